@@ -1,0 +1,15 @@
+#include "platform/Platform.h"
+
+namespace platform {
+namespace {
+std::unique_ptr<Platform>& Slot() {
+  static std::unique_ptr<Platform> slot;
+  return slot;
+}
+}  // namespace
+
+Platform* Current() { return Slot().get(); }
+void Install(std::unique_ptr<Platform> platform) { Slot() = std::move(platform); }
+std::unique_ptr<Platform> Uninstall() { return std::move(Slot()); }
+
+}  // namespace platform

@@ -1,0 +1,33 @@
+// The platform services the system runs on, chosen once at start: the real
+// desktop (SDL2 and friends) for the player, the headless one for tests.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/Dialogs.h"
+#include "platform/InstanceLock.h"
+#include "platform/PresenterSurface.h"
+#include "platform/Window.h"
+
+namespace platform {
+
+struct Platform {
+  virtual ~Platform() = default;
+  std::unique_ptr<Window> window;
+  std::unique_ptr<PresenterSurface> surface;
+  std::unique_ptr<Dialogs> dialogs;
+  std::unique_ptr<InstanceLock> instanceLock;
+  // The folder of the executable, with a trailing '/'.
+  std::string programDirectory;
+
+  // Milliseconds on a monotonic clock; the headless platform may drive it by hand.
+  virtual uint64_t Milliseconds() = 0;
+  virtual void Sleep(unsigned milliseconds) = 0;
+};
+
+// The platform in use; null before one is installed.
+Platform* Current();
+void Install(std::unique_ptr<Platform> platform);
+std::unique_ptr<Platform> Uninstall();
+
+}  // namespace platform
