@@ -1,0 +1,167 @@
+#include "tools/demogen/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "runtime/CImage.h"
+
+bool Colour::Parse(const std::string& text, Colour& out) {
+  if (text.size() != 7 || text[0] != '#') return false;
+  char* end = nullptr;
+  const unsigned long v = std::strtoul(text.c_str() + 1, &end, 16);
+  if (*end) return false;
+  out.r = ((v >> 16) & 0xFF) / 255.0f;
+  out.g = ((v >> 8) & 0xFF) / 255.0f;
+  out.b = (v & 0xFF) / 255.0f;
+  return true;
+}
+
+Canvas::Canvas(int width, int height)
+    : width_(width), height_(height), r_(size_t(width) * height), g_(r_.size()), b_(r_.size()), a_(r_.size(), 1.0f) {}
+
+void Canvas::VerticalGradient(const std::vector<Colour>& stops) {
+  if (stops.empty()) return;
+  for (int y = 0; y < height_; ++y) {
+    const float t = height_ > 1 ? float(y) / (height_ - 1) * (stops.size() - 1) : 0.0f;
+    const size_t i = std::min(static_cast<size_t>(t), stops.size() - 1);
+    const size_t j = std::min(i + 1, stops.size() - 1);
+    const float f = t - i;
+    // Smoothstep between stops keeps the bands from showing.
+    const float s = f * f * (3 - 2 * f);
+    for (int x = 0; x < width_; ++x) {
+      const size_t k = size_t(y) * width_ + x;
+      r_[k] = stops[i].r + (stops[j].r - stops[i].r) * s;
+      g_[k] = stops[i].g + (stops[j].g - stops[i].g) * s;
+      b_[k] = stops[i].b + (stops[j].b - stops[i].b) * s;
+      a_[k] = 1.0f;
+    }
+  }
+}
+
+void Canvas::Paint(const Plane& coverage, Colour c, float opacity, int ox, int oy) {
+  for (int y = 0; y < coverage.Height(); ++y) {
+    const int cy = y + oy;
+    if (cy < 0 || cy >= height_) continue;
+    for (int x = 0; x < coverage.Width(); ++x) {
+      const int cx = x + ox;
+      if (cx < 0 || cx >= width_) continue;
+      const float a = std::clamp(coverage.At(x, y) * opacity, 0.0f, 1.0f);
+      if (a <= 0) continue;
+      const size_t k = size_t(cy) * width_ + cx;
+      r_[k] += (c.r - r_[k]) * a;
+      g_[k] += (c.g - g_[k]) * a;
+      b_[k] += (c.b - b_[k]) * a;
+      a_[k] += (1.0f - a_[k]) * a;
+    }
+  }
+}
+
+void Canvas::PaintGradient(const Plane& coverage, Colour top, Colour bottom, float y0, float y1, float opacity) {
+  for (int y = 0; y < std::min(height_, coverage.Height()); ++y) {
+    const float t = std::clamp((y - y0) / std::max(1.0f, y1 - y0), 0.0f, 1.0f);
+    const Colour c{top.r + (bottom.r - top.r) * t, top.g + (bottom.g - top.g) * t, top.b + (bottom.b - top.b) * t};
+    for (int x = 0; x < std::min(width_, coverage.Width()); ++x) {
+      const float a = std::clamp(coverage.At(x, y) * opacity, 0.0f, 1.0f);
+      if (a <= 0) continue;
+      const size_t k = size_t(y) * width_ + x;
+      r_[k] += (c.r - r_[k]) * a;
+      g_[k] += (c.g - g_[k]) * a;
+      b_[k] += (c.b - b_[k]) * a;
+      a_[k] += (1.0f - a_[k]) * a;
+    }
+  }
+}
+
+void Canvas::AddLight(const Plane& amount, Colour c, float strength, int ox, int oy) {
+  for (int y = 0; y < amount.Height(); ++y) {
+    const int cy = y + oy;
+    if (cy < 0 || cy >= height_) continue;
+    for (int x = 0; x < amount.Width(); ++x) {
+      const int cx = x + ox;
+      if (cx < 0 || cx >= width_) continue;
+      const float a = amount.At(x, y) * strength;
+      if (a <= 0) continue;
+      const size_t k = size_t(cy) * width_ + cx;
+      // Screen blending: bright light saturates softly instead of clipping.
+      r_[k] = 1 - (1 - r_[k]) * (1 - std::min(1.0f, c.r * a));
+      g_[k] = 1 - (1 - g_[k]) * (1 - std::min(1.0f, c.g * a));
+      b_[k] = 1 - (1 - b_[k]) * (1 - std::min(1.0f, c.b * a));
+      a_[k] = std::max(a_[k], std::min(1.0f, a));
+    }
+  }
+}
+
+void Canvas::Grain(float amount, uint32_t seed) {
+  uint32_t s = seed * 747796405u + 2891336453u;
+  Plane fibre(width_, height_);
+  for (float& v : fibre.Values()) {
+    s = s * 1664525u + 1013904223u;
+    v = (s >> 8) / float(1 << 24) - 0.5f;
+  }
+  Plane fine = fibre;
+  fibre.Blur(2.5f);  // paper fibres: a soft mottle under the fine grain
+  for (size_t k = 0; k < r_.size(); ++k) {
+    const float n = (fine.Values()[k] * 0.35f + fibre.Values()[k] * 2.2f) * amount;
+    r_[k] += n;
+    g_[k] += n;
+    b_[k] += n;
+  }
+}
+
+void Canvas::Vignette(float strength) {
+  const float cx = width_ / 2.0f, cy = height_ / 2.0f;
+  const float norm = std::hypot(cx, cy);
+  for (int y = 0; y < height_; ++y)
+    for (int x = 0; x < width_; ++x) {
+      const float d = std::hypot(x + 0.5f - cx, y + 0.5f - cy) / norm;
+      const float f = 1.0f - strength * d * d;
+      const size_t k = size_t(y) * width_ + x;
+      r_[k] *= f;
+      g_[k] *= f;
+      b_[k] *= f;
+    }
+}
+
+void Canvas::SetAlpha(const Plane& coverage) {
+  for (int y = 0; y < height_; ++y)
+    for (int x = 0; x < width_; ++x) a_[size_t(y) * width_ + x] = std::clamp(coverage.At(x, y), 0.0f, 1.0f);
+}
+
+Canvas Canvas::Crop(int left, int top, int width, int height) const {
+  Canvas out(width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const int sx = std::clamp(left + x, 0, width_ - 1), sy = std::clamp(top + y, 0, height_ - 1);
+      const size_t s = size_t(sy) * width_ + sx, d = size_t(y) * width + x;
+      out.r_[d] = r_[s];
+      out.g_[d] = g_[s];
+      out.b_[d] = b_[s];
+      out.a_[d] = a_[s];
+    }
+  return out;
+}
+
+void Canvas::ToImage(CImage& image) const {
+  image.Create(width_, height_, 32);
+  // A 4x4 ordered dither hides the steps of the 8-bit gradients.
+  static const float bayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+  auto q = [](float v, float d) { return static_cast<uint8_t>(std::clamp(std::lround(v * 255.0f + d), 0L, 255L)); };
+  for (int y = 0; y < height_; ++y) {
+    uint8_t* p = image.GetPixelAddress(0, y);
+    for (int x = 0; x < width_; ++x, p += 4) {
+      const size_t k = size_t(y) * width_ + x;
+      const float d = bayer[y & 3][x & 3] / 16.0f - 0.47f;
+      p[0] = q(b_[k], d);
+      p[1] = q(g_[k], d);
+      p[2] = q(r_[k], d);
+      p[3] = q(a_[k], 0.0f);
+    }
+  }
+}
+
+bool Canvas::SavePNG(const std::string& path) const {
+  CImage image;
+  ToImage(image);
+  return image.SavePNG(path);
+}

@@ -1,0 +1,66 @@
+// The demo game's generator: turns the descriptions in demo/ into the
+// pictures, music and scripts that the build packs into the archives.
+//
+//   demogen picture DESCRIPTION OUT_DIR   paint a picture description
+//   demogen music SCORE OUT.ogg           render and encode a looping score
+//   demogen script IN.sc OUT.sc           a UTF-8 script as Shift-JIS
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tools/demogen/MusicScore.h"
+#include "tools/demogen/OggVorbisWriter.h"
+#include "tools/demogen/PictureDescription.h"
+#include "tools/demogen/TextPainter.h"
+
+namespace {
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: demogen picture DESCRIPTION OUT_DIR\n"
+               "       demogen music SCORE OUT.ogg\n"
+               "       demogen script IN.sc OUT.sc\n");
+  return 2;
+}
+
+int Fail(const std::string& what) {
+  std::fprintf(stderr, "demogen: %s\n", what.c_str());
+  return 1;
+}
+
+int ConvertScript(const std::string& from, const std::string& to) {
+  std::ifstream in(from, std::ios::binary);
+  if (!in) return Fail("cannot read " + from);
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string sjis;
+  if (!Utf8ToShiftJis(text.str(), sjis)) return Fail(from + ": a character has no Shift-JIS form");
+  const std::string temporary = to + ".tmp";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out << sjis;
+    if (!out.flush()) return Fail("cannot write " + to);
+  }
+  if (std::rename(temporary.c_str(), to.c_str()) != 0) return Fail("cannot write " + to);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4) return Usage();
+  const std::string command = argv[1], input = argv[2], output = argv[3];
+  std::string error;
+  if (command == "picture") {
+    PictureDescription description;
+    return description.Run(input, output, error) ? 0 : Fail(error);
+  }
+  if (command == "music") {
+    MusicScore score;
+    if (!score.Load(input, error)) return Fail(error);
+    return WriteOggVorbis(output, score.Render(), 2, score.Rate(), 0.3f, error) ? 0 : Fail(error);
+  }
+  if (command == "script") return ConvertScript(input, output);
+  return Usage();
+}
