@@ -5,6 +5,7 @@
 
 #include "platform/DebugOutput.h"
 #include "runtime/Archives.h"
+#include "runtime/SystemUtilities.h"
 #include "tests/archive/ArchiveFixtures.h"
 #include "tests/archive/TempDir.h"
 
@@ -159,6 +160,21 @@ TEST(ArchiveKeys, SharedFilesShareKeysAndStoreDefaultsToTheBuiltIn) {
   EXPECT_EQ(keys.index[8][0], 0x11);
   EXPECT_EQ(keys.store, (std::vector<uint8_t>{1, 2}));
   EXPECT_NE(keys.index[0], keys.index[3]);  // the files have keys of their own
+}
+
+}  // namespace
+
+namespace {
+
+// The build packs the demo archives next to the player; they open as the player opens them.
+TEST(DemoArchives, OpenWithTheBuiltInKeys) {
+  const std::string directory = std::string(QUILLMO_BINARY_DIR) + "/";
+  if (!FileExists((directory + "scr.paz").c_str())) GTEST_SKIP() << "built without the demo";
+  CreateArchives(directory);
+  EXPECT_TRUE(OpenArchives(directory));
+  ASSERT_TRUE(GetArchive(9)->OpenEntry("readme.txt"));
+  EXPECT_GT(GetArchive(9)->Size(), 0u);
+  DestroyArchives();
 }
 
 }  // namespace
