@@ -95,6 +95,7 @@ TEST(Mixer, ALoopingBufferWrapsAndSetsTheEventOfEachPositionItPasses) {
   platform::HeadlessSoundOutput out;
   out.Open();
   platform::PcmFormat format{2, 44100, 16};
+  out.SetWriterWait(0);  // no writer sleeps on these events
   auto buffer = out.CreateBuffer(format, 4000);  // 1000 frames
   platform::Event at0, at2000;
   ASSERT_TRUE(buffer->SetNotificationPositions({{0, &at0}, {2000, &at2000}}));

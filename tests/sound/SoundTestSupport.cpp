@@ -41,14 +41,6 @@ std::vector<int16_t> SoundWorld::Listen(double seconds) {
   return all;
 }
 
-int32_t BytesSource::Read(void* buffer, uint32_t count) {
-  ++reads;
-  size_t n = std::min<size_t>(count, bytes_.size() - position_);
-  std::memcpy(buffer, bytes_.data() + position_, n);
-  position_ += n;
-  return static_cast<int32_t>(n);
-}
-
 std::vector<float> Tone(int rate, int channels, double frequency, double amplitude, double seconds) {
   size_t frames = static_cast<size_t>(seconds * rate + 0.5);
   std::vector<float> out(frames * static_cast<size_t>(channels));

@@ -8,7 +8,7 @@
 
 #include "platform/Platform.h"
 #include "platform/headless/HeadlessSoundOutput.h"
-#include "runtime/DataSource.h"
+#include "tests/sound/BytesSource.h"
 
 namespace sound_test {
 
@@ -29,37 +29,6 @@ class SoundWorld {
 
  private:
   platform::HeadlessSoundOutput* output_ = nullptr;
-};
-
-// An entry held in memory, readable the way the players read archive entries.
-class BytesSource : public DataSource {
- public:
-  explicit BytesSource(std::vector<uint8_t> bytes, std::string name = "entry")
-      : bytes_(std::move(bytes)), name_(std::move(name)) {}
-  bool Open(const char*) override { return true; }
-  bool OpenPart(const char*) override { return true; }
-  bool Close() override { return true; }
-  bool OpenEntry(const char*) override {
-    position_ = 0;
-    return true;
-  }
-  int32_t Read(void* buffer, uint32_t count) override;
-  bool Seek(uint32_t position) override {
-    if (position > bytes_.size()) return false;
-    position_ = position;
-    return true;
-  }
-  bool CloseEntry() override { return true; }
-  bool Reset() override { return true; }
-  uint32_t Size() override { return static_cast<uint32_t>(bytes_.size()); }
-  std::unique_ptr<DataSource> Clone() override { return nullptr; }
-  const std::string& GetEntryName() override { return name_; }
-  int reads = 0;
-
- private:
-  std::vector<uint8_t> bytes_;
-  std::string name_;
-  size_t position_ = 0;
 };
 
 // A sine tone of the given frequency and peak amplitude (0..1).

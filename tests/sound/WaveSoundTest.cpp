@@ -14,6 +14,9 @@ namespace {
 void Put32(std::vector<uint8_t>& v, size_t at, uint32_t x) {
   for (int i = 0; i < 4; ++i) v[at + i] = static_cast<uint8_t>(x >> (8 * i));
 }
+void PutTag(std::vector<uint8_t>& v, size_t at, const char* tag) {
+  for (size_t i = 0; tag[i]; ++i) v[at + i] = static_cast<uint8_t>(tag[i]);
+}
 void Put16(std::vector<uint8_t>& v, size_t at, uint16_t x) {
   v[at] = static_cast<uint8_t>(x);
   v[at + 1] = static_cast<uint8_t>(x >> 8);
@@ -24,9 +27,9 @@ std::vector<uint8_t> Wave(int rate, int channels, int bits, double frequency, do
   uint32_t block = static_cast<uint32_t>(channels * bits / 8);
   uint32_t dataSize = static_cast<uint32_t>(frames) * block;
   std::vector<uint8_t> v(44 + dataSize);
-  std::memcpy(&v[0], "RIFF", 4);
+  PutTag(v, 0, "RIFF");
   Put32(v, 4, 36 + dataSize);
-  std::memcpy(&v[8], "WAVEfmt ", 8);
+  PutTag(v, 8, "WAVEfmt ");
   Put32(v, 16, 16);
   Put16(v, 20, 1);
   Put16(v, 22, static_cast<uint16_t>(channels));
@@ -34,7 +37,7 @@ std::vector<uint8_t> Wave(int rate, int channels, int bits, double frequency, do
   Put32(v, 28, static_cast<uint32_t>(rate) * block);
   Put16(v, 32, static_cast<uint16_t>(block));
   Put16(v, 34, static_cast<uint16_t>(bits));
-  std::memcpy(&v[36], "data", 4);
+  PutTag(v, 36, "data");
   Put32(v, 40, dataSize);
   for (size_t i = 0; i < frames; ++i) {
     double s = std::sin(2 * M_PI * frequency * static_cast<double>(i) / rate);
@@ -54,7 +57,7 @@ TEST(WaveSound, OnlyTheCanonicalHeaderOfAPlayableFormatLoads) {
   SoundWorld world;
   auto good = Wave(22050, 1, 16, 500, 0.1);
   auto withList = good;
-  std::memcpy(&withList[36], "LIST", 4);
+  PutTag(withList, 36, "LIST");
   auto extended = good;
   Put32(extended, 16, 18);
   struct Case {
