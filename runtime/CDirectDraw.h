@@ -80,7 +80,6 @@ class CDirectDraw {
   POINT offset_;
   uint32_t redMask_ = 0, greenMask_ = 0, blueMask_ = 0;
   int formatCode_ = kCopy32;
-  bool cursorControl_ = true;
   bool bltOnce_ = true;
   int32_t fullWidth_ = kFrameWidth, fullHeight_ = kFrameHeight;
   bool (*transitionRunning_)() = nullptr;
