@@ -1,13 +1,11 @@
 #include "runtime/BitmapTool.h"
 
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
 #include <vector>
 
 #include "platform/DebugOutput.h"
 #include "runtime/CImage.h"
+#include "runtime/FileWriter.h"
 
 namespace {
 
@@ -35,10 +33,9 @@ bool SaveBitmapFile(const CImage* image, const std::string& path) {
   }
   const uint32_t width = uint32_t(image->Width()), height = uint32_t(image->Height());
   const uint32_t stride = (3 * width + 3) & ~3u;
-  // Written beside the target and renamed over it: a failed write keeps the old file.
-  const std::string temporary = path + ".tmp";
-  FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (!file) {
+  // FileWriter writes beside the target and renames over it: a failed write keeps the old file.
+  FileWriter file;
+  if (!file.Open(path)) {
     DebugPrintf("BitmapTool.SaveBitmapFile() : failed to create output file.\n");
     return false;
   }
@@ -55,7 +52,7 @@ bool SaveBitmapFile(const CImage* image, const std::string& path) {
   Put16(header, 1);
   Put16(header, 24);
   for (int i = 0; i < 6; ++i) Put32(header, 0);
-  bool ok = std::fwrite(header.data(), 1, header.size(), file) == header.size();
+  bool ok = file.Write(header.data(), uint32_t(header.size())) == int32_t(header.size());
   std::vector<uint8_t> row(stride, 0);
   for (int32_t y = int32_t(height) - 1; ok && y >= 0; --y) {
     const uint8_t* p = image->GetPixelAddress(0, y);
@@ -64,13 +61,14 @@ bool SaveBitmapFile(const CImage* image, const std::string& path) {
       row[x * 3 + 1] = p[x * 4 + 1];
       row[x * 3 + 2] = p[x * 4 + 2];
     }
-    ok = std::fwrite(row.data(), 1, stride, file) == stride;
+    ok = file.Write(row.data(), stride) == int32_t(stride);
   }
-  ok = ok && std::fflush(file) == 0 && ::fsync(fileno(file)) == 0;
-  ok = (std::fclose(file) == 0) && ok;
-  ok = ok && std::rename(temporary.c_str(), path.c_str()) == 0;
+  if (ok) {
+    ok = file.Finish();
+  } else {
+    file.Discard();
+  }
   if (!ok) {
-    std::remove(temporary.c_str());
     DebugPrintf("BitmapTool.SaveBitmapFile() : failed to write output file.\n");
   }
   return ok;
