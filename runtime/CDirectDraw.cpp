@@ -144,22 +144,11 @@ int32_t CDirectDraw::ConvertRect(const CImage* image, int32_t x, int32_t y, RECT
   if (!image || !image->IsValid() || image->BitsPerPixel() != 32 || !initialised_) return kFail;
   const int32_t w = image->Width(), h = image->Height();
   RECT r = rect ? *rect : RECT{0, 0, w, h};
-  if ((r.right - r.left) + x < 0 || x > w || (r.bottom - r.top) + y < 0 || y > h) return kFail;
-  if (x < 0) {
-    r.left -= x;
-    x = 0;
-    if (r.left > r.right) return kFail;
-  }
-  if (y < 0) {
-    r.top -= y;
-    y = 0;
-    if (r.top > r.bottom) return kFail;
-  }
-  if (r.left < 0) x -= r.left, r.left = 0;
-  if (r.top < 0) y -= r.top, r.top = 0;
-  if ((r.right - r.left) + x > w) r.right = r.left - x + w;
-  if ((r.bottom - r.top) + y > h) r.bottom = r.top - y + h;
-  if (r.left >= r.right || r.top >= r.bottom) return kFail;
+  POINT at{x, y};
+  // The image is both the source and the frame it is placed in.
+  if (!CImage::ClipPlacement(r, at, w, h, w, h)) return kFail;
+  x = at.x;
+  y = at.y;
   if (rect) *rect = r;
   // Columns and rows are both kept inside the back buffer.
   const int32_t dx = x + offset_.x, dy = y + offset_.y;

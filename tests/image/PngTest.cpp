@@ -180,7 +180,9 @@ TEST(PngReading, BadDataFailsCleanlyAndLogsTheLibraryError) {
       ASSERT_FALSE(lines.empty());
       EXPECT_EQ(lines[0].rfind("CPNG::error_func() : libpng error: ", 0), 0u) << lines[0];
     }
-    if (i == 3) EXPECT_EQ(img.Width(), 64);  // rows decoded so far are kept
+    if (i == 3) {
+      EXPECT_EQ(img.Width(), 64);  // rows decoded so far are kept
+    }
   }
   debug_output::SetSink({});
 }
