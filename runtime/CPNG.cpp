@@ -1,7 +1,5 @@
 #include "runtime/CPNG.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -9,13 +7,19 @@
 
 #include "platform/DebugOutput.h"
 #include "runtime/CImage.h"
+#include "runtime/Archives.h"
 #include "runtime/DataSource.h"
+#include "runtime/FileBase.h"
+#include "runtime/FileWriter.h"
 
-DataSource* (*archiveLookup)(int index) = nullptr;
+namespace {
+DataSource* ProgramArchive(int index) { return GetArchive(index); }
+}  // namespace
+
+DataSource* (*archiveLookup)(int index) = ProgramArchive;
 
 namespace {
 
-constexpr int kArchiveCount = 10;
 // A chunk larger than this is refused before it is allocated.
 constexpr png_alloc_size_t kMaxChunkBytes = 8u << 20;
 
@@ -34,8 +38,9 @@ void PngFileReadCallback(png_structp decoder, png_bytep buffer, png_size_t count
 
 void PngWriteCallback(png_structp encoder, png_bytep data, png_size_t length) {
   if (!data) return;
-  auto* file = static_cast<FILE*>(png_get_io_ptr(encoder));
-  if (std::fwrite(data, 1, length, file) != length) png_error(encoder, "write failed");
+  auto* writer = static_cast<FileWriter*>(png_get_io_ptr(encoder));
+  if (writer->Write(data, static_cast<uint32_t>(length)) != static_cast<int32_t>(length))
+    png_error(encoder, "write failed");
 }
 
 void PngFlushCallback(png_structp) {}
@@ -166,7 +171,7 @@ bool LoadPngFromStream(CImage* image, DataSource* stream, bool alphaWanted) {
 
 bool LoadPngFromFile(CImage* image, const std::string& path, bool alphaWanted) {
   if (!image) return false;
-  FILE* file = std::fopen(path.c_str(), "rb");
+  FILE* file = std::fopen(FileBase::HostPath(path).c_str(), "rb");
   if (!file) {
     image->Create(800, 600, 32);
     return false;
@@ -222,21 +227,20 @@ bool CImage::SavePNG(const std::string& path) const {
   // 32-bit images are written with their alpha, 24-bit ones as they are; other
   // depths have no colour layout to write.
   if (!valid_ || (bpp_ != 32 && bpp_ != 24)) return false;
-  // Written beside the target and renamed over it, so a failed save loses nothing.
-  const std::string temporary = path + ".tmp";
-  FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (!file) return false;
+  // FileWriter writes beside the target and renames over it, so a failed save loses nothing.
+  FileWriter writer;
+  if (!writer.Open(path)) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, WriteError, WriteWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   bool ok = png && info;
   if (ok) {
-    png_set_write_fn(png, file, PngWriteCallback, PngFlushCallback);
+    png_set_write_fn(png, &writer, PngWriteCallback, PngFlushCallback);
     ok = EncodeUnderJump(png, info, EncodeJob{this, bpp_ == 32});
   }
   if (png) png_destroy_write_struct(&png, info ? &info : nullptr);
-  ok = ok && std::fflush(file) == 0 && ::fsync(fileno(file)) == 0;
-  ok = (std::fclose(file) == 0) && ok;
-  ok = ok && std::rename(temporary.c_str(), path.c_str()) == 0;
-  if (!ok) std::remove(temporary.c_str());
-  return ok;
+  if (!ok) {
+    writer.Discard();
+    return false;
+  }
+  return writer.Finish();
 }

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <zlib.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <iterator>
 
 #include <cstdio>
 #include <cstring>
@@ -176,7 +180,9 @@ TEST(PngReading, BadDataFailsCleanlyAndLogsTheLibraryError) {
       ASSERT_FALSE(lines.empty());
       EXPECT_EQ(lines[0].rfind("CPNG::error_func() : libpng error: ", 0), 0u) << lines[0];
     }
-    if (i == 3) EXPECT_EQ(img.Width(), 64);  // rows decoded so far are kept
+    if (i == 3) {
+      EXPECT_EQ(img.Width(), 64);  // rows decoded so far are kept
+    }
   }
   debug_output::SetSink({});
 }
@@ -188,7 +194,7 @@ TEST(PngWriting, ThumbnailRoundTripAndMissingFolder) {
     for (int x = 0; x < 100; ++x) thumb.SetPixel(x, y, RGB(x, y, x ^ y), (x * y) & 0xFF);
   const fs::path file = dir / "embr0001.png";
   ASSERT_TRUE(thumb.SavePNG(file.string()));
-  EXPECT_FALSE(fs::exists(dir / "embr0001.png.tmp"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);  // no temporary left
   // The file is an RGBA PNG of 8 bits whose first sample is the red byte.
   FILE* f = std::fopen(file.c_str(), "rb");
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -213,15 +219,24 @@ TEST(PngWriting, ThumbnailRoundTripAndMissingFolder) {
   fs::remove_all(dir);
 }
 
-TEST(PngWriting, FullDeviceIsReportedAndLeavesNoFile) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP();
-  // /dev/full cannot be renamed over, but every write to it fails first.
+TEST(PngWriting, FailedWriteIsReportedAndKeepsTheOldFile) {
   CImage big(512, 512, 32);
-  for (uint32_t i = 0; i < big.Size(); ++i) big.Bits()[i] = uint8_t(i * 2654435761u >> 24);
+  for (uint32_t i = 0; i < big.Size(); ++i) big.Bits()[i] = uint8_t((i * 2654435761u) >> 24);
   const fs::path dir = TempDir();
-  fs::create_symlink("/dev/full", dir / "full.png.tmp");
-  EXPECT_FALSE(big.SavePNG((dir / "full.png").string()));
-  EXPECT_FALSE(fs::exists(dir / "full.png"));
+  const fs::path file = dir / "thumb.png";
+  WriteFile(file, {1, 2, 3});
+  // A file-size limit makes the writes fail part way, as a full disk would.
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  rlimit small = old;
+  small.rlim_cur = 4096;
+  setrlimit(RLIMIT_FSIZE, &small);
+  const bool saved = big.SavePNG(file.string());
+  setrlimit(RLIMIT_FSIZE, &old);
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(fs::file_size(file), 3u);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
   fs::remove_all(dir);
 }
 
