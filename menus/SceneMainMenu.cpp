@@ -1,21 +1,142 @@
 #include "menus/SceneMainMenu.h"
 
-#include <cstdint>
-#include <vector>
-
+#include "menus/StartScriptName.h"
+#include "platform/DebugOutput.h"
 #include "platform/Platform.h"
+#include "runtime/CVorbisPlayerManager.h"
+#include "runtime/InitGraphics.h"
+#include "runtime/LayerList.h"
+#include "runtime/SceneDriver.h"
 
-SceneMainMenu::SceneMainMenu() = default;
+namespace {
+
+constexpr int kSystemArchive = 4;
+
+struct ButtonEntry {
+  const char* picture;
+  int left, top;
+  const char* successor;  // for the log while the scene is not built
+};
+
+const ButtonEntry kButtons[SceneMainMenu::kButtonCount] = {
+    {"mainmenuHanafudaFree.png", 128, 88, "SceneKoikoiSelect"},
+    {"mainmenuHanafudaStory.png", 256, 96, "SceneGame"},
+    {"mainmenuSystem.png", 480, 48, "SceneSystemConfig"},
+    {"mainmenuTG.png", 56, 200, "SceneTGMenu"},
+    {"mainmenuWallpaper.png", 200, 360, "SceneWallpaperMenu"},
+    {"mainmenuStory.png", 360, 320, "SceneStoryMenu"},
+    {"mainmenuAlbum.png", 544, 200, "SceneCG"},
+    {"mainmenuExit.png", 584, 360, nullptr},
+};
+
+Scene* NoSuccessorYet(int) { return nullptr; }
+SceneMainMenu::SuccessorFactory successorFactory = NoSuccessorYet;
+
+bool Contains(const RECT& r, int x, int y) { return r.left <= x && x < r.right && r.top <= y && y < r.bottom; }
+
+}  // namespace
+
+void SceneMainMenu::SetSuccessorFactory(SuccessorFactory factory) {
+  successorFactory = factory ? factory : NoSuccessorYet;
+}
+
+SceneMainMenu::SceneMainMenu() {
+  if (vorbisPlayerManager) vorbisPlayerManager->FadeoutAll();
+  SetStartScriptName("test.sc");
+  // No screen effect left by a story may show over the menu.
+  if (effectLayer) effectLayer->visible = false;
+
+  fade_.background.Load(kSystemArchive, "mainmenu.png", false);
+  for (int i = 0; i < kButtonCount; ++i) {
+    CImage& picture = buttons_[i];
+    if (!picture.Load(kSystemArchive, kButtons[i].picture, false)) {
+      picture.Create(100, 100, 32);
+      picture.FillRect(nullptr, 0x0000FF, 255);  // opaque red: COLORREF keeps red in the low byte
+    }
+    rects_[i] = RECT{kButtons[i].left, kButtons[i].top, kButtons[i].left + picture.Width(),
+                     kButtons[i].top + picture.Height()};
+  }
+  mask_.Load(kSystemArchive, "mainmenuMask.png", true);
+  fade_.AddLayers();
+}
+
+SceneMainMenu::~SceneMainMenu() = default;
+
+bool SceneMainMenu::HitTest(int i, int x, int y) const {
+  if (i < 0 || i >= kButtonCount) return false;
+  return (mask_.GetPixelRaw(x, y) >> 24) >= 0x80;
+}
+
+void SceneMainMenu::ShowHighlight(int i) {
+  if (i < 0 || i >= kButtonCount) return;
+  fade_.highlight.Blt(&buttons_[i], nullptr, rects_[i].left, rects_[i].top);
+  if (layerList) layerList->Invalidate(&fade_.highlightLayer, &rects_[i]);
+}
+
+void SceneMainMenu::ClearHighlight(int i) {
+  if (i < 0 || i >= kButtonCount) return;
+  fade_.highlight.FillRect(&rects_[i], 0, 0);
+  if (layerList) layerList->Invalidate(&fade_.highlightLayer, &rects_[i]);
+}
+
+void SceneMainMenu::OnMouseAction(int x, int y, int button, bool moved) {
+  if (!moved) {
+    if (button != 0) {
+      decided_ = true;
+      chosen_ = hovered_;
+    }
+    return;
+  }
+  // Only the first rectangle that holds the point is tried, even where rectangles overlap.
+  int i = 0;
+  while (i < kButtonCount && !Contains(rects_[i], x, y)) ++i;
+  if (i < kButtonCount) {
+    DebugPrintf("check %d\n", i);
+    if (HitTest(i, x, y)) {
+      DebugPrintf("ent %d\n", i);
+      if (hovered_ == i) return;
+      DebugPrintf("ok %d\n", i);
+      ClearHighlight(hovered_);
+      ShowHighlight(i);
+      hovered_ = i;
+      return;
+    }
+  }
+  if (hovered_ >= 0) {
+    DebugPrintf("out %d\n", i);
+    ClearHighlight(hovered_);
+    hovered_ = -1;
+  }
+}
+
+bool SceneMainMenu::Exec() {
+  if (!decided_) return true;
+  if (chosen_ < 0 || chosen_ >= kButtonCount) return true;
+  if (chosen_ == kExitButton) return false;
+  if (nextScene) return true;
+  if (chosen_ == 1) SetStartScriptName("fd_B01.sc");
+  Scene* successor = successorFactory(chosen_);
+  if (successor) {
+    nextScene = successor;
+    return true;
+  }
+  // Until the successor scene is part of the program, the menu stays and the
+  // choice is dropped, so the next press can choose again.
+  DebugPrintf("SceneMainMenu::Exec() : %s is not available yet.\n", kButtons[chosen_].successor);
+  decided_ = false;
+  chosen_ = -1;
+  return true;
+}
 
 bool SceneMainMenu::Init() {
-  Scene::Init();
+  if (!fade_.FadeInStep("BGM_23.ogg")) return false;
+  // Light the button under a pointer that has not moved during the fade.
   platform::Platform* p = platform::Current();
-  if (p != nullptr && p->surface && p->surface->IsOpen()) {
-    constexpr int kWidth = 800, kHeight = 600;
-    std::vector<uint8_t> black(size_t(kWidth) * kHeight * 4, 0);
-    p->surface->Upload(black.data(), kWidth * 4, RECT{0, 0, kWidth, kHeight});
+  if (p && p->window) {
+    const POINT cursor = p->window->GetCursorPos();
+    OnMouseAction(cursor.x, cursor.y, 0, true);
   }
   return true;
 }
 
-bool SceneMainMenu::Exec() { return true; }
+bool SceneMainMenu::Shutdown() { return fade_.FadeOutStep(); }

@@ -1,11 +1,51 @@
-// Stand-in for the title menu until the real one exists: it shows a cleared
-// frame and runs until the window is closed.
+// The title menu: the first scene of the program and the door to every
+// other. Eight buttons over a painted background; a button lights up while
+// the pointer is on its drawn shape and is chosen when the left button goes
+// down on it.
 #pragma once
+#include <array>
+#include <memory>
+
+#include "menus/MenuSceneFade.h"
+#include "runtime/CImage.h"
 #include "runtime/Scene.h"
 
 class SceneMainMenu : public Scene {
  public:
+  static constexpr int kButtonCount = 8;
+  static constexpr int kExitButton = 7;
+
+  // Builds the scene that button i (0..6) leads to; null while that scene
+  // does not exist in this program yet.
+  using SuccessorFactory = Scene* (*)(int button);
+
   SceneMainMenu();
-  bool Init() override;
+  ~SceneMainMenu() override;
+
+  void OnMouseAction(int x, int y, int button, bool moved) override;
   bool Exec() override;
+  bool Init() override;
+  bool Shutdown() override;
+
+  // Whether (x, y) hits button i: its mask pixel is at least half opaque.
+  bool HitTest(int i, int x, int y) const;
+  int HoveredButton() const { return hovered_; }
+  int ChosenButton() const { return chosen_; }
+  const RECT& ButtonRect(int i) const { return rects_[i]; }
+  const MenuSceneFade& Fade() const { return fade_; }
+
+  // Where the successors come from; each later scene connects itself here.
+  static void SetSuccessorFactory(SuccessorFactory factory);
+
+ private:
+  void ShowHighlight(int i);
+  void ClearHighlight(int i);
+
+  MenuSceneFade fade_;
+  CImage mask_;
+  std::array<CImage, kButtonCount> buttons_;
+  std::array<RECT, kButtonCount> rects_{};
+  bool decided_ = false;
+  int chosen_ = -1;
+  int hovered_ = -1;
 };

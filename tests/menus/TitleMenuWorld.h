@@ -1,0 +1,48 @@
+// The program objects the title menu meets, made headless around a folder of
+// small pictures: a display list, the effect layer, settings, a sound device
+// with the player manager, the start-script name and a captured debug log.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/headless/HeadlessPlatform.h"
+#include "platform/headless/HeadlessSoundOutput.h"
+#include "runtime/CImage.h"
+#include "runtime/DirtyRectList.h"
+#include "runtime/FileStream.h"
+#include "runtime/Layer.h"
+#include "runtime/LayerList.h"
+#include "runtime/quillmoFDParameters.h"
+#include "tests/archive/TempDir.h"
+
+namespace menus_test {
+
+// Colour of button i's picture in the fixture (COLORREF).
+COLORREF ButtonColour(int i);
+
+class TitleMenuWorld {
+ public:
+  // Writes the fixture pictures; `skip` names a picture left out.
+  explicit TitleMenuWorld(const std::string& skip = "");
+  ~TitleMenuWorld();
+
+  platform::HeadlessPlatform& Platform() { return *platform_; }
+  platform::HeadlessSoundOutput& Sound() { return *sound_; }
+  quillmoFDParameters& Settings() { return *settings_; }
+  std::vector<std::string>& Log() { return log_; }
+  // The log lines since the last call.
+  std::vector<std::string> TakeLog();
+
+ private:
+  TempDir dir_;
+  std::unique_ptr<FileStream> system_;
+  std::unique_ptr<FileStream> music_;
+  platform::HeadlessPlatform* platform_ = nullptr;
+  platform::HeadlessSoundOutput* sound_ = nullptr;
+  std::unique_ptr<quillmoFDParameters> settings_;
+  std::unique_ptr<DirtyRectList> dirty_;
+  std::vector<std::string> log_;
+};
+
+}  // namespace menus_test
