@@ -206,6 +206,11 @@ FreeTypeGlyphSource::FreeTypeGlyphSource() : library_(std::make_shared<Library>(
 FreeTypeGlyphSource::~FreeTypeGlyphSource() = default;
 
 std::string FreeTypeGlyphSource::ResolveFile(const std::string& name, int weight, int* indexOut) {
+  const auto key = std::make_pair(name, weight);
+  if (auto known = resolved_.find(key); known != resolved_.end()) {
+    if (indexOut) *indexOut = known->second.second;
+    return known->second.first;
+  }
   std::string utf8, file;
   int index = 0;
   Convert(library_->toUtf8, name, utf8);
@@ -233,8 +238,10 @@ std::string FreeTypeGlyphSource::ResolveFile(const std::string& name, int weight
       found = Match(generic, weight, CoversJapanese, file, index);
     }
   }
+  if (!found) file.clear();
+  resolved_[key] = {file, index};
   if (indexOut) *indexOut = index;
-  return found ? file : std::string();
+  return file;
 }
 
 std::unique_ptr<GlyphFace> FreeTypeGlyphSource::OpenFace(const std::string& name, int cellHeight, int weight) {

@@ -27,6 +27,8 @@ class FreeTypeGlyphSource : public GlyphSource {
   std::shared_ptr<Library> library_;
   // Faces stay open with their glyphs, so a size or face change back and forth costs nothing.
   std::map<std::tuple<std::string, int, int>, std::shared_ptr<SizedFace>> faces_;
+  // fontconfig's answer per name and weight: file and index.
+  std::map<std::pair<std::string, int>, std::pair<std::string, int>> resolved_;
 };
 
 }  // namespace platform

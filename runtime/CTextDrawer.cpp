@@ -416,6 +416,53 @@ void CTextDrawer::DrawRubyGlyph(int x, int y, uint32_t code) {
             static_cast<int>(m.blackBoxY), glyph, true);
 }
 
+template <bool Checked>
+bool CTextDrawer::Blit(uint8_t* bits, int pitch, const RECT& image, int x, int y, int width, int height,
+                       const uint8_t* levels) const {
+  // Checked: each pixel is tested against the clip (skipped) and the image (the blit ends).
+  auto at = [&](int px, int py, uint32_t*& p) {
+    if constexpr (Checked) {
+      if (!Inside(clip_, px, py)) return 0;
+      if (!Inside(image, px, py)) return -1;
+    }
+    p = reinterpret_cast<uint32_t*>(bits + static_cast<ptrdiff_t>(py) * pitch) + px;
+    return 1;
+  };
+  const uint32_t opaque = packed_ | 0xFF000000u;
+  for (int row = 0; row < height; ++row) {
+    const uint8_t* line = levels + static_cast<size_t>(row) * width;
+    const int py = y + row;
+    for (int col = 0; col < width; ++col) {
+      const uint8_t level = line[col];
+      if (level == 0) continue;
+      const int w = Weight(level);
+      const int px = x + col;
+      uint32_t* p = nullptr;
+      // The shadow first, so that the glyph lies over its own shadow.
+      if (shadow_ && (w > 159 || replace_)) {
+        const int r = at(px + 2, py + 2, p);
+        if (r < 0) return false;
+        if (r > 0) *p = w == 256 ? 0xFF000000u : replace_ ? static_cast<uint32_t>(w) << 24 : 0xFF000000u;
+      }
+      const int r = at(px, py, p);
+      if (r < 0) return false;
+      if (r == 0) continue;
+      if (w == 256) {
+        *p = opaque;
+      } else if (replace_) {
+        *p = packed_ | (static_cast<uint32_t>(w) << 24);
+      } else {
+        const uint32_t d = *p;
+        const uint32_t b = ((d & 0xFF) * (255 - w) + blue_ * w) >> 8;
+        const uint32_t g = (((d >> 8) & 0xFF) * (255 - w) + green_ * w) >> 8;
+        const uint32_t rr = (((d >> 16) & 0xFF) * (255 - w) + red_ * w) >> 8;
+        *p = 0xFF000000u | (rr << 16) | (g << 8) | b;
+      }
+    }
+  }
+  return true;
+}
+
 void CTextDrawer::DrawGlyph(int x, int y, int width, int height, const uint8_t* levels, bool markDirty) {
   if (!destination_ || !levels || width < 1 || height < 1) return;
   const int spread = shadow_ ? 2 : 0;
@@ -429,49 +476,8 @@ void CTextDrawer::DrawGlyph(int x, int y, int width, int height, const uint8_t* 
                      area.bottom <= image.bottom;
   uint8_t* bits = destination_->GetPixelAddress(0, 0);
   const int pitch = destination_->Pitch();
-  // false when the pixel lies outside the image: the blit ends there.
-  auto write = [&](int px, int py, uint32_t value) {
-    if (!whole) {
-      if (!Inside(clip_, px, py)) return true;
-      if (!Inside(image, px, py)) return false;
-    }
-    *reinterpret_cast<uint32_t*>(bits + static_cast<ptrdiff_t>(py) * pitch + static_cast<ptrdiff_t>(px) * 4) = value;
-    return true;
-  };
-  auto blend = [&](int px, int py, int w) {
-    if (!whole) {
-      if (!Inside(clip_, px, py)) return true;
-      if (!Inside(image, px, py)) return false;
-    }
-    uint8_t* p = bits + static_cast<ptrdiff_t>(py) * pitch + static_cast<ptrdiff_t>(px) * 4;
-    p[0] = static_cast<uint8_t>((p[0] * (255 - w) + blue_ * w) >> 8);
-    p[1] = static_cast<uint8_t>((p[1] * (255 - w) + green_ * w) >> 8);
-    p[2] = static_cast<uint8_t>((p[2] * (255 - w) + red_ * w) >> 8);
-    p[3] = 255;
-    return true;
-  };
-  const uint32_t opaque = packed_ | 0xFF000000u;
-  for (int row = 0; row < height; ++row) {
-    const uint8_t* line = levels + static_cast<size_t>(row) * width;
-    for (int col = 0; col < width; ++col) {
-      const uint8_t level = line[col];
-      if (level == 0) continue;
-      const int w = Weight(level);
-      const int px = x + col, py = y + row;
-      bool ok = true;
-      if (w == 256) {
-        if (shadow_) ok = write(px + 2, py + 2, 0xFF000000u);
-        ok = ok && write(px, py, opaque);
-      } else if (replace_) {
-        const uint32_t a = static_cast<uint32_t>(w) << 24;
-        if (shadow_) ok = write(px + 2, py + 2, a);
-        ok = ok && write(px, py, packed_ | a);
-      } else {
-        if (shadow_ && w > 159) ok = write(px + 2, py + 2, 0xFF000000u);
-        ok = ok && blend(px, py, w);
-      }
-      if (!ok) return;
-    }
-  }
+  const bool completed = whole ? Blit<false>(bits, pitch, image, x, y, width, height, levels)
+                               : Blit<true>(bits, pitch, image, x, y, width, height, levels);
+  if (!completed) return;
   if (markDirty && layerList_) layerList_->Invalidate(layer_, &area);
 }
