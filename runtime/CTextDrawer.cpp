@@ -388,20 +388,25 @@ void CTextDrawer::printRuby(int x, int y, int baseWidth, const std::string& ruby
   DebugPrintf("CTextDrawer::printRuby( %d, %d, \"%s\" ) is called.\n", x, y, ruby.c_str());
   const int R = rubyFont_.Height();
   if (R < 1) return;
-  const int rubyWidth = static_cast<int>(ruby.size()) * R / 2;
-  int offset = (baseWidth - rubyWidth) / 2;
+  // Wide arithmetic: a ruby text may be long.
+  const int64_t rubyWidth = static_cast<int64_t>(ruby.size()) * R / 2;
+  int64_t offset = (baseWidth - rubyWidth) / 2;
   // Kept inside the text area on both sides.
-  if (x + offset < clip_.left) offset = clip_.left - x;
+  if (x + offset < clip_.left) offset = clip_.left - static_cast<int64_t>(x);
   if (x + offset + rubyWidth > clip_.right) offset = clip_.right - rubyWidth - x;
-  int cx = x + offset;
+  int64_t cx = x + offset;
+  // Glyphs wholly beyond the area are not even looked up.
+  const int64_t first = static_cast<int64_t>(clip_.left) - 2 * R - 4, last = static_cast<int64_t>(clip_.right) + R;
   for (size_t i = 0; i < ruby.size();) {
     const auto b = static_cast<uint8_t>(ruby[i]);
     if (IsLeadByte(b) && i + 1 < ruby.size()) {
-      DrawRubyGlyph(cx, y, (static_cast<uint32_t>(b) << 8) | static_cast<uint8_t>(ruby[i + 1]));
+      if (cx > last) break;
+      if (cx >= first) DrawRubyGlyph(static_cast<int>(cx), y, (static_cast<uint32_t>(b) << 8) | static_cast<uint8_t>(ruby[i + 1]));
       cx += R;
       i += 2;
     } else {
-      DrawRubyGlyph(cx, y, b);
+      if (cx > last) break;
+      if (cx >= first) DrawRubyGlyph(static_cast<int>(cx), y, b);
       cx += R / 2;
       i += 1;
     }
