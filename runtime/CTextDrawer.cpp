@@ -59,22 +59,20 @@ void CTextDrawer::SetInterface(TextDrawerHooks* engine) { hooks_ = engine; }
 void CTextDrawer::SetLayer(LayerList* list, Layer* layer, const RECT* clip) {
   layerList_ = list;
   layer_ = layer;
-  destination_ = layer ? (layer->overrideImage ? layer->overrideImage : layer->image) : nullptr;
-  if (!destination_) {
-    DebugPrintf("CTextDrawer::SetLayer() : in_layer にイメージが設定されていません.\n");
-    clip_ = RECT{};
-  } else {
-    clip_ = clip ? *clip : RECT{0, 0, destination_->Width(), destination_->Height()};
-  }
-  Home();
+  UseDestination(layer ? (layer->overrideImage ? layer->overrideImage : layer->image) : nullptr, clip,
+                 "CTextDrawer::SetLayer() : in_layer にイメージが設定されていません.\n");
 }
 
 void CTextDrawer::SetDestination(CImage* image, const RECT* clip) {
   layerList_ = nullptr;
   layer_ = nullptr;
+  UseDestination(image, clip, "CTextDrawer::SetDestination() : in_dest == NULL です.\n");
+}
+
+void CTextDrawer::UseDestination(CImage* image, const RECT* clip, const char* missing) {
   destination_ = image;
   if (!image) {
-    DebugPrintf("CTextDrawer::SetDestination() : in_dest == NULL です.\n");
+    DebugPrintf("%s", missing);
     clip_ = RECT{};
   } else {
     clip_ = clip ? *clip : RECT{0, 0, image->Width(), image->Height()};

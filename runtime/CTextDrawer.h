@@ -70,6 +70,7 @@ class CTextDrawer {
   enum class Escape { Step, Continue, Stop };
   Escape RunEscape(uint8_t letter, bool hooksOn);
   RECT MarkRect() const;
+  void UseDestination(CImage* image, const RECT* clip, const char* missing);
   // Writes the glyph's pixels; false when it ran into the image's edge.
   template <bool Checked>
   bool Blit(uint8_t* bits, int pitch, const RECT& image, int x, int y, int width, int height,
