@@ -103,37 +103,66 @@ void BM_BlitLayer(benchmark::State& state) {
 BENCHMARK(BM_BlitLayer)->Unit(benchmark::kMicrosecond);
 
 // SDL_ttf with the same font file, at the point size whose line height is our cell height.
-void BM_SdlTtfRenderBlended(benchmark::State& state) {
+TTF_Font* OpenPeerFont() {
   platform::FreeTypeGlyphSource source;
   const std::string file = source.ResolveFile("ＭＳ Ｐゴシック", 500);
-  TTF_Init();
-  TTF_Font* font = nullptr;
-  for (int pt = 14; pt <= 30 && !font; ++pt) {
+  for (int pt = 14; pt <= 30; ++pt) {
     TTF_Font* f = TTF_OpenFont(file.c_str(), pt);
-    if (f && TTF_FontHeight(f) >= 22) font = f;
-    else if (f) TTF_CloseFont(f);
+    if (f && TTF_FontHeight(f) >= 22) return f;
+    if (f) TTF_CloseFont(f);
   }
+  return nullptr;
+}
+
+// The same five sentences, half a sentence per line, as the drawer breaks them.
+void RenderPeer(TTF_Font* font) {
+  const std::string line(reinterpret_cast<const char*>(kSentenceUtf8));
+  const size_t half = line.size() / 2 / 3 * 3;  // three bytes per character
+  const SDL_Color white{255, 255, 255, 255};
+  for (int i = 0; i < kRepeats * 2; ++i) {
+    const std::string part = i % 2 ? line.substr(half) : line.substr(0, half);
+    SDL_Surface* surface = TTF_RenderUTF8_Blended(font, part.c_str(), white);
+    benchmark::DoNotOptimize(surface);
+    SDL_FreeSurface(surface);
+  }
+}
+
+// SDL_ttf's first message: a font just opened, nothing in its glyph cache.
+void BM_SdlTtfRenderBlendedFirst(benchmark::State& state) {
+  TTF_Init();
+  for (auto _ : state) {
+    state.PauseTiming();
+    TTF_Font* font = OpenPeerFont();
+    state.ResumeTiming();
+    if (!font) {
+      state.SkipWithError("no font");
+      break;
+    }
+    RenderPeer(font);
+    state.PauseTiming();
+    TTF_CloseFont(font);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * 200);
+  TTF_Quit();
+}
+BENCHMARK(BM_SdlTtfRenderBlendedFirst)->Unit(benchmark::kMicrosecond);
+
+// Every later message: SDL_ttf keeps its glyphs too.
+void BM_SdlTtfRenderBlendedAgain(benchmark::State& state) {
+  TTF_Init();
+  TTF_Font* font = OpenPeerFont();
   if (!font) {
     state.SkipWithError("no font");
     return;
   }
-  // The same five sentences, one line each, as the drawer breaks them.
-  const std::string line(reinterpret_cast<const char*>(kSentenceUtf8));
-  const SDL_Color white{255, 255, 255, 255};
-  for (auto _ : state) {
-    for (int i = 0; i < kRepeats * 2; ++i) {
-      // Half a sentence per line, about the width of the drawer's lines.
-      const std::string part = i % 2 ? line.substr(line.size() / 2 / 3 * 3) : line.substr(0, line.size() / 2 / 3 * 3);
-      SDL_Surface* surface = TTF_RenderUTF8_Blended(font, part.c_str(), white);
-      benchmark::DoNotOptimize(surface);
-      SDL_FreeSurface(surface);
-    }
-  }
+  RenderPeer(font);
+  for (auto _ : state) RenderPeer(font);
   state.SetItemsProcessed(state.iterations() * 200);
   TTF_CloseFont(font);
   TTF_Quit();
 }
-BENCHMARK(BM_SdlTtfRenderBlended)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SdlTtfRenderBlendedAgain)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
