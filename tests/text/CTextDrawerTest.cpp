@@ -468,6 +468,17 @@ TEST_F(TextDrawerTest, LayerDestinationMarksGlyphRectanglesDirty) {
   dirty.Reset();
   drawer->Clear();
   EXPECT_TRUE(SameRect(dirty.Bounds(), RECT{100, 200, 400, 300}));
+  // A glyph that runs off the image stops there and marks nothing.
+  const RECT wide{0, 0, 1000, 1000};
+  drawer->SetLayer(&list, &layer, &wide);
+  drawer->SetShadow(false);
+  dirty.Reset();
+  const uint8_t levels[4] = {4, 4, 4, 4};
+  drawer->DrawGlyph(298, 50, 4, 1, levels, true);
+  EXPECT_EQ(dirty.Count(), 0);
+  EXPECT_EQ(alternate.GetPixelRaw(299, 50), 0xFFFFFFFFu);
+  drawer->DrawGlyph(200, 50, 4, 1, levels, true);
+  EXPECT_EQ(dirty.Count(), 1);
   list.Remove(&layer);
 }
 
