@@ -432,6 +432,36 @@ bool CTextDrawer::Blit(uint8_t* bits, int pitch, const RECT& image, int x, int y
     return 1;
   };
   const uint32_t opaque = packed_ | 0xFF000000u;
+  if constexpr (!Checked) {
+    // Inside clip and image: walk rows by pointer, with values per level ready.
+    uint32_t glyphValue[5], shadowValue[5];
+    for (int l = 1; l < 5; ++l) {
+      const uint32_t w = static_cast<uint32_t>(kWeights[l]);
+      glyphValue[l] = w == 256 ? opaque : packed_ | (w << 24);
+      shadowValue[l] = w == 256 || !replace_ ? 0xFF000000u : w << 24;
+    }
+    const bool shadowAll = shadow_ && replace_;
+    const ptrdiff_t stride = pitch / 4;
+    uint32_t* rowStart = reinterpret_cast<uint32_t*>(bits + static_cast<ptrdiff_t>(y) * pitch) + x;
+    for (int row = 0; row < height; ++row, rowStart += stride) {
+      const uint8_t* line = levels + static_cast<size_t>(row) * width;
+      for (int col = 0; col < width; ++col) {
+        uint8_t level = line[col];
+        if (level == 0) continue;
+        if (level > 4) level = 4;
+        uint32_t* p = rowStart + col;
+        if (shadow_ && (shadowAll || level > 1)) p[2 * stride + 2] = shadowValue[level];
+        if (level == 4 || replace_) {
+          *p = glyphValue[level];
+        } else {
+          const uint32_t w = static_cast<uint32_t>(kWeights[level]), d = *p;
+          *p = 0xFF000000u | ((((d >> 16) & 0xFF) * (255 - w) + red_ * w) >> 8 << 16) |
+               ((((d >> 8) & 0xFF) * (255 - w) + green_ * w) >> 8 << 8) | (((d & 0xFF) * (255 - w) + blue_ * w) >> 8);
+        }
+      }
+    }
+    return true;
+  }
   for (int row = 0; row < height; ++row) {
     const uint8_t* line = levels + static_cast<size_t>(row) * width;
     const int py = y + row;
