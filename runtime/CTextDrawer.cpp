@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <type_traits>
 
 #include "platform/DebugOutput.h"
 #include "runtime/CImage.h"
@@ -16,7 +17,6 @@ bool IsLeadByte(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b 
 
 // Coverage level to weight; levels above 4 count as 4.
 constexpr int kWeights[5] = {0, 152, 184, 224, 256};
-constexpr int Weight(uint8_t level) { return kWeights[level > 4 ? 4 : level]; }
 
 // Punctuation that may hang into the last cell of a line.
 bool MayHang(uint32_t code) {
@@ -419,81 +419,56 @@ void CTextDrawer::DrawRubyGlyph(int x, int y, uint32_t code) {
             static_cast<int>(m.blackBoxY), glyph, true);
 }
 
-template <bool Checked>
-bool CTextDrawer::Blit(uint8_t* bits, int pitch, const RECT& image, int x, int y, int width, int height,
+uint32_t CTextDrawer::Shade(uint32_t d, uint32_t w) const {
+  return 0xFF000000u | ((((d >> 16) & 0xFF) * (255 - w) + red_ * w) >> 8 << 16) |
+         ((((d >> 8) & 0xFF) * (255 - w) + green_ * w) >> 8 << 8) | (((d & 0xFF) * (255 - w) + blue_ * w) >> 8);
+}
+
+bool CTextDrawer::Blit(bool checked, uint8_t* bits, int pitch, const RECT& image, int x, int y, int width, int height,
                        const uint8_t* levels) const {
-  // Checked: each pixel is tested against the clip (skipped) and the image (the blit ends).
-  auto at = [&](int px, int py, uint32_t*& p) {
-    if constexpr (Checked) {
-      if (!Inside(clip_, px, py)) return 0;
-      if (!Inside(image, px, py)) return -1;
-    }
-    p = reinterpret_cast<uint32_t*>(bits + static_cast<ptrdiff_t>(py) * pitch) + px;
-    return 1;
-  };
-  const uint32_t opaque = packed_ | 0xFF000000u;
-  if constexpr (!Checked) {
-    // Inside clip and image: walk rows by pointer, with values per level ready.
-    uint32_t glyphValue[5], shadowValue[5];
-    for (int l = 1; l < 5; ++l) {
-      const uint32_t w = static_cast<uint32_t>(kWeights[l]);
-      glyphValue[l] = w == 256 ? opaque : packed_ | (w << 24);
-      shadowValue[l] = w == 256 || !replace_ ? 0xFF000000u : w << 24;
-    }
-    const bool shadowAll = shadow_ && replace_;
-    const ptrdiff_t stride = pitch / 4;
-    uint32_t* rowStart = reinterpret_cast<uint32_t*>(bits + static_cast<ptrdiff_t>(y) * pitch) + x;
-    for (int row = 0; row < height; ++row, rowStart += stride) {
+  // What each level writes: the glyph pixel unless it is blended, and its shadow.
+  uint32_t glyphValue[5] = {}, shadowValue[5] = {};
+  bool casts[5] = {};
+  for (int l = 1; l < 5; ++l) {
+    const uint32_t w = static_cast<uint32_t>(kWeights[l]);
+    glyphValue[l] = w == 256 ? packed_ | 0xFF000000u : packed_ | (w << 24);
+    shadowValue[l] = w == 256 || !replace_ ? 0xFF000000u : w << 24;
+    casts[l] = shadow_ && (replace_ || w > 159);
+  }
+  const ptrdiff_t stride = pitch / 4;
+  auto* origin = reinterpret_cast<uint32_t*>(bits);
+  auto run = [&](auto checkedTag) {
+    constexpr bool kChecked = decltype(checkedTag)::value;
+    for (int row = 0; row < height; ++row) {
       const uint8_t* line = levels + static_cast<size_t>(row) * width;
+      const int py = y + row;
       for (int col = 0; col < width; ++col) {
         uint8_t level = line[col];
         if (level == 0) continue;
         if (level > 4) level = 4;
-        uint32_t* p = rowStart + col;
-        if (shadow_ && (shadowAll || level > 1)) p[2 * stride + 2] = shadowValue[level];
-        if (level == 4 || replace_) {
-          *p = glyphValue[level];
-        } else {
-          const uint32_t w = static_cast<uint32_t>(kWeights[level]), d = *p;
-          *p = 0xFF000000u | ((((d >> 16) & 0xFF) * (255 - w) + red_ * w) >> 8 << 16) |
-               ((((d >> 8) & 0xFF) * (255 - w) + green_ * w) >> 8 << 8) | (((d & 0xFF) * (255 - w) + blue_ * w) >> 8);
+        const int px = x + col;
+        // The shadow first, so that the glyph lies over its own shadow.
+        if (casts[level]) {
+          if constexpr (kChecked) {
+            if (Inside(clip_, px + 2, py + 2)) {
+              if (!Inside(image, px + 2, py + 2)) return false;
+              origin[(py + 2) * stride + px + 2] = shadowValue[level];
+            }
+          } else {
+            origin[(py + 2) * stride + px + 2] = shadowValue[level];
+          }
         }
+        if constexpr (kChecked) {
+          if (!Inside(clip_, px, py)) continue;
+          if (!Inside(image, px, py)) return false;
+        }
+        uint32_t& pixel = origin[py * stride + px];
+        pixel = level == 4 || replace_ ? glyphValue[level] : Shade(pixel, static_cast<uint32_t>(kWeights[level]));
       }
     }
     return true;
-  }
-  for (int row = 0; row < height; ++row) {
-    const uint8_t* line = levels + static_cast<size_t>(row) * width;
-    const int py = y + row;
-    for (int col = 0; col < width; ++col) {
-      const uint8_t level = line[col];
-      if (level == 0) continue;
-      const int w = Weight(level);
-      const int px = x + col;
-      uint32_t* p = nullptr;
-      // The shadow first, so that the glyph lies over its own shadow.
-      if (shadow_ && (w > 159 || replace_)) {
-        const int r = at(px + 2, py + 2, p);
-        if (r < 0) return false;
-        if (r > 0) *p = w == 256 ? 0xFF000000u : replace_ ? static_cast<uint32_t>(w) << 24 : 0xFF000000u;
-      }
-      const int r = at(px, py, p);
-      if (r < 0) return false;
-      if (r == 0) continue;
-      if (w == 256) {
-        *p = opaque;
-      } else if (replace_) {
-        *p = packed_ | (static_cast<uint32_t>(w) << 24);
-      } else {
-        const uint32_t d = *p;
-        const uint32_t b = ((d & 0xFF) * (255 - w) + blue_ * w) >> 8;
-        const uint32_t g = (((d >> 8) & 0xFF) * (255 - w) + green_ * w) >> 8;
-        const uint32_t rr = (((d >> 16) & 0xFF) * (255 - w) + red_ * w) >> 8;
-        *p = 0xFF000000u | (rr << 16) | (g << 8) | b;
-      }
-    }
-  }
-  return true;
+  };
+  return checked ? run(std::true_type{}) : run(std::false_type{});
 }
 
 void CTextDrawer::DrawGlyph(int x, int y, int width, int height, const uint8_t* levels, bool markDirty) {
@@ -509,8 +484,6 @@ void CTextDrawer::DrawGlyph(int x, int y, int width, int height, const uint8_t* 
                      area.bottom <= image.bottom;
   uint8_t* bits = destination_->GetPixelAddress(0, 0);
   const int pitch = destination_->Pitch();
-  const bool completed = whole ? Blit<false>(bits, pitch, image, x, y, width, height, levels)
-                               : Blit<true>(bits, pitch, image, x, y, width, height, levels);
-  if (!completed) return;
+  if (!Blit(!whole, bits, pitch, image, x, y, width, height, levels)) return;
   if (markDirty && layerList_) layerList_->Invalidate(layer_, &area);
 }
