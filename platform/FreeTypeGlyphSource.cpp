@@ -206,6 +206,11 @@ FreeTypeGlyphSource::FreeTypeGlyphSource() : library_(std::make_shared<Library>(
 FreeTypeGlyphSource::~FreeTypeGlyphSource() = default;
 
 std::string FreeTypeGlyphSource::ResolveFile(const std::string& name, int weight, int* indexOut) {
+  const auto key = std::make_pair(name, weight);
+  if (auto known = resolved_.find(key); known != resolved_.end()) {
+    if (indexOut) *indexOut = known->second.second;
+    return known->second.first;
+  }
   std::string utf8, file;
   int index = 0;
   Convert(library_->toUtf8, name, utf8);
@@ -233,8 +238,10 @@ std::string FreeTypeGlyphSource::ResolveFile(const std::string& name, int weight
       found = Match(generic, weight, CoversJapanese, file, index);
     }
   }
+  if (!found) file.clear();
+  resolved_[key] = {file, index};
   if (indexOut) *indexOut = index;
-  return found ? file : std::string();
+  return file;
 }
 
 std::unique_ptr<GlyphFace> FreeTypeGlyphSource::OpenFace(const std::string& name, int cellHeight, int weight) {
@@ -252,8 +259,12 @@ std::unique_ptr<GlyphFace> FreeTypeGlyphSource::OpenFace(const std::string& name
       return nullptr;
     }
     slot = face;
+    // Faces nobody holds any more are let go once there are many.
+    if (faces_.size() > kKeptFaces)
+      for (auto it = faces_.begin(); it != faces_.end();)
+        it = it->second.use_count() == 1 && it->first != key ? faces_.erase(it) : std::next(it);
   }
-  return std::make_unique<FreeTypeFace>(slot);
+  return std::make_unique<FreeTypeFace>(faces_[key]);
 }
 
 std::vector<FaceInfo> FreeTypeGlyphSource::EnumerateFaces() {
@@ -312,3 +323,17 @@ GlyphSource& CurrentGlyphSource() {
 void SetGlyphSource(GlyphSource* source) { chosenSource = source; }
 
 }  // namespace platform
+
+// fontconfig's configuration parser loses a few bytes once per process; the
+// leak checker is told so that it keeps watching everything else.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUILLMO_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define QUILLMO_ASAN 1
+#endif
+#ifdef QUILLMO_ASAN
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif

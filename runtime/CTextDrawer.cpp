@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <type_traits>
 
 #include "platform/DebugOutput.h"
 #include "runtime/CImage.h"
@@ -16,7 +17,6 @@ bool IsLeadByte(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b 
 
 // Coverage level to weight; levels above 4 count as 4.
 constexpr int kWeights[5] = {0, 152, 184, 224, 256};
-constexpr int Weight(uint8_t level) { return kWeights[level > 4 ? 4 : level]; }
 
 // Punctuation that may hang into the last cell of a line.
 bool MayHang(uint32_t code) {
@@ -59,22 +59,20 @@ void CTextDrawer::SetInterface(TextDrawerHooks* engine) { hooks_ = engine; }
 void CTextDrawer::SetLayer(LayerList* list, Layer* layer, const RECT* clip) {
   layerList_ = list;
   layer_ = layer;
-  destination_ = layer ? (layer->overrideImage ? layer->overrideImage : layer->image) : nullptr;
-  if (!destination_) {
-    DebugPrintf("CTextDrawer::SetLayer() : in_layer にイメージが設定されていません.\n");
-    clip_ = RECT{};
-  } else {
-    clip_ = clip ? *clip : RECT{0, 0, destination_->Width(), destination_->Height()};
-  }
-  Home();
+  UseDestination(layer ? (layer->overrideImage ? layer->overrideImage : layer->image) : nullptr, clip,
+                 "CTextDrawer::SetLayer() : in_layer にイメージが設定されていません.\n");
 }
 
 void CTextDrawer::SetDestination(CImage* image, const RECT* clip) {
   layerList_ = nullptr;
   layer_ = nullptr;
+  UseDestination(image, clip, "CTextDrawer::SetDestination() : in_dest == NULL です.\n");
+}
+
+void CTextDrawer::UseDestination(CImage* image, const RECT* clip, const char* missing) {
   destination_ = image;
   if (!image) {
-    DebugPrintf("CTextDrawer::SetDestination() : in_dest == NULL です.\n");
+    DebugPrintf("%s", missing);
     clip_ = RECT{};
   } else {
     clip_ = clip ? *clip : RECT{0, 0, image->Width(), image->Height()};
@@ -388,20 +386,25 @@ void CTextDrawer::printRuby(int x, int y, int baseWidth, const std::string& ruby
   DebugPrintf("CTextDrawer::printRuby( %d, %d, \"%s\" ) is called.\n", x, y, ruby.c_str());
   const int R = rubyFont_.Height();
   if (R < 1) return;
-  const int rubyWidth = static_cast<int>(ruby.size()) * R / 2;
-  int offset = (baseWidth - rubyWidth) / 2;
+  // Wide arithmetic: a ruby text may be long.
+  const int64_t rubyWidth = static_cast<int64_t>(ruby.size()) * R / 2;
+  int64_t offset = (baseWidth - rubyWidth) / 2;
   // Kept inside the text area on both sides.
-  if (x + offset < clip_.left) offset = clip_.left - x;
+  if (x + offset < clip_.left) offset = clip_.left - static_cast<int64_t>(x);
   if (x + offset + rubyWidth > clip_.right) offset = clip_.right - rubyWidth - x;
-  int cx = x + offset;
+  int64_t cx = x + offset;
+  // Glyphs wholly beyond the area are not even looked up.
+  const int64_t first = static_cast<int64_t>(clip_.left) - 2 * R - 4, last = static_cast<int64_t>(clip_.right) + R;
   for (size_t i = 0; i < ruby.size();) {
     const auto b = static_cast<uint8_t>(ruby[i]);
     if (IsLeadByte(b) && i + 1 < ruby.size()) {
-      DrawRubyGlyph(cx, y, (static_cast<uint32_t>(b) << 8) | static_cast<uint8_t>(ruby[i + 1]));
+      if (cx > last) break;
+      if (cx >= first) DrawRubyGlyph(static_cast<int>(cx), y, (static_cast<uint32_t>(b) << 8) | static_cast<uint8_t>(ruby[i + 1]));
       cx += R;
       i += 2;
     } else {
-      DrawRubyGlyph(cx, y, b);
+      if (cx > last) break;
+      if (cx >= first) DrawRubyGlyph(static_cast<int>(cx), y, b);
       cx += R / 2;
       i += 1;
     }
@@ -414,6 +417,58 @@ void CTextDrawer::DrawRubyGlyph(int x, int y, uint32_t code) {
   const auto& m = rubyFont_.GlyphMetrics();
   DrawGlyph(x + m.originX, y + rubyFont_.Ascent() - m.originY, RoundUp4(static_cast<int>(m.blackBoxX)),
             static_cast<int>(m.blackBoxY), glyph, true);
+}
+
+uint32_t CTextDrawer::Shade(uint32_t d, uint32_t w) const {
+  return 0xFF000000u | ((((d >> 16) & 0xFF) * (255 - w) + red_ * w) >> 8 << 16) |
+         ((((d >> 8) & 0xFF) * (255 - w) + green_ * w) >> 8 << 8) | (((d & 0xFF) * (255 - w) + blue_ * w) >> 8);
+}
+
+bool CTextDrawer::Blit(bool checked, uint8_t* bits, int pitch, const RECT& image, int x, int y, int width, int height,
+                       const uint8_t* levels) const {
+  // What each level writes: the glyph pixel unless it is blended, and its shadow.
+  uint32_t glyphValue[5] = {}, shadowValue[5] = {};
+  bool casts[5] = {};
+  for (int l = 1; l < 5; ++l) {
+    const uint32_t w = static_cast<uint32_t>(kWeights[l]);
+    glyphValue[l] = w == 256 ? packed_ | 0xFF000000u : packed_ | (w << 24);
+    shadowValue[l] = w == 256 || !replace_ ? 0xFF000000u : w << 24;
+    casts[l] = shadow_ && (replace_ || w > 159);
+  }
+  const ptrdiff_t stride = pitch / 4;
+  auto* origin = reinterpret_cast<uint32_t*>(bits);
+  auto run = [&](auto checkedTag) {
+    constexpr bool kChecked = decltype(checkedTag)::value;
+    for (int row = 0; row < height; ++row) {
+      const uint8_t* line = levels + static_cast<size_t>(row) * width;
+      const int py = y + row;
+      for (int col = 0; col < width; ++col) {
+        uint8_t level = line[col];
+        if (level == 0) continue;
+        if (level > 4) level = 4;
+        const int px = x + col;
+        // The shadow first, so that the glyph lies over its own shadow.
+        if (casts[level]) {
+          if constexpr (kChecked) {
+            if (Inside(clip_, px + 2, py + 2)) {
+              if (!Inside(image, px + 2, py + 2)) return false;
+              origin[(py + 2) * stride + px + 2] = shadowValue[level];
+            }
+          } else {
+            origin[(py + 2) * stride + px + 2] = shadowValue[level];
+          }
+        }
+        if constexpr (kChecked) {
+          if (!Inside(clip_, px, py)) continue;
+          if (!Inside(image, px, py)) return false;
+        }
+        uint32_t& pixel = origin[py * stride + px];
+        pixel = level == 4 || replace_ ? glyphValue[level] : Shade(pixel, static_cast<uint32_t>(kWeights[level]));
+      }
+    }
+    return true;
+  };
+  return checked ? run(std::true_type{}) : run(std::false_type{});
 }
 
 void CTextDrawer::DrawGlyph(int x, int y, int width, int height, const uint8_t* levels, bool markDirty) {
@@ -429,49 +484,6 @@ void CTextDrawer::DrawGlyph(int x, int y, int width, int height, const uint8_t* 
                      area.bottom <= image.bottom;
   uint8_t* bits = destination_->GetPixelAddress(0, 0);
   const int pitch = destination_->Pitch();
-  // false when the pixel lies outside the image: the blit ends there.
-  auto write = [&](int px, int py, uint32_t value) {
-    if (!whole) {
-      if (!Inside(clip_, px, py)) return true;
-      if (!Inside(image, px, py)) return false;
-    }
-    *reinterpret_cast<uint32_t*>(bits + static_cast<ptrdiff_t>(py) * pitch + static_cast<ptrdiff_t>(px) * 4) = value;
-    return true;
-  };
-  auto blend = [&](int px, int py, int w) {
-    if (!whole) {
-      if (!Inside(clip_, px, py)) return true;
-      if (!Inside(image, px, py)) return false;
-    }
-    uint8_t* p = bits + static_cast<ptrdiff_t>(py) * pitch + static_cast<ptrdiff_t>(px) * 4;
-    p[0] = static_cast<uint8_t>((p[0] * (255 - w) + blue_ * w) >> 8);
-    p[1] = static_cast<uint8_t>((p[1] * (255 - w) + green_ * w) >> 8);
-    p[2] = static_cast<uint8_t>((p[2] * (255 - w) + red_ * w) >> 8);
-    p[3] = 255;
-    return true;
-  };
-  const uint32_t opaque = packed_ | 0xFF000000u;
-  for (int row = 0; row < height; ++row) {
-    const uint8_t* line = levels + static_cast<size_t>(row) * width;
-    for (int col = 0; col < width; ++col) {
-      const uint8_t level = line[col];
-      if (level == 0) continue;
-      const int w = Weight(level);
-      const int px = x + col, py = y + row;
-      bool ok = true;
-      if (w == 256) {
-        if (shadow_) ok = write(px + 2, py + 2, 0xFF000000u);
-        ok = ok && write(px, py, opaque);
-      } else if (replace_) {
-        const uint32_t a = static_cast<uint32_t>(w) << 24;
-        if (shadow_) ok = write(px + 2, py + 2, a);
-        ok = ok && write(px, py, packed_ | a);
-      } else {
-        if (shadow_ && w > 159) ok = write(px + 2, py + 2, 0xFF000000u);
-        ok = ok && blend(px, py, w);
-      }
-      if (!ok) return;
-    }
-  }
+  if (!Blit(!whole, bits, pitch, image, x, y, width, height, levels)) return;
   if (markDirty && layerList_) layerList_->Invalidate(layer_, &area);
 }

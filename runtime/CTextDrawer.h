@@ -70,6 +70,13 @@ class CTextDrawer {
   enum class Escape { Step, Continue, Stop };
   Escape RunEscape(uint8_t letter, bool hooksOn);
   RECT MarkRect() const;
+  void UseDestination(CImage* image, const RECT* clip, const char* missing);
+  // Writes the glyph's pixels, testing each against clip and image when
+  // checked; false when it ran into the image's edge.
+  bool Blit(bool checked, uint8_t* bits, int pitch, const RECT& image, int x, int y, int width, int height,
+            const uint8_t* levels) const;
+  // A pixel blended towards the colour by weight w.
+  uint32_t Shade(uint32_t pixel, uint32_t w) const;
 
   std::string text_;
   bool hasText_ = false;

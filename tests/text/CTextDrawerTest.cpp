@@ -147,6 +147,21 @@ TEST_F(TextDrawerTest, HooksAreCalledWhereTheTextPlacesThem) {
   EXPECT_EQ(hooks.calls, "inline@21,0 voice@21,52 wait@42,52");
 }
 
+TEST_F(TextDrawerTest, TypingAMessageStepByStep) {
+  hooks.drawer = drawer.get();
+  drawer->SetText("漢{かん}字\\aあ\\wい\\Nう\\nえ\\v#1\\pお\\c");
+  std::vector<std::pair<int, int>> pens;
+  while (drawer->Print(false, true, nullptr, true)) pens.emplace_back(drawer->GetPenX(), drawer->GetPenY());
+  const std::vector<std::pair<int, int>> expected{
+      {21, 0}, {42, 0}, {42, 0}, {63, 0}, {63, 0}, {84, 0},  // 漢 with its ruby, 字, \a, あ, \w, い
+      {21, 52},                                              // \N and う in one step
+      {0, 104}, {21, 104}, {21, 104},                        // \n, え, \v
+      {42, 104},                                             // #1 without a strip: the geta mark
+      {42, 104}, {63, 104}, {0, 0}};                         // \p, お, \c
+  EXPECT_EQ(pens, expected);
+  EXPECT_EQ(hooks.calls, "inline@42,0 wait@63,0 voice@21,104 pause@42,104");
+}
+
 TEST_F(TextDrawerTest, ProportionalAdvancesAndMeasurement) {
   const struct {
     const char* text;
@@ -453,6 +468,17 @@ TEST_F(TextDrawerTest, LayerDestinationMarksGlyphRectanglesDirty) {
   dirty.Reset();
   drawer->Clear();
   EXPECT_TRUE(SameRect(dirty.Bounds(), RECT{100, 200, 400, 300}));
+  // A glyph that runs off the image stops there and marks nothing.
+  const RECT wide{0, 0, 1000, 1000};
+  drawer->SetLayer(&list, &layer, &wide);
+  drawer->SetShadow(false);
+  dirty.Reset();
+  const uint8_t levels[4] = {4, 4, 4, 4};
+  drawer->DrawGlyph(298, 50, 4, 1, levels, true);
+  EXPECT_EQ(dirty.Count(), 0);
+  EXPECT_EQ(alternate.GetPixelRaw(299, 50), 0xFFFFFFFFu);
+  drawer->DrawGlyph(200, 50, 4, 1, levels, true);
+  EXPECT_EQ(dirty.Count(), 1);
   list.Remove(&layer);
 }
 

@@ -92,6 +92,23 @@ TEST(FreeTypeGlyphSource, EnumerationOffersTheIpaFacesWithTheirPitch) {
   EXPECT_EQ(std::count_if(faces.begin(), faces.end(), [](const platform::FaceInfo& f) { return f.name == "IPA Pゴシック"; }), 1);
 }
 
+TEST(FreeTypeGlyphSource, FacesNoLongerHeldAreLetGo) {
+  platform::FreeTypeGlyphSource source;
+  std::vector<std::unique_ptr<platform::GlyphFace>> held;
+  for (int h = 10; h < 14; ++h) held.push_back(source.OpenFace("ＭＳ Ｐゴシック", h, 500));
+  for (int h = 20; h < 80; ++h) {
+    auto face = source.OpenFace("ＭＳ Ｐゴシック", h, 500);
+    ASSERT_TRUE(face);
+    platform::GlyphMetrics m;
+    EXPECT_GT(face->Glyph(0x82A0, m, nullptr, 0), 0u);
+  }
+  EXPECT_LE(source.KeptFaces(), 17u);
+  for (auto& face : held) {
+    platform::GlyphMetrics m;
+    EXPECT_GT(face->Glyph(0x82A0, m, nullptr, 0), 0u);  // still usable
+  }
+}
+
 TEST(FreeTypeGlyphSource, GlyphFontOnRealFontsDrawsBars) {
   GlyphFont font;  // the system's fonts
   ASSERT_TRUE(font.Created());

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "runtime/CImage.h"
+#include "runtime/Clocks.h"
 #include "runtime/CTextDrawer.h"
 #include "runtime/DirtyRectList.h"
 #include "runtime/Layer.h"
@@ -85,10 +86,25 @@ TEST(TypedMessage, MessageWithRubyAndEveryEscapeIsTypedIntoALayer) {
       "Ｘ\\c春{はる}の夜{よる}、雨{あめ}が降{ふ}る。\\w静{しず}かな\\a街{まち}に──鐘{かね}の音{ね}が響{ひび}く。"
       "\\v\\n「聞{き}こえる？」\\N彼{かの}女{じょ}は\\p微{ほほ}笑{え}んだ。#3#9　ABCｱｲｳ");
 
+  // Typed as the story does: one step whenever the typing counter has run
+  // down, the counter set again to the message speed; the clocks are moved
+  // by hand here, a tick per pass.
+  const uint32_t speed = 3;
+  SetClock(frameTick, 0);
+  SetClock(typingCounter, 0);
   int steps = 0, wide = 0;
+  bool more = true;
   dirty.Reset();
-  while (drawer.Print(false, true, nullptr, true)) {
+  while (more) {
+    if (typingCounter.load() > 0) {
+      SetClock(typingCounter, typingCounter.load() - 1);
+      SetClock(frameTick, frameTick.load() + 1);
+      continue;
+    }
+    more = drawer.Print(false, true, nullptr, true);
+    if (!more) break;
     ++steps;
+    SetClock(typingCounter, speed);
     // A step marks a character's cell (with its ruby and the mark) dirty; only the c escape the whole layer.
     ASSERT_FALSE(dirty.IsFull());
     const RECT& b = dirty.Bounds();
@@ -103,8 +119,10 @@ TEST(TypedMessage, MessageWithRubyAndEveryEscapeIsTypedIntoALayer) {
       if (area > 60 * 60) ++wide;
     }
     dirty.Reset();
-    drawer.AnimateMark(steps * 10);  // the mark goes as soon as typing resumes
+    drawer.AnimateMark(static_cast<int>(frameTick.load()));  // the mark goes as soon as typing resumes
   }
+  EXPECT_EQ(frameTick.load(), static_cast<uint32_t>(steps) * speed);
+  SetClock(frameTick, 0);
   EXPECT_EQ(wide, 1);
   EXPECT_EQ(hooks.calls, (std::vector<std::string>{"wait line 0", "inline line 0", "voice line 0", "pause line 2"}));
   EXPECT_GT(steps, 50);
