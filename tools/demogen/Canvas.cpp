@@ -39,6 +39,13 @@ void Canvas::VerticalGradient(const std::vector<Colour>& stops) {
   }
 }
 
+void Canvas::Over(size_t k, Colour c, float a) {
+  r_[k] += (c.r - r_[k]) * a;
+  g_[k] += (c.g - g_[k]) * a;
+  b_[k] += (c.b - b_[k]) * a;
+  a_[k] += (1.0f - a_[k]) * a;
+}
+
 void Canvas::Paint(const Plane& coverage, Colour c, float opacity, int ox, int oy) {
   for (int y = 0; y < coverage.Height(); ++y) {
     const int cy = y + oy;
@@ -48,11 +55,7 @@ void Canvas::Paint(const Plane& coverage, Colour c, float opacity, int ox, int o
       if (cx < 0 || cx >= width_) continue;
       const float a = std::clamp(coverage.At(x, y) * opacity, 0.0f, 1.0f);
       if (a <= 0) continue;
-      const size_t k = size_t(cy) * width_ + cx;
-      r_[k] += (c.r - r_[k]) * a;
-      g_[k] += (c.g - g_[k]) * a;
-      b_[k] += (c.b - b_[k]) * a;
-      a_[k] += (1.0f - a_[k]) * a;
+      Over(size_t(cy) * width_ + cx, c, a);
     }
   }
 }
@@ -64,11 +67,7 @@ void Canvas::PaintGradient(const Plane& coverage, Colour top, Colour bottom, flo
     for (int x = 0; x < std::min(width_, coverage.Width()); ++x) {
       const float a = std::clamp(coverage.At(x, y) * opacity, 0.0f, 1.0f);
       if (a <= 0) continue;
-      const size_t k = size_t(y) * width_ + x;
-      r_[k] += (c.r - r_[k]) * a;
-      g_[k] += (c.g - g_[k]) * a;
-      b_[k] += (c.b - b_[k]) * a;
-      a_[k] += (1.0f - a_[k]) * a;
+      Over(size_t(y) * width_ + x, c, a);
     }
   }
 }

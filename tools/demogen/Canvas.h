@@ -41,6 +41,8 @@ class Canvas {
   bool SavePNG(const std::string& path) const;
 
  private:
+  // Colour over pixel k with coverage a.
+  void Over(size_t k, Colour c, float a);
   int width_, height_;
   std::vector<float> r_, g_, b_, a_;
 };
