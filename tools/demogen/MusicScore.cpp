@@ -1,6 +1,7 @@
 #include "tools/demogen/MusicScore.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>

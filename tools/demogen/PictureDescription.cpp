@@ -1,6 +1,7 @@
 #include "tools/demogen/PictureDescription.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <map>
