@@ -11,18 +11,8 @@
 //   screen-mode object's own destructor must touch no window.
 #pragma once
 #include <memory>
-#include <string>
 
 class quillmoFDConstants;
-class quillmoFDParameters;
-class CImage;
-class CDirectDraw;
-class CMultimediaTimer;
-class CVorbisPlayerManager;
-class DirectSoundDevice;
-class DirtyRectList;
-class Layer;
-class LayerList;
 
 class ProgramObjects {
  public:
@@ -32,15 +22,5 @@ class ProgramObjects {
   ProgramObjects& operator=(const ProgramObjects&) = delete;
 
  private:
-  std::unique_ptr<std::string> startScript_;
-  std::unique_ptr<CImage> frame_;
-  std::unique_ptr<DirtyRectList> dirty_;
-  std::unique_ptr<LayerList> layers_;
-  std::unique_ptr<Layer> effect_;
-  std::unique_ptr<CMultimediaTimer> timer_;
-  std::unique_ptr<CDirectDraw> presenter_;
-  std::unique_ptr<DirectSoundDevice> sound_;
-  std::unique_ptr<CVorbisPlayerManager> players_;
   std::unique_ptr<quillmoFDConstants> constants_;
-  std::unique_ptr<quillmoFDParameters> settings_;
 };

@@ -11,11 +11,6 @@
 #include "menus/SceneMainMenu.h"
 #include "platform/DebugOutput.h"
 #include "platform/Platform.h"
-#include "runtime/Archives.h"
-#include "runtime/CDirectDraw.h"
-#include "runtime/CVorbisPlayerManager.h"
-#include "runtime/DirectSoundDevice.h"
-#include "runtime/InitGraphics.h"
 #include "runtime/MessageBox.h"
 #include "runtime/ProgramObjects.h"
 #include "runtime/Scene.h"
@@ -117,8 +112,7 @@ int RunMainLoop(platform::Platform& p) {
       return 0;
     }
     // Presenting the dirty rectangles: the presenter is to come; until then the surface shows what it holds.
-    if (directDraw) directDraw->Present(false, true);
-    if (vorbisPlayerManager) vorbisPlayerManager->Collect();
+    if (p.surface && p.surface->IsOpen()) p.surface->Present();
     // Collecting finished sound players and updating the notices: to come.
     if (!DrainMessages(*p.window, message)) return static_cast<int>(message.wParam);
     // The cursor's visibility: to come with the window procedure.
@@ -144,11 +138,7 @@ int StartAndRun(platform::Platform& p, int showCommand) {
   }
   // 7. Opening the ten archives (entry 110 when one is missing): to come.
   // 8.
-  if (!OpenArchives(quillmoFDConstants::ProgramDirectory,
-                    [](UINT entry, UINT flags) { return ShowMessageBox(entry, flags); }))
-    return 0;
   if (!RegisterMainWindowClass() || !CreateMainWindow(showCommand)) return 0;
-  if (soundDevice) soundDevice->Create(mainWindow);
   // 9. Help system and accelerator table 109: to come.
   // 10. The list of pictures seen, "cgv.dat": to come.
   // 11. "TaskbarCreated": this desktop has no tray; the panic key hides the window instead.
@@ -221,7 +211,7 @@ bool InitGraphics() {
   // The frame image, the transition's work images, effectLayer and the
   // presenter's wiring are to come; the surface is opened so the window shows a frame.
   platform::Platform* p = platform::Current();
-  if (!p->surface || !InitGraphics(mainWindow)) {
+  if (!p->surface || !p->surface->Open(kFrameWidth, kFrameHeight)) {
     ShowMessageBox(IDS_GRAPHICS_FAILED, MB_ICONERROR);
     return false;
   }
@@ -230,16 +220,6 @@ bool InitGraphics() {
 
 LRESULT MainWndProc(platform::Window* window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    // Pointer input, in frame coordinates, to the current scene.
-    case WM_MOUSEMOVE:
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONUP:
-    case WM_LBUTTONDBLCLK:
-      if (currentScene != nullptr) {
-        const int button = message == WM_LBUTTONDOWN ? 1 : message == WM_LBUTTONDBLCLK ? 2 : 0;
-        currentScene->OnMouseAction(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), button, message == WM_MOUSEMOVE);
-      }
-      return 0;
     case WM_DESTROY:
       if (window != nullptr) window->PostQuitMessage(0);
       return 0;
