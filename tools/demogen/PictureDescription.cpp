@@ -256,6 +256,13 @@ class Runner {
       TextPainter font(w[5], Int(w[3]));
       Plane glyphs = font.Render(w[6], Option(w, "spacing", 0.0f));
       if (glyphs.Width() == 0) return Fail(error, "text cannot be drawn: no font or no Shift-JIS form");
+      // A heavier stroke for faces without a bold weight: the glyphs widened by a pixel.
+      if (Option(w, "bold", 0.0f) > 0) {
+        Plane wide = glyphs;
+        for (int y = 0; y < glyphs.Height(); ++y)
+          for (int x = 1; x < glyphs.Width(); ++x) wide.Ref(x, y) = std::max(glyphs.At(x, y), glyphs.At(x - 1, y));
+        glyphs = wide;
+      }
       const bool centre = OptionText(w, "align", "center") != "left";
       Plane ink = PlaceText(glyphs, W, H, Float(w[1]), Float(w[2]), centre);
       const std::string shadow = OptionText(w, "shadow", "");

@@ -10,7 +10,7 @@
 //   ridge BASE AMPLITUDE SEED #top #bottom OPACITY [blur=B]
 //   clouds COUNT SEED LEFT TOP RIGHT BOTTOM #colour OPACITY
 //   petals COUNT SEED #colour OPACITY
-//   text X Y SIZE #colour "FACE" "TEXT" [align=left|center] [spacing=S]
+//   text X Y SIZE #colour "FACE" "TEXT" [align=left|center] [spacing=S] [bold=1]
 //        [glow=#colour:RADIUS:STRENGTH] [shadow=#colour:DX:DY:BLUR:OPACITY]
 //   grain AMOUNT SEED
 //   vignette STRENGTH
