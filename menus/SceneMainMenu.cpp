@@ -29,15 +29,29 @@ const ButtonEntry kButtons[SceneMainMenu::kButtonCount] = {
     {"mainmenuExit.png", 584, 360, nullptr},
 };
 
-Scene* NoSuccessorYet(int) { return nullptr; }
-SceneMainMenu::SuccessorFactory successorFactory = NoSuccessorYet;
+SceneMainMenu::SuccessorFactory successorFactory = SceneMainMenu::MakeSuccessor;
 
 bool Contains(const RECT& r, int x, int y) { return r.left <= x && x < r.right && r.top <= y && y < r.bottom; }
 
 }  // namespace
 
+Scene* SceneMainMenu::MakeSuccessor(int button) {
+  // Each scene joins here as it becomes part of the program.
+  switch (button) {
+    case 0:  // SceneKoikoiSelect
+    case 1:  // SceneGame
+    case 2:  // SceneSystemConfig
+    case 3:  // SceneTGMenu
+    case 4:  // SceneWallpaperMenu, page 0
+    case 5:  // SceneStoryMenu
+    case 6:  // SceneCG, page -1
+    default:
+      return nullptr;
+  }
+}
+
 void SceneMainMenu::SetSuccessorFactory(SuccessorFactory factory) {
-  successorFactory = factory ? factory : NoSuccessorYet;
+  successorFactory = factory ? factory : MakeSuccessor;
 }
 
 SceneMainMenu::SceneMainMenu() {

@@ -34,7 +34,9 @@ class SceneMainMenu : public Scene {
   const RECT& ButtonRect(int i) const { return rects_[i]; }
   const MenuSceneFade& Fade() const { return fade_; }
 
-  // Where the successors come from; each later scene connects itself here.
+  // The program's successors: the scene of each button once it exists.
+  static Scene* MakeSuccessor(int button);
+  // Tests put their own successors in place; null restores MakeSuccessor.
   static void SetSuccessorFactory(SuccessorFactory factory);
 
  private:
