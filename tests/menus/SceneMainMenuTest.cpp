@@ -80,6 +80,24 @@ TEST_F(TitleMenu, ConstructionPreparesTheScreen) {
   EXPECT_EQ(menu.ChosenButton(), -1);
 }
 
+TEST_F(TitleMenu, ConstructionFadesOutMusicLeftPlaying) {
+  TitleMenuWorld world;
+  const int slot = vorbisPlayerManager->Play(5, "BGM_23.ogg", 44100, 2, true, 100, nullptr);
+  ASSERT_GE(slot, 0);
+  for (int tick = 0; tick < 10; ++tick) {  // under way before the menu comes
+    world.Sound().Render(441);
+    frameTick.fetch_add(1);
+  }
+  SceneMainMenu menu;
+  // A point at least every two ticks, as the player refills its buffer: gone well within ten seconds.
+  for (int tick = 0; tick < 1000 && vorbisPlayerManager->GetPlayer(slot); ++tick) {
+    world.Sound().Render(441);
+    frameTick.fetch_add(1);
+    vorbisPlayerManager->Collect();
+  }
+  EXPECT_EQ(vorbisPlayerManager->GetPlayer(slot), nullptr);
+}
+
 TEST_F(TitleMenu, ButtonRectanglesComeFromTheCornersAndThePictureSizes) {
   TitleMenuWorld world("mainmenuAlbum.png");
   SceneMainMenu menu;
