@@ -131,7 +131,7 @@ std::vector<uint8_t> Make(const Options& options) {
       for (int x = 0; x < options.width; ++x) {
         PatternColour(i, x, y, row + x * 4);
         if (options.grain) {
-          uint32_t h = uint32_t(x * 73856093) ^ uint32_t(y * 19349663) ^ uint32_t(i * 83492791);
+          uint32_t h = (uint32_t(x) * 73856093u) ^ (uint32_t(y) * 19349663u) ^ (uint32_t(i) * 83492791u);
           for (int c = 0; c < 3; ++c) {
             int v = row[x * 4 + c] + int((h >> (c * 8)) & 31) - 16;
             row[x * 4 + c] = uint8_t(v < 0 ? 0 : v > 255 ? 255 : v);
