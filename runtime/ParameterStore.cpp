@@ -18,8 +18,8 @@ int HexDigit(unsigned char c) {
   return -1;
 }
 
-// Writes the bytes to a temporary file beside the target, flushes it to disk
-// and renames it over the target, so a failed save never truncates the old file.
+}  // namespace
+
 bool ReplaceFile(const std::string& path, const std::string& bytes) {
   const std::string temporary = path + ".tmp";
   int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -38,8 +38,6 @@ bool ReplaceFile(const std::string& path, const std::string& bytes) {
   if (!ok) ::unlink(temporary.c_str());
   return ok;
 }
-
-}  // namespace
 
 int32_t ParseLeadingInt(const std::string& text) {
   size_t i = 0;

@@ -1,0 +1,199 @@
+#include "runtime/VariableStore.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "runtime/ParameterStore.h"
+#include "story/ScriptLoad.h"
+#include "story/ScriptSave.h"
+
+VariableStore* systemVariables = nullptr;
+VariableStore* storyVariables = nullptr;
+
+namespace {
+
+constexpr const char* kBeginVariables = "<begin variables>";
+constexpr const char* kEndVariables = "<end variables>";
+
+// Far above any real store; keeps a garbled size from asking for the moon.
+constexpr uint32_t kMaxTextSize = 64u << 20;
+
+}  // namespace
+
+VariableStore::VariableStore(const std::string& directory, const std::string& fileName) {
+  SetFile(directory, fileName);
+}
+
+VariableStore::~VariableStore() {
+  if (fileBacked_ && changed_) Save();
+}
+
+void VariableStore::SetFile(const std::string& directory, const std::string& fileName) {
+  path_ = directory;
+  if (path_.empty() || (path_.back() != '/' && path_.back() != '\\')) path_ += '/';
+  path_ += fileName;
+}
+
+void VariableStore::Set(const std::string& name, int value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%d", value);
+  Insert(name, text);
+}
+
+void VariableStore::Insert(const std::string& name, const std::string& value) {
+  entries_.erase(name);
+  if (!value.empty()) entries_[name] = value;
+  changed_ = true;
+}
+
+void VariableStore::Remove(const std::string& name) {
+  if (entries_.erase(name) > 0) changed_ = true;
+}
+
+void VariableStore::Clear() {
+  if (!entries_.empty()) changed_ = true;
+  entries_.clear();
+}
+
+void VariableStore::EraseRange(const std::string& prefix) {
+  if (prefix.empty()) return;
+  auto first = entries_.lower_bound(prefix);
+  auto last = first;
+  while (last != entries_.end() && last->first.compare(0, prefix.size(), prefix) == 0) ++last;
+  if (first != last) changed_ = true;
+  entries_.erase(first, last);
+}
+
+int VariableStore::Get(const std::string& name, std::string& out) const {
+  auto it = entries_.find(name);
+  if (it == entries_.end()) {
+    out.clear();
+    return -1;
+  }
+  out = it->second;
+  return 0;
+}
+
+int VariableStore::GetInt(const std::string& name, int& out) const {
+  auto it = entries_.find(name);
+  if (it == entries_.end()) {
+    out = 0;
+    return -1;
+  }
+  out = ParseLeadingInt(it->second);
+  return 0;
+}
+
+bool VariableStore::Exists(const std::string& name) const { return entries_.count(name) > 0; }
+
+uint32_t VariableStore::SerializedSize() const {
+  uint64_t size = 1;
+  for (const auto& [name, value] : entries_) size += name.size() + value.size() + 2;
+  return static_cast<uint32_t>(size);
+}
+
+std::string VariableStore::Serialize() const {
+  std::string text;
+  text.reserve(SerializedSize());
+  for (const auto& [name, value] : entries_) {
+    text += name;
+    text += '\t';
+    text += value;
+    text += '\n';
+  }
+  text += '\0';
+  return text;
+}
+
+namespace {
+
+// Lines of "name<TAB>value<LF>" up to the first zero byte. Further TABs of a
+// line are dropped; a line without a TAB is dropped. With bothNeeded (the
+// plain form) a pair needs a name and a value.
+template <typename Insert>
+int ParseText(const char* bytes, size_t length, bool bothNeeded, Insert insert) {
+  int inserted = 0;
+  std::string name, value;
+  bool afterTab = false;
+  for (size_t i = 0; i < length && bytes[i] != '\0'; ++i) {
+    char c = bytes[i];
+    if (c == '\n') {
+      if (afterTab && (!bothNeeded || (!name.empty() && !value.empty()))) {
+        insert(name, value);
+        ++inserted;
+      }
+      name.clear();
+      value.clear();
+      afterTab = false;
+    } else if (c == '\t') {
+      afterTab = true;
+    } else if (afterTab) {
+      value += c;
+    } else {
+      name += c;
+    }
+  }
+  return inserted;
+}
+
+}  // namespace
+
+int VariableStore::Load() {
+  if (encrypted_) return LoadEncrypted(nullptr, 0) ? 1 : -1;
+  int inserted = 0;
+  return LoadPlain(inserted) ? inserted : -1;
+}
+
+int VariableStore::Save() {
+  if (encrypted_) {
+    if (!changed_) return 1;
+    if (!SaveEncrypted(nullptr, 0)) return 0;
+    changed_ = false;
+    return 1;
+  }
+  if (!SavePlain()) return 0;
+  changed_ = false;
+  return 1;
+}
+
+bool VariableStore::LoadPlain(int& inserted) {
+  std::FILE* file = std::fopen(path_.c_str(), "rb");
+  if (file == nullptr) return false;
+  std::string bytes;
+  char chunk[4096];
+  size_t n;
+  while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.append(chunk, n);
+  bool failed = std::ferror(file) != 0;
+  std::fclose(file);
+  if (failed) return false;
+  Clear();
+  inserted = ParseText(bytes.data(), bytes.size(), true,
+                       [this](const std::string& name, const std::string& value) { Insert(name, value); });
+  return true;
+}
+
+bool VariableStore::SavePlain() {
+  std::string text = Serialize();
+  text.pop_back();  // the plain form has no closing zero byte
+  return ReplaceFile(path_, text);
+}
+
+bool VariableStore::SaveEncrypted(const uint8_t* key, int keyLength) { return false; }
+
+bool VariableStore::LoadEncrypted(const uint8_t* key, int keyLength) { return false; }
+
+bool VariableStore::WriteTo(ScriptSave& stream) const {
+  if (!stream.WriteLine(kBeginVariables)) return false;
+  for (const auto& [name, value] : entries_)
+    if (!stream.WriteLine(name + "\t" + value)) return false;
+  return stream.WriteLine(kEndVariables);
+}
+
+bool VariableStore::ReadFrom(ScriptLoad& stream) {
+  std::string line;
+  if (!stream.ReadLine(line) || line != kBeginVariables) return true;
+  std::string name, value;
+  while (stream.ReadLine(line) && line != kEndVariables)
+    if (SplitAtTab(line, name, value)) Insert(name, value);
+  return true;
+}
