@@ -66,27 +66,22 @@ bool CMovie::PlayStream(DataSource* movieSource, const char* entryName, platform
   Stop();
   keyPressed = false;
   source = movieSource;
+  // A movie that cannot be played is skipped; its entry is not left open.
+  auto fail = [this] {
+    if (source) source->CloseEntry();
+    Stop();
+    return false;
+  };
   platform::Platform* host = platform::Current();
   platform::MovieContainer container;
-  if (!source || !entryName || !ContainerOf(entryName, container) || !host) {
-    Stop();
-    return false;
-  }
+  if (!source || !entryName || !ContainerOf(entryName, container) || !host) return fail();
   window = mainWindow ? mainWindow : host->window.get();
   surface = host->surface.get();
-  if (!window) {
-    Stop();
-    return false;
-  }
+  if (!window) return fail();
 
   stream = std::make_unique<MovieSourceStream>(source);
   decoder = std::make_unique<platform::FfmpegMovieDecoder>();
-  if (!decoder->Open(stream->Io(), container)) {
-    // A movie that cannot be read is skipped; its entry is not left open.
-    source->CloseEntry();
-    Stop();
-    return false;
-  }
+  if (!decoder->Open(stream->Io(), container)) return fail();
   if (width <= 0 || height <= 0) {
     width = decoder->Width();
     height = decoder->Height();

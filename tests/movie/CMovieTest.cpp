@@ -114,6 +114,7 @@ TEST_F(MoviePlayer, ExtensionsDecideWhetherTheEntryIsPlayed) {
     if (std::string(c.name) == "missing.mpg") source.entries.erase(c.name);
     EXPECT_EQ(player.Play(&source, c.name, stage.window, true, 64, 48), c.played) << c.name;
     EXPECT_FALSE(player.playing) << c.name;
+    EXPECT_EQ(source.open, nullptr) << c.name;
   }
   EXPECT_FALSE(player.Play(nullptr, "op.mpg", stage.window, true, 64, 48));
 }
