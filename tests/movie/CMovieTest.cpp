@@ -19,16 +19,12 @@ namespace {
 using movie_test::EntrySource;
 using movie_test::Stage;
 
-const std::vector<uint8_t>& OneSecondMovie() {
-  static const std::vector<uint8_t> movie = test_movie::Make({});
-  return movie;
-}
 
 class MoviePlayer : public ::testing::Test {
  protected:
   void SetUp() override {
     storyVariables = &variables;
-    source.entries["op.mpg"] = OneSecondMovie();
+    source.entries["op.mpg"] = test_movie::OneSecond();
     player.SetDispatcher([this](const MSG& m) { dispatched.push_back(m.message); });
   }
   void TearDown() override { storyVariables = nullptr; }
@@ -110,7 +106,7 @@ TEST_F(MoviePlayer, ExtensionsDecideWhetherTheEntryIsPlayed) {
       {"op.wmv", false}, {"op", false},     {"missing.mpg", false},
   };
   for (const Case& c : cases) {
-    source.entries[c.name] = OneSecondMovie();
+    source.entries[c.name] = test_movie::OneSecond();
     if (std::string(c.name) == "missing.mpg") source.entries.erase(c.name);
     EXPECT_EQ(player.Play(&source, c.name, stage.window, true, 64, 48), c.played) << c.name;
     EXPECT_FALSE(player.playing) << c.name;
@@ -204,7 +200,7 @@ TEST_F(MoviePlayer, BadEntriesFailAtOnceAndLeaveTheVariableAlone) {
   std::vector<uint8_t> garbage(5000);
   for (size_t i = 0; i < garbage.size(); ++i) garbage[i] = uint8_t(i * 7919 >> 3);
   source.entries["garbage.mpg"] = garbage;
-  source.entries["short.mpg"] = {OneSecondMovie().begin(), OneSecondMovie().begin() + 20};
+  source.entries["short.mpg"] = {test_movie::OneSecond().begin(), test_movie::OneSecond().begin() + 20};
   source.entries["empty.mpg"] = {};
   variables.Set("movieInterrupted", 1);
   for (const char* name : {"garbage.mpg", "short.mpg", "empty.mpg"}) {

@@ -46,10 +46,6 @@ struct MemoryData {
   }
 };
 
-const std::vector<uint8_t>& OneSecondMovie() {
-  static const std::vector<uint8_t> movie = test_movie::Make({});
-  return movie;
-}
 
 // Two seconds, large enough that the demuxer has to seek to find its end.
 const std::vector<uint8_t>& LargeMovie() {
@@ -72,7 +68,7 @@ std::vector<MovieFrame> AllFrames(FfmpegMovieDecoder& decoder) {
 }  // namespace
 
 TEST(MovieDecoderVideo, DecodesEveryFrameOfTheMovingPatternInOrder) {
-  MemoryData data{OneSecondMovie()};
+  MemoryData data{test_movie::OneSecond()};
   FfmpegMovieDecoder decoder;
   ASSERT_TRUE(decoder.Open(data.Io(), MovieContainer::MpegSystem));
   EXPECT_EQ(decoder.Width(), 64);
@@ -108,7 +104,7 @@ TEST(MovieDecoderVideo, DecodesEveryFrameOfTheMovingPatternInOrder) {
 }
 
 TEST(MovieDecoderVideo, ScalesToTheOutputSize) {
-  MemoryData data{OneSecondMovie()};
+  MemoryData data{test_movie::OneSecond()};
   FfmpegMovieDecoder decoder;
   ASSERT_TRUE(decoder.Open(data.Io(), MovieContainer::MpegSystem));
   decoder.SetOutputSize(32, 24);
@@ -123,7 +119,7 @@ TEST(MovieDecoderVideo, ScalesToTheOutputSize) {
 }
 
 TEST(MovieDecoderVideo, DurationAndPositionAreInHundredNanoseconds) {
-  MemoryData data{OneSecondMovie()};
+  MemoryData data{test_movie::OneSecond()};
   FfmpegMovieDecoder decoder;
   ASSERT_TRUE(decoder.Open(data.Io(), MovieContainer::MpegSystem));
   EXPECT_NEAR(double(decoder.Duration()), 1e7, 1.5e6);
@@ -134,7 +130,7 @@ TEST(MovieDecoderVideo, DurationAndPositionAreInHundredNanoseconds) {
 }
 
 TEST(MovieDecoderAudio, DeliversTheToneAs44100HzStereo) {
-  MemoryData data{OneSecondMovie()};
+  MemoryData data{test_movie::OneSecond()};
   FfmpegMovieDecoder decoder;
   ASSERT_TRUE(decoder.Open(data.Io(), MovieContainer::MpegSystem));
   std::vector<int16_t> pcm;
@@ -176,7 +172,7 @@ TEST(MovieDecoderAudio, AMovieWithoutSoundHasNone) {
 
 TEST(MovieDecoderInput, ShortReadsStillReachTheLastByte) {
   for (uint32_t largest : {UINT32_MAX, 1000u, 7u}) {
-    MemoryData data{OneSecondMovie()};
+    MemoryData data{test_movie::OneSecond()};
     data.largestRead = largest;
     FfmpegMovieDecoder decoder;
     ASSERT_TRUE(decoder.Open(data.Io(), MovieContainer::MpegSystem)) << largest;
@@ -201,7 +197,7 @@ TEST(MovieDecoderInput, BadDataFailsAtOpen) {
   std::mt19937 random(7);
   std::vector<uint8_t> garbage(20000);
   for (auto& b : garbage) b = uint8_t(random());
-  const std::vector<uint8_t>& good = OneSecondMovie();
+  const std::vector<uint8_t>& good = test_movie::OneSecond();
   struct Case {
     const char* name;
     std::vector<uint8_t> bytes;
@@ -225,7 +221,7 @@ TEST(MovieDecoderInput, BadDataFailsAtOpen) {
 }
 
 TEST(MovieDecoderInput, FailingReadsFailAtOpen) {
-  MemoryData data{OneSecondMovie()};
+  MemoryData data{test_movie::OneSecond()};
   data.failReads = true;
   FfmpegMovieDecoder decoder;
   EXPECT_FALSE(decoder.Open(data.Io(), MovieContainer::MpegSystem));
@@ -258,7 +254,7 @@ TEST(MovieDecoderInput, TruncatedOrDamagedMovieEndsEarlyWithoutACrash) {
 }
 
 TEST(MovieDecoderInput, ReopensAfterClose) {
-  MemoryData data{OneSecondMovie()};
+  MemoryData data{test_movie::OneSecond()};
   FfmpegMovieDecoder decoder;
   ASSERT_TRUE(decoder.Open(data.Io(), MovieContainer::MpegSystem));
   MovieFrame frame;

@@ -178,4 +178,9 @@ std::vector<uint8_t> Make(const Options& options) {
   return out;
 }
 
+const std::vector<uint8_t>& OneSecond() {
+  static const std::vector<uint8_t> movie = Make({});
+  return movie;
+}
+
 }  // namespace test_movie

@@ -17,6 +17,8 @@ struct Options {
 };
 
 std::vector<uint8_t> Make(const Options& options);
+// The default movie, made once: 64x48, 25 pictures at 25 a second, with the tone.
+const std::vector<uint8_t>& OneSecond();
 
 // The colour the pattern has at a pixel of a frame, as B, G, R.
 void PatternColour(int frame, int x, int y, uint8_t bgr[3]);
