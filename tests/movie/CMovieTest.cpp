@@ -113,6 +113,8 @@ TEST_F(MoviePlayer, ExtensionsDecideWhetherTheEntryIsPlayed) {
     EXPECT_EQ(source.open, nullptr) << c.name;
   }
   EXPECT_FALSE(player.Play(nullptr, "op.mpg", stage.window, true, 64, 48));
+  source.entries["ed.AVI"] = test_movie::Make({.frames = 10, .muxer = "avi"});
+  EXPECT_TRUE(player.Play(&source, "ed.AVI", stage.window, true, 64, 48));
 }
 
 TEST_F(MoviePlayer, SkipRules) {

@@ -103,6 +103,15 @@ TEST(MovieDecoderVideo, DecodesEveryFrameOfTheMovingPatternInOrder) {
   EXPECT_EQ(decoder.Position(), frames.back().time);
 }
 
+TEST(MovieDecoderVideo, ReadsTheSameStreamsFromAnAviContainer) {
+  MemoryData data{test_movie::Make({.frames = 10, .muxer = "avi"})};
+  FfmpegMovieDecoder decoder;
+  EXPECT_FALSE(decoder.Open(data.Io(), MovieContainer::MpegSystem));
+  ASSERT_TRUE(decoder.Open(data.Io(), MovieContainer::Avi));
+  EXPECT_TRUE(decoder.HasAudio());
+  EXPECT_EQ(AllFrames(decoder).size(), 10u);
+}
+
 TEST(MovieDecoderVideo, ScalesToTheOutputSize) {
   MemoryData data{test_movie::OneSecond()};
   FfmpegMovieDecoder decoder;

@@ -55,7 +55,7 @@ std::vector<uint8_t> Make(const Options& options) {
   av_log_set_level(AV_LOG_QUIET);
   std::vector<uint8_t> out;
   AVFormatContext* format = nullptr;
-  Check(avformat_alloc_output_context2(&format, nullptr, "mpeg", nullptr) >= 0, "output context");
+  Check(avformat_alloc_output_context2(&format, nullptr, options.muxer, nullptr) >= 0, "output context");
   const int ioSize = 4096;
   auto* ioBuffer = static_cast<uint8_t*>(av_malloc(ioSize));
   format->pb = avio_alloc_context(ioBuffer, ioSize, 1, &out, nullptr, &WritePacket, nullptr);

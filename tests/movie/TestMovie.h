@@ -14,6 +14,7 @@ struct Options {
   bool audio = true;
   // Grain on every pixel at the finest quantiser: a large stream for the same length.
   bool grain = false;
+  const char* muxer = "mpeg";  // or "avi"
 };
 
 std::vector<uint8_t> Make(const Options& options);
