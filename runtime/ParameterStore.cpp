@@ -1,11 +1,10 @@
 #include "runtime/ParameterStore.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <climits>
 #include <cstdio>
+
+#include "runtime/FileReader.h"
+#include "runtime/SystemUtilities.h"
 
 namespace {
 
@@ -19,25 +18,6 @@ int HexDigit(unsigned char c) {
 }
 
 }  // namespace
-
-bool ReplaceFile(const std::string& path, const std::string& bytes) {
-  const std::string temporary = path + ".tmp";
-  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  bool ok = true;
-  size_t done = 0;
-  while (ok && done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false;
-    else done += static_cast<size_t>(n);
-  }
-  if (ok && ::fsync(fd) != 0) ok = false;
-  if (::close(fd) != 0) ok = false;
-  if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) ok = false;
-  if (!ok) ::unlink(temporary.c_str());
-  return ok;
-}
 
 int32_t ParseLeadingInt(const std::string& text) {
   size_t i = 0;
@@ -66,14 +46,15 @@ void ParameterStore::SetSaveOnDestruction(bool on) { saveOnDestruction_ = on; }
 
 bool ParameterStore::Load() {
   if (fileName_.empty()) return false;
-  std::FILE* file = std::fopen(fileName_.c_str(), "rb");
-  if (file == nullptr) return false;
+  FileReader file;
+  if (!file.Open(fileName_)) return false;
   std::string line;
   char chunk[256];
-  bool ok = true;
   for (;;) {
-    size_t n = std::fread(chunk, 1, sizeof chunk, file);
-    for (size_t i = 0; i < n; ++i) {
+    int32_t n = file.Read(chunk, sizeof chunk);
+    if (n < 0) return false;
+    if (n == 0) break;
+    for (int32_t i = 0; i < n; ++i) {
       if (chunk[i] == '\n') {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         ParseLine(line);
@@ -82,13 +63,8 @@ bool ParameterStore::Load() {
         line.push_back(chunk[i]);
       }
     }
-    if (n < sizeof chunk) {
-      ok = !std::ferror(file);
-      break;
-    }
   }
-  std::fclose(file);
-  return ok;
+  return true;
 }
 
 bool ParameterStore::ParseLine(const std::string& line) {
@@ -106,7 +82,7 @@ bool ParameterStore::Save() {
     text += value;
     text += "\r\n";
   }
-  return ReplaceFile(fileName_, text);
+  return WriteWholeFile(fileName_.c_str(), text.data(), static_cast<uint32_t>(text.size())) == 0;
 }
 
 bool ParameterStore::SetHex(const char* key, uint32_t value) { return SetHex(std::string(key), value); }

@@ -60,6 +60,3 @@ class ParameterStore {
 // one sign, digits), but saturated to the 32-bit range instead of overflowing.
 int32_t ParseLeadingInt(const std::string& text);
 
-// Writes the bytes to a temporary file beside the target, flushes it to disk
-// and renames it over the target, so a failed save never truncates the old file.
-bool ReplaceFile(const std::string& path, const std::string& bytes);

@@ -3,7 +3,13 @@
 #include <cstdio>
 #include <vector>
 
+#include <zlib.h>
+
+#include "runtime/Blowfish.h"
+#include "runtime/Compression.h"
+#include "runtime/FileReader.h"
 #include "runtime/ParameterStore.h"
+#include "runtime/SystemUtilities.h"
 #include "story/ScriptLoad.h"
 #include "story/ScriptSave.h"
 
@@ -139,7 +145,7 @@ int ParseText(const char* bytes, size_t length, bool bothNeeded, Insert insert) 
 }  // namespace
 
 int VariableStore::Load() {
-  if (encrypted_) return LoadEncrypted(nullptr, 0) ? 1 : -1;
+  if (encrypted_) return LoadEncrypted(key_.data(), static_cast<int>(key_.size())) ? 1 : -1;
   int inserted = 0;
   return LoadPlain(inserted) ? inserted : -1;
 }
@@ -147,7 +153,7 @@ int VariableStore::Load() {
 int VariableStore::Save() {
   if (encrypted_) {
     if (!changed_) return 1;
-    if (!SaveEncrypted(nullptr, 0)) return 0;
+    if (!SaveEncrypted(key_.data(), static_cast<int>(key_.size()))) return 0;
     changed_ = false;
     return 1;
   }
@@ -156,16 +162,21 @@ int VariableStore::Save() {
   return 1;
 }
 
+void VariableStore::SetKey(const void* key, int length) {
+  key_.assign(static_cast<const uint8_t*>(key), static_cast<const uint8_t*>(key) + (key ? length : 0));
+}
+
 bool VariableStore::LoadPlain(int& inserted) {
-  std::FILE* file = std::fopen(path_.c_str(), "rb");
-  if (file == nullptr) return false;
+  FileReader file;
+  if (!file.Open(path_)) return false;
   std::string bytes;
   char chunk[4096];
-  size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.append(chunk, n);
-  bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  if (failed) return false;
+  for (;;) {
+    int32_t n = file.Read(chunk, sizeof chunk);
+    if (n < 0) return false;
+    if (n == 0) break;
+    bytes.append(chunk, static_cast<size_t>(n));
+  }
   Clear();
   inserted = ParseText(bytes.data(), bytes.size(), true,
                        [this](const std::string& name, const std::string& value) { Insert(name, value); });
@@ -175,12 +186,43 @@ bool VariableStore::LoadPlain(int& inserted) {
 bool VariableStore::SavePlain() {
   std::string text = Serialize();
   text.pop_back();  // the plain form has no closing zero byte
-  return ReplaceFile(path_, text);
+  return WriteWholeFile(path_.c_str(), text.data(), static_cast<uint32_t>(text.size())) == 0;
 }
 
-bool VariableStore::SaveEncrypted(const uint8_t* key, int keyLength) { return false; }
+bool VariableStore::SaveEncrypted(const uint8_t* key, int keyLength) {
+  const std::string text = Serialize();
+  const uint32_t size = static_cast<uint32_t>(text.size());
+  const uint32_t room = static_cast<uint32_t>(compressBound(size));
+  std::vector<uint8_t> block(4 + room + 8, 0);
+  const int32_t packed = Deflate(text.data(), size, block.data() + 4, room);
+  if (packed < 0) return false;
+  for (int i = 0; i < 4; ++i) block[i] = static_cast<uint8_t>(size >> (8 * i));
+  block.resize((4 + static_cast<size_t>(packed) + 7) / 8 * 8);
+  if (key != nullptr && keyLength > 0) BlowfishCipher(key, keyLength).EncryptBlocks(block.data(), block.size() / 8);
+  return WriteWholeFile(path_.c_str(), block.data(), static_cast<uint32_t>(block.size())) == 0;
+}
 
-bool VariableStore::LoadEncrypted(const uint8_t* key, int keyLength) { return false; }
+bool VariableStore::LoadEncrypted(const uint8_t* key, int keyLength) {
+  const int32_t fileSize = GetFileSizeByName(path_.c_str());
+  // Four size bytes and the shortest zlib stream make at least one block;
+  // anything shorter is what an interrupted write leaves.
+  if (fileSize < 8) return false;
+  const bool enciphered = key != nullptr && keyLength > 0;
+  if (enciphered && fileSize % 8 != 0) return false;
+  std::vector<uint8_t> block(static_cast<size_t>(fileSize));
+  FileReader file;
+  if (!file.Open(path_) || file.Read(block.data(), static_cast<uint32_t>(block.size())) != fileSize) return false;
+  if (enciphered) BlowfishCipher(key, keyLength).DecryptBlocks(block.data(), block.size() / 8);
+  const uint32_t size = block[0] | block[1] << 8 | block[2] << 16 | static_cast<uint32_t>(block[3]) << 24;
+  if (size < 1 || size > kMaxTextSize) return false;
+  std::vector<char> text(size, '\0');
+  if (Inflate(block.data() + 4, static_cast<uint32_t>(block.size() - 4), text.data(), size) < 0) return false;
+  entries_.clear();
+  ParseText(text.data(), text.size(), false,
+            [this](const std::string& name, const std::string& value) { Insert(name, value); });
+  changed_ = false;
+  return true;
+}
 
 bool VariableStore::WriteTo(ScriptSave& stream) const {
   if (!stream.WriteLine(kBeginVariables)) return false;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 class ScriptSave;
 class ScriptLoad;
@@ -22,6 +23,8 @@ class VariableStore {
   void SetFileBacked(bool on) { fileBacked_ = on; }
   // The file is compressed and enciphered rather than plain lines.
   void SetEncrypted(bool on) { encrypted_ = on; }
+  // The key of the enciphered form; without one the block is left plain.
+  void SetKey(const void* key, int length);
 
   void Set(const std::string& name, int value);
   void Set(const std::string& name, const std::string& value) { Insert(name, value); }
@@ -68,6 +71,7 @@ class VariableStore {
 
   std::map<std::string, std::string> entries_;
   std::string path_;
+  std::vector<uint8_t> key_;
   bool fileBacked_ = false;
   bool encrypted_ = false;
   bool changed_ = false;

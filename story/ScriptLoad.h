@@ -24,5 +24,6 @@ class ScriptLoad : public ScriptStream {
   std::string comment_;
   std::string buffer_;
   size_t cursor_ = 0;
+  size_t filled_ = 0;
   bool open_ = false;
 };

@@ -6,6 +6,7 @@
 
 #include "platform/DebugOutput.h"
 #include "runtime/quillmoFDParameters.h"
+#include "tests/settings/FileSizeLimit.h"
 #include "tests/settings/TempDirectory.h"
 
 namespace {
@@ -228,15 +229,16 @@ TEST(SettingsFile, ScreenModeAndSavePageAreSavedAtOnce) {
 
 TEST(SettingsFile, FailedSaveKeepsTheOldFileAndReportsFailure) {
   TempDirectory dir;
-  dir.Write("sysparams.txt", "volumeBGM\t20\r\n");
+  dir.Write("sysparams.txt", std::string("volumeBGM\t20\r\n"));
   quillmoFDParameters settings(dir.Dir());
-  // A directory where the temporary file would go makes every write fail.
-  std::filesystem::create_directory(dir.File("sysparams.txt.tmp"));
   settings.SetVolumeBGM(70);
-  EXPECT_FALSE(settings.Save());
-  EXPECT_FALSE(settings.SetScreenMode(true));
+  {
+    FileSizeLimit diskFull(64);  // the settings need several hundred bytes
+    EXPECT_FALSE(settings.Save());
+    EXPECT_FALSE(settings.SetScreenMode(true));
+  }
   EXPECT_EQ(dir.Read("sysparams.txt"), "volumeBGM\t20\r\n");
-  std::filesystem::remove(dir.File("sysparams.txt.tmp"));
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"sysparams.txt"});
   EXPECT_TRUE(settings.Save());
   EXPECT_NE(dir.Read("sysparams.txt").find("volumeBGM\t70\r\n"), std::string::npos);
 }
