@@ -145,9 +145,8 @@ class MixerBuffer : public SoundBuffer {
     }
   }
 
-  Event* const* NotificationEvents(std::vector<Event*>& out) const {
+  void NotificationEvents(std::vector<Event*>& out) const {
     for (const auto& n : notifications_) out.push_back(n.event);
-    return out.data();
   }
   bool PlayingLocked() const { return playing_; }
   bool HasNotificationsLocked() const { return !notifications_.empty(); }
@@ -243,14 +242,14 @@ int32_t SoundMixer::GetMasterVolume() const {
   return core_->masterVolume;
 }
 
-std::vector<std::vector<Event*>> SoundMixer::PlayingNotifications() const {
-  std::vector<std::vector<Event*>> result;
+std::vector<SoundMixer::StreamingBuffer> SoundMixer::StreamingBuffers() const {
+  std::vector<StreamingBuffer> result;
   std::lock_guard<std::mutex> guard(core_->lock);
   for (MixerBuffer* b : core_->buffers) {
-    if (!b->PlayingLocked() || !b->HasNotificationsLocked()) continue;
-    std::vector<Event*> events;
-    b->NotificationEvents(events);
-    result.push_back(std::move(events));
+    if (!b->HasNotificationsLocked()) continue;
+    StreamingBuffer entry{b->PlayingLocked(), {}};
+    b->NotificationEvents(entry.events);
+    result.push_back(std::move(entry));
   }
   return result;
 }

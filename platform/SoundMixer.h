@@ -24,9 +24,14 @@ class SoundMixer {
   void Mix(int16_t* out, int frames);
   void SetMasterVolume(int32_t hundredthsOfDecibel);
   int32_t GetMasterVolume() const;
-  // The notification events of the playing buffers (for the headless output,
-  // which waits until their writers sleep before it mixes on).
-  std::vector<std::vector<Event*>> PlayingNotifications() const;
+  // The buffers with notification positions, which a writer streams into
+  // (for the headless output, which lets their writers catch up before it
+  // mixes on).
+  struct StreamingBuffer {
+    bool playing;
+    std::vector<Event*> events;
+  };
+  std::vector<StreamingBuffer> StreamingBuffers() const;
 
   struct Core;
 

@@ -164,6 +164,8 @@ void SoundStreamBuffer::StopPlayback() {
   if (!created_) return;
   buffer_->Stop();
   buffer_->SetCurrentPosition(0);
+  // Nobody writes any more: the notifications have no one to wake.
+  buffer_->SetNotificationPositions({});
 }
 
 void SoundStreamBuffer::SetDrainBytes(int32_t bytes) {

@@ -39,7 +39,8 @@ class SoundStreamBuffer {
   void Play();
   void SignalStop();
   bool IsPlaying() const;
-  // Stops playback and rewinds; the buffer stays created.
+  // Stops playback for good once the writer is done: rewinds and drops the
+  // notifications; the buffer stays created.
   void StopPlayback();
   // -1 means a whole buffer: once that much has been written after the last
   // real byte, the play cursor has passed it.

@@ -110,6 +110,7 @@ bool VorbisStream::FadeOut(int interval, int step, int target) {
 void VorbisStream::ThreadEntry() {
   ThreadMain();
   // Whatever way the thread left, it leaves nothing behind that looks alive.
+  soundBuffer_->StopPlayback();
   ClearDecoder();
   state_.store(kStopped);
   finished_.store(true);
@@ -146,11 +147,7 @@ void VorbisStream::ThreadMain() {
   state_.store(kPlaying);
   currentSource_ = firstPart_;
   for (;;) {
-    if (!OpenDecoder()) {
-      // A body that cannot be opened after the introduction: stop what plays.
-      if (soundBuffer_->HasStarted()) EndSequence();
-      return;
-    }
+    if (!OpenDecoder()) return;
     if (stopRequested_.load()) break;
     uint64_t produced = 0;
     if (!emptySource_) {

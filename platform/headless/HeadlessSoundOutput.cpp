@@ -17,15 +17,20 @@ std::unique_ptr<SoundBuffer> HeadlessSoundOutput::CreateBuffer(const PcmFormat& 
   return mixer_.CreateBuffer(format, bytes);
 }
 
-// A writer has caught up when it sleeps on its buffer's notifications with
-// none of them pending.
+// A writer has caught up when its buffer plays and it sleeps on the
+// buffer's notifications with none of them pending. Before its buffer plays,
+// a writer is still filling it.
 void HeadlessSoundOutput::WaitForWriters() {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(writerWaitMilliseconds_);
   for (;;) {
     bool idle = true;
-    for (const auto& events : mixer_.PlayingNotifications()) {
+    for (const auto& buffer : mixer_.StreamingBuffers()) {
+      if (!buffer.playing) {
+        idle = false;
+        break;
+      }
       bool waited = false;
-      for (Event* e : events) {
+      for (Event* e : buffer.events) {
         if (e->IsSet()) {
           idle = false;
           break;

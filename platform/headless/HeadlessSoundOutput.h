@@ -1,7 +1,9 @@
 // Sound output for tests: nothing reaches a device; Render mixes the next
 // frames into memory so a test reads what a listener would hear. Before each
-// step it lets the writers of streaming buffers catch up, so that what is heard
-// does not depend on how fast the test machine is.
+// step it lets the writers of streaming buffers (those with notification
+// positions) catch up, so that what is heard does not depend on how fast the
+// test machine is: a writer whose buffer has not started yet is still filling
+// it, and one whose buffer plays has caught up when it sleeps on its events.
 #pragma once
 #include <cstdint>
 #include <vector>
