@@ -131,7 +131,10 @@ void CMovie::RunLoop(bool skippable) {
     }
     switch (msg.message) {
       case WM_CLOSE:
+        // Closing ends the movie; the close itself is passed on, so that the
+        // window still asks whether to quit once the movie has stopped.
         Stop();
+        window->PostMessage(msg.message, msg.wParam, msg.lParam);
         return;
       case WM_QUIT:
         // Passed on, so that the main loop still sees the quit request.

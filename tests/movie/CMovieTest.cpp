@@ -190,6 +190,16 @@ TEST_F(MoviePlayer, AQuitRequestDuringTheMovieReachesTheMainLoop) {
   EXPECT_EQ(source.entryCloses, 1);
 }
 
+TEST_F(MoviePlayer, ClosingTheWindowEndsTheMovieAndThenReachesTheWindow) {
+  stage.At(300, WM_CLOSE);
+  ASSERT_TRUE(player.Play(&source, "op.mpg", stage.window, false, 64, 48));
+  EXPECT_EQ(stage.host->now, 300u);
+  ASSERT_EQ(stage.window->posted.size(), 1u);
+  EXPECT_EQ(stage.window->posted[0].message, WM_CLOSE);
+  EXPECT_FALSE(Interrupted());
+  EXPECT_TRUE(dispatched.empty());
+}
+
 TEST_F(MoviePlayer, AnOutsideStopEndsTheLoop) {
   player.SetDispatcher([&](const MSG&) { player.Stop(); });
   stage.At(400, WM_TIMER, 1);
