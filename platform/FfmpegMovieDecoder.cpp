@@ -24,6 +24,9 @@ constexpr int kMaxSide = 4096;
 // How far the demuxer may run ahead of the consumer before it stops reading.
 constexpr size_t kMaxQueuedFrames = 30;
 constexpr size_t kMaxQueuedSamples = size_t(MovieDecoder::kSampleRate) * MovieDecoder::kChannels * 10;
+constexpr int kMinSampleRate = 4000;
+constexpr int kMaxSampleRate = 192000;
+constexpr int kMaxChannels = 8;
 constexpr AVRational kHundredNanoseconds = {1, 10000000};
 
 }  // namespace
@@ -247,7 +250,9 @@ void FfmpegMovieDecoder::TakeAudioFrame() {
     av_channel_layout_default(&in, std::max(1, frame_->ch_layout.nb_channels));
   else if (av_channel_layout_copy(&in, &frame_->ch_layout) < 0)
     return;
-  if (frame_->sample_rate <= 0 || frame_->nb_samples <= 0) {
+  // A rate far outside what movies use would make one frame into millions of samples.
+  if (frame_->sample_rate < kMinSampleRate || frame_->sample_rate > kMaxSampleRate || frame_->nb_samples <= 0 ||
+      in.nb_channels > kMaxChannels) {
     av_channel_layout_uninit(&in);
     return;
   }
