@@ -56,16 +56,16 @@ TEST_F(MoviePlayer, PlaysToTheEndDrawingAdvancingFramesInTheCentre) {
   // One second of pictures at 25 a second, on the manual clock.
   EXPECT_GE(stage.host->now, 1000u);
   EXPECT_LE(stage.host->now, 1100u);
-  ASSERT_GE(stage.surface->shots.size(), 24u);
-  EXPECT_LE(stage.surface->shots.size(), 25u);
-  for (const RECT& r : stage.surface->uploads) {
+  ASSERT_GE(stage.shots.size(), 24u);
+  EXPECT_LE(stage.shots.size(), 25u);
+  for (const RECT& r : stage.surface->uploadedRects) {
     EXPECT_EQ(r.left, 368);
     EXPECT_EQ(r.top, 276);
     EXPECT_EQ(r.right, 432);
     EXPECT_EQ(r.bottom, 324);
   }
   // Each shot shows the picture that is due at its time.
-  for (const auto& shot : stage.surface->shots) {
+  for (const auto& shot : stage.shots) {
     int frame = int(shot.at / 40);
     int good = 0, samples = 0;
     for (int x = 0; x < 64; ++x) {
@@ -79,9 +79,9 @@ TEST_F(MoviePlayer, PlaysToTheEndDrawingAdvancingFramesInTheCentre) {
     ASSERT_GT(samples, 0);
     EXPECT_EQ(good, samples) << "at " << shot.at << " ms";
   }
-  EXPECT_NE(stage.surface->shots.front().pixels, stage.surface->shots.back().pixels);
+  EXPECT_NE(stage.shots.front().pixels, stage.shots.back().pixels);
   // Nothing outside the movie's rectangle was touched.
-  EXPECT_EQ(stage.surface->shots.back().pixels[0], 0);
+  EXPECT_EQ(stage.shots.back().pixels[0], 0);
 }
 
 TEST_F(MoviePlayer, PositionRunsFromZeroAndDurationComesFromTheMovie) {
@@ -185,7 +185,9 @@ TEST_F(MoviePlayer, AQuitRequestDuringTheMovieReachesTheMainLoop) {
   stage.At(300, WM_QUIT, 3);
   ASSERT_TRUE(player.Play(&source, "op.mpg", stage.window, false, 64, 48));
   EXPECT_EQ(stage.host->now, 300u);
-  EXPECT_EQ(stage.window->quits, std::vector<int>{3});
+  ASSERT_EQ(stage.window->posted.size(), 1u);
+  EXPECT_EQ(stage.window->posted[0].message, WM_QUIT);
+  EXPECT_EQ(stage.window->posted[0].wParam, 3u);
   EXPECT_FALSE(player.playing);
   EXPECT_EQ(source.entryCloses, 1);
 }
@@ -221,7 +223,7 @@ TEST_F(MoviePlayer, BadEntriesFailAtOnceAndLeaveTheVariableAlone) {
     EXPECT_EQ(source.open, nullptr) << name;
   }
   EXPECT_EQ(stage.host->now, 0u);
-  EXPECT_TRUE(stage.surface->shots.empty());
+  EXPECT_TRUE(stage.shots.empty());
   EXPECT_TRUE(Interrupted());
 }
 
@@ -251,8 +253,8 @@ TEST_F(MoviePlayer, PlacementCentresAndClipsToTheFrame) {
     EXPECT_EQ(r.top, c.rect.top);
     EXPECT_EQ(r.right, c.rect.right);
     EXPECT_EQ(r.bottom, c.rect.bottom);
-    ASSERT_FALSE(local.surface->uploads.empty());
-    const RECT& u = local.surface->uploads.front();
+    ASSERT_FALSE(local.surface->uploadedRects.empty());
+    const RECT& u = local.surface->uploadedRects.front();
     EXPECT_EQ(u.left, std::max(0, c.rect.left));
     EXPECT_EQ(u.right, std::min(800, c.rect.right));
     EXPECT_EQ(u.bottom, std::min(600, c.rect.bottom));

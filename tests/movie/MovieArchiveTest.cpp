@@ -96,8 +96,8 @@ TEST_F(MovieArchive, ThePlayerPlaysAnArchiveEntryToItsEnd) {
   EXPECT_TRUE(player.Play(&archive, "OP.MPG", stage.window, true, 64, 48));
   storyVariables = nullptr;
   EXPECT_GE(stage.host->now, 1000u);
-  EXPECT_GE(stage.surface->shots.size(), 24u);
-  EXPECT_NE(stage.surface->shots.front().pixels, stage.surface->shots.back().pixels);
+  EXPECT_GE(stage.shots.size(), 24u);
+  EXPECT_NE(stage.shots.front().pixels, stage.shots.back().pixels);
   // The entry was closed; the archive stays open for the next movie.
   EXPECT_TRUE(archive.IsOpened());
   EXPECT_FALSE(player.Play(&archive, "missing.mpg", stage.window, true, 64, 48));

@@ -14,22 +14,8 @@ int32_t EntrySource::Read(void* buffer, uint32_t count) {
   return int32_t(n);
 }
 
-bool TestWindow::PeekMessage(MSG& message, bool remove) {
-  if (script.empty() || script.front().at > *clock) return false;
-  message = script.front().msg;
-  if (remove) script.pop_front();
-  return true;
-}
-
-void TestSurface::Upload(const uint8_t* from, int pitch, const RECT& rect) {
-  uploads.push_back(rect);
-  for (int y = rect.top; y < rect.bottom; ++y)
-    std::memcpy(&pixels[(size_t(y) * 800 + size_t(rect.left)) * 4], from + size_t(y) * size_t(pitch) + size_t(rect.left) * 4,
-                size_t(rect.right - rect.left) * 4);
-}
-
-void TestPlatform::Sleep(unsigned milliseconds) {
-  now += milliseconds;
+void MoviePlatform::Sleep(unsigned milliseconds) {
+  HeadlessPlatform::Sleep(milliseconds);
   if (listener) {
     std::vector<int16_t> pcm = listener->Render(int(milliseconds * 441 / 10));
     heard.insert(heard.end(), pcm.begin(), pcm.end());
@@ -37,27 +23,34 @@ void TestPlatform::Sleep(unsigned milliseconds) {
 }
 
 Stage::Stage() {
-  auto platform = std::make_unique<TestPlatform>();
+  auto platform = std::make_unique<MoviePlatform>();
   host = platform.get();
-  auto w = std::make_unique<TestWindow>();
-  window = w.get();
-  window->clock = &host->now;
-  auto s = std::make_unique<TestSurface>();
-  surface = s.get();
-  surface->clock = &host->now;
-  platform->window = std::move(w);
-  platform->surface = std::move(s);
+  window = &host->TestWindow();
+  surface = &host->TestSurface();
+  surface->Open(800, 600);
+  window->Create("test", "test", 800, 600);
+  // The movie loop looks at the queue once a pass, after drawing.
+  window->whenEmpty = [this](platform::HeadlessWindow&) { Watch(); };
+  previous = platform::Uninstall();
   platform::Install(std::move(platform));
 }
 
-Stage::~Stage() { platform::Uninstall(); }
+// A stage inside another gives the outer one's platform back.
+Stage::~Stage() { platform::Install(std::move(previous)); }
+
+void Stage::Watch() {
+  if (surface->presents != presentsSeen) {
+    presentsSeen = surface->presents;
+    shots.push_back({host->now, surface->Shown()});
+  }
+  while (!script.empty() && script.front().at <= host->now) {
+    window->Script(script.front().message, script.front().wParam, script.front().lParam);
+    script.pop_front();
+  }
+}
 
 void Stage::At(uint64_t milliseconds, UINT message, WPARAM wParam, LPARAM lParam) {
-  MSG m;
-  m.message = message;
-  m.wParam = wParam;
-  m.lParam = lParam;
-  window->script.push_back({milliseconds, m});
+  script.push_back({milliseconds, message, wParam, lParam});
 }
 
 }  // namespace movie_test
