@@ -4,6 +4,10 @@
 // cursor has entered a new segment, so the writer stays 15 segments ahead.
 // The buffer also keeps the volume, steps fades and measures the loudness of
 // each segment played for a SoundLevelMeter.
+//
+// Any other producer of PCM (a movie's decoded audio) queues it the same way:
+// Create with its format, Write from its own thread, Play once at the end of
+// a stream shorter than 15 segments, SignalStop to wake it, StopPlayback.
 #pragma once
 #include <atomic>
 #include <cstdint>

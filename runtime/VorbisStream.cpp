@@ -73,36 +73,28 @@ void VorbisStream::StopThread() {
   thread_.join();
 }
 
-bool VorbisStream::FadeIn(int interval, int step, int target) {
-  if (finished_.load() || !soundBuffer_) return false;
-  int state = state_.load();
-  if (state == kFadingIn) return true;
-  if (state != kPlaying && state != kFadingOut) return false;
-  {
-    std::lock_guard<std::mutex> guard(fadeLock_);
-    soundBuffer_->SetFade(0, step, target);
-    state_.store(kFadingIn);
-    lastFadeStep_ = 0;
-    fadeInterval_.store(interval);
-    fading_.store(true);
-  }
-  soundBuffer_->SignalStop();
-  return true;
-}
+bool VorbisStream::FadeIn(int interval, int step, int target) { return StartFade(0, interval, step, target); }
 
-bool VorbisStream::FadeOut(int interval, int step, int target) {
+bool VorbisStream::FadeOut(int interval, int step, int target) { return StartFade(1, interval, step, target); }
+
+// A fade-in is taken from playing or fading out, a fade-out from playing or
+// fading in; asking again for the fade that runs changes nothing.
+bool VorbisStream::StartFade(int direction, int interval, int step, int target) {
   if (finished_.load() || !soundBuffer_) return false;
+  const int running = direction == 0 ? kFadingIn : kFadingOut;
+  const int opposite = direction == 0 ? kFadingOut : kFadingIn;
   int state = state_.load();
-  if (state == kFadingOut) return true;
-  if (state != kPlaying && state != kFadingIn) return false;
+  if (state == running) return true;
+  if (state != kPlaying && state != opposite) return false;
   {
     std::lock_guard<std::mutex> guard(fadeLock_);
-    soundBuffer_->SetFade(1, step, target);
-    state_.store(kFadingOut);
+    soundBuffer_->SetFade(direction, step, target);
+    state_.store(running);
     lastFadeStep_ = 0;
     fadeInterval_.store(interval);
     fading_.store(true);
   }
+  // Wakes the thread if it sleeps in a full buffer.
   soundBuffer_->SignalStop();
   return true;
 }

@@ -36,6 +36,7 @@ class VorbisStream : private PcmSink {
   SoundStreamBuffer* GetSoundBuffer() const { return soundBuffer_.get(); }
 
  private:
+  bool StartFade(int direction, int interval, int step, int target);
   void ThreadEntry();
   void ThreadMain();
   bool OpenDecoder();

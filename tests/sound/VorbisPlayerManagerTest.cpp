@@ -1,6 +1,7 @@
 // The ten player slots, fed from a real archive part built here.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -22,9 +23,10 @@ DataSource* Lookup(int index) { return index == 5 ? testArchive : nullptr; }
 class PlayerManager : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("quillmo-sound-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
-    std::filesystem::create_directories(folder_);
+    // Unique per process: the tests run in parallel.
+    std::string pattern = (std::filesystem::temp_directory_path() / "quillmo-sound-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    folder_ = pattern;
     std::vector<PazWriterEntry> entries = {
         {"intro.ogg", EncodeOgg(44100, 2, Tone(44100, 2, 441.0, 0.5, 0.5))},
         {"loop.ogg", EncodeOgg(44100, 2, Tone(44100, 2, 882.0, 0.5, 0.5))},
