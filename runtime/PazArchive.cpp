@@ -148,15 +148,17 @@ bool PazArchive::ReadIndex(const std::string& path, int part, bool replaces) {
     e.method = static_cast<uint16_t>(f[20] | (f[21] << 8));
     p = f + kRecordFixed;
 
+    // Only the two methods exist; anything else is a damaged record.
+    if (e.method > 1) return false;
     // The bytes the reader will take from the file must lie inside it.
     uint64_t taken = 0;
     if (entryKey_ != nullptr) {
       if (e.encipheredLength % 8 != 0 || e.encipheredLength > static_cast<uint32_t>(INT32_MAX)) return false;
       const uint32_t used = e.method == 1 ? e.storedLength : e.uncompressedLength;
-      if ((e.method == 0 || e.method == 1) && used > e.encipheredLength) return false;
+      if (used > e.encipheredLength) return false;
       taken = e.encipheredLength;
     } else {
-      taken = e.method == 1 ? e.storedLength : (e.method == 0 ? e.uncompressedLength : 0);
+      taken = e.method == 1 ? e.storedLength : e.uncompressedLength;
     }
     if (e.offset > fileSize || taken > fileSize - e.offset) return false;
     if (e.method == 1 && e.uncompressedLength > static_cast<uint64_t>(e.storedLength) * kMaxInflateRatio) return false;
