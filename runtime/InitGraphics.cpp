@@ -1,5 +1,6 @@
 #include "runtime/InitGraphics.h"
 
+#include "platform/Platform.h"
 #include "runtime/CDirectDraw.h"
 #include "runtime/DirtyRectList.h"
 
@@ -9,6 +10,7 @@ CImage* transitionWorkImages[2] = {nullptr, nullptr};
 void (*connectTransition)(LayerList* list, CImage* work0, CImage* work1, CImage* frame) = nullptr;
 
 bool InitGraphics(platform::Window* window) {
+  if (!window && platform::Current()) window = platform::Current()->window.get();
   for (CImage* image : {frameImage, transitionWorkImages[0], transitionWorkImages[1]})
     if (image) image->Create(800, 600, 32);
   if (!directDraw || directDraw->Init(window, true, 800, 600, 32) < 0) return false;

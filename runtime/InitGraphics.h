@@ -23,5 +23,6 @@ constexpr int32_t kEffectLayerPriority = 30000;
 constexpr int kGraphicsFailureMessage = 113;
 
 // False when the presenter cannot be set up; the caller then shows
-// kGraphicsFailureMessage with an error icon and ends.
-bool InitGraphics(platform::Window* window);
+// kGraphicsFailureMessage with an error icon and ends. Without a window the
+// platform's main window is used.
+bool InitGraphics(platform::Window* window = nullptr);

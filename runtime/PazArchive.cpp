@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "runtime/SystemUtilities.h"
@@ -18,19 +19,6 @@ uint32_t Le32(const uint8_t* p) {
          (static_cast<uint32_t>(p[3]) << 24);
 }
 
-// Reads exactly count bytes at the offset; false when fewer come.
-bool ReadAt(const FileReader& file, uint64_t offset, void* buffer, uint32_t count) {
-  uint8_t* p = static_cast<uint8_t*>(buffer);
-  uint32_t done = 0;
-  while (done < count) {
-    const ssize_t n = pread(file.Handle(), p + done, count - done, static_cast<off_t>(offset + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<uint32_t>(n);
-  }
-  return true;
-}
-
 // Reads up to count bytes at the offset; the number read, -1 on failure.
 int64_t ReadSomeAt(const FileReader& file, uint64_t offset, void* buffer, uint32_t count) {
   uint8_t* p = static_cast<uint8_t*>(buffer);
@@ -43,6 +31,11 @@ int64_t ReadSomeAt(const FileReader& file, uint64_t offset, void* buffer, uint32
     done += static_cast<uint32_t>(n);
   }
   return done;
+}
+
+// Reads exactly count bytes at the offset; false when fewer come.
+bool ReadAt(const FileReader& file, uint64_t offset, void* buffer, uint32_t count) {
+  return ReadSomeAt(file, offset, buffer, count) == static_cast<int64_t>(count);
 }
 }  // namespace
 
@@ -148,15 +141,17 @@ bool PazArchive::ReadIndex(const std::string& path, int part, bool replaces) {
     e.method = static_cast<uint16_t>(f[20] | (f[21] << 8));
     p = f + kRecordFixed;
 
+    // Only the two methods exist; anything else is a damaged record.
+    if (e.method > 1) return false;
     // The bytes the reader will take from the file must lie inside it.
     uint64_t taken = 0;
     if (entryKey_ != nullptr) {
       if (e.encipheredLength % 8 != 0 || e.encipheredLength > static_cast<uint32_t>(INT32_MAX)) return false;
       const uint32_t used = e.method == 1 ? e.storedLength : e.uncompressedLength;
-      if ((e.method == 0 || e.method == 1) && used > e.encipheredLength) return false;
+      if (used > e.encipheredLength) return false;
       taken = e.encipheredLength;
     } else {
-      taken = e.method == 1 ? e.storedLength : (e.method == 0 ? e.uncompressedLength : 0);
+      taken = e.method == 1 ? e.storedLength : e.uncompressedLength;
     }
     if (e.offset > fileSize || taken > fileSize - e.offset) return false;
     if (e.method == 1 && e.uncompressedLength > static_cast<uint64_t>(e.storedLength) * kMaxInflateRatio) return false;

@@ -245,6 +245,7 @@ TEST(PazArchive, DamagedPartsAreLeftOutWhole) {
       {"entry data past the file", RawPart(RawIndex(1, {{"a.png", past, 8, 8, 8, 0}}, key), {})},
       {"enciphered length not a multiple of 8", RawPart(RawIndex(1, {{"a.png", 0, 4, 4, 12, 0}}, key), std::vector<uint8_t>(64))},
       {"used length past the enciphered block", RawPart(RawIndex(1, {{"a.png", 0, 64, 64, 8, 0}}, key), std::vector<uint8_t>(64))},
+      {"unknown method", RawPart(RawIndex(1, {{"a.png", 0, 0x7FFFFFFF, 8, 8, 2}}, key), std::vector<uint8_t>(64))},
       {"impossible inflation", RawPart(RawIndex(1, {{"a.png", 0, 0x7FFFFFFF, 8, 8, 1}}, key), std::vector<uint8_t>(64))},
   };
   damages[2].part[0] = 200;  // the length field now claims more than the file holds
