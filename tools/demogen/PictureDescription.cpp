@@ -159,6 +159,10 @@ class Runner {
 
   bool Line(const std::vector<std::string>& w, std::string& error) {
     const std::string& k = w[0];
+    // Entries are flat names in their archive; nothing is written outside the output folder.
+    if ((k == "save" || k == "mask" || k == "button") && w.size() > 1 &&
+        (w[1].empty() || w[1].find('/') != std::string::npos || w[1].find('\\') != std::string::npos || w[1][0] == '.'))
+      return Fail(error, "not a plain file name: " + w[1]);
     if (k == "canvas") {
       if (!Count(w, 3, error)) return false;
       canvas_ = std::make_unique<Canvas>(Int(w[1]), Int(w[2]));
