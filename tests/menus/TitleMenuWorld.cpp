@@ -4,6 +4,7 @@
 
 #include "menus/StartScriptName.h"
 #include "platform/DebugOutput.h"
+#include "runtime/Archives.h"
 #include "runtime/CPNG.h"
 #include "runtime/CVorbisPlayerManager.h"
 #include "runtime/Clocks.h"
@@ -80,7 +81,18 @@ TitleMenuWorld::TitleMenuWorld(const std::string& skip) {
   musicArchive = music_.get();
   previousLookup = archiveLookup;
   archiveLookup = SystemLookup;
+  MakeProgramObjects();
+  vorbisPlayerManager->SetArchiveLookup(MusicLookup);
+}
 
+TitleMenuWorld::TitleMenuWorld(const FromArchives& archives) : archives_(true) {
+  previousLookup = archiveLookup;
+  CreateArchives(archives.programDirectory);
+  opened_ = OpenArchives(archives.programDirectory);
+  MakeProgramObjects();
+}
+
+void TitleMenuWorld::MakeProgramObjects() {
   debug_output::SetSink([this](const std::string& line) { log_.push_back(line); });
   platform_ = &platform::InstallHeadless(dir_.Path());
   auto sound = std::make_unique<platform::HeadlessSoundOutput>();
@@ -89,7 +101,6 @@ TitleMenuWorld::TitleMenuWorld(const std::string& skip) {
   soundDevice = new DirectSoundDevice;
   soundDevice->Create(nullptr);
   vorbisPlayerManager = new CVorbisPlayerManager;
-  vorbisPlayerManager->SetArchiveLookup(MusicLookup);
   settings_ = std::make_unique<quillmoFDParameters>(dir_.Path());
   parameters = settings_.get();
   startScriptName = new std::string;
@@ -120,6 +131,7 @@ TitleMenuWorld::~TitleMenuWorld() {
   platform::Uninstall();
   debug_output::SetSink(nullptr);
   archiveLookup = previousLookup;
+  if (archives_) DestroyArchives();
   systemArchive = musicArchive = nullptr;
 }
 

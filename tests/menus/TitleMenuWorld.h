@@ -25,6 +25,12 @@ class TitleMenuWorld {
  public:
   // Writes the fixture pictures; `skip` names a picture left out.
   explicit TitleMenuWorld(const std::string& skip = "");
+  // Reads the demo game's archives from `programDirectory` instead; check Opened().
+  struct FromArchives {
+    std::string programDirectory;
+  };
+  explicit TitleMenuWorld(const FromArchives& archives);
+  bool Opened() const { return opened_; }
   ~TitleMenuWorld();
 
   platform::HeadlessPlatform& Platform() { return *platform_; }
@@ -42,7 +48,10 @@ class TitleMenuWorld {
   platform::HeadlessSoundOutput* sound_ = nullptr;
   std::unique_ptr<quillmoFDParameters> settings_;
   std::unique_ptr<DirtyRectList> dirty_;
+  void MakeProgramObjects();
   std::vector<std::string> log_;
+  bool opened_ = true;
+  bool archives_ = false;
 };
 
 }  // namespace menus_test
