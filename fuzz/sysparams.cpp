@@ -13,7 +13,11 @@
 namespace {
 const std::string& Directory() {
   static const std::string dir = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quillmo-fuzz-XXXXXX").string();
+    // Memory-backed when the system has it: every load and save goes to disk.
+    std::error_code none;
+    const auto base = std::filesystem::is_directory("/dev/shm", none) ? std::filesystem::path("/dev/shm")
+                                                                       : std::filesystem::temp_directory_path();
+    std::string pattern = (base / "quillmo-fuzz-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) std::abort();
     return pattern + "/";
   }();
