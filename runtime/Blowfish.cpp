@@ -119,25 +119,40 @@ void BlowfishCipher::EncryptBlocks(uint8_t* data, size_t blocks) const {
 }
 
 void BlowfishCipher::DecryptBlocks(uint8_t* data, size_t blocks) const {
-  for (size_t i = 0; i < blocks; ++i, data += 8) {
+  // Blocks are independent (no chaining): four at a time keep the processor's
+  // units busy while each round waits on its table loads.
+  size_t i = 0;
+  for (; i + 4 <= blocks; i += 4, data += 32) {
+    uint32_t l0 = Load(data) ^ p_[17], r0 = Load(data + 4);
+    uint32_t l1 = Load(data + 8) ^ p_[17], r1 = Load(data + 12);
+    uint32_t l2 = Load(data + 16) ^ p_[17], r2 = Load(data + 20);
+    uint32_t l3 = Load(data + 24) ^ p_[17], r3 = Load(data + 28);
+    for (int n = 16; n > 0; n -= 2) {
+      BF_ROUND(r0, l0, n);
+      BF_ROUND(r1, l1, n);
+      BF_ROUND(r2, l2, n);
+      BF_ROUND(r3, l3, n);
+      BF_ROUND(l0, r0, n - 1);
+      BF_ROUND(l1, r1, n - 1);
+      BF_ROUND(l2, r2, n - 1);
+      BF_ROUND(l3, r3, n - 1);
+    }
+    Store(data, r0 ^ p_[0]);
+    Store(data + 4, l0);
+    Store(data + 8, r1 ^ p_[0]);
+    Store(data + 12, l1);
+    Store(data + 16, r2 ^ p_[0]);
+    Store(data + 20, l2);
+    Store(data + 24, r3 ^ p_[0]);
+    Store(data + 28, l3);
+  }
+  for (; i < blocks; ++i, data += 8) {
     uint32_t l = Load(data) ^ p_[17];
     uint32_t r = Load(data + 4);
-    BF_ROUND(r, l, 16);
-    BF_ROUND(l, r, 15);
-    BF_ROUND(r, l, 14);
-    BF_ROUND(l, r, 13);
-    BF_ROUND(r, l, 12);
-    BF_ROUND(l, r, 11);
-    BF_ROUND(r, l, 10);
-    BF_ROUND(l, r, 9);
-    BF_ROUND(r, l, 8);
-    BF_ROUND(l, r, 7);
-    BF_ROUND(r, l, 6);
-    BF_ROUND(l, r, 5);
-    BF_ROUND(r, l, 4);
-    BF_ROUND(l, r, 3);
-    BF_ROUND(r, l, 2);
-    BF_ROUND(l, r, 1);
+    for (int n = 16; n > 0; n -= 2) {
+      BF_ROUND(r, l, n);
+      BF_ROUND(l, r, n - 1);
+    }
     Store(data, r ^ p_[0]);
     Store(data + 4, l);
   }
