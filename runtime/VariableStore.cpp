@@ -5,6 +5,7 @@
 
 #include <zlib.h>
 
+#include "runtime/ArchiveKeys.h"
 #include "runtime/Blowfish.h"
 #include "runtime/Compression.h"
 #include "runtime/FileReader.h"
@@ -144,8 +145,10 @@ int ParseText(const char* bytes, size_t length, bool bothNeeded, Insert insert) 
 
 }  // namespace
 
+const std::vector<uint8_t>& VariableStore::Key() const { return hasKey_ ? key_ : CurrentKeys().store; }
+
 int VariableStore::Load() {
-  if (encrypted_) return LoadEncrypted(key_.data(), static_cast<int>(key_.size())) ? 1 : -1;
+  if (encrypted_) return LoadEncrypted(Key().data(), static_cast<int>(Key().size())) ? 1 : -1;
   int inserted = 0;
   return LoadPlain(inserted) ? inserted : -1;
 }
@@ -153,7 +156,7 @@ int VariableStore::Load() {
 int VariableStore::Save() {
   if (encrypted_) {
     if (!changed_) return 1;
-    if (!SaveEncrypted(key_.data(), static_cast<int>(key_.size()))) return 0;
+    if (!SaveEncrypted(Key().data(), static_cast<int>(Key().size()))) return 0;
     changed_ = false;
     return 1;
   }
@@ -163,6 +166,7 @@ int VariableStore::Save() {
 }
 
 void VariableStore::SetKey(const void* key, int length) {
+  hasKey_ = true;
   key_.assign(static_cast<const uint8_t*>(key), static_cast<const uint8_t*>(key) + (key ? length : 0));
 }
 
