@@ -13,4 +13,7 @@ class Dialogs {
   virtual int MessageBox(const std::string& text, const std::string& caption, UINT flags) = 0;
 };
 
+// The button of a box with these flags that Enter presses.
+int DefaultButton(UINT flags);
+
 }  // namespace platform

@@ -1,6 +1,8 @@
 // The platform services the system runs on, chosen once at start: the real
 // desktop (SDL2 and friends) for the player, the headless one for tests.
+// A plain aggregate: each service is one member, added where it is needed.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 

@@ -123,7 +123,32 @@ constexpr int VK_RIGHT = 0x27;
 constexpr int VK_DOWN = 0x28;
 constexpr int VK_INSERT = 0x2D;
 constexpr int VK_DELETE = 0x2E;
+constexpr int VK_CAPITAL = 0x14;
+constexpr int VK_SNAPSHOT = 0x2C;
+constexpr int VK_LWIN = 0x5B;
+constexpr int VK_RWIN = 0x5C;
 constexpr int VK_APPS = 0x5D;
+constexpr int VK_NUMPAD0 = 0x60;  // to VK_NUMPAD9 = 0x69
+constexpr int VK_MULTIPLY = 0x6A;
+constexpr int VK_ADD = 0x6B;
+constexpr int VK_SUBTRACT = 0x6D;
+constexpr int VK_DECIMAL = 0x6E;
+constexpr int VK_DIVIDE = 0x6F;
+constexpr int VK_NUMLOCK = 0x90;
+constexpr int VK_SCROLL = 0x91;
+constexpr int VK_LMENU = 0xA4;
+constexpr int VK_RMENU = 0xA5;
+constexpr int VK_OEM_1 = 0xBA;       // ;:
+constexpr int VK_OEM_PLUS = 0xBB;
+constexpr int VK_OEM_COMMA = 0xBC;
+constexpr int VK_OEM_MINUS = 0xBD;
+constexpr int VK_OEM_PERIOD = 0xBE;
+constexpr int VK_OEM_2 = 0xBF;       // /?
+constexpr int VK_OEM_3 = 0xC0;       // `~
+constexpr int VK_OEM_4 = 0xDB;       // [{
+constexpr int VK_OEM_5 = 0xDC;       // \|
+constexpr int VK_OEM_6 = 0xDD;       // ]}
+constexpr int VK_OEM_7 = 0xDE;       // '"
 constexpr int VK_F1 = 0x70;
 constexpr int VK_F2 = 0x71;
 constexpr int VK_F3 = 0x72;
@@ -145,6 +170,30 @@ constexpr int VK_RCONTROL = 0xA3;
 constexpr LPARAM KEYDATA_REPEAT = LPARAM(1) << 30;          // the key was down before
 constexpr LPARAM KEYDATA_RELEASE = static_cast<LPARAM>(0x80000000u);  // the key is going up
 constexpr LPARAM KEYDATA_ALT = LPARAM(1) << 29;
+
+// Key data as Windows builds it: repeat count 1, the scan code, Alt as context,
+// bit 30 when the key was down before (always on a release), bit 31 on a release.
+constexpr LPARAM MakeKeyData(uint8_t scanCode, bool wasDown, bool releasing, bool altDown) {
+  LPARAM data = 1 | (static_cast<LPARAM>(scanCode) << 16);
+  if (altDown) data |= KEYDATA_ALT;
+  if (wasDown || releasing) data |= KEYDATA_REPEAT;
+  if (releasing) data |= KEYDATA_RELEASE;
+  return data;
+}
+
+// Mouse-message word parameter: buttons and modifiers held.
+constexpr WPARAM MK_LBUTTON = 0x0001;
+constexpr WPARAM MK_RBUTTON = 0x0002;
+constexpr WPARAM MK_SHIFT = 0x0004;
+constexpr WPARAM MK_CONTROL = 0x0008;
+constexpr WPARAM MK_MBUTTON = 0x0010;
+constexpr WPARAM MAKEWPARAM(int lo, int hi) {
+  return static_cast<WPARAM>((static_cast<uint32_t>(lo) & 0xFFFF) | ((static_cast<uint32_t>(hi) & 0xFFFF) << 16));
+}
+
+// WM_SIZE word values.
+constexpr WPARAM SIZE_RESTORED = 0;
+constexpr WPARAM SIZE_MINIMIZED = 1;
 
 // Message boxes.
 constexpr UINT MB_OK = 0x00000000;

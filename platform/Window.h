@@ -60,4 +60,8 @@ class Window {
   virtual void EnableTextInput(bool enable) = 0;
 };
 
+// What a copy does when a second copy starts: restore its window if minimised
+// or hidden, bring it to the front and repaint it.
+void RaiseForAnotherCopy(Window& window);
+
 }  // namespace platform

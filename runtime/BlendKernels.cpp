@@ -51,33 +51,35 @@ inline __m128i AlphaLanes(__m128i px16) {
   return _mm_shufflehi_epi16(_mm_shufflelo_epi16(px16, 0xFF), 0xFF);
 }
 
-void Sse2Alpha(uint32_t* dst, const uint32_t* src, int count) {
-  const __m128i zero = _mm_setzero_si128();
-  int i = 0;
-  for (; i + 4 <= count; i += 4) {
-    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-    const __m128i sl = _mm_unpacklo_epi8(s, zero), sh = _mm_unpackhi_epi8(s, zero);
-    const __m128i dl = _mm_unpacklo_epi8(d, zero), dh = _mm_unpackhi_epi8(d, zero);
-    const __m128i rl = Blend16(sl, dl, AlphaLanes(sl));
-    const __m128i rh = Blend16(sh, dh, AlphaLanes(sh));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(rl, rh));
-  }
-  ScalarAlpha(dst + i, src + i, count - i);
-}
-
-void Sse2Opacity(uint32_t* dst, const uint32_t* src, int count, int opacity) {
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i op = _mm_set1_epi16(static_cast<short>(opacity));
-  const __m128i alphaLane = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
-  const __m128i oneInAlpha = _mm_and_si128(_mm_set1_epi16(1), alphaLane);
-  auto weights = [&](__m128i px16) {
+// Weights of each 16-bit lane, from the unpacked source pixels.
+// kSkipClear: a source of alpha 0 leaves the destination as it is.
+struct Sse2AlphaWeights {
+  static constexpr bool kSkipClear = true;
+  __m128i operator()(__m128i px16) const { return AlphaLanes(px16); }
+};
+struct Sse2OpacityWeights {
+  static constexpr bool kSkipClear = false;  // the alpha byte still moves
+  explicit Sse2OpacityWeights(int opacity)
+      : op(_mm_set1_epi16(static_cast<short>(opacity))),
+        alphaLane(_mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0)),
+        oneInAlpha(_mm_and_si128(_mm_set1_epi16(1), alphaLane)) {}
+  __m128i operator()(__m128i px16) const {
     const __m128i e = _mm_srli_epi16(_mm_mullo_epi16(AlphaLanes(px16), op), 8);
     return _mm_or_si128(_mm_andnot_si128(alphaLane, e), oneInAlpha);
-  };
+  }
+  __m128i op, alphaLane, oneInAlpha;
+};
+
+// Blends four pixels a step; returns how many were done.
+template <class Weights>
+int Sse2Rows(uint32_t* dst, const uint32_t* src, int count, const Weights& weights) {
+  const __m128i zero = _mm_setzero_si128();
   int i = 0;
   for (; i + 4 <= count; i += 4) {
     const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    if (Weights::kSkipClear &&
+        _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(s, 24), zero)) == 0xFFFF)
+      continue;
     const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
     const __m128i sl = _mm_unpacklo_epi8(s, zero), sh = _mm_unpackhi_epi8(s, zero);
     const __m128i dl = _mm_unpacklo_epi8(d, zero), dh = _mm_unpackhi_epi8(d, zero);
@@ -85,6 +87,16 @@ void Sse2Opacity(uint32_t* dst, const uint32_t* src, int count, int opacity) {
     const __m128i rh = Blend16(sh, dh, weights(sh));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(rl, rh));
   }
+  return i;
+}
+
+void Sse2Alpha(uint32_t* dst, const uint32_t* src, int count) {
+  const int i = Sse2Rows(dst, src, count, Sse2AlphaWeights{});
+  ScalarAlpha(dst + i, src + i, count - i);
+}
+
+void Sse2Opacity(uint32_t* dst, const uint32_t* src, int count, int opacity) {
+  const int i = Sse2Rows(dst, src, count, Sse2OpacityWeights(opacity));
   ScalarOpacity(dst + i, src + i, count - i, opacity);
 }
 
@@ -112,40 +124,46 @@ AVX2_FN inline __m256i AlphaLanesx(__m256i px16) {
   return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(px16, 0xFF), 0xFF);
 }
 
-AVX2_FN void Avx2Alpha(uint32_t* dst, const uint32_t* src, int count) {
+struct Avx2AlphaWeights {
+  static constexpr bool kSkipClear = true;
+  AVX2_FN __m256i operator()(__m256i px16) const { return AlphaLanesx(px16); }
+};
+struct Avx2OpacityWeights {
+  static constexpr bool kSkipClear = false;
+  int opacity;
+  AVX2_FN __m256i operator()(__m256i px16) const {
+    const __m256i alphaLane = _mm256_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0);
+    const __m256i e =
+        _mm256_srli_epi16(_mm256_mullo_epi16(AlphaLanesx(px16), _mm256_set1_epi16(static_cast<short>(opacity))), 8);
+    return _mm256_or_si256(_mm256_andnot_si256(alphaLane, e), _mm256_and_si256(_mm256_set1_epi16(1), alphaLane));
+  }
+};
+
+// Blends eight pixels a step; returns how many were done.
+template <class Weights>
+AVX2_FN int Avx2Rows(uint32_t* dst, const uint32_t* src, int count, const Weights& weights) {
   const __m256i zero = _mm256_setzero_si256();
   int i = 0;
   for (; i + 8 <= count; i += 8) {
     const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+    if (Weights::kSkipClear && _mm256_testz_si256(s, _mm256_set1_epi32(static_cast<int>(0xFF000000u)))) continue;
     const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
     const __m256i sl = _mm256_unpacklo_epi8(s, zero), sh = _mm256_unpackhi_epi8(s, zero);
     const __m256i dl = _mm256_unpacklo_epi8(d, zero), dh = _mm256_unpackhi_epi8(d, zero);
-    const __m256i rl = Blend16x(sl, dl, AlphaLanesx(sl));
-    const __m256i rh = Blend16x(sh, dh, AlphaLanesx(sh));
+    const __m256i rl = Blend16x(sl, dl, weights(sl));
+    const __m256i rh = Blend16x(sh, dh, weights(sh));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_packus_epi16(rl, rh));
   }
+  return i;
+}
+
+AVX2_FN void Avx2Alpha(uint32_t* dst, const uint32_t* src, int count) {
+  const int i = Avx2Rows(dst, src, count, Avx2AlphaWeights{});
   Sse2Alpha(dst + i, src + i, count - i);
 }
 
 AVX2_FN void Avx2Opacity(uint32_t* dst, const uint32_t* src, int count, int opacity) {
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i op = _mm256_set1_epi16(static_cast<short>(opacity));
-  const __m256i alphaLane = _mm256_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0);
-  const __m256i oneInAlpha = _mm256_and_si256(_mm256_set1_epi16(1), alphaLane);
-  int i = 0;
-  for (; i + 8 <= count; i += 8) {
-    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
-    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
-    const __m256i sl = _mm256_unpacklo_epi8(s, zero), sh = _mm256_unpackhi_epi8(s, zero);
-    const __m256i dl = _mm256_unpacklo_epi8(d, zero), dh = _mm256_unpackhi_epi8(d, zero);
-    const __m256i el = _mm256_srli_epi16(_mm256_mullo_epi16(AlphaLanesx(sl), op), 8);
-    const __m256i eh = _mm256_srli_epi16(_mm256_mullo_epi16(AlphaLanesx(sh), op), 8);
-    const __m256i wl = _mm256_or_si256(_mm256_andnot_si256(alphaLane, el), oneInAlpha);
-    const __m256i wh = _mm256_or_si256(_mm256_andnot_si256(alphaLane, eh), oneInAlpha);
-    const __m256i rl = Blend16x(sl, dl, wl);
-    const __m256i rh = Blend16x(sh, dh, wh);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_packus_epi16(rl, rh));
-  }
+  const int i = Avx2Rows(dst, src, count, Avx2OpacityWeights{opacity});
   Sse2Opacity(dst + i, src + i, count - i, opacity);
 }
 

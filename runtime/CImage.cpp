@@ -26,20 +26,24 @@ bool ClipToImage(const RECT* rect, int32_t width, int32_t height, RECT& out) {
   return out.left < out.right && out.top < out.bottom;
 }
 
-// Where a 32-bit source part meets a 32-bit destination for the blends.
-struct BlendSpan {
-  int32_t l, t, r, b, dx, dy;
-};
-
-bool ClipBlend(const CImage* dest, const CImage* source, const RECT* sourceRect, const POINT* point,
-               BlendSpan& span) {
+// Calls rows(dst, src, count) for every row a 32-bit source part meets a 32-bit destination.
+template <typename Rows>
+void ForBlendRows(CImage* dest, const CImage* source, const RECT* sourceRect, const POINT* point, Rows rows) {
   if (!source || !dest->IsValid() || !source->IsValid() || dest->BitsPerPixel() != 32 ||
       source->BitsPerPixel() != 32)
-    return false;
-  const int32_t sw = source->Width(), sh = source->Height();
-  const int32_t W = dest->Width(), H = dest->Height();
-  RECT s = sourceRect ? *sourceRect : RECT{0, 0, sw, sh};
-  int32_t dx = point ? point->x : 0, dy = point ? point->y : 0;
+    return;
+  RECT s = sourceRect ? *sourceRect : RECT{0, 0, source->Width(), source->Height()};
+  POINT at = point ? *point : POINT{};
+  if (!CImage::ClipPlacement(s, at, source->Width(), source->Height(), dest->Width(), dest->Height())) return;
+  for (int32_t i = 0; i < s.bottom - s.top; ++i)
+    rows(reinterpret_cast<uint32_t*>(dest->GetPixelAddress(at.x, at.y + i)),
+         reinterpret_cast<const uint32_t*>(source->GetPixelAddress(s.left, s.top + i)), s.right - s.left);
+}
+
+}  // namespace
+
+bool CImage::ClipPlacement(RECT& s, POINT& at, int32_t sw, int32_t sh, int32_t W, int32_t H) {
+  int32_t dx = at.x, dy = at.y;
   // 64-bit sums: positions and rectangles come from callers unchecked.
   if (int64_t(dx) + (int64_t(s.right) - s.left) < 0 || dx > W) return false;
   if (int64_t(dy) + (int64_t(s.bottom) - s.top) < 0 || dy > H) return false;
@@ -66,11 +70,9 @@ bool ClipBlend(const CImage* dest, const CImage* source, const RECT* sourceRect,
   if (int64_t(dx) + (int64_t(s.right) - s.left) > W) s.right = s.left + W - dx;
   if (int64_t(dy) + (int64_t(s.bottom) - s.top) > H) s.bottom = s.top + H - dy;
   if (s.left >= s.right || s.top >= s.bottom) return false;
-  span = {s.left, s.top, s.right, s.bottom, dx, dy};
+  at = POINT{dx, dy};
   return true;
 }
-
-}  // namespace
 
 CImage::CImage() = default;
 
@@ -197,34 +199,23 @@ bool CImage::Blt(const CImage* source, const RECT* sourceRect, int32_t x, int32_
 }
 
 void CImage::AlphaBlt(const CImage* source, const RECT* sourceRect, const POINT* dest) {
-  BlendSpan sp;
-  if (!ClipBlend(this, source, sourceRect, dest, sp)) return;
-  const int32_t n = sp.r - sp.l;
-  for (int32_t i = 0; i < sp.b - sp.t; ++i)
-    blend_kernels::AlphaBlendRow(reinterpret_cast<uint32_t*>(GetPixelAddress(sp.dx, sp.dy + i)),
-                                 reinterpret_cast<const uint32_t*>(source->GetPixelAddress(sp.l, sp.t + i)), n);
+  ForBlendRows(this, source, sourceRect, dest, [](uint32_t* d, const uint32_t* s, int32_t n) {
+    blend_kernels::AlphaBlendRow(d, s, n);
+  });
 }
 
 void CImage::AlphaBltOpacity(const CImage* source, const RECT* sourceRect, const POINT* dest, int opacity) {
   if (opacity >= 255) return AlphaBlt(source, sourceRect, dest);
   if (opacity < 1) return;
-  BlendSpan sp;
-  if (!ClipBlend(this, source, sourceRect, dest, sp)) return;
-  const int32_t n = sp.r - sp.l;
-  for (int32_t i = 0; i < sp.b - sp.t; ++i)
-    blend_kernels::AlphaBlendOpacityRow(reinterpret_cast<uint32_t*>(GetPixelAddress(sp.dx, sp.dy + i)),
-                                        reinterpret_cast<const uint32_t*>(source->GetPixelAddress(sp.l, sp.t + i)),
-                                        n, opacity);
+  ForBlendRows(this, source, sourceRect, dest, [opacity](uint32_t* d, const uint32_t* s, int32_t n) {
+    blend_kernels::AlphaBlendOpacityRow(d, s, n, opacity);
+  });
 }
 
 void CImage::BltNonTransparent(const CImage* source, const RECT* sourceRect, const POINT* dest) {
-  BlendSpan sp;
-  if (!ClipBlend(this, source, sourceRect, dest, sp)) return;
-  const int32_t n = sp.r - sp.l;
-  for (int32_t i = 0; i < sp.b - sp.t; ++i)
-    blend_kernels::CopyNonTransparentRow(reinterpret_cast<uint32_t*>(GetPixelAddress(sp.dx, sp.dy + i)),
-                                         reinterpret_cast<const uint32_t*>(source->GetPixelAddress(sp.l, sp.t + i)),
-                                         n);
+  ForBlendRows(this, source, sourceRect, dest, [](uint32_t* d, const uint32_t* s, int32_t n) {
+    blend_kernels::CopyNonTransparentRow(d, s, n);
+  });
 }
 
 bool CImage::MaxBlt(const CImage* source, const RECT* sourceRect, int32_t x, int32_t y, int opacity) {

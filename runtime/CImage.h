@@ -17,6 +17,10 @@ class CImage {
   static constexpr int32_t kMaxSide = 16384;
   static constexpr uint64_t kMaxBytes = 64ull << 20;
 
+  // Places source part s at point at of a W x H destination, both clipped; false
+  // when nothing of it lands there. s is limited to the sw x sh source.
+  static bool ClipPlacement(RECT& s, POINT& at, int32_t sw, int32_t sh, int32_t W, int32_t H);
+
   CImage();
   CImage(int32_t width, int32_t height, int32_t bpp);
   ~CImage();

@@ -1,0 +1,118 @@
+#include "platform/headless/HeadlessWindow.h"
+
+namespace platform {
+
+HeadlessWindow::HeadlessWindow(std::function<uint64_t()> clock) : clock_(std::move(clock)) {
+  displayMetrics.screenWidth = 1280;
+  displayMetrics.screenHeight = 1024;
+  displayMetrics.workArea = {0, 0, 1280, 1024};
+  displayMetrics.fullScreenClientWidth = 1280;
+  displayMetrics.fullScreenClientHeight = 1024;
+}
+
+bool HeadlessWindow::Create(const std::string& className, const std::string& title, int clientWidth,
+                            int clientHeight) {
+  if (failCreate) return false;
+  this->className = className;
+  this->title = title;
+  this->clientWidth = clientWidth;
+  this->clientHeight = clientHeight;
+  windowRect_ = {0, 0, clientWidth, clientHeight};
+  created_ = true;
+  visible_ = false;
+  return true;
+}
+
+void HeadlessWindow::Destroy() {
+  if (!created_) return;
+  created_ = false;
+  visible_ = false;
+  ++destroyCount;
+  timers.clear();
+  timerDue_.clear();
+}
+
+void HeadlessWindow::Show(int showCommand) {
+  showCommands.push_back(showCommand);
+  switch (showCommand) {
+    case SW_HIDE: visible_ = false; break;
+    case SW_MINIMIZE:
+    case SW_SHOWMINIMIZED: visible_ = true; minimized_ = true; break;
+    default: visible_ = true; minimized_ = false; break;
+  }
+}
+
+void HeadlessWindow::Move(int x, int y, int width, int height) { windowRect_ = {x, y, x + width, y + height}; }
+
+void HeadlessWindow::Script(UINT message, WPARAM wParam, LPARAM lParam) {
+  MSG m;
+  m.message = message;
+  m.wParam = wParam;
+  m.lParam = lParam;
+  m.time = static_cast<uint32_t>(clock_());
+  m.pt = cursor;
+  queue_.push_back(m);
+}
+
+void HeadlessWindow::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  MSG m;
+  m.message = message;
+  m.wParam = wParam;
+  m.lParam = lParam;
+  m.time = static_cast<uint32_t>(clock_());
+  m.pt = cursor;
+  posted.push_back(m);
+  queue_.push_back(m);
+}
+
+void HeadlessWindow::PostQuitMessage(int exitCode) {
+  MSG m;
+  m.message = WM_QUIT;
+  m.wParam = static_cast<WPARAM>(exitCode);
+  posted.push_back(m);
+  quitPosted_ = true;
+  quitCode_ = exitCode;
+}
+
+bool HeadlessWindow::SetTimer(UINT id, UINT milliseconds) {
+  if (!created_ || milliseconds == 0) return false;
+  timers[id] = milliseconds;
+  timerDue_[id] = clock_() + milliseconds;
+  return true;
+}
+
+void HeadlessWindow::KillTimer(UINT id) {
+  timers.erase(id);
+  timerDue_.erase(id);
+}
+
+void HeadlessWindow::FireTimers() {
+  const uint64_t now = clock_();
+  for (auto& [id, due] : timerDue_) {
+    // Like Windows, a late timer posts one message, not one per missed period.
+    if (now >= due) {
+      Script(WM_TIMER, id, 0);
+      due = now + timers[id];
+    }
+  }
+}
+
+bool HeadlessWindow::PeekMessage(MSG& message, bool remove) {
+  FireTimers();
+  if (queue_.empty() && whenEmpty) whenEmpty(*this);
+  if (!queue_.empty()) {
+    message = queue_.front();
+    if (remove) queue_.pop_front();
+    return true;
+  }
+  if (quitPosted_) {
+    message = MSG{};
+    message.message = WM_QUIT;
+    message.wParam = static_cast<WPARAM>(quitCode_);
+    if (remove) quitPosted_ = false;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace platform

@@ -1,0 +1,88 @@
+// A window without a desktop: messages come from a script and from what the
+// program posts; everything asked of the window is recorded for tests.
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/Window.h"
+
+namespace platform {
+
+class HeadlessWindow : public Window {
+ public:
+  explicit HeadlessWindow(std::function<uint64_t()> clock);
+
+  bool Create(const std::string& className, const std::string& title, int clientWidth,
+              int clientHeight) override;
+  void Destroy() override;
+  bool IsCreated() const override { return created_; }
+
+  void Show(int showCommand) override;
+  bool IsMinimized() const override { return minimized_; }
+  bool IsVisible() const override { return visible_; }
+  void BringToFront() override { ++broughtToFront; }
+  void SetTitle(const std::string& title) override { this->title = title; }
+  void Move(int x, int y, int width, int height) override;
+  RECT GetWindowRect() const override { return windowRect_; }
+  DisplayMetrics GetDisplayMetrics() const override { return displayMetrics; }
+
+  bool PeekMessage(MSG& message, bool remove) override;
+  void PostMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void PostQuitMessage(int exitCode) override;
+  bool SetTimer(UINT id, UINT milliseconds) override;
+  void KillTimer(UINT id) override;
+
+  bool IsKeyDown(int virtualKey) const override { return keysDown.count(virtualKey) != 0; }
+  POINT GetCursorPos() const override { return cursor; }
+  void SetCursorPos(POINT framePosition) override { cursor = framePosition; }
+  void ShowCursor(bool show) override { cursorShown = show; }
+  void SetCapture(bool capture) override { captured = capture; }
+  bool HasFocus() const override { return focused; }
+  void EnableTextInput(bool enable) override { textInputEnabled = enable; }
+
+  // Script: input that arrives as if from the desktop, in order after what is queued.
+  void Script(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+  // Called whenever the queue is found empty, so a test can feed input pass by pass.
+  std::function<void(HeadlessWindow&)> whenEmpty;
+
+  // Settable state.
+  DisplayMetrics displayMetrics;
+  std::set<int> keysDown;
+  POINT cursor;
+  bool focused = true;
+  bool failCreate = false;
+
+  // Record.
+  std::string className;
+  std::string title;
+  int clientWidth = 0;
+  int clientHeight = 0;
+  std::vector<int> showCommands;
+  int broughtToFront = 0;
+  int destroyCount = 0;
+  std::vector<MSG> posted;  // everything the program posted, quit included
+  bool cursorShown = true;
+  bool captured = false;
+  bool textInputEnabled = true;
+  std::map<UINT, UINT> timers;  // id -> period
+
+ private:
+  void FireTimers();
+
+  std::function<uint64_t()> clock_;
+  std::deque<MSG> queue_;
+  std::map<UINT, uint64_t> timerDue_;
+  bool created_ = false;
+  bool visible_ = false;
+  bool minimized_ = false;
+  bool quitPosted_ = false;
+  int quitCode_ = 0;
+  RECT windowRect_;
+};
+
+}  // namespace platform

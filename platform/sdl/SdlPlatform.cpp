@@ -1,0 +1,76 @@
+#include "platform/sdl/SdlPlatform.h"
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <climits>
+
+#include "platform/sdl/SdlDialogs.h"
+#include "platform/sdl/SdlInstanceLock.h"
+#include "platform/sdl/SdlSurface.h"
+#include "platform/sdl/SdlWindow.h"
+
+namespace platform {
+namespace {
+
+std::string ExecutableDirectory() {
+  char path[PATH_MAX];
+  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (n <= 0) return "./";
+  std::string full(path, static_cast<size_t>(n));
+  const size_t slash = full.rfind('/');
+  return slash == std::string::npos ? "./" : full.substr(0, slash + 1);
+}
+
+struct SdlPlatform : Platform {
+  SdlPlatform() {
+    auto sdlWindow = std::make_unique<SdlWindow>();
+    auto sdlSurface = std::make_unique<SdlSurface>(*sdlWindow);
+    auto lock = std::make_unique<SdlInstanceLock>();
+    SdlSurface* surfacePtr = sdlSurface.get();
+    SdlInstanceLock* lockPtr = lock.get();
+    sdlWindow->onExposed = [surfacePtr] { surfacePtr->MarkStale(); };
+    sdlWindow->pumpHook = [lockPtr] { lockPtr->Poll(); };
+    lock->SetActivationHandler([this] { RaiseForAnotherCopy(*window); });
+    dialogs = std::make_unique<SdlDialogs>(*sdlWindow);
+    surface = std::move(sdlSurface);
+    instanceLock = std::move(lock);
+    window = std::move(sdlWindow);
+    programDirectory = ExecutableDirectory();
+  }
+
+  ~SdlPlatform() override {
+    // The surface draws into the window and the dialogs and lock refer to it.
+    surface.reset();
+    dialogs.reset();
+    instanceLock.reset();
+    window.reset();
+    SDL_Quit();
+  }
+
+  uint64_t Milliseconds() override { return SDL_GetTicks64(); }
+  void Sleep(unsigned milliseconds) override { SDL_Delay(milliseconds); }
+};
+
+}  // namespace
+
+std::unique_ptr<Platform> CreateSdlPlatform(std::string& error) {
+  // Closing the window is a message of its own; SDL's quit event then means a signal.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+    error = std::string("cannot use the display: ") + SDL_GetError();
+    return nullptr;
+  }
+  // SDL falls back to a driver without any screen; a player there would run unseen.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  const std::string name = driver != nullptr ? driver : "";
+  if ((name == "offscreen" || name == "dummy") && (asked == nullptr || name != asked)) {
+    SDL_Quit();
+    error = "no display to show the game on (DISPLAY or WAYLAND_DISPLAY is not set or cannot be reached)";
+    return nullptr;
+  }
+  return std::make_unique<SdlPlatform>();
+}
+
+}  // namespace platform

@@ -1,0 +1,78 @@
+// The main window on SDL2. Desktop events become Win32 messages with frame
+// coordinates, Windows key codes and key data; window timers are kept here.
+#pragma once
+#include <SDL.h>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "platform/FrameMapping.h"
+#include "platform/Window.h"
+
+namespace platform {
+
+class SdlWindow : public Window {
+ public:
+  SdlWindow() = default;
+  ~SdlWindow() override;
+
+  bool Create(const std::string& className, const std::string& title, int clientWidth,
+              int clientHeight) override;
+  void Destroy() override;
+  bool IsCreated() const override { return window_ != nullptr; }
+
+  void Show(int showCommand) override;
+  bool IsMinimized() const override;
+  bool IsVisible() const override;
+  void BringToFront() override;
+  void SetTitle(const std::string& title) override;
+  void Move(int x, int y, int width, int height) override;
+  RECT GetWindowRect() const override;
+  DisplayMetrics GetDisplayMetrics() const override;
+
+  bool PeekMessage(MSG& message, bool remove) override;
+  void PostMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void PostQuitMessage(int exitCode) override;
+  bool SetTimer(UINT id, UINT milliseconds) override;
+  void KillTimer(UINT id) override;
+
+  bool IsKeyDown(int virtualKey) const override;
+  POINT GetCursorPos() const override;
+  void SetCursorPos(POINT framePosition) override;
+  void ShowCursor(bool show) override;
+  void SetCapture(bool capture) override;
+  bool HasFocus() const override;
+  void EnableTextInput(bool enable) override;
+
+  SDL_Window* Native() const { return window_; }
+  // Runs at every pump of the desktop's events (the instance lock listens there).
+  std::function<void()> pumpHook;
+  // The window's picture was lost (exposed, resized) and must be shown again.
+  std::function<void()> onExposed;
+
+ private:
+  struct Timer {
+    UINT period;
+    uint64_t due;
+  };
+  void Pump();
+  void Translate(const SDL_Event& event);
+  void Queue(UINT message, WPARAM wParam, LPARAM lParam);
+  FrameMapping Mapping() const;
+  LPARAM FramePosition(int windowX, int windowY) const;
+  WPARAM MouseKeys() const;
+  void Borders(int& top, int& left, int& bottom, int& right) const;
+
+  SDL_Window* window_ = nullptr;
+  int clientWidth_ = 800;
+  int clientHeight_ = 600;
+  std::deque<MSG> queue_;
+  std::map<UINT, Timer> timers_;
+  bool quitPosted_ = false;
+  int quitCode_ = 0;
+};
+
+}  // namespace platform

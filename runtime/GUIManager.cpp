@@ -1,0 +1,3 @@
+#include "runtime/GUIManager.h"
+
+GUIManager::~GUIManager() = default;

@@ -1,0 +1,81 @@
+#include "runtime/SceneDriver.h"
+
+#include "menus/SceneMainMenu.h"
+#include "platform/DebugOutput.h"
+#include "runtime/Scene.h"
+#include "runtime/SystemMenu.h"
+
+Scene* currentScene = nullptr;
+Scene* nextScene = nullptr;
+Scene* suspendedScene = nullptr;
+Scene* returnScene = nullptr;
+SystemMenu* systemMenu = nullptr;
+
+bool SceneProc() {
+  bool result = false;
+  if (currentScene != nullptr) result = currentScene->Exec();
+
+  if (systemMenu != nullptr) {
+    systemMenu->Update();
+    if (systemMenu->IsFinished()) {
+      SystemMenu* finished = systemMenu;
+      systemMenu = nullptr;
+      delete finished;
+    }
+  }
+
+  if (nextScene == nullptr && suspendedScene == nullptr) return result;
+
+  // Exec may have parked the current scene (a story starting a card game), so read it again.
+  if (currentScene != nullptr) {
+    if (!currentScene->Shutdown()) return true;
+    Scene* old = currentScene;
+    currentScene = nullptr;
+    delete old;
+  }
+
+  if (suspendedScene != nullptr) {
+    currentScene = suspendedScene;
+    suspendedScene = nullptr;
+    if (currentScene->Resume()) return true;
+    // A scene that refuses to come back is dropped; the title menu follows
+    // through the normal start of a scene, so it gets its Init.
+    Scene* refused = currentScene;
+    currentScene = nullptr;
+    delete refused;
+    if (nextScene == nullptr) nextScene = new SceneMainMenu();
+    return true;
+  }
+
+  if (!nextScene->Init()) return true;
+  currentScene = nextScene;
+  nextScene = nullptr;
+  return true;
+}
+
+bool IsSystemMenuOpen() { return systemMenu != nullptr; }
+
+namespace {
+// The overlays are not built yet; until they are connected here, opening one
+// only says so and reports that nothing opened.
+bool OpenOverlay(const char* name) {
+  if (systemMenu != nullptr) return false;
+  DebugPrintf("%s : overlay not available yet.\n", name);
+  return false;
+}
+}  // namespace
+
+bool OpenConfigMenu() { return OpenOverlay("OpenConfigMenu()"); }
+bool OpenSaveMenu() { return OpenOverlay("OpenSaveMenu()"); }
+bool OpenLoadMenu() { return OpenOverlay("OpenLoadMenu()"); }
+
+void ResetSceneDriver() {
+  SystemMenu* menu = systemMenu;
+  systemMenu = nullptr;
+  delete menu;
+  for (Scene** slot : {&suspendedScene, &returnScene, &currentScene, &nextScene}) {
+    Scene* scene = *slot;
+    *slot = nullptr;
+    delete scene;
+  }
+}

@@ -1,0 +1,259 @@
+#include "runtime/quillmoFD.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "menus/SceneMainMenu.h"
+#include "platform/DebugOutput.h"
+#include "platform/Platform.h"
+#include "runtime/MessageBox.h"
+#include "runtime/ProgramObjects.h"
+#include "runtime/Scene.h"
+#include "runtime/SceneDriver.h"
+#include "runtime/StringTable.h"
+#include "runtime/quillmoFDConstants.h"
+
+platform::Window* mainWindow = nullptr;
+char windowTitle[100];
+char windowClassName[100];
+
+bool windowActive = false;
+bool primaryMuted = false;
+bool cursorHidden = false;
+bool quitRequested = false;
+bool inTray = false;
+bool closing = false;
+bool forcedFullScreen = false;
+bool ctrlHeldAtActivation = false;
+bool windowRestored = true;
+
+namespace {
+// The lock is per user session on this platform, so the name needs no "Global\" scope.
+constexpr const char* kInstanceLockName = "Zavell emberwicklantern for Windows";
+constexpr int kFrameWidth = 800;
+constexpr int kFrameHeight = 600;
+constexpr UINT kWindowTimer = 1;
+constexpr UINT kWindowTimerPeriod = 100;
+
+void ResetFrameFlags() {
+  mainWindow = nullptr;
+  windowActive = primaryMuted = cursorHidden = quitRequested = inTray = closing = false;
+  forcedFullScreen = ctrlHeldAtActivation = false;
+  windowRestored = true;
+}
+
+void CopyEntry(UINT id, char (&out)[100]) {
+  const std::string text = LoadStringResource(id, sizeof out - 1);
+  std::memcpy(out, text.c_str(), text.size() + 1);
+}
+
+// Only one copy runs; a second one raises the first and ends. False: end now.
+bool TakeInstanceLock(platform::Platform& p) {
+  if (!p.instanceLock) return true;
+  switch (p.instanceLock->Acquire(kInstanceLockName)) {
+    case platform::InstanceLockResult::Acquired:
+      return true;
+    case platform::InstanceLockResult::AlreadyRunning:
+      if (!p.instanceLock->ActivateRunningCopy()) ShowMessageBox(IDS_RUNNING_ELSEWHERE, MB_ICONWARNING);
+      return false;
+    case platform::InstanceLockResult::AccessDenied:
+      ShowMessageBox(IDS_RUNNING_ELSEWHERE, MB_ICONWARNING);
+      return false;
+    case platform::InstanceLockResult::Failed:
+      return true;  // without the lock, but not in the way
+  }
+  return true;
+}
+
+// The save directory exists and takes a file, or is created.
+bool PrepareSaveDirectory(const std::string& directory) {
+  struct stat st;
+  if (stat(directory.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    const std::string probe = directory + "test.tst";
+    const int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    const bool written = write(fd, "test", 4) == 4;
+    const bool closed = close(fd) == 0;
+    unlink(probe.c_str());
+    return written && closed;
+  }
+  return mkdir(directory.c_str(), 0755) == 0;
+}
+
+// One pass of message handling. False when the quit message was read.
+bool DrainMessages(platform::Window& queue, MSG& message) {
+  MSG peeked;
+  while (queue.PeekMessage(peeked, false)) {
+    queue.PeekMessage(message, true);
+    if (message.message == WM_QUIT) return false;
+    if (message.message == WM_SYSKEYDOWN && message.wParam == static_cast<WPARAM>(VK_F4)) {
+      // Alt+F4 goes through the close request, never to the window as a key.
+      if (mainWindow != nullptr) mainWindow->PostMessage(WM_CLOSE, 0, 0);
+      continue;
+    }
+    // The accelerator table and the help system see each message first: to come.
+    MainWndProc(mainWindow, message.message, message.wParam, message.lParam);
+  }
+  return true;
+}
+
+// Exit code of the loop: the quit message's code, or 0 when the scenes ended it.
+int RunMainLoop(platform::Platform& p) {
+  MSG message;
+  for (;;) {
+    if (quitRequested && mainWindow != nullptr) mainWindow->PostMessage(WM_CLOSE, 0, 0);
+    if (!SceneProc()) {
+      DebugPrintf("WinMain() : Scene execution terminated.\n");
+      return 0;
+    }
+    // Presenting the dirty rectangles: the presenter is to come; until then the surface shows what it holds.
+    if (p.surface && p.surface->IsOpen()) p.surface->Present();
+    // Collecting finished sound players and updating the notices: to come.
+    if (!DrainMessages(*p.window, message)) return static_cast<int>(message.wParam);
+    // The cursor's visibility: to come with the window procedure.
+    p.Sleep(1);
+  }
+}
+
+int StartAndRun(platform::Platform& p, int showCommand) {
+  // 1.
+  DebugPrintf("WinMain : SaveDirectory = %s\n", quillmoFDConstants::SaveDirectory.c_str());
+  CopyEntry(IDS_GAME_TITLE, windowTitle);
+  CopyEntry(IDS_WINDOW_CLASS, windowClassName);
+  // 2.
+  if (!TakeInstanceLock(p)) return 0;
+  // 3. A forced full-screen display mode (setting fullScreenMode): to come with the settings.
+  // 4.
+  p.window->EnableTextInput(false);
+  // 5. Loading "system.dat" into the global variables: to come.
+  // 6.
+  if (!PrepareSaveDirectory(quillmoFDConstants::SaveDirectory)) {
+    ShowMessageBox(IDS_SAVE_DIRECTORY_FAILED, MB_ICONERROR);
+    return 0;
+  }
+  // 7. Opening the ten archives (entry 110 when one is missing): to come.
+  // 8.
+  if (!RegisterMainWindowClass() || !CreateMainWindow(showCommand)) return 0;
+  // 9. Help system and accelerator table 109: to come.
+  // 10. The list of pictures seen, "cgv.dat": to come.
+  // 11. "TaskbarCreated": this desktop has no tray; the panic key hides the window instead.
+  // 12. Sound device and silent buffer: to come.
+  // 13.
+  const bool timerStarted = p.window->SetTimer(kWindowTimer, kWindowTimerPeriod);
+  // 14.
+  if (!InitGraphics()) {
+    if (timerStarted) p.window->KillTimer(kWindowTimer);
+    return 0;
+  }
+  // 15. The system report unless Shift is held: to come.
+  // 16. The screen mode the settings record: to come.
+  // 17.
+  currentScene = nullptr;
+  nextScene = new SceneMainMenu();
+  // 18.
+  const int exitCode = RunMainLoop(p);
+  shutdownProc();
+  if (timerStarted && mainWindow != nullptr) p.window->KillTimer(kWindowTimer);
+  return exitCode;
+}
+}  // namespace
+
+int WinMain(int showCommand) {
+  platform::Platform* p = platform::Current();
+  if (p == nullptr || !p->window) return 0;
+  ResetFrameFlags();
+  int exitCode;
+  {
+    ProgramObjects objects;
+    exitCode = StartAndRun(*p, showCommand);
+    // A loop ended by the scenes leaves the window up; it goes before the objects do.
+    DestroyMainWindow();
+    ResetSceneDriver();
+  }
+  if (p->instanceLock) p->instanceLock->Release();
+  return exitCode;
+}
+
+bool RegisterMainWindowClass() { return windowClassName[0] != '\0'; }
+
+int CreateMainWindow(int showCommand) {
+  platform::Platform* p = platform::Current();
+  platform::Window& window = *p->window;
+  const platform::DisplayMetrics metrics = window.GetDisplayMetrics();
+  if (metrics.screenWidth < kFrameWidth || metrics.screenHeight < kFrameHeight) {
+    DebugPrintf("画面せますぎ: %d x %d pixel\n", metrics.screenWidth, metrics.screenHeight);
+    if (ShowMessageBox(IDS_SCREEN_TOO_SMALL, MB_YESNO) == IDNO) return 0;
+  }
+  const int outerWidth = kFrameWidth + 2 * metrics.fixedFrameWidth;
+  const int outerHeight = kFrameHeight + metrics.captionHeight + 2 * metrics.fixedFrameHeight;
+  if (outerWidth > metrics.fullScreenClientWidth || outerHeight > metrics.fullScreenClientHeight) {
+    DebugPrintf("画面せますぎ2: %d x %d pixel\n", metrics.screenWidth, metrics.screenHeight);
+    // Asking with entry 115 unless the settings already say full screen, then
+    // recording full screen: to come with the settings and the screen modes.
+  }
+  if (!window.Create(windowClassName, windowTitle, kFrameWidth, kFrameHeight)) return 0;
+  mainWindow = &window;
+  // Centred in the work area, never above or left of it.
+  const RECT& work = metrics.workArea;
+  const int left = work.left + std::max(0, (int(work.right - work.left) - outerWidth) / 2);
+  const int top = work.top + std::max(0, (int(work.bottom - work.top) - outerHeight) / 2);
+  window.Move(left, top, outerWidth, outerHeight);
+  window.Show(showCommand);
+  return 1;
+}
+
+bool InitGraphics() {
+  // The frame image, the transition's work images, effectLayer and the
+  // presenter's wiring are to come; the surface is opened so the window shows a frame.
+  platform::Platform* p = platform::Current();
+  if (!p->surface || !p->surface->Open(kFrameWidth, kFrameHeight)) {
+    ShowMessageBox(IDS_GRAPHICS_FAILED, MB_ICONERROR);
+    return false;
+  }
+  return true;
+}
+
+LRESULT MainWndProc(platform::Window* window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_DESTROY:
+      if (window != nullptr) window->PostQuitMessage(0);
+      return 0;
+    default:
+      return DefWindowProc(window, message, wParam, lParam);
+  }
+}
+
+LRESULT DefWindowProc(platform::Window*, UINT message, WPARAM, LPARAM) {
+  if (message == WM_CLOSE) DestroyMainWindow();
+  return 0;
+}
+
+void DestroyMainWindow() {
+  platform::Window* window = mainWindow;
+  if (window == nullptr || !window->IsCreated()) return;
+  // Leaving full screen while the window exists: to come with the screen modes.
+  MainWndProc(window, WM_DESTROY, 0, 0);
+  platform::Platform* p = platform::Current();
+  // The surface draws into the window, so it goes first.
+  if (p != nullptr && p->surface && p->surface->IsOpen()) p->surface->Close();
+  window->Destroy();
+  mainWindow = nullptr;
+}
+
+void shutdownProc() {
+  DebugPrintf("shutdownProc() is called.\n");
+  if (currentScene != nullptr) currentScene->Shutdown();
+  // Stopping every sound player: to come.
+  for (Scene** slot : {&suspendedScene, &returnScene, &currentScene}) {
+    Scene* scene = *slot;
+    *slot = nullptr;
+    delete scene;
+  }
+}
+
+int ReturnMinusOne(const std::string&) { return -1; }
