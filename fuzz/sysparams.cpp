@@ -1,42 +1,17 @@
 // Loads arbitrary bytes as "sysparams.txt" through the settings object and
 // checks that the values are usable and that a save reads back the same.
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
+#include "fuzz/FuzzFiles.h"
 #include "runtime/quillmoFDParameters.h"
 
-namespace {
-const std::string& Directory() {
-  static const std::string dir = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quillmo-fuzz-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    return pattern + "/";
-  }();
-  static const bool cleanup = [] {
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(dir, ignored);
-    });
-    return true;
-  }();
-  (void)cleanup;
-  return dir;
-}
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string path = Directory() + "sysparams.txt";
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return 0;
-  std::fwrite(data, 1, size, file);
-  std::fclose(file);
+  const std::string path = fuzz_files::Put("sysparams.txt", data, size);
+  if (path.empty()) return 0;
 
-  quillmoFDParameters settings(Directory());
+  quillmoFDParameters settings(fuzz_files::Directory());
   if (settings.GetBgCacheCount() < 1 || settings.GetBgCacheCount() > 64) std::abort();
   if (settings.GetStCacheCount() < 1 || settings.GetStCacheCount() > 64) std::abort();
   if (settings.GetQuickSaveFileNumber() < 1 || settings.GetQuickSaveFileNumber() > 9) std::abort();

@@ -5,6 +5,7 @@
 
 #include <zlib.h>
 
+#include "runtime/ArchiveKeys.h"
 #include "runtime/Blowfish.h"
 #include "runtime/Compression.h"
 #include "runtime/FileReader.h"
@@ -144,8 +145,10 @@ int ParseText(const char* bytes, size_t length, bool bothNeeded, Insert insert) 
 
 }  // namespace
 
+const std::vector<uint8_t>& VariableStore::Key() const { return hasKey_ ? key_ : CurrentKeys().store; }
+
 int VariableStore::Load() {
-  if (encrypted_) return LoadEncrypted(key_.data(), static_cast<int>(key_.size())) ? 1 : -1;
+  if (encrypted_) return LoadEncrypted(Key().data(), static_cast<int>(Key().size())) ? 1 : -1;
   int inserted = 0;
   return LoadPlain(inserted) ? inserted : -1;
 }
@@ -153,7 +156,7 @@ int VariableStore::Load() {
 int VariableStore::Save() {
   if (encrypted_) {
     if (!changed_) return 1;
-    if (!SaveEncrypted(key_.data(), static_cast<int>(key_.size()))) return 0;
+    if (!SaveEncrypted(Key().data(), static_cast<int>(Key().size()))) return 0;
     changed_ = false;
     return 1;
   }
@@ -163,6 +166,7 @@ int VariableStore::Save() {
 }
 
 void VariableStore::SetKey(const void* key, int length) {
+  hasKey_ = true;
   key_.assign(static_cast<const uint8_t*>(key), static_cast<const uint8_t*>(key) + (key ? length : 0));
 }
 
@@ -214,7 +218,10 @@ bool VariableStore::LoadEncrypted(const uint8_t* key, int keyLength) {
   if (!file.Open(path_) || file.Read(block.data(), static_cast<uint32_t>(block.size())) != fileSize) return false;
   if (enciphered) BlowfishCipher(key, keyLength).DecryptBlocks(block.data(), block.size() / 8);
   const uint32_t size = block[0] | block[1] << 8 | block[2] << 16 | static_cast<uint32_t>(block[3]) << 24;
-  if (size < 1 || size > kMaxTextSize) return false;
+  // Deflate packs at most about 1032 bytes into one, so a size beyond that
+  // ratio cannot be true and is not worth the memory.
+  const uint64_t possible = static_cast<uint64_t>(fileSize) * 1040 + 64;
+  if (size < 1 || size > kMaxTextSize || size > possible) return false;
   std::vector<char> text(size, '\0');
   if (Inflate(block.data() + 4, static_cast<uint32_t>(block.size() - 4), text.data(), size) < 0) return false;
   entries_.clear();

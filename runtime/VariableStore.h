@@ -23,7 +23,8 @@ class VariableStore {
   void SetFileBacked(bool on) { fileBacked_ = on; }
   // The file is compressed and enciphered rather than plain lines.
   void SetEncrypted(bool on) { encrypted_ = on; }
-  // The key of the enciphered form; without one the block is left plain.
+  // The key of the enciphered form instead of the program's store key; an
+  // empty key leaves the block plain.
   void SetKey(const void* key, int length);
 
   void Set(const std::string& name, int value);
@@ -66,12 +67,14 @@ class VariableStore {
   const std::string& GetPath() const { return path_; }
 
  private:
+  const std::vector<uint8_t>& Key() const;
   bool LoadPlain(int& inserted);
   bool SavePlain();
 
   std::map<std::string, std::string> entries_;
   std::string path_;
   std::vector<uint8_t> key_;
+  bool hasKey_ = false;
   bool fileBacked_ = false;
   bool encrypted_ = false;
   bool changed_ = false;

@@ -11,11 +11,21 @@
 #include "menus/SceneMainMenu.h"
 #include "platform/DebugOutput.h"
 #include "platform/Platform.h"
+#include "runtime/Archives.h"
+#include "runtime/CDirectDraw.h"
+#include "runtime/CNotifyMessage.h"
+#include "runtime/CSilentSound.h"
+#include "runtime/CVorbisPlayerManager.h"
+#include "runtime/Clocks.h"
+#include "runtime/DirectSoundDevice.h"
+#include "runtime/InitGraphics.h"
 #include "runtime/MessageBox.h"
 #include "runtime/ProgramObjects.h"
 #include "runtime/Scene.h"
 #include "runtime/SceneDriver.h"
 #include "runtime/StringTable.h"
+#include "runtime/VariableStore.h"
+#include "runtime/quillmoFDParameters.h"
 #include "runtime/quillmoFDConstants.h"
 
 platform::Window* mainWindow = nullptr;
@@ -111,9 +121,12 @@ int RunMainLoop(platform::Platform& p) {
       DebugPrintf("WinMain() : Scene execution terminated.\n");
       return 0;
     }
-    // Presenting the dirty rectangles: the presenter is to come; until then the surface shows what it holds.
-    if (p.surface && p.surface->IsOpen()) p.surface->Present();
-    // Collecting finished sound players and updating the notices: to come.
+    // 3. Only the dirty rectangles are copied to the screen.
+    if (directDraw != nullptr) directDraw->Present(false, true);
+    // 4.
+    if (vorbisPlayerManager != nullptr) vorbisPlayerManager->Collect();
+    // 5.
+    if (notifyMessages != nullptr) notifyMessages->Update(frameTick.load());
     if (!DrainMessages(*p.window, message)) return static_cast<int>(message.wParam);
     // The cursor's visibility: to come with the window procedure.
     p.Sleep(1);
@@ -127,26 +140,40 @@ int StartAndRun(platform::Platform& p, int showCommand) {
   CopyEntry(IDS_WINDOW_CLASS, windowClassName);
   // 2.
   if (!TakeInstanceLock(p)) return 0;
-  // 3. A forced full-screen display mode (setting fullScreenMode): to come with the settings.
+  // 3. A forced display mode for full screen; handing it to the screen modes is to come.
+  if (parameters != nullptr && parameters->GetFullScreenMode() != -1)
+    DebugPrintf("default screen mode is %d\n", parameters->GetFullScreenMode());
   // 4.
   p.window->EnableTextInput(false);
-  // 5. Loading "system.dat" into the global variables: to come.
+  // 5. The global variables; a missing file leaves the store empty.
+  if (systemVariables != nullptr) {
+    systemVariables->SetFileBacked(true);
+    systemVariables->SetEncrypted(true);
+    systemVariables->SetFile(quillmoFDConstants::SaveDirectory, "system.dat");
+    systemVariables->Load();
+  }
   // 6.
   if (!PrepareSaveDirectory(quillmoFDConstants::SaveDirectory)) {
     ShowMessageBox(IDS_SAVE_DIRECTORY_FAILED, MB_ICONERROR);
     return 0;
   }
-  // 7. Opening the ten archives (entry 110 when one is missing): to come.
+  // 7.
+  if (!OpenArchives(quillmoFDConstants::ProgramDirectory, ShowMessageBox)) return 0;
   // 8.
   if (!RegisterMainWindowClass() || !CreateMainWindow(showCommand)) return 0;
   // 9. Help system and accelerator table 109: to come.
   // 10. The list of pictures seen, "cgv.dat": to come.
   // 11. "TaskbarCreated": this desktop has no tray; the panic key hides the window instead.
-  // 12. Sound device and silent buffer: to come.
+  // 12. Failures here leave the program silent, not stopped.
+  if (soundDevice != nullptr) {
+    soundDevice->Create(mainWindow);
+    if (silentSound != nullptr) silentSound->Create(soundDevice);
+  }
   // 13.
   const bool timerStarted = p.window->SetTimer(kWindowTimer, kWindowTimerPeriod);
   // 14.
-  if (!InitGraphics()) {
+  if (!InitGraphics(mainWindow)) {
+    ShowMessageBox(kGraphicsFailureMessage, MB_ICONERROR);
     if (timerStarted) p.window->KillTimer(kWindowTimer);
     return 0;
   }
@@ -207,17 +234,6 @@ int CreateMainWindow(int showCommand) {
   return 1;
 }
 
-bool InitGraphics() {
-  // The frame image, the transition's work images, effectLayer and the
-  // presenter's wiring are to come; the surface is opened so the window shows a frame.
-  platform::Platform* p = platform::Current();
-  if (!p->surface || !p->surface->Open(kFrameWidth, kFrameHeight)) {
-    ShowMessageBox(IDS_GRAPHICS_FAILED, MB_ICONERROR);
-    return false;
-  }
-  return true;
-}
-
 LRESULT MainWndProc(platform::Window* window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_DESTROY:
@@ -239,7 +255,8 @@ void DestroyMainWindow() {
   // Leaving full screen while the window exists: to come with the screen modes.
   MainWndProc(window, WM_DESTROY, 0, 0);
   platform::Platform* p = platform::Current();
-  // The surface draws into the window, so it goes first.
+  // The presenter and the surface draw into the window, so they go first.
+  if (directDraw != nullptr) directDraw->Release();
   if (p != nullptr && p->surface && p->surface->IsOpen()) p->surface->Close();
   window->Destroy();
   mainWindow = nullptr;
@@ -248,7 +265,7 @@ void DestroyMainWindow() {
 void shutdownProc() {
   DebugPrintf("shutdownProc() is called.\n");
   if (currentScene != nullptr) currentScene->Shutdown();
-  // Stopping every sound player: to come.
+  if (vorbisPlayerManager != nullptr) vorbisPlayerManager->StopAll();
   for (Scene** slot : {&suspendedScene, &returnScene, &currentScene}) {
     Scene* scene = *slot;
     *slot = nullptr;

@@ -7,6 +7,7 @@ HeadlessPlatform::HeadlessPlatform() {
   surface = std::make_unique<HeadlessSurface>();
   dialogs = std::make_unique<HeadlessDialogs>();
   instanceLock = std::make_unique<HeadlessInstanceLock>();
+  sound = std::make_unique<HeadlessSoundOutput>();
   // Another copy asking to be let in restores and raises this one's window.
   instanceLock->SetActivationHandler([this] { RaiseForAnotherCopy(*window); });
 }

@@ -25,6 +25,7 @@ bool HeadlessWindow::Create(const std::string& className, const std::string& tit
 
 void HeadlessWindow::Destroy() {
   if (!created_) return;
+  if (onDestroy) onDestroy();
   created_ = false;
   visible_ = false;
   ++destroyCount;
@@ -44,25 +45,23 @@ void HeadlessWindow::Show(int showCommand) {
 
 void HeadlessWindow::Move(int x, int y, int width, int height) { windowRect_ = {x, y, x + width, y + height}; }
 
-void HeadlessWindow::Script(UINT message, WPARAM wParam, LPARAM lParam) {
+MSG HeadlessWindow::Make(UINT message, WPARAM wParam, LPARAM lParam) const {
   MSG m;
   m.message = message;
   m.wParam = wParam;
   m.lParam = lParam;
   m.time = static_cast<uint32_t>(clock_());
   m.pt = cursor;
-  queue_.push_back(m);
+  return m;
+}
+
+void HeadlessWindow::Script(UINT message, WPARAM wParam, LPARAM lParam) {
+  queue_.push_back(Make(message, wParam, lParam));
 }
 
 void HeadlessWindow::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  MSG m;
-  m.message = message;
-  m.wParam = wParam;
-  m.lParam = lParam;
-  m.time = static_cast<uint32_t>(clock_());
-  m.pt = cursor;
-  posted.push_back(m);
-  queue_.push_back(m);
+  posted.push_back(Make(message, wParam, lParam));
+  queue_.push_back(posted.back());
 }
 
 void HeadlessWindow::PostQuitMessage(int exitCode) {
@@ -102,14 +101,20 @@ bool HeadlessWindow::PeekMessage(MSG& message, bool remove) {
   if (queue_.empty() && whenEmpty) whenEmpty(*this);
   if (!queue_.empty()) {
     message = queue_.front();
-    if (remove) queue_.pop_front();
+    if (remove) {
+      queue_.pop_front();
+      read.push_back(message.message);
+    }
     return true;
   }
   if (quitPosted_) {
     message = MSG{};
     message.message = WM_QUIT;
     message.wParam = static_cast<WPARAM>(quitCode_);
-    if (remove) quitPosted_ = false;
+    if (remove) {
+      quitPosted_ = false;
+      read.push_back(WM_QUIT);
+    }
     return true;
   }
   return false;

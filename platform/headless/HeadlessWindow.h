@@ -49,6 +49,8 @@ class HeadlessWindow : public Window {
   void Script(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
   // Called whenever the queue is found empty, so a test can feed input pass by pass.
   std::function<void(HeadlessWindow&)> whenEmpty;
+  // Called as the window is destroyed.
+  std::function<void()> onDestroy;
 
   // Settable state.
   DisplayMetrics displayMetrics;
@@ -66,6 +68,7 @@ class HeadlessWindow : public Window {
   int broughtToFront = 0;
   int destroyCount = 0;
   std::vector<MSG> posted;  // everything the program posted, quit included
+  std::vector<UINT> read;   // the numbers of the messages taken off the queue
   bool cursorShown = true;
   bool captured = false;
   bool textInputEnabled = true;
@@ -73,6 +76,7 @@ class HeadlessWindow : public Window {
 
  private:
   void FireTimers();
+  MSG Make(UINT message, WPARAM wParam, LPARAM lParam) const;
 
   std::function<uint64_t()> clock_;
   std::deque<MSG> queue_;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/ArchiveKeys.h"
 #include "runtime/Blowfish.h"
 #include "runtime/VariableStore.h"
 #include "tests/settings/FileSizeLimit.h"
@@ -228,6 +229,7 @@ TEST(SystemDat, DamagedFilesGiveAnEmptyStoreAndTheNextSaveReplacesThem) {
       {"size zero", withSize(0)},
       {"size too small", withSize(10)},
       {"size huge", withSize(0xFFFFFFF0u)},
+      {"size beyond what the file can hold", withSize(static_cast<uint32_t>(valid.size()) * 2000)},
       {"plain text", std::vector<uint8_t>(16, 'a')},
   };
   for (const Case& c : cases) {
@@ -284,4 +286,31 @@ TEST(SystemDat, StoreWithoutAFileBackingIsNotSavedOnDestruction) {
     store.Insert("a", "1");
   }
   EXPECT_FALSE(dir.Exists("system.dat"));
+}
+
+TEST(SystemDat, UsesTheProgramsStoreKeyUnlessGivenOne) {
+  TempDirectory dir;
+  {
+    VariableStore store(dir.Dir(), "system.dat");
+    store.SetEncrypted(true);
+    store.Insert("a", "1");
+    ASSERT_EQ(store.Save(), 1);
+  }
+  uint32_t size = 0;
+  EXPECT_EQ(DecodeIndependently(dir.TempDir::Read("system.dat"), size, false), std::string("a\t1\n\0", 5));
+
+  ArchiveKeys keys;
+  keys.store = {'o', 't', 'h', 'e', 'r', 'k', 'e', 'y'};
+  programKeys = &keys;
+  VariableStore other(dir.Dir(), "system.dat");
+  other.SetEncrypted(true);
+  EXPECT_EQ(other.Load(), -1);  // written under the built-in key
+  other.Insert("b", "2");
+  EXPECT_EQ(other.Save(), 1);
+  VariableStore reread(dir.Dir(), "system.dat");
+  reread.SetEncrypted(true);
+  EXPECT_EQ(reread.Load(), 1);
+  programKeys = nullptr;
+  EXPECT_EQ(reread.Entries(), (std::map<std::string, std::string>{{"b", "2"}}));
+  EXPECT_NE(DecodeIndependently(dir.TempDir::Read("system.dat"), size, false), std::string("b\t2\n\0", 5));
 }
