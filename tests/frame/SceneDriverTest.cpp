@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "menus/SceneMainMenu.h"
+#include "runtime/Clocks.h"
 #include "platform/DebugOutput.h"
 #include "runtime/SceneDriver.h"
 #include "tests/frame/RecordingScene.h"
@@ -114,7 +115,11 @@ TEST_F(SceneDriverTest, ARefusedResumeDropsThatSceneAndTheTitleMenuStartsNormall
   EXPECT_EQ(Take(), (CallLog{"parked.Resume", "parked.deleted"}));
   EXPECT_EQ(currentScene, nullptr);
   ASSERT_NE(dynamic_cast<SceneMainMenu*>(nextScene), nullptr);
-  EXPECT_TRUE(SceneProc());
+  // The title menu's Init fades it in over the scene clock.
+  for (int pass = 0; pass < 100 && currentScene == nullptr; ++pass) {
+    EXPECT_TRUE(SceneProc());
+    scrollClock.fetch_add(1);
+  }
   EXPECT_NE(dynamic_cast<SceneMainMenu*>(currentScene), nullptr);
   debug_output::SetSink(nullptr);
 }
