@@ -51,6 +51,7 @@ TEST_F(MainLoopTest, TheQuitMessageLeavesWithoutTheTerminatedLine) {
 TEST_F(MainLoopTest, ScenesEndingTheLoopLogTerminatedAndTheSurfaceGoesBeforeTheWindow) {
   p->TestWindow().whenEmpty = [&](platform::HeadlessWindow& w) {
     w.whenEmpty = nullptr;
+    delete nextScene;  // the title menu may still be fading in
     nextScene = new EndingScene();
   };
   bool surfaceOpenAtDestroy = true;
