@@ -1,0 +1,231 @@
+// Deciphering and archive reading, side by side with OpenSSL's Blowfish and
+// zlib's one-shot uncompress on the same bytes and keys.
+#include <benchmark/benchmark.h>
+#include <openssl/blowfish.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "runtime/ArchiveKeys.h"
+#include "runtime/Archives.h"
+#include "runtime/Blowfish.h"
+#include "runtime/FileReader.h"
+#include "runtime/PazArchive.h"
+#include "runtime/PazWriter.h"
+
+namespace {
+
+constexpr size_t kCipherBytes = 4u << 20;
+constexpr uint64_t kArchiveBytes = 64ull << 20;
+
+std::vector<uint8_t> Noise(size_t n, uint32_t seed) {
+  std::vector<uint8_t> v(n);
+  for (auto& b : v) b = static_cast<uint8_t>((seed = seed * 1664525u + 1013904223u) >> 24);
+  return v;
+}
+
+const uint8_t* Key() { return CurrentKeys().entry[0].data(); }
+
+// OpenSSL with this system's byte order: each half is little-endian, so the
+// bytes are swapped into and out of BF_ecb_encrypt's big-endian blocks.
+void OpenSslDecipher(uint8_t* data, size_t size, const BF_KEY& key) {
+  for (size_t i = 0; i < size; i += 8) {
+    uint8_t block[8] = {data[i + 3], data[i + 2], data[i + 1], data[i], data[i + 7], data[i + 6], data[i + 5], data[i + 4]};
+    BF_ecb_encrypt(block, block, &key, BF_DECRYPT);
+    const uint8_t out[8] = {block[3], block[2], block[1], block[0], block[7], block[6], block[5], block[4]};
+    std::memcpy(data + i, out, 8);
+  }
+}
+
+// The same through OpenSSL's word interface, which takes the halves as loaded.
+void OpenSslDecipherWords(uint8_t* data, size_t size, const BF_KEY& key) {
+  for (size_t i = 0; i < size; i += 8) {
+    BF_LONG words[2];
+    uint32_t l, r;
+    std::memcpy(&l, data + i, 4);
+    std::memcpy(&r, data + i + 4, 4);
+    words[0] = l;
+    words[1] = r;
+    BF_decrypt(words, &key);
+    l = static_cast<uint32_t>(words[0]);
+    r = static_cast<uint32_t>(words[1]);
+    std::memcpy(data + i, &l, 4);
+    std::memcpy(data + i + 4, &r, 4);
+  }
+}
+
+void BM_Decipher4MiB_Ours(benchmark::State& state) {
+  CBuffer buffer(static_cast<int32_t>(kCipherBytes));
+  const auto noise = Noise(kCipherBytes, 1);
+  std::memcpy(buffer.Data(), noise.data(), kCipherBytes);
+  BlowfishEncryptionKey key;
+  key.SetKey(Key(), 32);
+  for (auto _ : state) {
+    BlowfishDecrypt(&buffer, &key);  // the key schedule runs in every call, as in the player
+    benchmark::DoNotOptimize(buffer.Data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kCipherBytes));
+}
+BENCHMARK(BM_Decipher4MiB_Ours)->Unit(benchmark::kMillisecond);
+
+void BM_Decipher4MiB_OpenSslEcb(benchmark::State& state) {
+  auto data = Noise(kCipherBytes, 1);
+  // Check once that both give the same bytes.
+  {
+    CBuffer ours(static_cast<int32_t>(kCipherBytes));
+    std::memcpy(ours.Data(), data.data(), kCipherBytes);
+    BlowfishDecryptWithKey(&ours, Key(), 32);
+    BF_KEY key;
+    BF_set_key(&key, 32, Key());
+    auto theirs = data;
+    OpenSslDecipher(theirs.data(), kCipherBytes, key);
+    if (std::memcmp(theirs.data(), ours.Data(), kCipherBytes) != 0) state.SkipWithError("results differ");
+  }
+  for (auto _ : state) {
+    BF_KEY key;
+    BF_set_key(&key, 32, Key());
+    OpenSslDecipher(data.data(), kCipherBytes, key);
+    benchmark::DoNotOptimize(data.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kCipherBytes));
+}
+BENCHMARK(BM_Decipher4MiB_OpenSslEcb)->Unit(benchmark::kMillisecond);
+
+void BM_Decipher4MiB_OpenSslWords(benchmark::State& state) {
+  auto data = Noise(kCipherBytes, 1);
+  for (auto _ : state) {
+    BF_KEY key;
+    BF_set_key(&key, 32, Key());
+    OpenSslDecipherWords(data.data(), kCipherBytes, key);
+    benchmark::DoNotOptimize(data.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kCipherBytes));
+}
+BENCHMARK(BM_Decipher4MiB_OpenSslWords)->Unit(benchmark::kMillisecond);
+
+// A 64 MiB part of zlib-compressed, enciphered entries, made once and kept in
+// the temporary folder between runs.
+struct BenchArchive {
+  std::string base;
+  uint64_t outputBytes = 0;
+  ArchiveKeyObjects keys;
+};
+
+std::vector<uint8_t> EntryData(uint32_t seed) {
+  // Text-like bytes that compress about three to one.
+  static const char* words[] = {"koi ", "hanafuda ", "moon ", "cherry ", "sake ", "\n", "rain ", "willow ",
+                                "boar ", "deer ", "butterfly ", "paulownia ", "phoenix ", "crane ", "curtain "};
+  std::vector<uint8_t> v;
+  const size_t n = 3u << 20;
+  v.reserve(n + 16);
+  while (v.size() < n) {
+    seed = seed * 1664525u + 1013904223u;
+    if ((seed >> 28) < 5) {
+      v.push_back(static_cast<uint8_t>(seed >> 8));
+      v.push_back(static_cast<uint8_t>(seed >> 16));
+      continue;
+    }
+    const char* w = words[(seed >> 20) % 15];
+    v.insert(v.end(), w, w + std::strlen(w));
+  }
+  v.resize(n);
+  return v;
+}
+
+BenchArchive& TheArchive() {
+  static BenchArchive* archive = [] {
+    auto* a = new BenchArchive;
+    a->base = (std::filesystem::temp_directory_path() / "quillmo-bench-archive-v1").string();
+    a->keys.Build(CurrentKeys());
+    const std::string path = a->base + ".paz";
+    std::error_code ec;
+    if (std::filesystem::file_size(path, ec) < kArchiveBytes || ec) {
+      std::vector<PazWriterEntry> entries;
+      uint64_t packed = 0;
+      for (uint32_t i = 0; packed < kArchiveBytes; ++i) {
+        auto data = EntryData(i + 1);
+        uLongf n = compressBound(static_cast<uLong>(data.size()));
+        std::vector<uint8_t> probe(n);
+        compress2(probe.data(), &n, data.data(), static_cast<uLong>(data.size()), Z_DEFAULT_COMPRESSION);
+        packed += n;
+        entries.push_back({"entry" + std::to_string(i) + ".bin", std::move(data)});
+      }
+      PazWriterOptions o;
+      o.indexKey = CurrentKeys().index[0].data();
+      o.entryKey = CurrentKeys().entry[0].data();
+      std::string error;
+      if (!WritePazPart(path, entries, o, &error)) {
+        std::fprintf(stderr, "bench archive: %s\n", error.c_str());
+        std::abort();
+      }
+    }
+    PazArchive probe;
+    ConfigureArchive(probe, 0, a->keys);
+    probe.Open(a->base.c_str());
+    for (const auto& [name, e] : probe.Entries()) a->outputBytes += e.uncompressedLength;
+    return a;
+  }();
+  return *archive;
+}
+
+void BM_ReadArchive64MiB_Ours(benchmark::State& state) {
+  BenchArchive& a = TheArchive();
+  PazArchive reader;
+  ConfigureArchive(reader, 0, a.keys);
+  if (!reader.Open(a.base.c_str())) {
+    state.SkipWithError("cannot open");
+    return;
+  }
+  std::vector<std::string> names;
+  for (const auto& [name, e] : reader.Entries()) names.push_back(name);
+  std::vector<uint8_t> out(8u << 20);
+  for (auto _ : state) {
+    for (const auto& name : names) {
+      reader.OpenEntry(name.c_str());
+      const uint32_t size = reader.Size();
+      if (reader.Read(out.data(), size) != static_cast<int32_t>(size)) state.SkipWithError("short read");
+      benchmark::DoNotOptimize(out.data());
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * a.outputBytes));
+}
+BENCHMARK(BM_ReadArchive64MiB_Ours)->Unit(benchmark::kMillisecond);
+
+void BM_ReadArchive64MiB_OpenSslZlib(benchmark::State& state) {
+  BenchArchive& a = TheArchive();
+  PazArchive index;  // only for the table of entries
+  ConfigureArchive(index, 0, a.keys);
+  if (!index.Open(a.base.c_str())) {
+    state.SkipWithError("cannot open");
+    return;
+  }
+  FileReader file;
+  file.Open(a.base + ".paz");
+  std::vector<uint8_t> in, out(8u << 20);
+  for (auto _ : state) {
+    for (const auto& [name, e] : index.Entries()) {
+      in.resize(e.encipheredLength);
+      if (pread(file.Handle(), in.data(), in.size(), static_cast<off_t>(e.offset)) != static_cast<ssize_t>(in.size()))
+        state.SkipWithError("short read");
+      BF_KEY key;
+      BF_set_key(&key, 32, CurrentKeys().entry[0].data());
+      OpenSslDecipher(in.data(), in.size(), key);
+      uLongf n = out.size();
+      if (uncompress(out.data(), &n, in.data(), e.storedLength) != Z_OK || n != e.uncompressedLength)
+        state.SkipWithError("uncompress failed");
+      benchmark::DoNotOptimize(out.data());
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * a.outputBytes));
+}
+BENCHMARK(BM_ReadArchive64MiB_OpenSslZlib)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

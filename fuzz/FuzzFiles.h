@@ -1,0 +1,43 @@
+// A scratch folder for fuzz targets that read and write real files, removed at
+// exit; memory-backed when the system has one, since every input touches it.
+#pragma once
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace fuzz_files {
+
+inline const std::string& Directory() {
+  static const std::string dir = [] {
+    std::error_code none;
+    const auto base = std::filesystem::is_directory("/dev/shm", none) ? std::filesystem::path("/dev/shm")
+                                                                       : std::filesystem::temp_directory_path();
+    std::string pattern = (base / "quillmo-fuzz-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+    return pattern + "/";
+  }();
+  static const bool cleanup = [] {
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(dir, ignored);
+    });
+    return true;
+  }();
+  (void)cleanup;
+  return dir;
+}
+
+// Puts the bytes into the named file of the folder; its path, or "" on failure.
+inline std::string Put(const std::string& name, const uint8_t* data, size_t size) {
+  const std::string path = Directory() + name;
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return "";
+  const bool ok = std::fwrite(data, 1, size, file) == size;
+  return std::fclose(file) == 0 && ok ? path : "";
+}
+
+}  // namespace fuzz_files
