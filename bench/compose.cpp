@@ -1,0 +1,183 @@
+// Composing a typical story frame (opaque background, three alpha-blended
+// characters, an alpha-blended message window) by the display list and by
+// pixman's OVER; the blend kernels alone; presenting a typing-sized change
+// against the whole frame.
+#include <benchmark/benchmark.h>
+#include <pixman.h>
+
+#include <cstring>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "platform/PresenterSurface.h"
+#include "runtime/BlendKernels.h"
+#include "runtime/CDirectDraw.h"
+#include "runtime/CImage.h"
+#include "runtime/LayerList.h"
+
+namespace {
+
+void Fill(CImage& img, uint32_t seed, bool opaque) {
+  std::mt19937 rng(seed);
+  auto* p = reinterpret_cast<uint32_t*>(img.Bits());
+  const int w = img.Width();
+  for (int y = 0; y < img.Height(); ++y)
+    for (int x = 0; x < w; ++x) {
+      uint32_t v = rng() & 0x00FFFFFFu;
+      // Characters: clear outside a body, opaque inside, soft at the edge.
+      uint32_t a = 255;
+      if (!opaque) {
+        const int d = std::abs(x - w / 2);
+        a = d > w / 3 ? 0 : d > w / 3 - 16 ? uint32_t((w / 3 - d) * 16) : 255;
+      }
+      p[size_t(y) * w + x] = v | (a << 24);
+    }
+}
+
+struct Scene {
+  CImage background{800, 600, 32}, characters[3], window{800, 150, 32}, frame{800, 600, 32};
+  Scene() {
+    Fill(background, 1, true);
+    for (int i = 0; i < 3; ++i) {
+      characters[i].Create(400, 600, 32);
+      Fill(characters[i], 2 + i, false);
+    }
+    Fill(window, 9, true);
+    auto* p = reinterpret_cast<uint32_t*>(window.Bits());
+    for (size_t i = 0; i < size_t(800) * 150; ++i) p[i] = (p[i] & 0x00FFFFFFu) | 0xB0000000u;
+  }
+};
+
+void BM_ComposeStoryFrame_DisplayList(benchmark::State& state) {
+  Scene scene;
+  DirtyRectList dirty;
+  LayerList list;
+  list.SetDirtyRectList(&dirty);
+  Layer bg(&scene.background), msg(&scene.window);
+  Layer ch[3] = {Layer(&scene.characters[0]), Layer(&scene.characters[1]), Layer(&scene.characters[2])};
+  list.Add(&bg);
+  for (int i = 0; i < 3; ++i) {
+    ch[i].blend = true;
+    ch[i].priority = 20001 + i;
+    ch[i].position = POINT{i * 200, 0};
+    list.Add(&ch[i]);
+  }
+  msg.blend = true;
+  msg.priority = 50010;
+  msg.position = POINT{0, 450};
+  list.Add(&msg);
+  for (auto _ : state) {
+    dirty.MarkFull();
+    list.Compose(&scene.frame, true);
+    benchmark::DoNotOptimize(scene.frame.Bits());
+  }
+  state.SetItemsProcessed(state.iterations() * (800 * 600 + 3 * 400 * 600 + 800 * 150));
+  for (Layer* l : {&bg, &msg, &ch[0], &ch[1], &ch[2]}) list.Remove(l);
+}
+BENCHMARK(BM_ComposeStoryFrame_DisplayList)->Unit(benchmark::kMicrosecond);
+
+pixman_image_t* Premultiplied(const CImage& img, std::vector<uint32_t>& store) {
+  store.resize(size_t(img.Width()) * img.Height());
+  const auto* p = reinterpret_cast<const uint32_t*>(img.Bits());
+  for (size_t i = 0; i < store.size(); ++i) {
+    const uint32_t a = p[i] >> 24;
+    auto m = [&](int s) { return (((p[i] >> s) & 0xFF) * a / 255) << s; };
+    store[i] = (a << 24) | m(16) | m(8) | m(0);
+  }
+  return pixman_image_create_bits(PIXMAN_a8r8g8b8, img.Width(), img.Height(), store.data(), img.Width() * 4);
+}
+
+void BM_ComposeStoryFrame_PixmanOver(benchmark::State& state) {
+  Scene scene;
+  std::vector<uint32_t> sb, sc[3], sw, sf(800 * 600);
+  pixman_image_t* bg = Premultiplied(scene.background, sb);
+  pixman_image_t* ch[3];
+  for (int i = 0; i < 3; ++i) ch[i] = Premultiplied(scene.characters[i], sc[i]);
+  pixman_image_t* win = Premultiplied(scene.window, sw);
+  pixman_image_t* frame = pixman_image_create_bits(PIXMAN_a8r8g8b8, 800, 600, sf.data(), 800 * 4);
+  for (auto _ : state) {
+    pixman_image_composite32(PIXMAN_OP_SRC, bg, nullptr, frame, 0, 0, 0, 0, 0, 0, 800, 600);
+    for (int i = 0; i < 3; ++i)
+      pixman_image_composite32(PIXMAN_OP_OVER, ch[i], nullptr, frame, 0, 0, 0, 0, i * 200, 0, 400, 600);
+    pixman_image_composite32(PIXMAN_OP_OVER, win, nullptr, frame, 0, 0, 0, 0, 0, 450, 800, 150);
+    benchmark::DoNotOptimize(sf.data());
+  }
+  state.SetItemsProcessed(state.iterations() * (800 * 600 + 3 * 400 * 600 + 800 * 150));
+  for (pixman_image_t* i : {bg, ch[0], ch[1], ch[2], win, frame}) pixman_image_unref(i);
+}
+BENCHMARK(BM_ComposeStoryFrame_PixmanOver)->Unit(benchmark::kMicrosecond);
+
+// One 800x600 alpha blend by each kernel kind (0 scalar, 1 SSE2, 2 AVX2; 3 = opacity 128 with the best).
+void BM_BlendKernel(benchmark::State& state) {
+  const auto kind = static_cast<blend_kernels::Kind>(state.range(0) == 3 ? int(blend_kernels::Best()) : state.range(0));
+  if (!blend_kernels::Available(kind)) {
+    state.SkipWithError("not available on this processor");
+    return;
+  }
+  Scene scene;
+  CImage src(800, 600, 32);
+  Fill(src, 7, false);
+  auto* d = reinterpret_cast<uint32_t*>(scene.frame.Bits());
+  const auto* s = reinterpret_cast<const uint32_t*>(src.Bits());
+  for (auto _ : state) {
+    if (state.range(0) == 3)
+      blend_kernels::AlphaBlendOpacityRow(kind, d, s, 800 * 600, 128);
+    else
+      blend_kernels::AlphaBlendRow(kind, d, s, 800 * 600);
+    benchmark::DoNotOptimize(d);
+  }
+  state.SetItemsProcessed(state.iterations() * 800 * 600);
+}
+BENCHMARK(BM_BlendKernel)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
+
+// A surface that keeps the frame in memory, as a streaming texture's upload would.
+class MemorySurface : public platform::PresenterSurface {
+ public:
+  bool Open(int w, int h) override {
+    pixels.assign(size_t(w) * h, 0);
+    return open = true;
+  }
+  void Close() override { open = false; }
+  bool IsOpen() const override { return open; }
+  void Upload(const uint8_t* data, int pitch, const RECT& r) override {
+    for (int y = r.top; y < r.bottom; ++y)
+      std::memcpy(&pixels[size_t(y) * 800 + r.left], data + size_t(y) * pitch + size_t(r.left) * 4,
+                  size_t(r.right - r.left) * 4);
+  }
+  void Present() override { benchmark::DoNotOptimize(pixels.data()); }
+  std::vector<uint32_t> pixels;
+  bool open = false;
+};
+
+// Range 0: a glyph-sized change (24x24) each frame; 1: the whole frame.
+void BM_PresentFrame(benchmark::State& state) {
+  Scene scene;
+  DirtyRectList dirty;
+  LayerList list;
+  list.SetDirtyRectList(&dirty);
+  Layer bg(&scene.background);
+  list.Add(&bg);
+  MemorySurface surface;
+  CDirectDraw presenter;
+  presenter.SetSurface(&surface);
+  presenter.Init(nullptr, true, 800, 600, 32);
+  presenter.SetDisplayList(&list, &scene.frame);
+  int x = 0;
+  for (auto _ : state) {
+    if (state.range(0) == 0) {
+      const RECT glyph{100 + x, 480, 124 + x, 504};
+      x = (x + 24) % 600;
+      list.Invalidate(nullptr, &glyph);
+      presenter.Present(false, true);
+    } else {
+      presenter.Present(true, true);
+    }
+  }
+  list.Remove(&bg);
+}
+BENCHMARK(BM_PresentFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

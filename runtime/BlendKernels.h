@@ -1,0 +1,33 @@
+// Row kernels of the image blends. Each has a plain scalar form, which defines
+// the result, and packed SSE2 and AVX2 forms that give exactly the same bytes.
+#pragma once
+#include <cstdint>
+
+namespace blend_kernels {
+
+enum class Kind { Scalar, Sse2, Avx2 };
+
+// Whether this processor runs a kind; Scalar always does.
+bool Available(Kind kind);
+// The fastest kind available, used by the image operations.
+Kind Best();
+
+// Every byte (blue, green, red, alpha): d + floor((s - d) * a / 256), a = source alpha.
+void AlphaBlendRow(Kind kind, uint32_t* dst, const uint32_t* src, int count);
+// Blue, green, red weighted by (a * opacity) >> 8; alpha: d + floor((s - d) / 256).
+// opacity 1..254.
+void AlphaBlendOpacityRow(Kind kind, uint32_t* dst, const uint32_t* src, int count, int opacity);
+// Copies every source pixel whose alpha is not 0.
+void CopyNonTransparentRow(Kind kind, uint32_t* dst, const uint32_t* src, int count);
+
+inline void AlphaBlendRow(uint32_t* dst, const uint32_t* src, int count) {
+  AlphaBlendRow(Best(), dst, src, count);
+}
+inline void AlphaBlendOpacityRow(uint32_t* dst, const uint32_t* src, int count, int opacity) {
+  AlphaBlendOpacityRow(Best(), dst, src, count, opacity);
+}
+inline void CopyNonTransparentRow(uint32_t* dst, const uint32_t* src, int count) {
+  CopyNonTransparentRow(Best(), dst, src, count);
+}
+
+}  // namespace blend_kernels

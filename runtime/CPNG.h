@@ -1,0 +1,43 @@
+// PNG files in and out of CImage, through libpng with the program's own input,
+// output, error and warning callbacks. libpng errors end a read or write
+// through libpng's own jump buffer; nothing is thrown through the library.
+#pragma once
+#include <png.h>
+
+#include <string>
+
+class CImage;
+class DataSource;
+
+// The base of decoder holders: only its destructor is virtual.
+class PngHolder {
+ public:
+  virtual ~PngHolder() = default;
+};
+
+// Decoder state of one read; destroyed on every way out of it.
+class CPNG : public PngHolder {
+ public:
+  CPNG() = default;
+  ~CPNG() override { Destroy(nullptr); }
+  CPNG(const CPNG&) = delete;
+  CPNG& operator=(const CPNG&) = delete;
+
+  // Creates the read structure with the linked library's version and the callbacks below.
+  bool Create(const char* libraryVersion);
+  bool CreateInfo();
+  void Destroy(png_infop endInfo);
+
+  static void error_func(png_structp decoder, png_const_charp message);
+  static void warning_func(png_structp decoder, png_const_charp message);
+
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+};
+
+// Where LoadImageFromArchive finds archive n (0-9); set by whoever owns the archives.
+extern DataSource* (*archiveLookup)(int index);
+
+bool LoadImageFromArchive(CImage* image, int archiveIndex, const std::string& entryName, bool alphaWanted);
+bool LoadPngFromStream(CImage* image, DataSource* stream, bool alphaWanted);
+bool LoadPngFromFile(CImage* image, const std::string& path, bool alphaWanted);

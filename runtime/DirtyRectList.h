@@ -1,0 +1,40 @@
+// The parts of the 800x600 screen that changed since the last presentation: at
+// most 100 rectangles that never overlap, or the whole screen.
+#pragma once
+#include <array>
+#include <cstdint>
+
+#include "platform/Win32Types.h"
+
+class DirtyRectList {
+ public:
+  static constexpr int kMaxRects = 100;
+  static constexpr int32_t kScreenWidth = 800;
+  static constexpr int32_t kScreenHeight = 600;
+
+  DirtyRectList() { Reset(); }
+
+  void Reset();
+  bool Add(const RECT* rect);
+  bool Append(const RECT* rect);
+  // The whole screen dirty, as one rectangle.
+  void MarkFull();
+
+  bool IsFull() const { return full_; }
+  int Count() const { return count_; }
+  const RECT& Bounds() const { return bounds_; }
+  RECT& Rect(int i) { return rects_[i]; }
+  const RECT& Rect(int i) const { return rects_[i]; }
+  bool IsValid(int i) const { return valid_[i]; }
+
+ private:
+  bool Split(RECT rect);
+
+  bool full_ = false;
+  int count_ = 0;
+  RECT bounds_;
+  std::array<RECT, kMaxRects> rects_;
+  std::array<bool, kMaxRects> valid_;
+};
+
+extern DirtyRectList* dirtyRectList;
