@@ -9,6 +9,7 @@
 #include "platform/Dialogs.h"
 #include "platform/InstanceLock.h"
 #include "platform/PresenterSurface.h"
+#include "platform/SoundOutput.h"
 #include "platform/Window.h"
 
 namespace platform {
@@ -19,6 +20,7 @@ struct Platform {
   std::unique_ptr<PresenterSurface> surface;
   std::unique_ptr<Dialogs> dialogs;
   std::unique_ptr<InstanceLock> instanceLock;
+  std::unique_ptr<SoundOutput> sound;
   // The folder of the executable, with a trailing '/'.
   std::string programDirectory;
 
