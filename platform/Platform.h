@@ -7,7 +7,10 @@
 #include <string>
 
 #include "platform/Dialogs.h"
+#include "platform/DisplayModes.h"
 #include "platform/InstanceLock.h"
+#include "platform/Opener.h"
+#include "platform/PopupMenu.h"
 #include "platform/PresenterSurface.h"
 #include "platform/SoundOutput.h"
 #include "platform/Window.h"
@@ -21,6 +24,9 @@ struct Platform {
   std::unique_ptr<Dialogs> dialogs;
   std::unique_ptr<InstanceLock> instanceLock;
   std::unique_ptr<SoundOutput> sound;
+  std::unique_ptr<PopupMenus> popupMenus;
+  std::unique_ptr<Opener> opener;
+  std::unique_ptr<DisplayModes> displayModes;
   // The folder of the executable, with a trailing '/'.
   std::string programDirectory;
 

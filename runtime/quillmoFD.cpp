@@ -11,10 +11,13 @@
 #include "menus/SceneMainMenu.h"
 #include "platform/DebugOutput.h"
 #include "platform/Platform.h"
+#include "runtime/Accelerators.h"
+#include "runtime/FrameInput.h"
 #include "runtime/MessageBox.h"
 #include "runtime/ProgramObjects.h"
 #include "runtime/Scene.h"
 #include "runtime/SceneDriver.h"
+#include "runtime/ScreenMode.h"
 #include "runtime/StringTable.h"
 #include "runtime/quillmoFDConstants.h"
 
@@ -96,7 +99,9 @@ bool DrainMessages(platform::Window& queue, MSG& message) {
       if (mainWindow != nullptr) mainWindow->PostMessage(WM_CLOSE, 0, 0);
       continue;
     }
-    // The accelerator table and the help system see each message first: to come.
+    // The accelerator table sees each message first; the help viewer is a
+    // program of its own here and filters nothing.
+    if (TranslateAccelerator(mainWindow, message)) continue;
     MainWndProc(mainWindow, message.message, message.wParam, message.lParam);
   }
   return true;
@@ -115,7 +120,7 @@ int RunMainLoop(platform::Platform& p) {
     if (p.surface && p.surface->IsOpen()) p.surface->Present();
     // Collecting finished sound players and updating the notices: to come.
     if (!DrainMessages(*p.window, message)) return static_cast<int>(message.wParam);
-    // The cursor's visibility: to come with the window procedure.
+    UpdateCursorVisibility();
     p.Sleep(1);
   }
 }
@@ -218,16 +223,6 @@ bool InitGraphics() {
   return true;
 }
 
-LRESULT MainWndProc(platform::Window* window, UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_DESTROY:
-      if (window != nullptr) window->PostQuitMessage(0);
-      return 0;
-    default:
-      return DefWindowProc(window, message, wParam, lParam);
-  }
-}
-
 LRESULT DefWindowProc(platform::Window*, UINT message, WPARAM, LPARAM) {
   if (message == WM_CLOSE) DestroyMainWindow();
   return 0;
@@ -236,7 +231,8 @@ LRESULT DefWindowProc(platform::Window*, UINT message, WPARAM, LPARAM) {
 void DestroyMainWindow() {
   platform::Window* window = mainWindow;
   if (window == nullptr || !window->IsCreated()) return;
-  // Leaving full screen while the window exists: to come with the screen modes.
+  // Full screen is left while the window exists; the setting stays as it is.
+  if (screenModeObject != nullptr) screenModeObject->LeaveForExit();
   MainWndProc(window, WM_DESTROY, 0, 0);
   platform::Platform* p = platform::Current();
   // The surface draws into the window, so it goes first.

@@ -1,5 +1,9 @@
 #include "platform/headless/HeadlessPlatform.h"
 
+#include "platform/headless/HeadlessDisplayModes.h"
+#include "platform/headless/HeadlessOpener.h"
+#include "platform/headless/HeadlessPopupMenus.h"
+
 namespace platform {
 
 HeadlessPlatform::HeadlessPlatform() {
@@ -7,6 +11,9 @@ HeadlessPlatform::HeadlessPlatform() {
   surface = std::make_unique<HeadlessSurface>();
   dialogs = std::make_unique<HeadlessDialogs>();
   instanceLock = std::make_unique<HeadlessInstanceLock>();
+  popupMenus = std::make_unique<HeadlessPopupMenus>();
+  opener = std::make_unique<HeadlessOpener>();
+  displayModes = std::make_unique<HeadlessDisplayModes>();
   // Another copy asking to be let in restores and raises this one's window.
   instanceLock->SetActivationHandler([this] { RaiseForAnotherCopy(*window); });
 }
