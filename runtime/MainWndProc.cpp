@@ -17,7 +17,6 @@
 #include "runtime/SystemMenu.h"
 #include "runtime/VariableStore.h"
 #include "runtime/quillmoFD.h"
-#include "runtime/quillmoFDConstants.h"
 
 namespace {
 constexpr UINT WM_VSCROLL = 0x0115;
@@ -110,7 +109,8 @@ void OnCommand(platform::Window* window, WPARAM wParam, LPARAM lParam) {
       inTray = false;
       return;
     case kHelp:
-      OpenTarget(quillmoFDConstants::ProgramDirectory + kHelpFile);
+      // The help file lies beside the program; its host path comes from the platform.
+      if (platform::Platform* p = platform::Current()) OpenTarget(p->programDirectory + kHelpFile);
       return;
     default:
       DefWindowProc(window, WM_COMMAND, wParam, lParam);
