@@ -11,6 +11,7 @@ HeadlessPlatform::HeadlessPlatform() {
   surface = std::make_unique<HeadlessSurface>();
   dialogs = std::make_unique<HeadlessDialogs>();
   instanceLock = std::make_unique<HeadlessInstanceLock>();
+  sound = std::make_unique<HeadlessSoundOutput>();
   popupMenus = std::make_unique<HeadlessPopupMenus>();
   opener = std::make_unique<HeadlessOpener>();
   displayModes = std::make_unique<HeadlessDisplayModes>();

@@ -1,5 +1,6 @@
 // The platform for tests: a headless window with a scripted queue, a surface in
-// memory, scripted message boxes, an in-process instance lock and a manual clock.
+// memory, scripted message boxes, an in-process instance lock, sound mixed on
+// demand and a manual clock.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -7,6 +8,7 @@
 #include "platform/Platform.h"
 #include "platform/headless/HeadlessDialogs.h"
 #include "platform/headless/HeadlessInstanceLock.h"
+#include "platform/headless/HeadlessSoundOutput.h"
 #include "platform/headless/HeadlessSurface.h"
 #include "platform/headless/HeadlessWindow.h"
 
@@ -24,6 +26,7 @@ struct HeadlessPlatform : Platform {
   HeadlessSurface& TestSurface() { return static_cast<HeadlessSurface&>(*surface); }
   HeadlessDialogs& TestDialogs() { return static_cast<HeadlessDialogs&>(*dialogs); }
   HeadlessInstanceLock& TestLock() { return static_cast<HeadlessInstanceLock&>(*instanceLock); }
+  HeadlessSoundOutput& TestSound() { return static_cast<HeadlessSoundOutput&>(*sound); }
 
   uint64_t now = 0;
 };

@@ -25,6 +25,7 @@ bool HeadlessWindow::Create(const std::string& className, const std::string& tit
 
 void HeadlessWindow::Destroy() {
   if (!created_) return;
+  if (onDestroy) onDestroy();
   created_ = false;
   visible_ = false;
   ++destroyCount;
@@ -102,14 +103,20 @@ bool HeadlessWindow::PeekMessage(MSG& message, bool remove) {
   if (queue_.empty() && whenEmpty) whenEmpty(*this);
   if (!queue_.empty()) {
     message = queue_.front();
-    if (remove) queue_.pop_front();
+    if (remove) {
+      queue_.pop_front();
+      read.push_back(message.message);
+    }
     return true;
   }
   if (quitPosted_) {
     message = MSG{};
     message.message = WM_QUIT;
     message.wParam = static_cast<WPARAM>(quitCode_);
-    if (remove) quitPosted_ = false;
+    if (remove) {
+      quitPosted_ = false;
+      read.push_back(WM_QUIT);
+    }
     return true;
   }
   return false;

@@ -49,6 +49,8 @@ class HeadlessWindow : public Window {
   void Script(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
   // Called whenever the queue is found empty, so a test can feed input pass by pass.
   std::function<void(HeadlessWindow&)> whenEmpty;
+  // Called as the window is destroyed.
+  std::function<void()> onDestroy;
 
   // Settable state.
   DisplayMetrics displayMetrics;
@@ -66,6 +68,7 @@ class HeadlessWindow : public Window {
   int broughtToFront = 0;
   int destroyCount = 0;
   std::vector<MSG> posted;  // everything the program posted, quit included
+  std::vector<UINT> read;   // the numbers of the messages taken off the queue
   bool cursorShown = true;
   bool captured = false;
   bool textInputEnabled = true;

@@ -7,6 +7,7 @@
 
 #include "platform/sdl/SdlDialogs.h"
 #include "platform/sdl/SdlInstanceLock.h"
+#include "platform/sdl/SdlSoundOutput.h"
 #include "platform/sdl/SdlSurface.h"
 #include "platform/sdl/SdlWindow.h"
 
@@ -36,11 +37,13 @@ struct SdlPlatform : Platform {
     surface = std::move(sdlSurface);
     instanceLock = std::move(lock);
     window = std::move(sdlWindow);
+    sound = std::make_unique<SdlSoundOutput>();
     programDirectory = ExecutableDirectory();
   }
 
   ~SdlPlatform() override {
     // The surface draws into the window and the dialogs and lock refer to it.
+    sound.reset();
     surface.reset();
     dialogs.reset();
     instanceLock.reset();

@@ -1,0 +1,49 @@
+// Runs the program headless in a temporary program directory and collects its
+// debug lines; the platform and the scene driver are reset afterwards.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/DebugOutput.h"
+#include "platform/headless/HeadlessPlatform.h"
+#include "runtime/SceneDriver.h"
+
+class HeadlessProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    directory = std::filesystem::temp_directory_path() /
+                ("quillmo-frame-" + std::to_string(::getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(directory);
+    std::filesystem::create_directories(directory);
+    p = &platform::InstallHeadless(directory.string() + "/");
+    debug_output::SetSink([this](const std::string& line) { lines.push_back(line); });
+  }
+  void TearDown() override {
+    debug_output::SetSink(nullptr);
+    ResetSceneDriver();
+    platform::Uninstall();
+    std::filesystem::remove_all(directory);
+  }
+
+  bool Logged(const std::string& line) const {
+    for (const auto& l : lines) {
+      if (l == line) return true;
+    }
+    return false;
+  }
+  // Closes the window the first time the program finds its queue empty.
+  void CloseWhenIdle() {
+    p->TestWindow().whenEmpty = [](platform::HeadlessWindow& w) {
+      w.whenEmpty = nullptr;
+      w.Script(WM_CLOSE);
+    };
+  }
+
+  std::filesystem::path directory;
+  platform::HeadlessPlatform* p = nullptr;
+  std::vector<std::string> lines;
+};
