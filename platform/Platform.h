@@ -13,6 +13,7 @@
 #include "platform/PopupMenu.h"
 #include "platform/PresenterSurface.h"
 #include "platform/SoundOutput.h"
+#include "platform/SystemInfo.h"
 #include "platform/Window.h"
 
 namespace platform {
@@ -27,6 +28,7 @@ struct Platform {
   std::unique_ptr<PopupMenus> popupMenus;
   std::unique_ptr<Opener> opener;
   std::unique_ptr<DisplayModes> displayModes;
+  std::unique_ptr<SystemInfo> systemInfo;
   // The folder of the executable, with a trailing '/'.
   std::string programDirectory;
 

@@ -1,5 +1,6 @@
 #include "runtime/FrameInput.h"
 
+#include "menus/SceneMainMenu.h"
 #include "platform/DebugOutput.h"
 #include "platform/Window.h"
 #include "runtime/CDirectDraw.h"
@@ -13,7 +14,10 @@
 
 bool (*isMoviePlaying)() = nullptr;
 void (*stopMovie)() = nullptr;
-Scene* (*makeMainMenuScene)() = nullptr;
+namespace {
+Scene* NewMainMenu() { return new SceneMainMenu(); }
+}  // namespace
+Scene* (*makeMainMenuScene)() = &NewMainMenu;
 Scene* (*makeStoryMenuScene)() = nullptr;
 Scene* (*makeExtraMenuScene)() = nullptr;
 Scene* (*makeKoikoiSelectScene)() = nullptr;

@@ -13,6 +13,9 @@
 #include <memory>
 
 class quillmoFDConstants;
+class FontList;
+class WindowPlacement;
+class ScreenMode;
 
 class ProgramObjects {
  public:
@@ -22,5 +25,8 @@ class ProgramObjects {
   ProgramObjects& operator=(const ProgramObjects&) = delete;
 
  private:
+  std::unique_ptr<FontList> fontList_;
   std::unique_ptr<quillmoFDConstants> constants_;
+  std::unique_ptr<WindowPlacement> windowPlacement_;
+  std::unique_ptr<ScreenMode> screenMode_;
 };

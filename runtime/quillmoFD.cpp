@@ -18,6 +18,8 @@
 #include "runtime/Scene.h"
 #include "runtime/SceneDriver.h"
 #include "runtime/ScreenMode.h"
+#include "runtime/SystemReport.h"
+#include "runtime/Parameters.h"
 #include "runtime/StringTable.h"
 #include "runtime/quillmoFDConstants.h"
 
@@ -132,7 +134,11 @@ int StartAndRun(platform::Platform& p, int showCommand) {
   CopyEntry(IDS_WINDOW_CLASS, windowClassName);
   // 2.
   if (!TakeInstanceLock(p)) return 0;
-  // 3. A forced full-screen display mode (setting fullScreenMode): to come with the settings.
+  // 3.
+  if (parameters != nullptr && parameters->GetFullScreenMode() != -1 && screenModeObject != nullptr) {
+    DebugPrintf("default screen mode is %d\n", parameters->GetFullScreenMode());
+    screenModeObject->SetDefaultScreenMode(parameters->GetFullScreenMode());
+  }
   // 4.
   p.window->EnableTextInput(false);
   // 5. Loading "system.dat" into the global variables: to come.
@@ -144,7 +150,8 @@ int StartAndRun(platform::Platform& p, int showCommand) {
   // 7. Opening the ten archives (entry 110 when one is missing): to come.
   // 8.
   if (!RegisterMainWindowClass() || !CreateMainWindow(showCommand)) return 0;
-  // 9. Help system and accelerator table 109: to come.
+  // 9. The help file opens in the desktop's viewer, which needs no set-up; the
+  //    accelerator table is built in (runtime/Accelerators).
   // 10. The list of pictures seen, "cgv.dat": to come.
   // 11. "TaskbarCreated": this desktop has no tray; the panic key hides the window instead.
   // 12. Sound device and silent buffer: to come.
@@ -155,8 +162,12 @@ int StartAndRun(platform::Platform& p, int showCommand) {
     if (timerStarted) p.window->KillTimer(kWindowTimer);
     return 0;
   }
-  // 15. The system report unless Shift is held: to come.
-  // 16. The screen mode the settings record: to come.
+  // 15.
+  if (!p.window->IsKeyDown(VK_SHIFT)) WriteSystemReport(SystemReportHeader());
+  // 16. A switch the display refuses leaves the window, and the settings say so.
+  if (parameters != nullptr && screenModeObject != nullptr && parameters->GetScreenMode() &&
+      !screenModeObject->SetFullScreen(true))
+    parameters->SetScreenMode(false);
   // 17.
   currentScene = nullptr;
   nextScene = new SceneMainMenu();
@@ -198,8 +209,11 @@ int CreateMainWindow(int showCommand) {
   const int outerHeight = kFrameHeight + metrics.captionHeight + 2 * metrics.fixedFrameHeight;
   if (outerWidth > metrics.fullScreenClientWidth || outerHeight > metrics.fullScreenClientHeight) {
     DebugPrintf("画面せますぎ2: %d x %d pixel\n", metrics.screenWidth, metrics.screenHeight);
-    // Asking with entry 115 unless the settings already say full screen, then
-    // recording full screen: to come with the settings and the screen modes.
+    if (parameters != nullptr) {
+      if (!parameters->GetScreenMode() && ShowMessageBox(IDS_ASK_FULL_SCREEN, MB_YESNO) == IDNO) return 0;
+      parameters->SetScreenMode(true);  // saves the settings
+      forcedFullScreen = true;
+    }
   }
   if (!window.Create(windowClassName, windowTitle, kFrameWidth, kFrameHeight)) return 0;
   mainWindow = &window;

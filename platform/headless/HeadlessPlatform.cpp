@@ -15,6 +15,7 @@ HeadlessPlatform::HeadlessPlatform() {
   popupMenus = std::make_unique<HeadlessPopupMenus>();
   opener = std::make_unique<HeadlessOpener>();
   displayModes = std::make_unique<HeadlessDisplayModes>();
+  systemInfo = std::make_unique<FixedSystemInfo>();
   // Another copy asking to be let in restores and raises this one's window.
   instanceLock->SetActivationHandler([this] { RaiseForAnotherCopy(*window); });
 }

@@ -9,6 +9,7 @@
 #include "platform/sdl/SdlDisplayModes.h"
 #include "platform/sdl/SdlOpener.h"
 #include "platform/sdl/SdlPopupMenus.h"
+#include "platform/sdl/SdlSystemInfo.h"
 #include "platform/sdl/SdlInstanceLock.h"
 #include "platform/sdl/SdlSoundOutput.h"
 #include "platform/sdl/SdlSurface.h"
@@ -40,6 +41,7 @@ struct SdlPlatform : Platform {
     popupMenus = std::make_unique<SdlPopupMenus>(*sdlWindow);
     opener = std::make_unique<SdlOpener>();
     displayModes = std::make_unique<SdlDisplayModes>(*sdlWindow);
+    systemInfo = std::make_unique<SdlSystemInfo>();
     surface = std::move(sdlSurface);
     instanceLock = std::move(lock);
     window = std::move(sdlWindow);

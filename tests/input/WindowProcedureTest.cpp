@@ -96,7 +96,6 @@ class WindowProcedureTest : public ::testing::Test {
     dir = std::filesystem::temp_directory_path() / ("wndproc-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir / "save");
     p = &platform::InstallHeadless(dir.string() + "/");
-    p->sound = std::make_unique<platform::HeadlessSoundOutput>();
     window().Create("class", "title", 800, 600);
     mainWindow = p->window.get();
     windowActive = true;
@@ -111,6 +110,7 @@ class WindowProcedureTest : public ::testing::Test {
     screenModeObject = modes.get();
     scene = new RecordingScene();
     currentScene = scene;
+    oldMainMenu = makeMainMenuScene;
     makeMainMenuScene = &MakeMenu;
   }
   void TearDown() override {
@@ -121,7 +121,7 @@ class WindowProcedureTest : public ::testing::Test {
     sound.reset();
     parameters = nullptr;
     settings.reset();
-    makeMainMenuScene = nullptr;
+    makeMainMenuScene = oldMainMenu;
     mainWindow = nullptr;
     windowActive = false;
     sceneLog = nullptr;
@@ -149,6 +149,7 @@ class WindowProcedureTest : public ::testing::Test {
   std::unique_ptr<DirectSoundDevice> sound;
   std::unique_ptr<ScreenMode> modes;
   RecordingScene* scene = nullptr;
+  Scene* (*oldMainMenu)() = nullptr;
   Events events;
 };
 
