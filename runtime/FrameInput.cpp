@@ -9,6 +9,7 @@
 #include "runtime/Parameters.h"
 #include "runtime/Scene.h"
 #include "runtime/SceneDriver.h"
+#include "runtime/ScreenMode.h"
 #include "runtime/SystemMenu.h"
 #include "runtime/quillmoFD.h"
 
@@ -49,7 +50,7 @@ void UpdateCursorVisibility() {
     }
     return;
   }
-  if (parameters != nullptr && parameters->GetScreenMode() && !cursorHidden && systemMenu == nullptr) {
+  if (screenModeObject != nullptr && screenModeObject->IsFullScreen() && !cursorHidden && systemMenu == nullptr) {
     mainWindow->ShowCursor(false);
     cursorHidden = true;
   }

@@ -25,7 +25,7 @@ constexpr const char* kHomePageAddress = "https://zavell.example.org/";
 constexpr const char* kHelpFile = "quillmoFD.chm";
 
 bool MoviePlaying() { return isMoviePlaying != nullptr && isMoviePlaying(); }
-bool FullScreenSetting() { return parameters != nullptr && parameters->GetScreenMode(); }
+bool FullScreenSetting() { return screenModeObject != nullptr && screenModeObject->IsFullScreen(); }
 void LeaveFullScreenIfOn() {
   if (FullScreenSetting() && screenModeObject != nullptr) screenModeObject->Toggle();
 }

@@ -82,7 +82,8 @@ void ScreenMode::GetFullScreenSize(int& width, int& height) {
   }
 }
 
-bool ScreenMode::IsFullScreen() const { return parameters != nullptr && parameters->GetScreenMode(); }
+// Without a settings object the mode in effect answers.
+bool ScreenMode::IsFullScreen() const { return parameters != nullptr ? parameters->GetScreenMode() : displayChanged_; }
 
 bool ScreenMode::SetFullScreen(bool full) {
   platform::DisplayModes* modes = Modes();

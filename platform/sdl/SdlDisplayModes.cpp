@@ -52,7 +52,14 @@ bool SdlDisplayModes::EnterFullScreen(const DisplayMode& mode) {
   for (int i = 0; i < SDL_GetNumDisplayModes(Display()); ++i) {
     if (SDL_GetDisplayMode(Display(), i, &m) != 0 || !Same(FromSdl(m), mode)) continue;
     if (SDL_SetWindowDisplayMode(w, &m) != 0) return false;
-    return SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN) == 0;
+    // The window covers the screen from its corner, with or without a window
+    // manager to place it; it keeps the keyboard across the switch.
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(Display(), &bounds) == 0) SDL_SetWindowPosition(w, bounds.x, bounds.y);
+    if (SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN) != 0) return false;
+    SDL_RaiseWindow(w);
+    SDL_SetWindowInputFocus(w);
+    return true;
   }
   return false;
 }

@@ -318,7 +318,10 @@ UINT SdlPopupMenus::Track(const PopupMenu& menu, POINT framePosition) {
     Tracker tracker(owner);
     if (tracker.Open(menu, wx + at.x, wy + at.y, -1)) chosen = tracker.Run(kept);
   }
-  // What the main window was sent meanwhile is its own again.
+  // The keyboard goes back to the owner, as it does when a menu closes, and
+  // what the main window was sent meanwhile is its own again.
+  SDL_RaiseWindow(owner);
+  SDL_SetWindowInputFocus(owner);
   for (SDL_Event& e : kept) SDL_PushEvent(&e);
   return chosen;
 }
