@@ -447,3 +447,37 @@ TEST_F(WindowProcedureTest, CursorHidesAfterThreeIdleSecondsInFullScreenOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AcceleratorTest, EachShortcutNeedsExactlyItsModifiers) {
+  platform::HeadlessPlatform& p = platform::InstallHeadless("/tmp/");
+  platform::HeadlessWindow& w = p.TestWindow();
+  struct Case {
+    UINT message;
+    int key;
+    bool ctrl, shift;
+    UINT command;
+  } cases[] = {
+      {WM_SYSKEYDOWN, '1', true, true, 0x8016}, {WM_SYSKEYDOWN, '2', true, true, 0x8017},
+      {WM_SYSKEYDOWN, 'M', true, true, 0x8008}, {WM_SYSKEYDOWN, 'T', true, true, 0x8015},
+      {WM_SYSKEYDOWN, 'W', true, true, 0x8005}, {WM_SYSKEYDOWN, 'M', false, false, 0},
+      {WM_SYSKEYDOWN, 'M', true, false, 0},     {WM_SYSKEYDOWN, 'R', false, false, 0x8011},
+      {WM_SYSKEYDOWN, VK_RETURN, false, false, 0x8004}, {WM_KEYDOWN, VK_RETURN, false, false, 0},
+      {WM_KEYDOWN, VK_F1, false, false, 0x8013},  {WM_KEYDOWN, VK_F9, false, false, 0x8003},
+      {WM_KEYDOWN, VK_F1, false, true, 0},        {WM_KEYDOWN, 'S', false, false, 0},
+      {WM_SYSKEYUP, 'S', false, false, 0},        {WM_SYSKEYDOWN, VK_F4, false, false, 0},
+  };
+  for (const Case& c : cases) {
+    w.keysDown.clear();
+    if (c.ctrl) w.keysDown.insert(VK_CONTROL);
+    if (c.shift) w.keysDown.insert(VK_SHIFT);
+    MSG m;
+    m.message = c.message;
+    m.wParam = static_cast<WPARAM>(c.key);
+    EXPECT_EQ(FindAccelerator(m, w), c.command) << std::hex << c.key << " " << c.ctrl << c.shift;
+  }
+  platform::Uninstall();
+}
+
+}  // namespace
