@@ -52,10 +52,13 @@ inline __m128i AlphaLanes(__m128i px16) {
 }
 
 // Weights of each 16-bit lane, from the unpacked source pixels.
+// kSkipClear: a source of alpha 0 leaves the destination as it is.
 struct Sse2AlphaWeights {
+  static constexpr bool kSkipClear = true;
   __m128i operator()(__m128i px16) const { return AlphaLanes(px16); }
 };
 struct Sse2OpacityWeights {
+  static constexpr bool kSkipClear = false;  // the alpha byte still moves
   explicit Sse2OpacityWeights(int opacity)
       : op(_mm_set1_epi16(static_cast<short>(opacity))),
         alphaLane(_mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0)),
@@ -74,6 +77,9 @@ int Sse2Rows(uint32_t* dst, const uint32_t* src, int count, const Weights& weigh
   int i = 0;
   for (; i + 4 <= count; i += 4) {
     const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    if (Weights::kSkipClear &&
+        _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(s, 24), zero)) == 0xFFFF)
+      continue;
     const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
     const __m128i sl = _mm_unpacklo_epi8(s, zero), sh = _mm_unpackhi_epi8(s, zero);
     const __m128i dl = _mm_unpacklo_epi8(d, zero), dh = _mm_unpackhi_epi8(d, zero);
@@ -119,9 +125,11 @@ AVX2_FN inline __m256i AlphaLanesx(__m256i px16) {
 }
 
 struct Avx2AlphaWeights {
+  static constexpr bool kSkipClear = true;
   AVX2_FN __m256i operator()(__m256i px16) const { return AlphaLanesx(px16); }
 };
 struct Avx2OpacityWeights {
+  static constexpr bool kSkipClear = false;
   int opacity;
   AVX2_FN __m256i operator()(__m256i px16) const {
     const __m256i alphaLane = _mm256_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0);
@@ -138,6 +146,7 @@ AVX2_FN int Avx2Rows(uint32_t* dst, const uint32_t* src, int count, const Weight
   int i = 0;
   for (; i + 8 <= count; i += 8) {
     const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+    if (Weights::kSkipClear && _mm256_testz_si256(s, _mm256_set1_epi32(static_cast<int>(0xFF000000u)))) continue;
     const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
     const __m256i sl = _mm256_unpacklo_epi8(s, zero), sh = _mm256_unpackhi_epi8(s, zero);
     const __m256i dl = _mm256_unpacklo_epi8(d, zero), dh = _mm256_unpackhi_epi8(d, zero);

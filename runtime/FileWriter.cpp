@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
+
+#include "runtime/SystemUtilities.h"
 
 FileWriter::~FileWriter() { Close(); }
 
@@ -15,20 +17,21 @@ bool FileWriter::Open(const std::string& path) {
   Discard();
   path_ = path;
   failed_ = false;
+  // A new name beside the file; O_EXCL makes sure no other writer has it.
+  static std::atomic<uint32_t> serial{0};
   const std::string host = HostPath(path);
-  std::vector<char> name(host.begin(), host.end());
-  const char suffix[] = ".tmpXXXXXX";
-  name.insert(name.end(), suffix, suffix + sizeof suffix);
-  fd_ = mkostemp(name.data(), O_CLOEXEC);
+  for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+    char suffix[48];
+    std::snprintf(suffix, sizeof suffix, ".tmp%d.%u", static_cast<int>(getpid()), serial.fetch_add(1));
+    temporary_ = host + suffix;
+    fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd_ < 0 && errno != EEXIST) break;
+  }
   if (fd_ < 0) {
+    temporary_.clear();
     failed_ = true;
     return false;
   }
-  temporary_ = name.data();
-  // mkostemp makes the file private; give it the usual permissions.
-  const mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd_, 0666 & ~mask);
   return true;
 }
 
@@ -37,16 +40,9 @@ int32_t FileWriter::Write(const void* buffer, uint32_t count) {
     failed_ = true;
     return -1;
   }
-  const uint8_t* p = static_cast<const uint8_t*>(buffer);
-  uint32_t done = 0;
-  while (done < count) {
-    const ssize_t n = ::write(fd_, p + done, count - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      failed_ = true;
-      return -1;
-    }
-    done += static_cast<uint32_t>(n);
+  if (WriteHandle(fd_, buffer ? buffer : "", count) != 0) {
+    failed_ = true;
+    return -1;
   }
   return static_cast<int32_t>(count);
 }

@@ -4,6 +4,7 @@
 #include "platform/DebugOutput.h"
 #include "platform/Window.h"
 #include "runtime/CDirectDraw.h"
+#include "runtime/CMovie.h"
 #include "runtime/Clocks.h"
 #include "runtime/DirectSoundDevice.h"
 #include "runtime/Parameters.h"
@@ -13,8 +14,14 @@
 #include "runtime/SystemMenu.h"
 #include "runtime/quillmoFD.h"
 
-bool (*isMoviePlaying)() = nullptr;
-void (*stopMovie)() = nullptr;
+namespace {
+bool MoviePlayerPlaying() { return moviePlayer != nullptr && moviePlayer->playing; }
+void StopMoviePlayer() {
+  if (moviePlayer != nullptr) moviePlayer->Stop();
+}
+}  // namespace
+bool (*isMoviePlaying)() = &MoviePlayerPlaying;
+void (*stopMovie)() = &StopMoviePlayer;
 namespace {
 Scene* NewMainMenu() { return new SceneMainMenu(); }
 }  // namespace

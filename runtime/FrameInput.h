@@ -24,7 +24,7 @@ void AddTrayIcon();
 void HideToTray();
 void RestoreFromTray();
 
-// Hooks set by their owners; each may be null.
+// Hooks to the movie player and the menus; each may be replaced or null.
 extern bool (*isMoviePlaying)();
 extern void (*stopMovie)();
 // The menus the return commands make; a missing one makes its command do nothing.

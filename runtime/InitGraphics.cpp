@@ -22,6 +22,8 @@ bool InitGraphics(platform::Window* window) {
     if (layerList) layerList->Add(effectLayer);
   }
   if (layerList) layerList->SetDirtyRectList(dirtyRectList);
+  // The first pass shows a whole, defined frame rather than whatever the screen held.
+  if (dirtyRectList) dirtyRectList->MarkFull();
   directDraw->SetDisplayList(layerList, frameImage);
   if (connectTransition)
     connectTransition(layerList, transitionWorkImages[0], transitionWorkImages[1], frameImage);

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "runtime/SystemUtilities.h"
@@ -18,19 +19,6 @@ uint32_t Le32(const uint8_t* p) {
          (static_cast<uint32_t>(p[3]) << 24);
 }
 
-// Reads exactly count bytes at the offset; false when fewer come.
-bool ReadAt(const FileReader& file, uint64_t offset, void* buffer, uint32_t count) {
-  uint8_t* p = static_cast<uint8_t*>(buffer);
-  uint32_t done = 0;
-  while (done < count) {
-    const ssize_t n = pread(file.Handle(), p + done, count - done, static_cast<off_t>(offset + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<uint32_t>(n);
-  }
-  return true;
-}
-
 // Reads up to count bytes at the offset; the number read, -1 on failure.
 int64_t ReadSomeAt(const FileReader& file, uint64_t offset, void* buffer, uint32_t count) {
   uint8_t* p = static_cast<uint8_t*>(buffer);
@@ -43,6 +31,11 @@ int64_t ReadSomeAt(const FileReader& file, uint64_t offset, void* buffer, uint32
     done += static_cast<uint32_t>(n);
   }
   return done;
+}
+
+// Reads exactly count bytes at the offset; false when fewer come.
+bool ReadAt(const FileReader& file, uint64_t offset, void* buffer, uint32_t count) {
+  return ReadSomeAt(file, offset, buffer, count) == static_cast<int64_t>(count);
 }
 }  // namespace
 

@@ -1,9 +1,34 @@
 #include "runtime/ProgramObjects.h"
 
+#include "runtime/Archives.h"
+#include "runtime/CDirectDraw.h"
+#include "runtime/CImage.h"
+#include "runtime/CMovie.h"
+#include "runtime/CMultimediaTimer.h"
+#include "runtime/CNotifyMessage.h"
+#include "runtime/CSilentSound.h"
+#include "runtime/CVorbisPlayerManager.h"
+#include "runtime/DirectSoundDevice.h"
+#include "runtime/DirtyRectList.h"
 #include "runtime/FontList.h"
+#include "runtime/InitGraphics.h"
+#include "runtime/Layer.h"
+#include "runtime/LayerList.h"
 #include "runtime/ScreenMode.h"
+#include "runtime/ScreenPages.h"
+#include "runtime/ScreenSaverController.h"
+#include "runtime/VariableStore.h"
 #include "runtime/WindowPlacement.h"
 #include "runtime/quillmoFDConstants.h"
+#include "runtime/quillmoFDParameters.h"
+
+namespace {
+template <typename T>
+T* Publish(std::unique_ptr<T>& owner, T*& global) {
+  global = owner.get();
+  return global;
+}
+}  // namespace
 
 // Creation order. Items still to come are marked where they belong.
 ProgramObjects::ProgramObjects() {
@@ -11,46 +36,110 @@ ProgramObjects::ProgramObjects() {
   // 2. The warning log needs no construction (platform/DebugOutput).
   // 3. ViewedCGList (registry of pictures seen): to come with the menus.
   // 4. The start-script name: to come with the menus and the story scene.
-  // 5. The screen-saver controller: to come. The FontList of proportional faces.
+  // 5. The screen-saver controller and the FontList of proportional faces.
+  screenSaver_ = std::make_unique<ScreenSaverController>();
+  Publish(screenSaver_, screenSaverController);
   fontList_ = std::make_unique<FontList>(true);
-  fontList = fontList_.get();
-  // 6. The two variable stores, systemVariables then storyVariables: to come.
-  // 7. frameImage, the story engine's three images, the transition's two work images: to come.
-  // 9. The display list LayerList and its DirtyRectList: to come. Made before
-  //    item 8's layers, so that no layer outlives the list it is registered with.
-  // 8. effectLayer and the story engine's layer: to come.
-  // 9. ScreenPages and CNotifyMessage, which register their layers: to come.
-  // 10. The story engine's CTextDrawer: to come.
-  // 11. programLock: to come with the clocks.
-  // 12. The movie player CMovie: to come.
-  // 13. The CMultimediaTimer (10 ms; the clocks run from here): to come.
-  // 14. The presenter CDirectDraw: to come.
-  // 15. DirectSoundDevice, CSilentSound, CVorbisPlayerManager: to come.
-  // 16. The screen transition ctr2: to come.
+  Publish(fontList_, fontList);
+  // 6. The two variable stores, the global one first.
+  systemStore_ = std::make_unique<VariableStore>();
+  Publish(systemStore_, systemVariables);
+  storyStore_ = std::make_unique<VariableStore>();
+  Publish(storyStore_, storyVariables);
+  // 7. frameImage and the transition's two work images (the story engine's three images are to come).
+  frame_ = std::make_unique<CImage>();
+  Publish(frame_, frameImage);
+  for (int i = 0; i < 2; ++i) {
+    transitionWork_[i] = std::make_unique<CImage>();
+    transitionWorkImages[i] = transitionWork_[i].get();
+  }
+  // 9. The display list and its dirty list, before item 8's layers, so that
+  //    no layer outlives the list it is registered with.
+  layers_ = std::make_unique<LayerList>();
+  Publish(layers_, layerList);
+  dirtyRects_ = std::make_unique<DirtyRectList>();
+  Publish(dirtyRects_, dirtyRectList);
+  // 8. effectLayer (the story engine's layer is to come).
+  effect_ = std::make_unique<Layer>();
+  Publish(effect_, effectLayer);
+  // 9. ScreenPages and the notices, which register their layers.
+  pages_ = std::make_unique<ScreenPages>(layerList);
+  Publish(pages_, screenPages);
+  notices_ = std::make_unique<CNotifyMessage>(layerList);
+  Publish(notices_, notifyMessages);
+  // 10. The story engine's CTextDrawer: to come with the story engine.
+  // 11. programLock is a plain global that exists before anything else.
+  // 12. The movie player.
+  movie_ = std::make_unique<CMovie>();
+  Publish(movie_, moviePlayer);
+  // 13. The 10 ms timer: the clocks run from here.
+  timer_ = std::make_unique<CMultimediaTimer>(10);
+  Publish(timer_, multimediaTimer);
+  // 14. The presenter.
+  presenter_ = std::make_unique<CDirectDraw>();
+  Publish(presenter_, directDraw);
+  // 15. The sound device, the silent buffer and the player manager.
+  soundDevice_ = std::make_unique<DirectSoundDevice>();
+  Publish(soundDevice_, soundDevice);
+  silentSound_ = std::make_unique<CSilentSound>();
+  Publish(silentSound_, silentSound);
+  players_ = std::make_unique<CVorbisPlayerManager>();
+  Publish(players_, vorbisPlayerManager);
+  // 16. The screen transition ctr2: to come with the story engine.
   // 17. The paths.
   constants_ = std::make_unique<quillmoFDConstants>();
-  // 18. quillmoFDParameters (reads "sysparams.txt" from the save directory): to come.
-  // 19. WindowPlacement, then ScreenMode (which lists the display modes).
+  // 18. The settings, read from "sysparams.txt" in the save directory.
+  settings_ = std::make_unique<quillmoFDParameters>(quillmoFDConstants::SaveDirectory);
+  parameters = settings_.get();
+  // 19. WindowPlacement, then ScreenMode, which searches the display's modes.
   windowPlacement_ = std::make_unique<WindowPlacement>();
-  windowPlacement = windowPlacement_.get();
+  Publish(windowPlacement_, windowPlacement);
   screenMode_ = std::make_unique<ScreenMode>();
-  screenModeObject = screenMode_.get();
-  // 20. The key tables and the ten archive readers: to come.
+  Publish(screenMode_, screenModeObject);
+  // 20. The key tables and the ten archive readers, not opened yet.
+  CreateArchives(quillmoFDConstants::ProgramDirectory);
+  archivesCreated_ = true;
   // 21. The single-instance lock's name is a constant of the entry (runtime/quillmoFD).
 }
 
+namespace {
+template <typename T>
+void Retire(std::unique_ptr<T>& owner, T*& global) {
+  if (global == owner.get()) global = nullptr;
+  owner.reset();
+}
+}  // namespace
+
 // Reverse order of creation.
 ProgramObjects::~ProgramObjects() {
-  // 20: to come.
-  screenModeObject = nullptr;
-  screenMode_.reset();
-  windowPlacement = nullptr;
-  windowPlacement_.reset();
-  // 18: to come.
+  if (archivesCreated_) DestroyArchives();
+  // Full screen was left while the window existed; these touch no window.
+  Retire(screenMode_, screenModeObject);
+  Retire(windowPlacement_, windowPlacement);
+  // The settings are written here, always.
+  if (parameters == settings_.get()) parameters = nullptr;
+  settings_.reset();
   constants_.reset();
-  // 16 down to 6: to come, in reverse of the order above (the layers of 8
-  // before the display list of 9).
-  fontList = nullptr;
-  fontList_.reset();
-  // 4 down to 1: to come.
+  // The players' threads are stopped before the device they play on goes.
+  Retire(players_, vorbisPlayerManager);
+  Retire(silentSound_, silentSound);
+  Retire(soundDevice_, soundDevice);
+  Retire(presenter_, directDraw);
+  Retire(timer_, multimediaTimer);
+  Retire(movie_, moviePlayer);
+  Retire(notices_, notifyMessages);
+  Retire(pages_, screenPages);
+  Retire(effect_, effectLayer);
+  Retire(dirtyRects_, dirtyRectList);
+  Retire(layers_, layerList);
+  for (int i = 1; i >= 0; --i) {
+    if (transitionWorkImages[i] == transitionWork_[i].get()) transitionWorkImages[i] = nullptr;
+    transitionWork_[i].reset();
+  }
+  Retire(frame_, frameImage);
+  // The global store saves itself when it changed.
+  Retire(storyStore_, storyVariables);
+  Retire(systemStore_, systemVariables);
+  Retire(fontList_, fontList);
+  Retire(screenSaver_, screenSaverController);
 }

@@ -13,6 +13,21 @@
 #include <memory>
 
 class quillmoFDConstants;
+class CImage;
+class Layer;
+class LayerList;
+class DirtyRectList;
+class ScreenPages;
+class CNotifyMessage;
+class CMovie;
+class CMultimediaTimer;
+class CDirectDraw;
+class DirectSoundDevice;
+class CSilentSound;
+class CVorbisPlayerManager;
+class ScreenSaverController;
+class VariableStore;
+class quillmoFDParameters;
 class FontList;
 class WindowPlacement;
 class ScreenMode;
@@ -25,8 +40,26 @@ class ProgramObjects {
   ProgramObjects& operator=(const ProgramObjects&) = delete;
 
  private:
+  std::unique_ptr<ScreenSaverController> screenSaver_;
   std::unique_ptr<FontList> fontList_;
+  std::unique_ptr<VariableStore> systemStore_;
+  std::unique_ptr<VariableStore> storyStore_;
+  std::unique_ptr<CImage> frame_;
+  std::unique_ptr<CImage> transitionWork_[2];
+  std::unique_ptr<LayerList> layers_;
+  std::unique_ptr<DirtyRectList> dirtyRects_;
+  std::unique_ptr<Layer> effect_;
+  std::unique_ptr<ScreenPages> pages_;
+  std::unique_ptr<CNotifyMessage> notices_;
+  std::unique_ptr<CMovie> movie_;
+  std::unique_ptr<CMultimediaTimer> timer_;
+  std::unique_ptr<CDirectDraw> presenter_;
+  std::unique_ptr<DirectSoundDevice> soundDevice_;
+  std::unique_ptr<CSilentSound> silentSound_;
+  std::unique_ptr<CVorbisPlayerManager> players_;
   std::unique_ptr<quillmoFDConstants> constants_;
+  std::unique_ptr<quillmoFDParameters> settings_;
   std::unique_ptr<WindowPlacement> windowPlacement_;
   std::unique_ptr<ScreenMode> screenMode_;
+  bool archivesCreated_ = false;
 };

@@ -218,7 +218,10 @@ bool VariableStore::LoadEncrypted(const uint8_t* key, int keyLength) {
   if (!file.Open(path_) || file.Read(block.data(), static_cast<uint32_t>(block.size())) != fileSize) return false;
   if (enciphered) BlowfishCipher(key, keyLength).DecryptBlocks(block.data(), block.size() / 8);
   const uint32_t size = block[0] | block[1] << 8 | block[2] << 16 | static_cast<uint32_t>(block[3]) << 24;
-  if (size < 1 || size > kMaxTextSize) return false;
+  // Deflate packs at most about 1032 bytes into one, so a size beyond that
+  // ratio cannot be true and is not worth the memory.
+  const uint64_t possible = static_cast<uint64_t>(fileSize) * 1040 + 64;
+  if (size < 1 || size > kMaxTextSize || size > possible) return false;
   std::vector<char> text(size, '\0');
   if (Inflate(block.data() + 4, static_cast<uint32_t>(block.size() - 4), text.data(), size) < 0) return false;
   entries_.clear();

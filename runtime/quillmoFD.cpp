@@ -13,6 +13,14 @@
 #include "platform/Platform.h"
 #include "runtime/Accelerators.h"
 #include "runtime/FrameInput.h"
+#include "runtime/Archives.h"
+#include "runtime/CDirectDraw.h"
+#include "runtime/CNotifyMessage.h"
+#include "runtime/CSilentSound.h"
+#include "runtime/CVorbisPlayerManager.h"
+#include "runtime/Clocks.h"
+#include "runtime/DirectSoundDevice.h"
+#include "runtime/InitGraphics.h"
 #include "runtime/MessageBox.h"
 #include "runtime/ProgramObjects.h"
 #include "runtime/Scene.h"
@@ -21,6 +29,8 @@
 #include "runtime/SystemReport.h"
 #include "runtime/Parameters.h"
 #include "runtime/StringTable.h"
+#include "runtime/VariableStore.h"
+#include "runtime/quillmoFDParameters.h"
 #include "runtime/quillmoFDConstants.h"
 
 platform::Window* mainWindow = nullptr;
@@ -118,9 +128,12 @@ int RunMainLoop(platform::Platform& p) {
       DebugPrintf("WinMain() : Scene execution terminated.\n");
       return 0;
     }
-    // Presenting the dirty rectangles: the presenter is to come; until then the surface shows what it holds.
-    if (p.surface && p.surface->IsOpen()) p.surface->Present();
-    // Collecting finished sound players and updating the notices: to come.
+    // 3. Only the dirty rectangles are copied to the screen.
+    if (directDraw != nullptr) directDraw->Present(false, true);
+    // 4.
+    if (vorbisPlayerManager != nullptr) vorbisPlayerManager->Collect();
+    // 5.
+    if (notifyMessages != nullptr) notifyMessages->Update(frameTick.load());
     if (!DrainMessages(*p.window, message)) return static_cast<int>(message.wParam);
     UpdateCursorVisibility();
     p.Sleep(1);
@@ -141,24 +154,36 @@ int StartAndRun(platform::Platform& p, int showCommand) {
   }
   // 4.
   p.window->EnableTextInput(false);
-  // 5. Loading "system.dat" into the global variables: to come.
+  // 5. The global variables; a missing file leaves the store empty.
+  if (systemVariables != nullptr) {
+    systemVariables->SetFileBacked(true);
+    systemVariables->SetEncrypted(true);
+    systemVariables->SetFile(quillmoFDConstants::SaveDirectory, "system.dat");
+    systemVariables->Load();
+  }
   // 6.
   if (!PrepareSaveDirectory(quillmoFDConstants::SaveDirectory)) {
     ShowMessageBox(IDS_SAVE_DIRECTORY_FAILED, MB_ICONERROR);
     return 0;
   }
-  // 7. Opening the ten archives (entry 110 when one is missing): to come.
+  // 7.
+  if (!OpenArchives(quillmoFDConstants::ProgramDirectory, ShowMessageBox)) return 0;
   // 8.
   if (!RegisterMainWindowClass() || !CreateMainWindow(showCommand)) return 0;
   // 9. The help file opens in the desktop's viewer, which needs no set-up; the
   //    accelerator table is built in (runtime/Accelerators).
   // 10. The list of pictures seen, "cgv.dat": to come.
   // 11. "TaskbarCreated": this desktop has no tray; the panic key hides the window instead.
-  // 12. Sound device and silent buffer: to come.
+  // 12. Failures here leave the program silent, not stopped.
+  if (soundDevice != nullptr) {
+    soundDevice->Create(mainWindow);
+    if (silentSound != nullptr) silentSound->Create(soundDevice);
+  }
   // 13.
   const bool timerStarted = p.window->SetTimer(kWindowTimer, kWindowTimerPeriod);
   // 14.
-  if (!InitGraphics()) {
+  if (!InitGraphics(mainWindow)) {
+    ShowMessageBox(kGraphicsFailureMessage, MB_ICONERROR);
     if (timerStarted) p.window->KillTimer(kWindowTimer);
     return 0;
   }
@@ -226,17 +251,6 @@ int CreateMainWindow(int showCommand) {
   return 1;
 }
 
-bool InitGraphics() {
-  // The frame image, the transition's work images, effectLayer and the
-  // presenter's wiring are to come; the surface is opened so the window shows a frame.
-  platform::Platform* p = platform::Current();
-  if (!p->surface || !p->surface->Open(kFrameWidth, kFrameHeight)) {
-    ShowMessageBox(IDS_GRAPHICS_FAILED, MB_ICONERROR);
-    return false;
-  }
-  return true;
-}
-
 LRESULT DefWindowProc(platform::Window*, UINT message, WPARAM, LPARAM) {
   if (message == WM_CLOSE) DestroyMainWindow();
   return 0;
@@ -249,7 +263,8 @@ void DestroyMainWindow() {
   if (screenModeObject != nullptr) screenModeObject->LeaveForExit();
   MainWndProc(window, WM_DESTROY, 0, 0);
   platform::Platform* p = platform::Current();
-  // The surface draws into the window, so it goes first.
+  // The presenter and the surface draw into the window, so they go first.
+  if (directDraw != nullptr) directDraw->Release();
   if (p != nullptr && p->surface && p->surface->IsOpen()) p->surface->Close();
   window->Destroy();
   mainWindow = nullptr;
@@ -258,7 +273,7 @@ void DestroyMainWindow() {
 void shutdownProc() {
   DebugPrintf("shutdownProc() is called.\n");
   if (currentScene != nullptr) currentScene->Shutdown();
-  // Stopping every sound player: to come.
+  if (vorbisPlayerManager != nullptr) vorbisPlayerManager->StopAll();
   for (Scene** slot : {&suspendedScene, &returnScene, &currentScene}) {
     Scene* scene = *slot;
     *slot = nullptr;

@@ -32,7 +32,6 @@ int WinMain(int showCommand);
 bool RegisterMainWindowClass();
 // 1 on success, 0 when the window cannot be created or the user declines to go on.
 int CreateMainWindow(int showCommand);
-bool InitGraphics();
 
 LRESULT MainWndProc(platform::Window* window, UINT message, WPARAM wParam, LPARAM lParam);
 // What happens to a message nobody handles: a close request destroys the window.

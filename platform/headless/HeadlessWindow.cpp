@@ -45,25 +45,23 @@ void HeadlessWindow::Show(int showCommand) {
 
 void HeadlessWindow::Move(int x, int y, int width, int height) { windowRect_ = {x, y, x + width, y + height}; }
 
-void HeadlessWindow::Script(UINT message, WPARAM wParam, LPARAM lParam) {
+MSG HeadlessWindow::Make(UINT message, WPARAM wParam, LPARAM lParam) const {
   MSG m;
   m.message = message;
   m.wParam = wParam;
   m.lParam = lParam;
   m.time = static_cast<uint32_t>(clock_());
   m.pt = cursor;
-  queue_.push_back(m);
+  return m;
+}
+
+void HeadlessWindow::Script(UINT message, WPARAM wParam, LPARAM lParam) {
+  queue_.push_back(Make(message, wParam, lParam));
 }
 
 void HeadlessWindow::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  MSG m;
-  m.message = message;
-  m.wParam = wParam;
-  m.lParam = lParam;
-  m.time = static_cast<uint32_t>(clock_());
-  m.pt = cursor;
-  posted.push_back(m);
-  queue_.push_back(m);
+  posted.push_back(Make(message, wParam, lParam));
+  queue_.push_back(posted.back());
 }
 
 void HeadlessWindow::PostQuitMessage(int exitCode) {

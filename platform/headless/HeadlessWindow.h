@@ -76,6 +76,7 @@ class HeadlessWindow : public Window {
 
  private:
   void FireTimers();
+  MSG Make(UINT message, WPARAM wParam, LPARAM lParam) const;
 
   std::function<uint64_t()> clock_;
   std::deque<MSG> queue_;

@@ -201,6 +201,18 @@ TEST_F(DisplayList, OpaqueCopyAndLayerAlphaChooseTheOperation) {
   EXPECT_EQ(src.GetPixelRaw(0, 0), 0u);
 }
 
+TEST(DisplayListLifetime, LayerOutlivingTheListDoesNotReachIt) {
+  CImage img(4, 4, 32);
+  auto layer = std::make_unique<Layer>(&img);
+  {
+    LayerList list;
+    layerList = &list;
+    list.Add(layer.get());
+  }
+  EXPECT_EQ(layerList, nullptr);
+  layer.reset();  // must not touch the destroyed list
+}
+
 // Reference: every layer drawn over the whole screen, clipped the way the list clips.
 void NaiveCompose(const LayerList& list, CImage& target) {
   for (size_t i = 0; i < list.Count(); ++i) {
@@ -239,7 +251,12 @@ TEST_F(DisplayList, DirtyComposeEqualsFullComposeOverRandomScenes) {
     const int changes = 1 + int(rng() % 6);
     for (int c = 0; c < changes; ++c) {
       Layer* l = list->At(1 + rng() % (list->Count() - 1));
-      switch (rng() % 5) {
+      switch (rng() % 6) {
+        case 5:
+          // Leaving and coming back marks the area both times.
+          list->Remove(l);
+          list->Add(l);
+          break;
         case 0:
           list->Move(l, At(l->position.x + int(rng() % 41) - 20, l->position.y + int(rng() % 41) - 20), true);
           break;

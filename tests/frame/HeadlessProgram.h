@@ -19,6 +19,11 @@ class HeadlessProgram : public ::testing::Test {
                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(directory);
     std::filesystem::create_directories(directory);
+    // The demo archives the build made, so the start gets past opening them.
+    for (const auto& entry : std::filesystem::directory_iterator(QUILLMO_BINARY_DIR)) {
+      if (entry.path().extension() == ".paz")
+        std::filesystem::copy_file(entry.path(), directory / entry.path().filename());
+    }
     p = &platform::InstallHeadless(directory.string() + "/");
     debug_output::SetSink([this](const std::string& line) { lines.push_back(line); });
   }

@@ -72,6 +72,20 @@ TEST_F(StartSequenceTest, FailedStartsShowTheirMessageAndEndWithZero) {
   std::filesystem::remove_all(directory / "save");
 }
 
+TEST_F(StartSequenceTest, AMissingArchiveStopsWithEntry110AfterOpeningTheOnesBefore) {
+  std::filesystem::remove(directory / "st.paz");
+  EXPECT_EQ(WinMain(SW_SHOWNORMAL), 0);
+  auto& shown = p->TestDialogs().shown;
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, LoadStringResource(110));
+  EXPECT_EQ(shown[0].flags & MB_ICONMASK, MB_ICONERROR);
+  const std::string base = directory.string() + "/";
+  EXPECT_TRUE(Logged("archive file open succeed : 2 : " + base + "bg\n"));
+  EXPECT_TRUE(Logged("archive file open failed : 3 : " + base + "st\n"));
+  EXPECT_FALSE(Logged("archive file open failed : 4 : " + base + "sys\n"));
+  EXPECT_FALSE(p->TestWindow().IsCreated());
+}
+
 TEST_F(StartSequenceTest, ASecondCopyRaisesTheFirstAndEndsWithoutAMessage) {
   // The first copy: its own platform, holding the lock with its window minimised.
   HeadlessPlatform first;

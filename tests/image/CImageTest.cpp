@@ -243,10 +243,12 @@ TEST(BlendKernels, PackedFormsEqualScalarAtEveryOffsetAndLength) {
   for (auto& v : base) v = rng();
   // Alphas at the extremes matter most.
   for (int i = 0; i < 300; i += 7) src[i] = (src[i] & 0xFFFFFF) | (i % 2 ? 0xFF000000u : 0u);
+  // A run of clear pixels, which the packed forms may skip whole.
+  for (int i = 20; i < 60; ++i) src[i] &= 0x00FFFFFFu;
   for (Kind kind : {Kind::Sse2, Kind::Avx2}) {
     if (!blend_kernels::Available(kind)) continue;
     for (int offset = 0; offset < 9; ++offset) {
-      for (int count : {0, 1, 3, 4, 7, 8, 9, 15, 16, 17, 250}) {
+      for (int count : {0, 1, 3, 4, 7, 8, 9, 15, 16, 17, 40, 250}) {
         for (int op : {1, 77, 128, 254, 256, 0}) {
           std::vector<uint32_t> want(base), got(base);
           if (op == 256) {

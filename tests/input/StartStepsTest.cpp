@@ -26,12 +26,14 @@ class StartStepsTest : public ::testing::Test {
           ("startsteps-" + std::to_string(getpid()) + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir / "save");
+    // The archives the build made, so that the start gets past opening them.
+    for (const auto& entry : std::filesystem::directory_iterator(QUILLMO_BINARY_DIR))
+      if (entry.path().extension() == ".paz") std::filesystem::create_symlink(entry.path(), dir / entry.path().filename());
     p = &platform::InstallHeadless(dir.string() + "/");
+    // What the program reads at start; it makes its own settings object.
     settings = std::make_unique<quillmoFDParameters>(dir.string() + "/save/");
-    parameters = settings.get();
   }
   void TearDown() override {
-    parameters = nullptr;
     settings.reset();
     ResetSceneDriver();
     platform::Uninstall();
@@ -47,13 +49,15 @@ class StartStepsTest : public ::testing::Test {
   int RunAndClose() {
     p->TestWindow().whenEmpty = [this](platform::HeadlessWindow& w) {
       w.whenEmpty = nullptr;
-      seenWhileRunning = settings->GetScreenMode();
+      seenWhileRunning = parameters != nullptr && parameters->GetScreenMode();
       fullWhileRunning = static_cast<platform::HeadlessDisplayModes&>(*p->displayModes).fullScreen;
       p->TestDialogs().answers.push_back(IDYES);
       w.Script(WM_CLOSE);
     };
     return WinMain(SW_SHOWNORMAL);
   }
+  // The screen mode the program left in "sysparams.txt".
+  bool SavedScreenMode() { return quillmoFDParameters(dir.string() + "/save/").GetScreenMode(); }
 
   std::filesystem::path dir;
   platform::HeadlessPlatform* p = nullptr;
@@ -100,7 +104,7 @@ TEST_F(StartStepsTest, RecordedFullScreenStartsInFullScreenAndIsLeftBeforeTheWin
   EXPECT_EQ(RunAndClose(), 0);
   EXPECT_TRUE(fullWhileRunning);
   EXPECT_FALSE(static_cast<platform::HeadlessDisplayModes&>(*p->displayModes).fullScreen);
-  EXPECT_TRUE(settings->GetScreenMode());  // kept for the next start
+  EXPECT_TRUE(SavedScreenMode());  // kept for the next start
 }
 
 TEST_F(StartStepsTest, RecordedFullScreenThatTheDisplayRefusesStartsInTheWindowAndSaysSo) {
@@ -108,6 +112,7 @@ TEST_F(StartStepsTest, RecordedFullScreenThatTheDisplayRefusesStartsInTheWindowA
   static_cast<platform::HeadlessDisplayModes&>(*p->displayModes).refuseSwitch = true;
   RunAndClose();
   EXPECT_FALSE(seenWhileRunning);
+  EXPECT_FALSE(SavedScreenMode());
 }
 
 TEST_F(StartStepsTest, DesktopTooSmallForTheFramedWindowAsksAndForcesFullScreen) {
@@ -118,7 +123,7 @@ TEST_F(StartStepsTest, DesktopTooSmallForTheFramedWindowAsksAndForcesFullScreen)
   m.captionHeight = 20;
   p->TestDialogs().answers = {IDNO};
   EXPECT_EQ(WinMain(SW_SHOWNORMAL), 0);
-  EXPECT_FALSE(settings->GetScreenMode());
+  EXPECT_FALSE(SavedScreenMode());
   p->TestDialogs().answers = {IDYES};
   RunAndClose();
   EXPECT_TRUE(seenWhileRunning);

@@ -266,3 +266,16 @@ TEST_F(ScriptStreamFiles, FailedWritesAreReportedAndKeepTheOldSave) {
   ScriptSave closedStream;
   EXPECT_FALSE(closedStream.WriteLine("no file"));
 }
+
+TEST_F(ScriptStreamFiles, AHeaderThatCannotBeWrittenFailsTheOpen) {
+  dir_.Write("embr0012.sav", std::string("old save"));
+  {
+    FileSizeLimit diskFull(4);
+    ScriptSave save;
+    EXPECT_FALSE(save.Open(dir_.File("embr0012.sav"), "Zavell/EMBERWICKLANTERN 1.00", "comment"));
+    EXPECT_FALSE(save.WriteLine("line"));
+    EXPECT_TRUE(save.Close());
+  }
+  EXPECT_EQ(dir_.Read("embr0012.sav"), "old save");
+  EXPECT_EQ(dir_.Names(), std::vector<std::string>{"embr0012.sav"});
+}

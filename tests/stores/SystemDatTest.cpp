@@ -229,6 +229,7 @@ TEST(SystemDat, DamagedFilesGiveAnEmptyStoreAndTheNextSaveReplacesThem) {
       {"size zero", withSize(0)},
       {"size too small", withSize(10)},
       {"size huge", withSize(0xFFFFFFF0u)},
+      {"size beyond what the file can hold", withSize(static_cast<uint32_t>(valid.size()) * 2000)},
       {"plain text", std::vector<uint8_t>(16, 'a')},
   };
   for (const Case& c : cases) {
