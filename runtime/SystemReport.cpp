@@ -99,7 +99,7 @@ void ReportProcessor() {
   __cpuid(1, signature, misc, c, features);
   char brand[49] = {};
   if ((std::strcmp(vendor, "GenuineIntel") == 0 || std::strcmp(vendor, "AuthenticAMD") == 0) &&
-      __get_cpuid_max(0x80000000u, nullptr) >= 0x80000004u) {
+      static_cast<unsigned>(__get_cpuid_max(0x80000000u, nullptr)) >= 0x80000004u) {
     for (unsigned leaf = 0; leaf < 3; ++leaf) {
       unsigned r[4];
       __cpuid(0x80000002u + leaf, r[0], r[1], r[2], r[3]);
