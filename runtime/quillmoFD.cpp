@@ -15,6 +15,7 @@
 #include "runtime/FrameInput.h"
 #include "runtime/Archives.h"
 #include "runtime/CDirectDraw.h"
+#include "runtime/CMovie.h"
 #include "runtime/CNotifyMessage.h"
 #include "runtime/CSilentSound.h"
 #include "runtime/CVorbisPlayerManager.h"
@@ -171,7 +172,13 @@ int StartAndRun(platform::Platform& p, int showCommand) {
   // 8.
   if (!RegisterMainWindowClass() || !CreateMainWindow(showCommand)) return 0;
   // 9. The help file opens in the desktop's viewer, which needs no set-up; the
-  //    accelerator table is built in (runtime/Accelerators).
+  //    accelerator table is built in (runtime/Accelerators). A playing movie
+  //    runs its own loop; the messages it does not handle take the usual way.
+  if (moviePlayer != nullptr) {
+    moviePlayer->SetDispatcher([](const MSG& m) {
+      if (!TranslateAccelerator(mainWindow, m)) MainWndProc(mainWindow, m.message, m.wParam, m.lParam);
+    });
+  }
   // 10. The list of pictures seen, "cgv.dat": to come.
   // 11. "TaskbarCreated": this desktop has no tray; the panic key hides the window instead.
   // 12. Failures here leave the program silent, not stopped.
