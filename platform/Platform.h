@@ -7,9 +7,13 @@
 #include <string>
 
 #include "platform/Dialogs.h"
+#include "platform/DisplayModes.h"
 #include "platform/InstanceLock.h"
+#include "platform/Opener.h"
+#include "platform/PopupMenu.h"
 #include "platform/PresenterSurface.h"
 #include "platform/SoundOutput.h"
+#include "platform/SystemInfo.h"
 #include "platform/Window.h"
 
 namespace platform {
@@ -21,6 +25,10 @@ struct Platform {
   std::unique_ptr<Dialogs> dialogs;
   std::unique_ptr<InstanceLock> instanceLock;
   std::unique_ptr<SoundOutput> sound;
+  std::unique_ptr<PopupMenus> popupMenus;
+  std::unique_ptr<Opener> opener;
+  std::unique_ptr<DisplayModes> displayModes;
+  std::unique_ptr<SystemInfo> systemInfo;
   // The folder of the executable, with a trailing '/'.
   std::string programDirectory;
 

@@ -10,12 +10,15 @@
 #include "runtime/CVorbisPlayerManager.h"
 #include "runtime/DirectSoundDevice.h"
 #include "runtime/DirtyRectList.h"
+#include "runtime/FontList.h"
 #include "runtime/InitGraphics.h"
 #include "runtime/Layer.h"
 #include "runtime/LayerList.h"
+#include "runtime/ScreenMode.h"
 #include "runtime/ScreenPages.h"
 #include "runtime/ScreenSaverController.h"
 #include "runtime/VariableStore.h"
+#include "runtime/WindowPlacement.h"
 #include "runtime/quillmoFDConstants.h"
 #include "runtime/quillmoFDParameters.h"
 
@@ -33,9 +36,11 @@ ProgramObjects::ProgramObjects() {
   // 2. The warning log needs no construction (platform/DebugOutput).
   // 3. ViewedCGList (registry of pictures seen): to come with the menus.
   // 4. The start-script name: to come with the menus and the story scene.
-  // 5. The screen-saver controller; the FontList is to come.
+  // 5. The screen-saver controller and the FontList of proportional faces.
   screenSaver_ = std::make_unique<ScreenSaverController>();
   Publish(screenSaver_, screenSaverController);
+  fontList_ = std::make_unique<FontList>(true);
+  Publish(fontList_, fontList);
   // 6. The two variable stores, the global one first.
   systemStore_ = std::make_unique<VariableStore>();
   Publish(systemStore_, systemVariables);
@@ -86,7 +91,11 @@ ProgramObjects::ProgramObjects() {
   // 18. The settings, read from "sysparams.txt" in the save directory.
   settings_ = std::make_unique<quillmoFDParameters>(quillmoFDConstants::SaveDirectory);
   parameters = settings_.get();
-  // 19. WindowPlacement and ScreenMode: to come.
+  // 19. WindowPlacement, then ScreenMode, which searches the display's modes.
+  windowPlacement_ = std::make_unique<WindowPlacement>();
+  Publish(windowPlacement_, windowPlacement);
+  screenMode_ = std::make_unique<ScreenMode>();
+  Publish(screenMode_, screenModeObject);
   // 20. The key tables and the ten archive readers, not opened yet.
   CreateArchives(quillmoFDConstants::ProgramDirectory);
   archivesCreated_ = true;
@@ -104,6 +113,9 @@ void Retire(std::unique_ptr<T>& owner, T*& global) {
 // Reverse order of creation.
 ProgramObjects::~ProgramObjects() {
   if (archivesCreated_) DestroyArchives();
+  // Full screen was left while the window existed; these touch no window.
+  Retire(screenMode_, screenModeObject);
+  Retire(windowPlacement_, windowPlacement);
   // The settings are written here, always.
   if (parameters == settings_.get()) parameters = nullptr;
   settings_.reset();
@@ -128,5 +140,6 @@ ProgramObjects::~ProgramObjects() {
   // The global store saves itself when it changed.
   Retire(storyStore_, storyVariables);
   Retire(systemStore_, systemVariables);
+  Retire(fontList_, fontList);
   Retire(screenSaver_, screenSaverController);
 }

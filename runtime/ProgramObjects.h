@@ -28,6 +28,9 @@ class CVorbisPlayerManager;
 class ScreenSaverController;
 class VariableStore;
 class quillmoFDParameters;
+class FontList;
+class WindowPlacement;
+class ScreenMode;
 
 class ProgramObjects {
  public:
@@ -38,6 +41,7 @@ class ProgramObjects {
 
  private:
   std::unique_ptr<ScreenSaverController> screenSaver_;
+  std::unique_ptr<FontList> fontList_;
   std::unique_ptr<VariableStore> systemStore_;
   std::unique_ptr<VariableStore> storyStore_;
   std::unique_ptr<CImage> frame_;
@@ -55,5 +59,7 @@ class ProgramObjects {
   std::unique_ptr<CVorbisPlayerManager> players_;
   std::unique_ptr<quillmoFDConstants> constants_;
   std::unique_ptr<quillmoFDParameters> settings_;
+  std::unique_ptr<WindowPlacement> windowPlacement_;
+  std::unique_ptr<ScreenMode> screenMode_;
   bool archivesCreated_ = false;
 };

@@ -11,8 +11,11 @@
 #include "menus/SceneMainMenu.h"
 #include "platform/DebugOutput.h"
 #include "platform/Platform.h"
+#include "runtime/Accelerators.h"
+#include "runtime/FrameInput.h"
 #include "runtime/Archives.h"
 #include "runtime/CDirectDraw.h"
+#include "runtime/CMovie.h"
 #include "runtime/CNotifyMessage.h"
 #include "runtime/CSilentSound.h"
 #include "runtime/CVorbisPlayerManager.h"
@@ -23,6 +26,9 @@
 #include "runtime/ProgramObjects.h"
 #include "runtime/Scene.h"
 #include "runtime/SceneDriver.h"
+#include "runtime/ScreenMode.h"
+#include "runtime/SystemReport.h"
+#include "runtime/Parameters.h"
 #include "runtime/StringTable.h"
 #include "runtime/VariableStore.h"
 #include "runtime/quillmoFDParameters.h"
@@ -106,7 +112,9 @@ bool DrainMessages(platform::Window& queue, MSG& message) {
       if (mainWindow != nullptr) mainWindow->PostMessage(WM_CLOSE, 0, 0);
       continue;
     }
-    // The accelerator table and the help system see each message first: to come.
+    // The accelerator table sees each message first; the help viewer is a
+    // program of its own here and filters nothing.
+    if (TranslateAccelerator(mainWindow, message)) continue;
     MainWndProc(mainWindow, message.message, message.wParam, message.lParam);
   }
   return true;
@@ -128,7 +136,7 @@ int RunMainLoop(platform::Platform& p) {
     // 5.
     if (notifyMessages != nullptr) notifyMessages->Update(frameTick.load());
     if (!DrainMessages(*p.window, message)) return static_cast<int>(message.wParam);
-    // The cursor's visibility: to come with the window procedure.
+    UpdateCursorVisibility();
     p.Sleep(1);
   }
 }
@@ -140,9 +148,11 @@ int StartAndRun(platform::Platform& p, int showCommand) {
   CopyEntry(IDS_WINDOW_CLASS, windowClassName);
   // 2.
   if (!TakeInstanceLock(p)) return 0;
-  // 3. A forced display mode for full screen; handing it to the screen modes is to come.
-  if (parameters != nullptr && parameters->GetFullScreenMode() != -1)
+  // 3.
+  if (parameters != nullptr && parameters->GetFullScreenMode() != -1 && screenModeObject != nullptr) {
     DebugPrintf("default screen mode is %d\n", parameters->GetFullScreenMode());
+    screenModeObject->SetDefaultScreenMode(parameters->GetFullScreenMode());
+  }
   // 4.
   p.window->EnableTextInput(false);
   // 5. The global variables; a missing file leaves the store empty.
@@ -161,7 +171,14 @@ int StartAndRun(platform::Platform& p, int showCommand) {
   if (!OpenArchives(quillmoFDConstants::ProgramDirectory, ShowMessageBox)) return 0;
   // 8.
   if (!RegisterMainWindowClass() || !CreateMainWindow(showCommand)) return 0;
-  // 9. Help system and accelerator table 109: to come.
+  // 9. The help file opens in the desktop's viewer, which needs no set-up; the
+  //    accelerator table is built in (runtime/Accelerators). A playing movie
+  //    runs its own loop; the messages it does not handle take the usual way.
+  if (moviePlayer != nullptr) {
+    moviePlayer->SetDispatcher([](const MSG& m) {
+      if (!TranslateAccelerator(mainWindow, m)) MainWndProc(mainWindow, m.message, m.wParam, m.lParam);
+    });
+  }
   // 10. The list of pictures seen, "cgv.dat": to come.
   // 11. "TaskbarCreated": this desktop has no tray; the panic key hides the window instead.
   // 12. Failures here leave the program silent, not stopped.
@@ -177,8 +194,12 @@ int StartAndRun(platform::Platform& p, int showCommand) {
     if (timerStarted) p.window->KillTimer(kWindowTimer);
     return 0;
   }
-  // 15. The system report unless Shift is held: to come.
-  // 16. The screen mode the settings record: to come.
+  // 15.
+  if (!p.window->IsKeyDown(VK_SHIFT)) WriteSystemReport(SystemReportHeader());
+  // 16. A switch the display refuses leaves the window, and the settings say so.
+  if (parameters != nullptr && screenModeObject != nullptr && parameters->GetScreenMode() &&
+      !screenModeObject->SetFullScreen(true))
+    parameters->SetScreenMode(false);
   // 17.
   currentScene = nullptr;
   nextScene = new SceneMainMenu();
@@ -220,8 +241,11 @@ int CreateMainWindow(int showCommand) {
   const int outerHeight = kFrameHeight + metrics.captionHeight + 2 * metrics.fixedFrameHeight;
   if (outerWidth > metrics.fullScreenClientWidth || outerHeight > metrics.fullScreenClientHeight) {
     DebugPrintf("画面せますぎ2: %d x %d pixel\n", metrics.screenWidth, metrics.screenHeight);
-    // Asking with entry 115 unless the settings already say full screen, then
-    // recording full screen: to come with the settings and the screen modes.
+    if (parameters != nullptr) {
+      if (!parameters->GetScreenMode() && ShowMessageBox(IDS_ASK_FULL_SCREEN, MB_YESNO) == IDNO) return 0;
+      parameters->SetScreenMode(true);  // saves the settings
+      forcedFullScreen = true;
+    }
   }
   if (!window.Create(windowClassName, windowTitle, kFrameWidth, kFrameHeight)) return 0;
   mainWindow = &window;
@@ -234,16 +258,6 @@ int CreateMainWindow(int showCommand) {
   return 1;
 }
 
-LRESULT MainWndProc(platform::Window* window, UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_DESTROY:
-      if (window != nullptr) window->PostQuitMessage(0);
-      return 0;
-    default:
-      return DefWindowProc(window, message, wParam, lParam);
-  }
-}
-
 LRESULT DefWindowProc(platform::Window*, UINT message, WPARAM, LPARAM) {
   if (message == WM_CLOSE) DestroyMainWindow();
   return 0;
@@ -252,7 +266,8 @@ LRESULT DefWindowProc(platform::Window*, UINT message, WPARAM, LPARAM) {
 void DestroyMainWindow() {
   platform::Window* window = mainWindow;
   if (window == nullptr || !window->IsCreated()) return;
-  // Leaving full screen while the window exists: to come with the screen modes.
+  // Full screen is left while the window exists; the setting stays as it is.
+  if (screenModeObject != nullptr) screenModeObject->LeaveForExit();
   MainWndProc(window, WM_DESTROY, 0, 0);
   platform::Platform* p = platform::Current();
   // The presenter and the surface draw into the window, so they go first.

@@ -11,7 +11,7 @@ packages=(
   fonts-ipafont-gothic fonts-ipafont-mincho
   libgtest-dev libgmock-dev libbenchmark-dev
   libssl-dev libpixman-1-dev libsdl2-ttf-dev
-  xvfb xauth x11-apps imagemagick
+  xvfb xauth x11-apps imagemagick xdotool x11-xserver-utils
 )
 missing=()
 for p in "${packages[@]}"; do

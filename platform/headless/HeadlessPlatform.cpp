@@ -1,5 +1,9 @@
 #include "platform/headless/HeadlessPlatform.h"
 
+#include "platform/headless/HeadlessDisplayModes.h"
+#include "platform/headless/HeadlessOpener.h"
+#include "platform/headless/HeadlessPopupMenus.h"
+
 namespace platform {
 
 HeadlessPlatform::HeadlessPlatform() {
@@ -8,6 +12,10 @@ HeadlessPlatform::HeadlessPlatform() {
   dialogs = std::make_unique<HeadlessDialogs>();
   instanceLock = std::make_unique<HeadlessInstanceLock>();
   sound = std::make_unique<HeadlessSoundOutput>();
+  popupMenus = std::make_unique<HeadlessPopupMenus>();
+  opener = std::make_unique<HeadlessOpener>();
+  displayModes = std::make_unique<HeadlessDisplayModes>();
+  systemInfo = std::make_unique<FixedSystemInfo>();
   // Another copy asking to be let in restores and raises this one's window.
   instanceLock->SetActivationHandler([this] { RaiseForAnotherCopy(*window); });
 }

@@ -6,6 +6,10 @@
 #include <climits>
 
 #include "platform/sdl/SdlDialogs.h"
+#include "platform/sdl/SdlDisplayModes.h"
+#include "platform/sdl/SdlOpener.h"
+#include "platform/sdl/SdlPopupMenus.h"
+#include "platform/sdl/SdlSystemInfo.h"
 #include "platform/sdl/SdlInstanceLock.h"
 #include "platform/sdl/SdlSoundOutput.h"
 #include "platform/sdl/SdlSurface.h"
@@ -34,6 +38,10 @@ struct SdlPlatform : Platform {
     sdlWindow->pumpHook = [lockPtr] { lockPtr->Poll(); };
     lock->SetActivationHandler([this] { RaiseForAnotherCopy(*window); });
     dialogs = std::make_unique<SdlDialogs>(*sdlWindow);
+    popupMenus = std::make_unique<SdlPopupMenus>(*sdlWindow);
+    opener = std::make_unique<SdlOpener>();
+    displayModes = std::make_unique<SdlDisplayModes>(*sdlWindow);
+    systemInfo = std::make_unique<SdlSystemInfo>();
     surface = std::move(sdlSurface);
     instanceLock = std::move(lock);
     window = std::move(sdlWindow);
@@ -46,6 +54,8 @@ struct SdlPlatform : Platform {
     sound.reset();
     surface.reset();
     dialogs.reset();
+    popupMenus.reset();
+    displayModes.reset();
     instanceLock.reset();
     window.reset();
     SDL_Quit();

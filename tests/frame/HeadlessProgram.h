@@ -42,10 +42,15 @@ class HeadlessProgram : public ::testing::Test {
   }
   // Closes the window the first time the program finds its queue empty.
   void CloseWhenIdle() {
-    p->TestWindow().whenEmpty = [](platform::HeadlessWindow& w) {
+    p->TestWindow().whenEmpty = [this](platform::HeadlessWindow& w) {
       w.whenEmpty = nullptr;
-      w.Script(WM_CLOSE);
+      ConfirmedClose(w);
     };
+  }
+  // A close request answered Yes at the close question.
+  void ConfirmedClose(platform::HeadlessWindow& w) {
+    p->TestDialogs().answers.push_back(IDYES);
+    w.Script(WM_CLOSE);
   }
 
   std::filesystem::path directory;

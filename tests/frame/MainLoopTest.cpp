@@ -26,7 +26,10 @@ TEST_F(MainLoopTest, AltF4BecomesACloseRequestAndAPlainF4DoesNot) {
   p->TestWindow().whenEmpty = [&](platform::HeadlessWindow& w) {
     ++passes;
     if (passes == 1) w.Script(WM_KEYDOWN, VK_F4, MakeKeyData(0, false, false, false));
-    if (passes == 3) w.Script(WM_SYSKEYDOWN, VK_F4, MakeKeyData(0, false, false, true));
+    if (passes == 3) {
+      p->TestDialogs().answers.push_back(IDYES);  // the close question
+      w.Script(WM_SYSKEYDOWN, VK_F4, MakeKeyData(0, false, false, true));
+    }
   };
   EXPECT_EQ(WinMain(SW_SHOWNORMAL), 0);
   EXPECT_EQ(PostedCloses(), 1);
@@ -79,7 +82,7 @@ TEST_F(MainLoopTest, TheWindowTimerTicksEveryHundredMillisecondsOfTheClock) {
   p->TestWindow().whenEmpty = [&](platform::HeadlessWindow& w) {
     if (p->now >= 1000) {
       w.whenEmpty = nullptr;
-      w.Script(WM_CLOSE);
+      ConfirmedClose(w);
     }
   };
   EXPECT_EQ(WinMain(SW_SHOWNORMAL), 0);

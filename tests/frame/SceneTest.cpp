@@ -32,7 +32,8 @@ TEST_F(SceneTest, ConstructionRunsTheBaseInitAndDestructionTheBaseDestroy) {
     EXPECT_TRUE(scene.Init());
   }
   EXPECT_EQ(lines, (std::vector<std::string>{"Scene::Scene() is called.\n", "Scene::Init() is called.\n",
-                                             "Scene::~Scene() is called.\n", "Scene::Destroy() is called.\n"}));
+                                             "Scene::~Scene() is called.\n", "Scene::Destroy() is called.\n",
+                                             "GUIManager::~GUIManager() is called.\n"}));
 }
 
 TEST_F(SceneTest, DestroyCleansUpOnlyAnInitialisedScene) {

@@ -139,14 +139,16 @@ TEST_F(StartSequenceTest, AGoodStartShowsTheFrameWindowAndPreparesTheSaveDirecto
     EXPECT_TRUE(p->TestSurface().IsOpen());
     EXPECT_EQ(p->TestSurface().width, 800);
     EXPECT_EQ(p->TestSurface().height, 600);
-    w.Script(WM_CLOSE);
+    ConfirmedClose(w);
   };
   EXPECT_EQ(WinMain(SW_SHOWNORMAL), 0);
   EXPECT_TRUE(checkedWhileRunning);
   EXPECT_TRUE(std::filesystem::is_directory(directory / "save"));
   EXPECT_FALSE(std::filesystem::exists(directory / "save" / "test.tst"));
   EXPECT_TRUE(Logged("WinMain : SaveDirectory = " + directory.string() + "/save/\n"));
-  EXPECT_TRUE(p->TestDialogs().shown.empty());
+  // Only the close question was asked.
+  ASSERT_EQ(p->TestDialogs().shown.size(), 1u);
+  EXPECT_EQ(p->TestDialogs().shown[0].flags, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
   EXPECT_GT(p->TestSurface().presents, 0);
   // The frame shown is the cleared picture.
   EXPECT_EQ(p->TestSurface().Shown(), std::vector<uint8_t>(800 * 600 * 4, 0));
@@ -154,8 +156,9 @@ TEST_F(StartSequenceTest, AGoodStartShowsTheFrameWindowAndPreparesTheSaveDirecto
   // An existing, writable save directory is used as it is.
   CloseWhenIdle();
   lines.clear();
+  p->TestDialogs().shown.clear();
   EXPECT_EQ(WinMain(SW_SHOWNORMAL), 0);
-  EXPECT_TRUE(p->TestDialogs().shown.empty());
+  EXPECT_EQ(p->TestDialogs().shown.size(), 1u);
   EXPECT_FALSE(std::filesystem::exists(directory / "save" / "test.tst"));
 }
 

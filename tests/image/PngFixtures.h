@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-struct PngSpec {
+struct PngLayout {
   int width = 3, height = 2, colourType = PNG_COLOR_TYPE_RGB, depth = 8;
   bool trns = false, interlace = false;
 };
@@ -22,7 +22,7 @@ inline int FixtureSample(int x, int y, int c, int depth) {
   return (x * 37 + y * 91 + c * 53 + 11) % (max + 1);
 }
 
-inline std::vector<uint8_t> MakePng(const PngSpec& s) {
+inline std::vector<uint8_t> MakePng(const PngLayout& s) {
   std::vector<uint8_t> out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);

@@ -42,11 +42,11 @@ struct Expect {
 
 struct Case {
   const char* name;
-  PngSpec spec;
+  PngLayout layout;
   Expect streamWanted, streamNot, fileWanted, fileNot;
 };
 
-uint32_t ExpectedPixel(const PngSpec& s, int x, int y, bool alphaFromFile) {
+uint32_t ExpectedPixel(const PngLayout& s, int x, int y, bool alphaFromFile) {
   int r, g, b, a = 255;
   if (s.colourType == PNG_COLOR_TYPE_PALETTE) {
     const int i = FixtureSample(x, y, 0, 4);
@@ -61,7 +61,7 @@ uint32_t ExpectedPixel(const PngSpec& s, int x, int y, bool alphaFromFile) {
   return uint32_t(a) << 24 | uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b);
 }
 
-uint8_t ExpectedGrey(const PngSpec& s, int x, int y) {
+uint8_t ExpectedGrey(const PngLayout& s, int x, int y) {
   const int d = s.depth == 16 ? 8 : s.depth;
   return uint8_t(FixtureSample(x, y, 0, d) * 255 / ((1 << d) - 1));
 }
@@ -74,14 +74,14 @@ void CheckImage(const Case& c, const Expect& e, bool ok, const CImage& img, cons
   }
   ASSERT_TRUE(ok);
   ASSERT_EQ(img.BitsPerPixel(), e.bpp);
-  ASSERT_EQ(img.Width(), c.spec.width);
-  ASSERT_EQ(img.Height(), c.spec.height);
-  for (int y = 0; y < c.spec.height; ++y)
-    for (int x = 0; x < c.spec.width; ++x) {
+  ASSERT_EQ(img.Width(), c.layout.width);
+  ASSERT_EQ(img.Height(), c.layout.height);
+  for (int y = 0; y < c.layout.height; ++y)
+    for (int x = 0; x < c.layout.width; ++x) {
       if (e.bpp == 8)
-        ASSERT_EQ(*img.GetPixelAddress(x, y), ExpectedGrey(c.spec, x, y)) << x << "," << y;
+        ASSERT_EQ(*img.GetPixelAddress(x, y), ExpectedGrey(c.layout, x, y)) << x << "," << y;
       else
-        ASSERT_EQ(img.GetPixelRaw(x, y), ExpectedPixel(c.spec, x, y, e.alphaFromFile)) << x << "," << y;
+        ASSERT_EQ(img.GetPixelRaw(x, y), ExpectedPixel(c.layout, x, y, e.alphaFromFile)) << x << "," << y;
     }
 }
 
@@ -106,7 +106,7 @@ TEST(PngReading, EveryColourTypeAndDepthThroughStreamsAndFiles) {
   };
   const fs::path dir = TempDir();
   for (const Case& c : cases) {
-    const std::vector<uint8_t> bytes = MakePng(c.spec);
+    const std::vector<uint8_t> bytes = MakePng(c.layout);
     ASSERT_FALSE(bytes.empty()) << c.name;
     ByteSource source;
     source.entries["p.png"] = bytes;

@@ -1,0 +1,28 @@
+// A display with a settable list of modes; switches are recorded.
+#pragma once
+#include <set>
+#include <vector>
+
+#include "platform/DisplayModes.h"
+
+namespace platform {
+
+class HeadlessDisplayModes : public DisplayModes {
+ public:
+  HeadlessDisplayModes();
+
+  bool Enumerate(int index, DisplayMode& mode) override;
+  bool Test(const DisplayMode& mode) override;
+  bool EnterFullScreen(const DisplayMode& mode) override;
+  void LeaveFullScreen() override;
+  bool IsFullScreen() const override { return fullScreen; }
+
+  std::vector<DisplayMode> modes;
+  std::set<int> failingTests;  // mode numbers whose test fails
+  bool refuseSwitch = false;   // the switch itself fails
+  bool fullScreen = false;
+  std::vector<DisplayMode> entered;
+  int leaveCount = 0;
+};
+
+}  // namespace platform
