@@ -1,5 +1,6 @@
 #include "runtime/ProgramObjects.h"
 
+#include "menus/StartScriptName.h"
 #include "runtime/Archives.h"
 #include "runtime/CDirectDraw.h"
 #include "runtime/CImage.h"
@@ -35,7 +36,9 @@ ProgramObjects::ProgramObjects() {
   // 1. No COM on this platform: nothing to initialise.
   // 2. The warning log needs no construction (platform/DebugOutput).
   // 3. ViewedCGList (registry of pictures seen): to come with the menus.
-  // 4. The start-script name: to come with the menus and the story scene.
+  // 4. The start-script name.
+  startScript_ = std::make_unique<std::string>();
+  Publish(startScript_, startScriptName);
   // 5. The screen-saver controller and the FontList of proportional faces.
   screenSaver_ = std::make_unique<ScreenSaverController>();
   Publish(screenSaver_, screenSaverController);
@@ -142,4 +145,5 @@ ProgramObjects::~ProgramObjects() {
   Retire(systemStore_, systemVariables);
   Retire(fontList_, fontList);
   Retire(screenSaver_, screenSaverController);
+  Retire(startScript_, startScriptName);
 }

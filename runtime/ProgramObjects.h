@@ -11,6 +11,7 @@
 //   screen-mode object's own destructor must touch no window.
 #pragma once
 #include <memory>
+#include <string>
 
 class quillmoFDConstants;
 class CImage;
@@ -40,6 +41,7 @@ class ProgramObjects {
   ProgramObjects& operator=(const ProgramObjects&) = delete;
 
  private:
+  std::unique_ptr<std::string> startScript_;
   std::unique_ptr<ScreenSaverController> screenSaver_;
   std::unique_ptr<FontList> fontList_;
   std::unique_ptr<VariableStore> systemStore_;
