@@ -61,6 +61,8 @@ constexpr UINT WM_KILLFOCUS = 0x0008;
 constexpr UINT WM_PAINT = 0x000F;
 constexpr UINT WM_CLOSE = 0x0010;
 constexpr UINT WM_QUIT = 0x0012;
+// The session ends (a signal here): leave without asking anything.
+constexpr UINT WM_ENDSESSION = 0x0016;
 constexpr UINT WM_ACTIVATEAPP = 0x001C;
 constexpr UINT WM_SETCURSOR = 0x0020;
 constexpr UINT WM_DISPLAYCHANGE = 0x007E;

@@ -269,6 +269,13 @@ LRESULT MainWndProc(platform::Window* window, UINT message, WPARAM wParam, LPARA
       if (currentScene != nullptr) currentScene->OnMouseWheel(x, y, GET_WHEEL_DELTA_WPARAM(wParam));
       return 0;
     case WM_CLOSE: OnClose(window, wParam, lParam); return 0;
+    case WM_ENDSESSION:
+      // Nobody is there to answer the close question.
+      if (wParam != 0) {
+        quitRequested = true;
+        OnClose(window, 0, 0);
+      }
+      return 0;
     case WM_DESTROY: OnDestroy(window); return 0;
     default: return DefWindowProc(window, message, wParam, lParam);
   }

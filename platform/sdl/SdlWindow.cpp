@@ -132,7 +132,7 @@ void SdlWindow::Queue(UINT message, WPARAM wParam, LPARAM lParam) {
 void SdlWindow::Translate(const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT:  // a signal; closing the window arrives as its own event
-      Queue(WM_CLOSE, 0, 0);
+      Queue(WM_ENDSESSION, 1, 0);
       break;
     case SDL_WINDOWEVENT:
       if (window_ == nullptr || e.window.windowID != SDL_GetWindowID(window_)) break;

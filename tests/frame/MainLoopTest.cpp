@@ -51,6 +51,18 @@ TEST_F(MainLoopTest, TheQuitMessageLeavesWithoutTheTerminatedLine) {
   EXPECT_EQ(posted.back().message, WM_QUIT);
 }
 
+TEST_F(MainLoopTest, AnEndingSessionQuitsWithoutTheCloseQuestion) {
+  p->TestWindow().whenEmpty = [](platform::HeadlessWindow& w) {
+    w.whenEmpty = nullptr;
+    w.Script(WM_ENDSESSION, 1, 0);
+  };
+  EXPECT_EQ(WinMain(SW_SHOWNORMAL), 0);
+  EXPECT_TRUE(p->TestDialogs().shown.empty());
+  EXPECT_TRUE(Logged("shutdownProc() is called.\n"));
+  EXPECT_FALSE(p->TestWindow().IsCreated());
+  EXPECT_TRUE(std::filesystem::exists(directory / "save" / "sysparams.txt"));
+}
+
 TEST_F(MainLoopTest, ScenesEndingTheLoopLogTerminatedAndTheSurfaceGoesBeforeTheWindow) {
   p->TestWindow().whenEmpty = [&](platform::HeadlessWindow& w) {
     w.whenEmpty = nullptr;
