@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/sdl/SjisText.h"
+#include "platform/SjisText.h"
 
 namespace platform {
 

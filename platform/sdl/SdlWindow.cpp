@@ -1,7 +1,7 @@
 #include "platform/sdl/SdlWindow.h"
 
 #include "platform/sdl/SdlKeys.h"
-#include "platform/sdl/SjisText.h"
+#include "platform/SjisText.h"
 
 namespace platform {
 

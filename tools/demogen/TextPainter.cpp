@@ -1,12 +1,11 @@
 #include "tools/demogen/TextPainter.h"
 
-#include <iconv.h>
-
 #include <cmath>
 #include <memory>
 #include <vector>
 
 #include "platform/GlyphSource.h"
+#include "platform/SjisText.h"
 
 namespace {
 constexpr int kScale = 4;
@@ -14,27 +13,14 @@ constexpr int kScale = 4;
 bool IsLeadByte(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 }  // namespace
 
-bool Utf8ToShiftJis(const std::string& utf8, std::string& out) {
-  iconv_t cd = iconv_open("CP932", "UTF-8");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
-  std::vector<char> buffer(utf8.size() * 2 + 16);
-  char* src = const_cast<char*>(utf8.data());
-  size_t srcLeft = utf8.size();
-  char* dst = buffer.data();
-  size_t dstLeft = buffer.size();
-  const bool ok = iconv(cd, &src, &srcLeft, &dst, &dstLeft) != static_cast<size_t>(-1);
-  iconv_close(cd);
-  if (ok) out.assign(buffer.data(), buffer.size() - dstLeft);
-  return ok;
-}
 
 TextPainter::TextPainter(const std::string& face, int pixelSize) : size_(pixelSize) {
-  usable_ = Utf8ToShiftJis(face, face_) && pixelSize > 0;
+  usable_ = platform::Utf8ToSjis(face, face_) && pixelSize > 0;
 }
 
 Plane TextPainter::Render(const std::string& utf8, float spacing) {
   std::string sjis;
-  if (!usable_ || !Utf8ToShiftJis(utf8, sjis)) return Plane();
+  if (!usable_ || !platform::Utf8ToSjis(utf8, sjis)) return Plane();
   auto face = platform::CurrentGlyphSource().OpenFace(face_, size_ * kScale, 400);
   if (!face) return Plane();
   const platform::FaceMetrics fm = face->Metrics();

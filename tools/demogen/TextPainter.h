@@ -22,5 +22,3 @@ class TextPainter {
   bool usable_ = false;
 };
 
-// UTF-8 text as Shift-JIS, or false when a character has no Shift-JIS form.
-bool Utf8ToShiftJis(const std::string& utf8, std::string& out);

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/SjisText.h"
 #include "tools/demogen/MusicScore.h"
 #include "tools/demogen/OggVorbisWriter.h"
 #include "tools/demogen/PictureDescription.h"
@@ -35,7 +36,7 @@ int ConvertScript(const std::string& from, const std::string& to) {
   std::stringstream text;
   text << in.rdbuf();
   std::string sjis;
-  if (!Utf8ToShiftJis(text.str(), sjis)) return Fail(from + ": a character has no Shift-JIS form");
+  if (!platform::Utf8ToSjis(text.str(), sjis)) return Fail(from + ": a character has no Shift-JIS form");
   const std::string temporary = to + ".tmp";
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);

@@ -6,8 +6,6 @@
 //
 // N configures the part as the player reads archive N; FILE is a key file in
 // the player's "keys.txt" form, otherwise the built-in keys are used.
-#include <iconv.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/SjisText.h"
 #include "runtime/ArchiveKeys.h"
 #include "runtime/Archives.h"
 #include "runtime/FileStream.h"
@@ -35,17 +34,8 @@ struct Failure {
 [[noreturn]] void Fail(const std::string& message) { throw Failure{message}; }
 
 std::string Convert(const std::string& text, const char* from, const char* to) {
-  iconv_t cd = iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1)) Fail(std::string("no conversion from ") + from + " to " + to);
-  std::string out(text.size() * 4 + 8, '\0');
-  char* in = const_cast<char*>(text.data());
-  size_t inLeft = text.size();
-  char* o = out.data();
-  size_t outLeft = out.size();
-  const size_t r = iconv(cd, &in, &inLeft, &o, &outLeft);
-  iconv_close(cd);
-  if (r == static_cast<size_t>(-1)) Fail("name cannot be converted: " + text);
-  out.resize(out.size() - outLeft);
+  std::string out;
+  if (!platform::ConvertText(text, from, to, out)) Fail("name cannot be converted: " + text);
   return out;
 }
 
