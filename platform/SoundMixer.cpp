@@ -223,13 +223,15 @@ void SoundMixer::Mix(int16_t* out, int frames) {
     std::lock_guard<std::mutex> guard(core_->lock);
     float master = GainOf(core_->masterVolume);
     for (MixerBuffer* b : core_->buffers) b->MixInto(accumulator_.data(), frames, master, fired);
+    // The events belong to the buffers' owners, who may let a buffer go the
+    // moment the lock is free: they are signalled while it is still held.
+    for (Event* e : fired) e->Set();
   }
   for (size_t i = 0; i < accumulator_.size(); ++i) {
     float v = accumulator_[i];
     v = v > 32767.0f ? 32767.0f : (v < -32768.0f ? -32768.0f : v);
     out[i] = static_cast<int16_t>(std::lrintf(v));
   }
-  for (Event* e : fired) e->Set();
 }
 
 void SoundMixer::SetMasterVolume(int32_t volume) {

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up and runs every test: the normal build, the sanitizer build, and a short fuzz run.
+# Sets up and runs every test: the normal build, the address/undefined-behaviour and thread
+# sanitizer builds, and a short fuzz run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs="$(nproc)"
@@ -10,6 +11,12 @@ ctest --test-dir build --output-on-failure -j"$jobs"
 bash scripts/setup.sh build-asan -DQUILLMO_SANITIZE=ON -DQUILLMO_BENCH=OFF
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j"$jobs"
+
+# ThreadSanitizer: the decoder threads, the timer thread and the events.
+bash scripts/setup.sh build-tsan -DQUILLMO_BENCH=OFF \
+  -DCMAKE_C_FLAGS="-fsanitize=thread -O1 -g" -DCMAKE_CXX_FLAGS="-fsanitize=thread -O1 -g" \
+  -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread
+ctest --test-dir build-tsan --output-on-failure -j"$jobs"
 
 # libFuzzer: every target for a few seconds, starting from its seed corpus.
 bash scripts/setup.sh build-fuzz -DQUILLMO_FUZZ=ON -DQUILLMO_BENCH=OFF -DQUILLMO_DEMO=OFF \

@@ -17,7 +17,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "FAILED: $*"; [ -f "$work/player.log" ] && tail -n 20 "$work/player.log"; exit 1; }
+fail() { echo "FAILED: $*"; [ -f "$work/player.log" ] && tail -n 80 "$work/player.log"; exit 1; }
 
 # The program directory is the executable's: a copy keeps this run apart.
 cp "$build_dir/quillmoFD" "$build_dir"/*.paz "$work/"
@@ -33,20 +33,27 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 
 "$work/quillmoFD" >"$work/player.log" 2>&1 &
 player_pid=$!
-window=""
-for _ in $(seq 200); do
-  window="$(xdotool search --name '^Emberwick$' 2>/dev/null | head -n 1)"
-  [ -n "$window" ] && break
-  kill -0 "$player_pid" 2>/dev/null || fail "the player ended before showing its window"
-  sleep 0.1
-done
-[ -n "$window" ] || fail "no window titled Emberwick"
+# The window as it stands once the title menu has faded in (64 ticks); the
+# renderer may replace the first native window while it sets up.
+find_window() {
+  window=""
+  for _ in $(seq 300); do
+    window="$(xdotool search --onlyvisible --name '^Emberwick$' 2>/dev/null | tail -n 1)"
+    [ -n "$window" ] && return 0
+    kill -0 "$player_pid" 2>/dev/null || fail "the player ended before showing its window"
+    sleep 0.1
+  done
+  fail "no window titled Emberwick"
+}
+shot() { timeout 30 import -window "$window" "$1" || fail "no screenshot"; }
+find_window
+sleep 2
+find_window
 eval "$(xdotool getwindowgeometry --shell "$window")"
 [ "$WIDTH" = 800 ] && [ "$HEIGHT" = 600 ] || fail "client area is ${WIDTH}x${HEIGHT}, not 800x600"
 
-# The title menu fades in over 64 ticks; then the screen holds a real picture.
-sleep 2
-import -window "$window" "$work/title.png" || fail "no screenshot"
+# Then the screen holds a real picture.
+shot "$work/title.png"
 spread="$(convert "$work/title.png" -colorspace Gray -format '%[fx:standard_deviation]' info:)"
 awk -v s="$spread" 'BEGIN { exit !(s > 0.05) }' || fail "the title screen is flat (deviation $spread)"
 
@@ -62,7 +69,7 @@ crop="100x50+$((exit_x - 50))+$((exit_y - 25))"
 convert "$work/title.png" -crop "$crop" +repage "$work/exit-plain.png"
 xdotool mousemove --window "$window" "$exit_x" "$exit_y"
 sleep 1
-import -window "$window" "$work/hover.png" || fail "no screenshot"
+shot "$work/hover.png"
 convert "$work/hover.png" -crop "$crop" +repage "$work/exit-lit.png"
 change="$(compare -metric RMSE "$work/exit-plain.png" "$work/exit-lit.png" null: 2>&1 | sed 's/.*(\(.*\))/\1/')"
 awk -v c="$change" 'BEGIN { exit !(c > 0.05) }' || fail "the Exit button did not light (change $change)"

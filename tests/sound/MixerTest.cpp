@@ -3,9 +3,12 @@
 
 #include <cmath>
 #include <cstring>
+#include <atomic>
+#include <memory>
 #include <thread>
 
 #include "platform/Event.h"
+#include "platform/SoundMixer.h"
 #include "platform/headless/HeadlessSoundOutput.h"
 #include "tests/sound/SoundTestSupport.h"
 
@@ -130,4 +133,28 @@ TEST(Mixer, AClosedOrFailingOutputMakesNoBuffers) {
   out.SetOpenFails(true);
   EXPECT_FALSE(out.Open());
   EXPECT_EQ(out.CreateBuffer({2, 44100, 16}, 1024), nullptr);
+}
+
+// The audio thread mixes while the owner lets buffers and their events go: an
+// event is never signalled once its buffer is gone (the sanitizer builds see it).
+TEST(Mixer, EventsAreNeverSignalledAfterTheirBufferIsGone) {
+  platform::SoundMixer mixer;
+  std::atomic<bool> stop{false};
+  std::thread audio([&] {
+    int16_t out[2 * 64];
+    while (!stop.load()) mixer.Mix(out, 64);
+  });
+  const platform::PcmFormat format{2, 44100, 16};
+  for (int i = 0; i < 2000; ++i) {
+    auto event = std::make_unique<platform::Event>();
+    std::unique_ptr<platform::SoundBuffer> buffer = mixer.CreateBuffer(format, 256);
+    ASSERT_NE(buffer, nullptr);
+    buffer->SetNotificationPositions({{0, event.get()}, {128, event.get()}});
+    buffer->Play(true);
+    std::this_thread::yield();
+    buffer.reset();
+    event.reset();
+  }
+  stop.store(true);
+  audio.join();
 }
