@@ -103,9 +103,7 @@ bool PrepareSaveDirectory(const std::string& directory) {
 
 // One pass of message handling. False when the quit message was read.
 bool DrainMessages(platform::Window& queue, MSG& message) {
-  MSG peeked;
-  while (queue.PeekMessage(peeked, false)) {
-    queue.PeekMessage(message, true);
+  while (queue.PeekMessage(message, true)) {
     if (message.message == WM_QUIT) return false;
     if (message.message == WM_SYSKEYDOWN && message.wParam == static_cast<WPARAM>(VK_F4)) {
       // Alt+F4 goes through the close request, never to the window as a key.
