@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "runtime/ArchiveKeys.h"
-#include "runtime/Archives.h"
-#include "runtime/Blowfish.h"
-#include "runtime/FileReader.h"
-#include "runtime/PazArchive.h"
-#include "runtime/PazWriter.h"
+#include "runtime/archive/ArchiveKeys.h"
+#include "runtime/archive/Archives.h"
+#include "runtime/archive/Blowfish.h"
+#include "runtime/io/FileReader.h"
+#include "runtime/archive/PazArchive.h"
+#include "runtime/archive/PazWriter.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "platform/PresenterSurface.h"
-#include "runtime/BlendKernels.h"
-#include "runtime/CDirectDraw.h"
-#include "runtime/CImage.h"
-#include "runtime/LayerList.h"
+#include "runtime/image/BlendKernels.h"
+#include "runtime/display/CDirectDraw.h"
+#include "runtime/image/CImage.h"
+#include "runtime/display/LayerList.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "platform/SoundMixer.h"
-#include "runtime/VorbisDecoder.h"
-#include "tests/sound/BytesSource.h"
-#include "tests/sound/SoundTestSupport.h"
+#include "runtime/sound/VorbisDecoder.h"
+#include "tests/support/BytesSource.h"
+#include "tests/support/SoundTestSupport.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <string>
 
 #include "platform/FreeTypeGlyphSource.h"
-#include "runtime/CImage.h"
-#include "runtime/CTextDrawer.h"
-#include "runtime/DirtyRectList.h"
-#include "runtime/Layer.h"
-#include "runtime/LayerList.h"
+#include "runtime/image/CImage.h"
+#include "runtime/text/CTextDrawer.h"
+#include "runtime/display/DirtyRectList.h"
+#include "runtime/display/Layer.h"
+#include "runtime/display/LayerList.h"
 
 namespace {
 

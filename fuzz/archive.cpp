@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "runtime/ArchiveKeys.h"
-#include "runtime/MemoryStream.h"
-#include "runtime/PazArchive.h"
-#include "runtime/PazWriter.h"
+#include "runtime/archive/ArchiveKeys.h"
+#include "runtime/io/MemoryStream.h"
+#include "runtime/archive/PazArchive.h"
+#include "runtime/archive/PazWriter.h"
 
 namespace {
 

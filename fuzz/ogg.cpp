@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "runtime/VorbisDecoder.h"
-#include "tests/sound/BytesSource.h"
+#include "runtime/sound/VorbisDecoder.h"
+#include "tests/support/BytesSource.h"
 
 namespace {
 class SilentSink : public PcmSink {

@@ -2,8 +2,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "runtime/CImage.h"
-#include "tests/image/ByteSource.h"
+#include "runtime/image/CImage.h"
+#include "tests/support/ByteSource.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ByteSource source;

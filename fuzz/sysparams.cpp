@@ -5,7 +5,7 @@
 #include <string>
 
 #include "fuzz/FuzzFiles.h"
-#include "runtime/quillmoFDParameters.h"
+#include "runtime/stores/quillmoFDParameters.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = fuzz_files::Put("sysparams.txt", data, size);

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "fuzz/FuzzFiles.h"
-#include "runtime/VariableStore.h"
+#include "runtime/stores/VariableStore.h"
 
 namespace {
 void Check(const uint8_t* data, size_t size, bool enciphered) {

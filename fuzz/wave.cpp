@@ -6,9 +6,9 @@
 
 #include "platform/Platform.h"
 #include "platform/headless/HeadlessSoundOutput.h"
-#include "runtime/DirectSoundDevice.h"
-#include "runtime/WaveSound.h"
-#include "tests/sound/BytesSource.h"
+#include "runtime/sound/DirectSoundDevice.h"
+#include "runtime/sound/WaveSound.h"
+#include "tests/support/BytesSource.h"
 
 namespace {
 class FuzzPlatform : public platform::Platform {

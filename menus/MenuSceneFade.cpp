@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "platform/DebugOutput.h"
-#include "runtime/CVorbisPlayerManager.h"
-#include "runtime/Clocks.h"
-#include "runtime/LayerList.h"
-#include "runtime/Parameters.h"
+#include "runtime/sound/CVorbisPlayerManager.h"
+#include "runtime/base/Clocks.h"
+#include "runtime/display/LayerList.h"
+#include "runtime/stores/Parameters.h"
 
 namespace {
 constexpr int kMusicArchive = 5;

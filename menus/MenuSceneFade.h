@@ -7,8 +7,8 @@
 #pragma once
 #include <string>
 
-#include "runtime/CImage.h"
-#include "runtime/Layer.h"
+#include "runtime/image/CImage.h"
+#include "runtime/display/Layer.h"
 
 class MenuSceneFade {
  public:

@@ -1,12 +1,12 @@
 #include "menus/SceneMainMenu.h"
 
-#include "menus/StartScriptName.h"
+#include "runtime/scene/StartScriptName.h"
 #include "platform/DebugOutput.h"
 #include "platform/Platform.h"
-#include "runtime/CVorbisPlayerManager.h"
-#include "runtime/InitGraphics.h"
-#include "runtime/LayerList.h"
-#include "runtime/SceneDriver.h"
+#include "runtime/sound/CVorbisPlayerManager.h"
+#include "runtime/display/InitGraphics.h"
+#include "runtime/display/LayerList.h"
+#include "runtime/scene/SceneDriver.h"
 
 namespace {
 

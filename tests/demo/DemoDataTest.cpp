@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "runtime/CImage.h"
-#include "runtime/FileStream.h"
-#include "runtime/SystemUtilities.h"
-#include "runtime/VorbisDecoder.h"
+#include "runtime/image/CImage.h"
+#include "runtime/io/FileStream.h"
+#include "runtime/io/SystemUtilities.h"
+#include "runtime/sound/VorbisDecoder.h"
 
 namespace {
 

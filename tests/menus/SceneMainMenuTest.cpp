@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "menus/SceneMainMenu.h"
-#include "menus/StartScriptName.h"
-#include "runtime/CVorbisPlayerManager.h"
-#include "runtime/Clocks.h"
-#include "runtime/InitGraphics.h"
-#include "runtime/LayerList.h"
-#include "runtime/SceneDriver.h"
+#include "runtime/scene/StartScriptName.h"
+#include "runtime/sound/CVorbisPlayerManager.h"
+#include "runtime/base/Clocks.h"
+#include "runtime/display/InitGraphics.h"
+#include "runtime/display/LayerList.h"
+#include "runtime/scene/SceneDriver.h"
 #include "tests/menus/TitleMenuWorld.h"
 
 using menus_test::ButtonColour;

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "menus/SceneMainMenu.h"
-#include "runtime/CVorbisPlayerManager.h"
-#include "runtime/Clocks.h"
-#include "runtime/LayerList.h"
-#include "runtime/SceneDriver.h"
-#include "runtime/SystemUtilities.h"
+#include "runtime/sound/CVorbisPlayerManager.h"
+#include "runtime/base/Clocks.h"
+#include "runtime/display/LayerList.h"
+#include "runtime/scene/SceneDriver.h"
+#include "runtime/io/SystemUtilities.h"
 #include "tests/menus/TitleMenuWorld.h"
 
 using menus_test::TitleMenuWorld;

@@ -2,16 +2,16 @@
 
 #include <filesystem>
 
-#include "menus/StartScriptName.h"
+#include "runtime/scene/StartScriptName.h"
 #include "platform/DebugOutput.h"
-#include "runtime/Archives.h"
-#include "runtime/CPNG.h"
-#include "runtime/CVorbisPlayerManager.h"
-#include "runtime/Clocks.h"
-#include "runtime/DirectSoundDevice.h"
-#include "runtime/InitGraphics.h"
-#include "runtime/Parameters.h"
-#include "runtime/SceneDriver.h"
+#include "runtime/archive/Archives.h"
+#include "runtime/image/CPNG.h"
+#include "runtime/sound/CVorbisPlayerManager.h"
+#include "runtime/base/Clocks.h"
+#include "runtime/sound/DirectSoundDevice.h"
+#include "runtime/display/InitGraphics.h"
+#include "runtime/stores/Parameters.h"
+#include "runtime/scene/SceneDriver.h"
 
 namespace menus_test {
 

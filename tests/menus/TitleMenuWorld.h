@@ -8,13 +8,13 @@
 
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/headless/HeadlessSoundOutput.h"
-#include "runtime/CImage.h"
-#include "runtime/DirtyRectList.h"
-#include "runtime/FileStream.h"
-#include "runtime/Layer.h"
-#include "runtime/LayerList.h"
-#include "runtime/quillmoFDParameters.h"
-#include "tests/archive/TempDir.h"
+#include "runtime/image/CImage.h"
+#include "runtime/display/DirtyRectList.h"
+#include "runtime/io/FileStream.h"
+#include "runtime/display/Layer.h"
+#include "runtime/display/LayerList.h"
+#include "runtime/stores/quillmoFDParameters.h"
+#include "tests/support/TempDir.h"
 
 namespace menus_test {
 

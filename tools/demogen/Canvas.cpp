@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "runtime/CImage.h"
+#include "runtime/image/CImage.h"
 
 bool Colour::Parse(const std::string& text, Colour& out) {
   if (text.size() != 7 || text[0] != '#') return false;

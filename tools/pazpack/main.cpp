@@ -16,12 +16,12 @@
 #include <vector>
 
 #include "platform/SjisText.h"
-#include "runtime/ArchiveKeys.h"
-#include "runtime/Archives.h"
-#include "runtime/FileStream.h"
-#include "runtime/FileWriter.h"
-#include "runtime/PazArchive.h"
-#include "runtime/PazWriter.h"
+#include "runtime/archive/ArchiveKeys.h"
+#include "runtime/archive/Archives.h"
+#include "runtime/io/FileStream.h"
+#include "runtime/io/FileWriter.h"
+#include "runtime/archive/PazArchive.h"
+#include "runtime/archive/PazWriter.h"
 
 namespace fs = std::filesystem;
 

@@ -1,0 +1,7 @@
+// The menus are made by the layers below them only through the scene
+// driver's hooks; this sets those hooks to the menu scenes. Called once at
+// start, before the first scene is made (the player and the tests that run
+// the whole program).
+#pragma once
+
+void InstallMenuHooks();

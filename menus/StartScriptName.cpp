@@ -1,7 +1,0 @@
-#include "menus/StartScriptName.h"
-
-std::string* startScriptName = nullptr;
-
-void SetStartScriptName(const char* name) {
-  if (startScriptName) *startScriptName = name;
-}

@@ -1,5 +1,0 @@
-#include "runtime/GUIRectShape.h"
-
-GUIShape* GUIRectShape::Clone() const {
-  return new GUIRectShape(GetLeft(), GetTop(), GetLeft() + GetWidth(), GetTop() + GetHeight());
-}

@@ -1,0 +1,239 @@
+#include "runtime/display/CDirectDraw.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/DebugOutput.h"
+#include "platform/Platform.h"
+#include "runtime/display/LayerList.h"
+
+CDirectDraw* directDraw = nullptr;
+
+int CDirectDraw::DecideFormatCode(int bits, uint32_t red, uint32_t green, uint32_t blue) {
+  if (bits == 32) return kCopy32;
+  if (bits == 24) return kPack24;
+  if (bits == 16) {
+    if (red == 0x7C00 && green == 0x03E0 && blue == 0x001F) return kRgb555;
+    if (red == 0xF800 && green == 0x07E0 && blue == 0x001F) return kRgb565;
+    return kOther16;
+  }
+  return kUnsupported;
+}
+
+void CDirectDraw::ConvertRow(int code, const uint32_t* in, uint8_t* out, int count) {
+  switch (code) {
+    case kCopy32:
+      std::memcpy(out, in, size_t(count) * 4);
+      break;
+    case kPack24:
+      for (int i = 0; i < count; ++i) {
+        out[i * 3] = uint8_t(in[i]);
+        out[i * 3 + 1] = uint8_t(in[i] >> 8);
+        out[i * 3 + 2] = uint8_t(in[i] >> 16);
+      }
+      break;
+    case kRgb555:
+    case kRgb565:
+      // Two pixels per 32-bit store; a single trailing pixel is not written.
+      for (int i = 0; i + 1 < count; i += 2) {
+        uint16_t px[2];
+        for (int k = 0; k < 2; ++k) {
+          const uint32_t p = in[i + k];
+          const uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+          px[k] = code == kRgb555 ? uint16_t((r >> 3) << 10 | (g >> 3) << 5 | (b >> 3))
+                                  : uint16_t((r >> 3) << 11 | (g >> 2) << 5 | (b >> 3));
+        }
+        std::memcpy(out + i * 2, px, 4);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+CDirectDraw::CDirectDraw() { DebugPrintf("CDirectDraw::CDirectDraw() is called.\n"); }
+
+CDirectDraw::~CDirectDraw() {
+  DebugPrintf("CDirectDraw::~CDirectDraw() is called.\n");
+  Release();
+  DebugPrintf("CDirectDraw::~CDirectDraw() out.\n");
+}
+
+platform::PresenterSurface* CDirectDraw::Surface() const {
+  if (surface_) return surface_;
+  platform::Platform* p = platform::Current();
+  return p ? p->surface.get() : nullptr;
+}
+
+void CDirectDraw::SetFullScreenSize(int32_t width, int32_t height) {
+  // Smaller modes cannot hold the frame.
+  fullWidth_ = std::max(width, kFrameWidth);
+  fullHeight_ = std::max(height, kFrameHeight);
+}
+
+int32_t CDirectDraw::Init(platform::Window* window, bool windowed, int32_t width, int32_t height, int32_t depth) {
+  if (initialised_ && window == window_ && windowed == windowed_ && width == width_ && height == height_ &&
+      depth == depth_)
+    return 0;
+  Release();
+  window_ = window;
+  windowed_ = windowed;
+  width_ = width;
+  height_ = height;
+  depth_ = depth;
+  const int32_t r = CreateSurfaces();
+  if (r < 0) return r;
+  // The platform's surface takes 32-bit blue, green, red, alpha pixels.
+  depth_ = 32;
+  redMask_ = 0x00FF0000u;
+  greenMask_ = 0x0000FF00u;
+  blueMask_ = 0x000000FFu;
+  formatCode_ = DecideFormatCode(depth_, redMask_, greenMask_, blueMask_);
+  offset_ = POINT{};
+  initialised_ = true;
+  return 0;
+}
+
+int32_t CDirectDraw::CreateSurfaces() {
+  platform::PresenterSurface* surface = Surface();
+  if (!surface) return kNoPointer;
+  if (!surface->IsOpen() && !surface->Open(kFrameWidth, kFrameHeight)) return kFail;
+  surfaceOpened_ = true;
+  const int32_t w = windowed_ ? width_ : fullWidth_, h = windowed_ ? height_ : fullHeight_;
+  if (!back_.Create(w, h, 32)) return kFail;
+  // Re-created buffers keep old bytes; the border of a larger mode must be black.
+  back_.Clear();
+  return 0;
+}
+
+void CDirectDraw::Release() {
+  if (!initialised_) return;
+  back_.Release();
+  if (surfaceOpened_) {
+    if (platform::PresenterSurface* surface = Surface()) surface->Close();
+    surfaceOpened_ = false;
+  }
+  initialised_ = false;
+}
+
+int32_t CDirectDraw::UpdateBounds() {
+  DebugPrintf("CDirectDraw::UpdateBounds() is called. ");
+  if (windowed_) {
+    if (!window_) {
+      DebugPrintf("error. hWnd=%d\n", 0);
+      return kFail;
+    }
+    output_ = window_->GetWindowRect();
+    offset_ = POINT{};
+  } else {
+    int sw = kFrameWidth, sh = kFrameHeight;
+    if (window_) {
+      const platform::DisplayMetrics m = window_->GetDisplayMetrics();
+      sw = m.screenWidth;
+      sh = m.screenHeight;
+    }
+    output_ = RECT{0, 0, sw, sh};
+    offset_ = POINT{std::max(0, (sw - kFrameWidth) / 2), std::max(0, (sh - kFrameHeight) / 2)};
+  }
+  DebugPrintf("\n\trcWindow=(%d,%d,%d,%d)", output_.left, output_.top, output_.right, output_.bottom);
+  DebugPrintf("\n\tFullscreenOffset=(%d,%d)\n", offset_.x, offset_.y);
+  return 0;
+}
+
+int32_t CDirectDraw::ConvertRect(const CImage* image, int32_t x, int32_t y, RECT* rect) {
+  if (!image || !image->IsValid() || image->BitsPerPixel() != 32 || !initialised_) return kFail;
+  const int32_t w = image->Width(), h = image->Height();
+  RECT r = rect ? *rect : RECT{0, 0, w, h};
+  POINT at{x, y};
+  // The image is both the source and the frame it is placed in.
+  if (!CImage::ClipPlacement(r, at, w, h, w, h)) return kFail;
+  x = at.x;
+  y = at.y;
+  if (rect) *rect = r;
+  // Columns and rows are both kept inside the back buffer.
+  const int32_t dx = x + offset_.x, dy = y + offset_.y;
+  const int32_t cols = std::min(r.right - r.left, back_.Width() - dx);
+  for (int32_t i = 0; i < r.bottom - r.top && cols > 0; ++i) {
+    if (dy + i >= back_.Height() || r.top + i >= h) break;
+    const auto* in = reinterpret_cast<const uint32_t*>(image->GetPixelAddress(r.left, r.top + i));
+    ConvertRow(formatCode_, in, back_.GetPixelAddress(dx, dy + i), cols);
+  }
+  return 0;
+}
+
+int32_t CDirectDraw::ConvertImage(const CImage* image, int32_t x, int32_t y, const RECT* rect) {
+  RECT r = rect ? *rect : RECT{0, 0, image ? image->Width() : 0, image ? image->Height() : 0};
+  return ConvertRect(image, x, y, &r);
+}
+
+void CDirectDraw::CopyToScreen(const RECT& backRect) {
+  platform::PresenterSurface* surface = Surface();
+  if (!surface || !back_.IsValid()) return;
+  // The surface holds the frame; the back buffer holds it at the offset.
+  RECT b{std::max(backRect.left, offset_.x), std::max(backRect.top, offset_.y),
+         std::min({backRect.right, offset_.x + kFrameWidth, back_.Width()}),
+         std::min({backRect.bottom, offset_.y + kFrameHeight, back_.Height()})};
+  if (b.left >= b.right || b.top >= b.bottom) return;
+  const RECT frameRect{b.left - offset_.x, b.top - offset_.y, b.right - offset_.x, b.bottom - offset_.y};
+  const uint8_t* origin = back_.GetPixelAddress(offset_.x, offset_.y);
+  surface->Upload(origin, back_.Pitch(), frameRect);
+  uploaded_ = true;
+}
+
+int32_t CDirectDraw::Present(bool full, bool blit) {
+  if (transitionRunning_ && transitionRunning_()) return 0;
+  DirtyRectList* dirty = list_ ? list_->GetDirtyRectList() : nullptr;
+  if (!dirty) return 0;
+  if (full) dirty->MarkFull();
+  if (dirty->IsFull() || dirty->Count() > 0 || list_->IsChanged()) {
+    const bool drew = list_->Compose(frame_, true);
+    if (dirty->IsFull()) {
+      ConvertImage(frame_, 0, 0, nullptr);
+    } else if (drew) {
+      for (int i = 0; i < dirty->Count(); ++i) {
+        if (!dirty->IsValid(i)) continue;
+        RECT r = dirty->Rect(i);
+        ConvertRect(frame_, r.left, r.top, &r);
+      }
+    }
+  }
+  if (!blit) return 0;
+  uploaded_ = false;
+  if (dirty->IsFull()) {
+    CopyToScreen(RECT{0, 0, back_.Width(), back_.Height()});
+  } else if (dirty->Count() > 0) {
+    if (bltOnce_) {
+      const RECT& b = dirty->Bounds();
+      if (b.left <= b.right && b.top <= b.bottom)
+        CopyToScreen(RECT{b.left + offset_.x, b.top + offset_.y, b.right + offset_.x, b.bottom + offset_.y});
+    } else {
+      for (int i = 0; i < dirty->Count(); ++i) {
+        if (!dirty->IsValid(i)) continue;
+        const RECT& d = dirty->Rect(i);
+        const RECT r{std::max(d.left, 0), std::max(d.top, 0), std::min(d.right, kFrameWidth),
+                     std::min(d.bottom, kFrameHeight)};
+        if (r.left >= r.right || r.top >= r.bottom) continue;
+        CopyToScreen(RECT{r.left + offset_.x, r.top + offset_.y, r.right + offset_.x, r.bottom + offset_.y});
+      }
+    }
+  }
+  if (uploaded_)
+    if (platform::PresenterSurface* surface = Surface()) surface->Present();
+  dirty->Reset();
+  list_->SetChanged(false);
+  return 0;
+}
+
+int32_t CDirectDraw::Restore(const CImage* image) {
+  ConvertImage(image ? image : frame_, 0, 0, nullptr);
+  uploaded_ = false;
+  CopyToScreen(RECT{0, 0, back_.Width(), back_.Height()});
+  if (uploaded_)
+    if (platform::PresenterSurface* surface = Surface()) surface->Present();
+  return 0;
+}
+
+int32_t CDirectDraw::RestoreSurfaces() {
+  if (!initialised_ || !Surface()) return kNoPointer;
+  return 0;
+}

@@ -1,0 +1,90 @@
+// The presenter: converts the changed parts of the 800x600 frame into a back
+// buffer the size of the output mode and hands them to the platform's surface,
+// in a window or centred in full screen.
+#pragma once
+#include <cstdint>
+
+#include "platform/Win32Types.h"
+#include "runtime/image/CImage.h"
+
+namespace platform {
+class PresenterSurface;
+class Window;
+}  // namespace platform
+class LayerList;
+
+class CDirectDraw {
+ public:
+  static constexpr int32_t kFail = static_cast<int32_t>(0x80004005u);
+  static constexpr int32_t kNoPointer = static_cast<int32_t>(0x80004003u);
+  static constexpr int32_t kFrameWidth = 800;
+  static constexpr int32_t kFrameHeight = 600;
+
+  // How a 32-bit frame pixel becomes a screen pixel.
+  enum FormatCode { kCopy32 = 0, kPack24 = 1, kRgb555 = 2, kRgb565 = 3, kOther16 = 4, kUnsupported = 6 };
+  static int DecideFormatCode(int bits, uint32_t red, uint32_t green, uint32_t blue);
+  // Converts count frame pixels into a row of the given code's layout.
+  static void ConvertRow(int code, const uint32_t* in, uint8_t* out, int count);
+
+  CDirectDraw();
+  ~CDirectDraw();
+  CDirectDraw(const CDirectDraw&) = delete;
+  CDirectDraw& operator=(const CDirectDraw&) = delete;
+
+  int32_t Init(platform::Window* window, bool windowed, int32_t width, int32_t height, int32_t depth);
+  void Release();
+  int32_t UpdateBounds();
+  int32_t Present(bool full, bool blit);
+  int32_t Restore(const CImage* image);
+  int32_t RestoreSurfaces();
+
+  // Clips a part of the image placed at (x, y) of the frame and converts it into
+  // the back buffer; the clipped part is written back into rect.
+  int32_t ConvertRect(const CImage* image, int32_t x, int32_t y, RECT* rect);
+  int32_t ConvertImage(const CImage* image, int32_t x, int32_t y, const RECT* rect);
+
+  void SetDisplayList(LayerList* list, CImage* frame) {
+    list_ = list;
+    frame_ = frame;
+  }
+  // The surface shown on; without one the platform's surface is used.
+  void SetSurface(platform::PresenterSurface* surface) { surface_ = surface; }
+  // The size of the full-screen mode, as the screen modes report it.
+  void SetFullScreenSize(int32_t width, int32_t height);
+  // True while a screen transition shows its own steps.
+  void SetTransitionQuery(bool (*running)()) { transitionRunning_ = running; }
+  void SetBltOnce(bool once) { bltOnce_ = once; }
+
+  bool IsInitialised() const { return initialised_; }
+  bool IsWindowed() const { return windowed_; }
+  int32_t ColourDepth() const { return depth_; }
+  POINT FullScreenOffset() const { return offset_; }
+  RECT OutputRect() const { return output_; }
+  const CImage& BackBuffer() const { return back_; }
+
+ private:
+  int32_t CreateSurfaces();
+  platform::PresenterSurface* Surface() const;
+  // Uploads a part of the back buffer (back-buffer coordinates) to the frame position it shows.
+  void CopyToScreen(const RECT& backRect);
+
+  bool initialised_ = false;
+  platform::PresenterSurface* surface_ = nullptr;
+  bool surfaceOpened_ = false;
+  LayerList* list_ = nullptr;
+  CImage* frame_ = nullptr;
+  platform::Window* window_ = nullptr;
+  int32_t width_ = kFrameWidth, height_ = kFrameHeight, depth_ = 32;
+  bool windowed_ = true;
+  RECT output_;
+  POINT offset_;
+  uint32_t redMask_ = 0, greenMask_ = 0, blueMask_ = 0;
+  int formatCode_ = kCopy32;
+  bool bltOnce_ = true;
+  int32_t fullWidth_ = kFrameWidth, fullHeight_ = kFrameHeight;
+  bool (*transitionRunning_)() = nullptr;
+  bool uploaded_ = false;
+  CImage back_;
+};
+
+extern CDirectDraw* directDraw;

@@ -1,0 +1,181 @@
+#include "runtime/display/LayerList.h"
+
+#include <algorithm>
+
+#include "runtime/image/CImage.h"
+
+LayerList* layerList = nullptr;
+
+namespace {
+
+bool SameRect(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+bool IsFrameTarget(const CImage* target) {
+  return target && target->IsValid() && target->Width() == DirtyRectList::kScreenWidth &&
+         target->Height() == DirtyRectList::kScreenHeight && target->BitsPerPixel() == 32;
+}
+
+}  // namespace
+
+LayerList::~LayerList() {
+  // Layers that outlive the list must not reach it from their destructors.
+  if (layerList == this) layerList = nullptr;
+}
+
+void LayerList::AddDirty(const RECT& rect) {
+  if (dirty_) dirty_->Add(&rect);
+}
+
+void LayerList::Sort() {
+  std::stable_sort(layers_.begin(), layers_.end(),
+                   [](const Layer* a, const Layer* b) { return a->priority < b->priority; });
+}
+
+size_t LayerList::Find(const Layer* layer) const {
+  if (!layer) return layers_.size();
+  return static_cast<size_t>(std::find(layers_.begin(), layers_.end(), layer) - layers_.begin());
+}
+
+bool LayerList::Add(Layer* layer) {
+  if (!layer || Find(layer) != layers_.size()) return false;
+  layers_.push_back(layer);
+  Sort();
+  Invalidate(layer, nullptr);
+  return true;
+}
+
+bool LayerList::Remove(Layer* layer) {
+  const size_t i = Find(layer);
+  if (i == layers_.size()) return false;
+  Invalidate(layer, nullptr);
+  layers_.erase(layers_.begin() + static_cast<std::ptrdiff_t>(i));
+  return true;
+}
+
+void LayerList::Invalidate(Layer* layer, const RECT* rect) {
+  if (layer) {
+    if (Find(layer) == layers_.size()) return;
+    if (rect) {
+      AddDirty(RECT{rect->left + layer->position.x, rect->top + layer->position.y, rect->right + layer->position.x,
+                    rect->bottom + layer->position.y});
+    } else if (layer->image || layer->overrideImage) {
+      AddDirty(layer->Area());
+    }
+  } else if (rect) {
+    AddDirty(*rect);
+  } else if (dirty_) {
+    dirty_->MarkFull();
+  }
+  changed_ = true;
+}
+
+void LayerList::Move(Layer* layer, const POINT* point, bool force) {
+  if (Find(layer) == layers_.size()) return;
+  const POINT to = point ? *point : POINT{};
+  if (force && to.x == layer->position.x && to.y == layer->position.y) return;
+  Invalidate(layer, nullptr);
+  layer->position = to;
+  Invalidate(layer, nullptr);
+}
+
+void LayerList::SetSourceRect(Layer* layer, const RECT* rect) {
+  if (!layer) return;
+  RECT next{};
+  if (rect) {
+    next = *rect;
+  } else if (CImage* picture = layer->Picture()) {
+    next = RECT{0, 0, picture->Width(), picture->Height()};
+  }
+  if (SameRect(next, layer->sourceRect)) return;
+  Invalidate(layer, nullptr);
+  layer->sourceRect = next;
+  Invalidate(layer, nullptr);
+  changed_ = true;
+}
+
+void LayerList::SetImage(Layer* layer, CImage* image) {
+  if (Find(layer) == layers_.size()) return;
+  if (layer->Picture()) Invalidate(layer, nullptr);
+  layer->image = image;
+  layer->position = POINT{};
+  layer->sourceRect = image ? RECT{0, 0, image->Width(), image->Height()} : RECT{};
+  layer->shown = true;
+  layer->blend = true;
+  changed_ = true;
+}
+
+void LayerList::SetPriority(Layer* layer, int32_t priority) {
+  if (Find(layer) == layers_.size() || layer->priority == priority) return;
+  layer->priority = priority;
+  Sort();
+  Invalidate(layer, nullptr);
+}
+
+void LayerList::DrawLayer(const Layer& layer, CImage* target, const RECT& source, int32_t x, int32_t y) {
+  const CImage* picture = layer.Picture();
+  const POINT at{x, y};
+  if (!layer.blend)
+    target->Blt(picture, &source, x, y);
+  else if (layer.opaqueCopy)
+    target->BltNonTransparent(picture, &source, &at);
+  else
+    target->AlphaBltOpacity(picture, &source, &at, layer.alpha);
+}
+
+bool LayerList::Compose(CImage* target, bool includeSpecial) {
+  if (!dirty_ || !target) return false;
+  for (int i = 0; i < dirty_->Count(); ++i) {
+    RECT& r = dirty_->Rect(i);
+    r.left &= ~1;
+    r.right = (r.right + 1) & ~1;
+  }
+  bool drew = false;
+  for (int i = 0; i < dirty_->Count(); ++i) {
+    if (!dirty_->IsValid(i)) continue;
+    const RECT d = dirty_->Rect(i);
+    for (const Layer* layer : layers_) {
+      if (!layer->IsDrawn() || (!includeSpecial && IsSpecial(layer->priority))) continue;
+      const RECT l = layer->Area();
+      if (l.left >= l.right || l.top >= l.bottom) continue;
+      if (l.left >= d.right || d.left >= l.right || l.top >= d.bottom || d.top >= l.bottom) continue;
+      drew = true;
+      RECT src = layer->sourceRect;
+      int32_t x = l.left, y = l.top;
+      if (l.left < d.left) {
+        src.left += d.left - l.left;
+        x = d.left;
+      }
+      if (l.right > d.right) src.right -= l.right - d.right;
+      if (l.top < d.top) {
+        src.top += d.top - l.top;
+        y = d.top;
+      }
+      if (l.bottom > d.bottom) src.bottom -= l.bottom - d.bottom;
+      if (src.left < src.right && src.top < src.bottom) DrawLayer(*layer, target, src, x, y);
+    }
+  }
+  return drew;
+}
+
+void LayerList::DrawLayers(CImage* target, bool includeSpecial) {
+  if (!IsFrameTarget(target)) return;
+  for (const Layer* layer : layers_) {
+    if (!layer->IsDrawn() || (!includeSpecial && IsSpecial(layer->priority))) continue;
+    DrawLayer(*layer, target, layer->sourceRect, layer->position.x, layer->position.y);
+  }
+}
+
+void LayerList::DrawSpecialLayers(CImage* target, bool upper) {
+  if (!IsFrameTarget(target)) return;
+  const int32_t wanted = upper ? kUpperFacePriority : kFacePriority;
+  for (const Layer* layer : layers_)
+    if (layer->IsDrawn() && layer->priority == wanted)
+      DrawLayer(*layer, target, layer->sourceRect, layer->position.x, layer->position.y);
+}
+
+void LayerList::ClearLayerImage(Layer* layer) {
+  if (!layer) return;
+  if (CImage* picture = layer->Picture()) picture->Clear();
+}

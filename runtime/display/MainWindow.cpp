@@ -1,0 +1,3 @@
+#include "runtime/display/MainWindow.h"
+
+platform::Window* mainWindow = nullptr;

@@ -1,0 +1,169 @@
+#include "runtime/display/ScreenMode.h"
+
+#include "platform/DebugOutput.h"
+#include "platform/Platform.h"
+#include "runtime/display/CDirectDraw.h"
+#include "runtime/stores/Parameters.h"
+#include "runtime/display/ScreenSaverController.h"
+#include "runtime/display/WindowPlacement.h"
+#include "runtime/display/MainWindow.h"
+
+ScreenMode* screenModeObject = nullptr;
+
+namespace {
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+constexpr UINT kTopmost = 0x00040000;  // the box stays above a full-screen window
+
+platform::DisplayModes* Modes() {
+  platform::Platform* p = platform::Current();
+  return p != nullptr ? p->displayModes.get() : nullptr;
+}
+}  // namespace
+
+ScreenMode::ScreenMode() {
+  for (int depth : {32, 24, 16}) {
+    if (FindDisplayMode(kWidth, kHeight, depth, fullScreenMode_)) {
+      searchDepth_ = depth;
+      return;
+    }
+  }
+  modeAvailable_ = false;
+}
+
+ScreenMode::~ScreenMode() = default;
+
+bool ScreenMode::FindDisplayMode(int width, int height, int bitsPerPixel, platform::DisplayMode& out) {
+  out = platform::DisplayMode{};
+  out.refreshRate = 0xFFFFFFFFu;
+  platform::DisplayModes* modes = Modes();
+  if (modes == nullptr) return false;
+  int found = 0;
+  platform::DisplayMode m;
+  for (int i = 0; modes->Enumerate(i, m); ++i) {
+    if (m.bitsPerPixel != bitsPerPixel || m.width != width || m.height != height) continue;
+    if (!(m.refreshRate < out.refreshRate) || !modes->Test(m)) continue;
+    out = m;
+    DebugPrintf("FOUND:bitsPerPel=%d, pelsWidth=%d, pelsHeight=%d, displayFlags=%08X, displayFreq=%d\n",
+                m.bitsPerPixel, m.width, m.height, m.flags, static_cast<int>(m.refreshRate));
+    ++found;
+  }
+  return found > 0;
+}
+
+bool ScreenMode::getDeviceMode(int modeNumber, platform::DisplayMode& out) {
+  DebugPrintf("ScreenMode::getDeviceMode() mode=%d\n", modeNumber);
+  platform::DisplayModes* modes = Modes();
+  platform::DisplayMode m;
+  // A mode smaller than the frame would cut it off; the presenter needs the whole frame on screen.
+  if (modes == nullptr || !modes->Enumerate(modeNumber, m) || !modes->Test(m) || m.width < kWidth ||
+      m.height < kHeight) {
+    DebugPrintf("\t->failed.\n");
+    return false;
+  }
+  out = m;
+  DebugPrintf("ScreenMode::getDeviceMode() : new mode=%d screen size: (%d, %d)\n", modeNumber, m.width, m.height);
+  return true;
+}
+
+void ScreenMode::SetDefaultScreenMode(int modeNumber) {
+  DebugPrintf("ScreenMode::SetDefaultScreenMode() mode=%d\n", modeNumber);
+  modeAvailable_ = getDeviceMode(modeNumber, fullScreenMode_);
+}
+
+void ScreenMode::GetFullScreenSize(int& width, int& height) {
+  width = kWidth;
+  height = kHeight;
+  platform::DisplayMode m;
+  if (parameters != nullptr && parameters->GetFullScreenMode() >= 0 &&
+      getDeviceMode(parameters->GetFullScreenMode(), m)) {
+    width = m.width;
+    height = m.height;
+  }
+}
+
+// Without a settings object the mode in effect answers.
+bool ScreenMode::IsFullScreen() const { return parameters != nullptr ? parameters->GetScreenMode() : displayChanged_; }
+
+bool ScreenMode::SetFullScreen(bool full) {
+  platform::DisplayModes* modes = Modes();
+  if (mainWindow == nullptr || !mainWindow->IsCreated()) return !full;
+  if (full) {
+    if (!modeAvailable_ || modes == nullptr) {
+      platform::Platform* p = platform::Current();
+      if (p != nullptr && p->dialogs)
+        p->dialogs->MessageBox(
+            "サポートするグラフィックモードが存在しないため、フルスクリーンモードに変更することはできません", "Zavell",
+            MB_OK | MB_ICONWARNING | kTopmost);
+      return false;
+    }
+    if (directDraw != nullptr) {
+      int w, h;
+      GetFullScreenSize(w, h);
+      directDraw->SetFullScreenSize(w, h);
+      directDraw->Init(mainWindow, false, kWidth, kHeight, searchDepth_);
+    }
+    if (windowPlacement != nullptr) windowPlacement->Save(mainWindow);
+    const RECT r = mainWindow->GetWindowRect();
+    savedLeft_ = r.left;
+    savedTop_ = r.top;
+    if (!modes->EnterFullScreen(fullScreenMode_)) {
+      // The display refused: back to the window as it was.
+      if (directDraw != nullptr) directDraw->Init(mainWindow, true, kWidth, kHeight, searchDepth_);
+      if (windowPlacement != nullptr) windowPlacement->Free();
+      CommonEnd(false);
+      return false;
+    }
+    displayChanged_ = true;
+    CommonEnd(true);
+    return true;
+  }
+  if (directDraw != nullptr) directDraw->Init(mainWindow, true, kWidth, kHeight, searchDepth_);
+  if (displayChanged_) {
+    if (modes != nullptr) modes->LeaveFullScreen();
+    if (windowPlacement != nullptr) windowPlacement->Restore();
+    mainWindow->Show(SW_SHOW);
+    ResizeMainWindow(savedLeft_, savedTop_);
+    if (directDraw != nullptr) directDraw->Init(mainWindow, true, kWidth, kHeight, 32);
+    displayChanged_ = false;
+  }
+  if (windowPlacement != nullptr) windowPlacement->Free();
+  CommonEnd(false);
+  return true;
+}
+
+void ScreenMode::CommonEnd(bool full) {
+  mainWindow->PostMessage(WM_PAINT, 0, 0);
+  if (directDraw != nullptr) directDraw->UpdateBounds();
+  if (screenSaverController != nullptr)
+    screenSaverController->SetActive(full ? false : screenSaverController->WasEnabled());
+}
+
+void ScreenMode::Toggle() {
+  const bool wanted = !IsFullScreen();
+  const bool done = SetFullScreen(wanted);
+  // Only a mode that took effect is recorded.
+  if (parameters != nullptr) parameters->SetScreenMode(done ? wanted : !wanted);
+}
+
+void ScreenMode::LeaveForExit() {
+  if (displayChanged_ || IsFullScreen()) SetFullScreen(false);
+}
+
+int GetFramedWindowWidth() {
+  if (mainWindow == nullptr) return kWidth;
+  return kWidth + 2 * mainWindow->GetDisplayMetrics().fixedFrameWidth;
+}
+
+int GetFramedWindowHeight() {
+  if (mainWindow == nullptr) return kHeight;
+  const platform::DisplayMetrics m = mainWindow->GetDisplayMetrics();
+  return kHeight + 2 * m.fixedFrameHeight + m.captionHeight;
+}
+
+void ResizeMainWindow(int x, int y) {
+  if (mainWindow == nullptr) return;
+  mainWindow->Move(x, y, GetFramedWindowWidth(), GetFramedWindowHeight());
+  mainWindow->Show(SW_SHOW);
+  mainWindow->PostMessage(WM_PAINT, 0, 0);
+}

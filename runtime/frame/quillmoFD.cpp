@@ -1,0 +1,287 @@
+#include "runtime/frame/quillmoFD.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/DebugOutput.h"
+#include "platform/Platform.h"
+#include "runtime/frame/Accelerators.h"
+#include "runtime/frame/FrameInput.h"
+#include "runtime/archive/Archives.h"
+#include "runtime/display/CDirectDraw.h"
+#include "runtime/movie/CMovie.h"
+#include "runtime/display/CNotifyMessage.h"
+#include "runtime/sound/CSilentSound.h"
+#include "runtime/sound/CVorbisPlayerManager.h"
+#include "runtime/base/Clocks.h"
+#include "runtime/sound/DirectSoundDevice.h"
+#include "runtime/display/InitGraphics.h"
+#include "runtime/base/MessageBox.h"
+#include "runtime/frame/ProgramObjects.h"
+#include "runtime/scene/Scene.h"
+#include "runtime/scene/SceneDriver.h"
+#include "runtime/display/ScreenMode.h"
+#include "runtime/frame/SystemReport.h"
+#include "runtime/stores/Parameters.h"
+#include "runtime/base/StringTable.h"
+#include "runtime/stores/VariableStore.h"
+#include "runtime/stores/quillmoFDParameters.h"
+#include "runtime/base/quillmoFDConstants.h"
+
+char windowTitle[100];
+char windowClassName[100];
+
+bool windowActive = false;
+bool primaryMuted = false;
+bool cursorHidden = false;
+bool quitRequested = false;
+bool inTray = false;
+bool closing = false;
+bool forcedFullScreen = false;
+bool ctrlHeldAtActivation = false;
+bool windowRestored = true;
+
+namespace {
+// The lock is per user session on this platform, so the name needs no "Global\" scope.
+constexpr const char* kInstanceLockName = "Zavell emberwicklantern for Windows";
+constexpr int kFrameWidth = 800;
+constexpr int kFrameHeight = 600;
+constexpr UINT kWindowTimer = 1;
+constexpr UINT kWindowTimerPeriod = 100;
+
+void ResetFrameFlags() {
+  mainWindow = nullptr;
+  windowActive = primaryMuted = cursorHidden = quitRequested = inTray = closing = false;
+  forcedFullScreen = ctrlHeldAtActivation = false;
+  windowRestored = true;
+}
+
+void CopyEntry(UINT id, char (&out)[100]) {
+  const std::string text = LoadStringResource(id, sizeof out - 1);
+  std::memcpy(out, text.c_str(), text.size() + 1);
+}
+
+// Only one copy runs; a second one raises the first and ends. False: end now.
+bool TakeInstanceLock(platform::Platform& p) {
+  if (!p.instanceLock) return true;
+  switch (p.instanceLock->Acquire(kInstanceLockName)) {
+    case platform::InstanceLockResult::Acquired:
+      return true;
+    case platform::InstanceLockResult::AlreadyRunning:
+      if (!p.instanceLock->ActivateRunningCopy()) ShowMessageBox(IDS_RUNNING_ELSEWHERE, MB_ICONWARNING);
+      return false;
+    case platform::InstanceLockResult::AccessDenied:
+      ShowMessageBox(IDS_RUNNING_ELSEWHERE, MB_ICONWARNING);
+      return false;
+    case platform::InstanceLockResult::Failed:
+      return true;  // without the lock, but not in the way
+  }
+  return true;
+}
+
+// The save directory exists and takes a file, or is created.
+bool PrepareSaveDirectory(const std::string& directory) {
+  struct stat st;
+  if (stat(directory.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    const std::string probe = directory + "test.tst";
+    const int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    const bool written = write(fd, "test", 4) == 4;
+    const bool closed = close(fd) == 0;
+    unlink(probe.c_str());
+    return written && closed;
+  }
+  return mkdir(directory.c_str(), 0755) == 0;
+}
+
+// One pass of message handling. False when the quit message was read.
+bool DrainMessages(platform::Window& queue, MSG& message) {
+  while (queue.PeekMessage(message, true)) {
+    if (message.message == WM_QUIT) return false;
+    if (message.message == WM_SYSKEYDOWN && message.wParam == static_cast<WPARAM>(VK_F4)) {
+      // Alt+F4 goes through the close request, never to the window as a key.
+      if (mainWindow != nullptr) mainWindow->PostMessage(WM_CLOSE, 0, 0);
+      continue;
+    }
+    // The accelerator table sees each message first; the help viewer is a
+    // program of its own here and filters nothing.
+    if (TranslateAccelerator(mainWindow, message)) continue;
+    MainWndProc(mainWindow, message.message, message.wParam, message.lParam);
+  }
+  return true;
+}
+
+// Exit code of the loop: the quit message's code, or 0 when the scenes ended it.
+int RunMainLoop(platform::Platform& p) {
+  MSG message;
+  for (;;) {
+    if (quitRequested && mainWindow != nullptr) mainWindow->PostMessage(WM_CLOSE, 0, 0);
+    if (!SceneProc()) {
+      DebugPrintf("WinMain() : Scene execution terminated.\n");
+      return 0;
+    }
+    // 3. Only the dirty rectangles are copied to the screen.
+    if (directDraw != nullptr) directDraw->Present(false, true);
+    // 4.
+    if (vorbisPlayerManager != nullptr) vorbisPlayerManager->Collect();
+    // 5.
+    if (notifyMessages != nullptr) notifyMessages->Update(frameTick.load());
+    if (!DrainMessages(*p.window, message)) return static_cast<int>(message.wParam);
+    UpdateCursorVisibility();
+    p.Sleep(1);
+  }
+}
+
+int StartAndRun(platform::Platform& p, int showCommand) {
+  // 1.
+  DebugPrintf("WinMain : SaveDirectory = %s\n", quillmoFDConstants::SaveDirectory.c_str());
+  CopyEntry(IDS_GAME_TITLE, windowTitle);
+  CopyEntry(IDS_WINDOW_CLASS, windowClassName);
+  // 2.
+  if (!TakeInstanceLock(p)) return 0;
+  // 3.
+  if (parameters != nullptr && parameters->GetFullScreenMode() != -1 && screenModeObject != nullptr) {
+    DebugPrintf("default screen mode is %d\n", parameters->GetFullScreenMode());
+    screenModeObject->SetDefaultScreenMode(parameters->GetFullScreenMode());
+  }
+  // 4.
+  p.window->EnableTextInput(false);
+  // 5. The global variables; a missing file leaves the store empty.
+  if (systemVariables != nullptr) {
+    systemVariables->SetFileBacked(true);
+    systemVariables->SetEncrypted(true);
+    systemVariables->SetFile(quillmoFDConstants::SaveDirectory, "system.dat");
+    systemVariables->Load();
+  }
+  // 6.
+  if (!PrepareSaveDirectory(quillmoFDConstants::SaveDirectory)) {
+    ShowMessageBox(IDS_SAVE_DIRECTORY_FAILED, MB_ICONERROR);
+    return 0;
+  }
+  // 7.
+  if (!OpenArchives(quillmoFDConstants::ProgramDirectory, ShowMessageBox)) return 0;
+  // 8.
+  if (!RegisterMainWindowClass() || !CreateMainWindow(showCommand)) return 0;
+  // 9. The help file opens in the desktop's viewer, which needs no set-up; the
+  //    accelerator table is built in (runtime/Accelerators). A playing movie
+  //    runs its own loop; the messages it does not handle take the usual way.
+  if (moviePlayer != nullptr) {
+    moviePlayer->SetDispatcher([](const MSG& m) {
+      if (!TranslateAccelerator(mainWindow, m)) MainWndProc(mainWindow, m.message, m.wParam, m.lParam);
+    });
+  }
+  // 10. The list of pictures seen, "cgv.dat": to come.
+  // 11. "TaskbarCreated": this desktop has no tray; the panic key hides the window instead.
+  // 12. Failures here leave the program silent, not stopped.
+  if (soundDevice != nullptr) {
+    soundDevice->Create(mainWindow);
+    if (silentSound != nullptr) silentSound->Create(soundDevice);
+  }
+  // 13.
+  const bool timerStarted = p.window->SetTimer(kWindowTimer, kWindowTimerPeriod);
+  // 14.
+  if (!InitGraphics(mainWindow)) {
+    ShowMessageBox(kGraphicsFailureMessage, MB_ICONERROR);
+    if (timerStarted) p.window->KillTimer(kWindowTimer);
+    return 0;
+  }
+  // 15.
+  if (!p.window->IsKeyDown(VK_SHIFT)) WriteSystemReport(SystemReportHeader());
+  // 16. A switch the display refuses leaves the window, and the settings say so.
+  if (parameters != nullptr && screenModeObject != nullptr && parameters->GetScreenMode() &&
+      !screenModeObject->SetFullScreen(true))
+    parameters->SetScreenMode(false);
+  // 17.
+  currentScene = nullptr;
+  nextScene = makeMainMenuScene != nullptr ? makeMainMenuScene() : nullptr;
+  // 18.
+  const int exitCode = RunMainLoop(p);
+  shutdownProc();
+  if (timerStarted && mainWindow != nullptr) p.window->KillTimer(kWindowTimer);
+  return exitCode;
+}
+}  // namespace
+
+int WinMain(int showCommand) {
+  platform::Platform* p = platform::Current();
+  if (p == nullptr || !p->window) return 0;
+  ResetFrameFlags();
+  int exitCode;
+  {
+    ProgramObjects objects;
+    exitCode = StartAndRun(*p, showCommand);
+    // A loop ended by the scenes leaves the window up; it goes before the objects do.
+    DestroyMainWindow();
+    ResetSceneDriver();
+  }
+  if (p->instanceLock) p->instanceLock->Release();
+  return exitCode;
+}
+
+bool RegisterMainWindowClass() { return windowClassName[0] != '\0'; }
+
+int CreateMainWindow(int showCommand) {
+  platform::Platform* p = platform::Current();
+  platform::Window& window = *p->window;
+  const platform::DisplayMetrics metrics = window.GetDisplayMetrics();
+  if (metrics.screenWidth < kFrameWidth || metrics.screenHeight < kFrameHeight) {
+    DebugPrintf("画面せますぎ: %d x %d pixel\n", metrics.screenWidth, metrics.screenHeight);
+    if (ShowMessageBox(IDS_SCREEN_TOO_SMALL, MB_YESNO) == IDNO) return 0;
+  }
+  const int outerWidth = kFrameWidth + 2 * metrics.fixedFrameWidth;
+  const int outerHeight = kFrameHeight + metrics.captionHeight + 2 * metrics.fixedFrameHeight;
+  if (outerWidth > metrics.fullScreenClientWidth || outerHeight > metrics.fullScreenClientHeight) {
+    DebugPrintf("画面せますぎ2: %d x %d pixel\n", metrics.screenWidth, metrics.screenHeight);
+    if (parameters != nullptr) {
+      if (!parameters->GetScreenMode() && ShowMessageBox(IDS_ASK_FULL_SCREEN, MB_YESNO) == IDNO) return 0;
+      parameters->SetScreenMode(true);  // saves the settings
+      forcedFullScreen = true;
+    }
+  }
+  if (!window.Create(windowClassName, windowTitle, kFrameWidth, kFrameHeight)) return 0;
+  mainWindow = &window;
+  // Centred in the work area, never above or left of it.
+  const RECT& work = metrics.workArea;
+  const int left = work.left + std::max(0, (int(work.right - work.left) - outerWidth) / 2);
+  const int top = work.top + std::max(0, (int(work.bottom - work.top) - outerHeight) / 2);
+  window.Move(left, top, outerWidth, outerHeight);
+  window.Show(showCommand);
+  return 1;
+}
+
+LRESULT DefWindowProc(platform::Window*, UINT message, WPARAM, LPARAM) {
+  if (message == WM_CLOSE) DestroyMainWindow();
+  return 0;
+}
+
+void DestroyMainWindow() {
+  platform::Window* window = mainWindow;
+  if (window == nullptr || !window->IsCreated()) return;
+  // Full screen is left while the window exists; the setting stays as it is.
+  if (screenModeObject != nullptr) screenModeObject->LeaveForExit();
+  MainWndProc(window, WM_DESTROY, 0, 0);
+  platform::Platform* p = platform::Current();
+  // The presenter and the surface draw into the window, so they go first.
+  if (directDraw != nullptr) directDraw->Release();
+  if (p != nullptr && p->surface && p->surface->IsOpen()) p->surface->Close();
+  window->Destroy();
+  mainWindow = nullptr;
+}
+
+void shutdownProc() {
+  DebugPrintf("shutdownProc() is called.\n");
+  if (currentScene != nullptr) currentScene->Shutdown();
+  if (vorbisPlayerManager != nullptr) vorbisPlayerManager->StopAll();
+  for (Scene** slot : {&suspendedScene, &returnScene, &currentScene}) {
+    Scene* scene = *slot;
+    *slot = nullptr;
+    delete scene;
+  }
+}
+
+int ReturnMinusOne(const std::string&) { return -1; }

@@ -1,0 +1,21 @@
+// Reads an existing file.
+#pragma once
+#include <cstdint>
+
+#include "runtime/io/FileBase.h"
+
+class FileReader : public FileBase {
+ public:
+  ~FileReader() override { Close(); }
+  using FileBase::Open;
+  // Opens an existing file for reading.
+  bool Open(const std::string& path) override;
+  // The number of bytes read (less than count only at the end of the file);
+  // -1 when no file is open or the read fails.
+  int32_t Read(void* buffer, uint32_t count);
+  // The last-write time in local time; each output is written when given.
+  bool GetLocalTime(int* year, int* month, int* day, int* dayOfWeek, int* hour, int* minute,
+                    int* second);
+  // The three file times in nanoseconds since 1970; a missing creation time is the last-write time.
+  bool GetFileTime(int64_t* creation, int64_t* lastAccess, int64_t* lastWrite);
+};

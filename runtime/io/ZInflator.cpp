@@ -1,0 +1,86 @@
+#include "runtime/io/ZInflator.h"
+
+#include "platform/DebugOutput.h"
+
+ZInflator::ZInflator(int32_t bufferSize) { Init(bufferSize); }
+
+ZInflator::~ZInflator() {
+  Close();
+  if (streamReady_) {
+    inflateEnd(&stream_);
+    streamReady_ = false;
+  }
+  input_.Free();
+}
+
+void ZInflator::Init(int32_t bufferSize) {
+  stream_ = z_stream{};
+  const int r = inflateInit(&stream_);
+  streamReady_ = r == Z_OK;
+  if (!streamReady_)
+    DebugPrintf("ZInflator::ZInflator() : inflateInit() failed : %s\n", stream_.msg ? stream_.msg : zError(r));
+  input_.Allocate(bufferSize, CBuffer::kArray);
+}
+
+bool ZInflator::Open(const char* path) {
+  if (input_.Empty() || !streamReady_ || path == nullptr) return false;
+  if (!reader_.Open(std::string(path))) return false;
+  stream_.next_in = nullptr;
+  stream_.avail_in = 0;
+  return true;
+}
+
+uint32_t ZInflator::inflate(void* buffer, uint32_t length) {
+  if (!reader_.IsOpen() || !streamReady_ || buffer == nullptr || length == 0) return 0;
+  stream_.next_out = static_cast<Bytef*>(buffer);
+  stream_.avail_out = length;
+  int flush = Z_NO_FLUSH;
+  if (stream_.avail_in == 0) {
+    const int32_t got = reader_.Read(input_.Data(), static_cast<uint32_t>(input_.Size()));
+    if (got <= 0) {
+      flush = Z_FINISH;
+    } else {
+      stream_.next_in = input_.Data();
+      stream_.avail_in = static_cast<uInt>(got);
+    }
+  }
+  const int r = ::inflate(&stream_, flush);
+  if (r != Z_OK && r != Z_STREAM_END) {
+    DebugPrintf("ZInflator::inflate() : inflate() failed : %s\n", stream_.msg ? stream_.msg : zError(r));
+    Close();
+    return 0;
+  }
+  return length - stream_.avail_out;
+}
+
+int32_t ZInflator::ReadLine(std::string& out) {
+  out.clear();
+  int32_t taken = 0;
+  for (;;) {
+    char c = 0;
+    if (inflate(&c, 1) != 1) {
+      DebugPrintf("ZInflator::ReadLine() : read failed.\n");
+      return -1;
+    }
+    ++taken;
+    if (c == '\n' || c == '\0') return taken;
+    out.push_back(c);
+  }
+}
+
+int32_t ZInflator::ReadRaw(void* buffer, uint32_t length) { return reader_.Read(buffer, length); }
+
+bool ZInflator::Close() {
+  if (!reader_.IsOpen()) return true;
+  bool ok = true;
+  if (streamReady_) {
+    const int r = inflateEnd(&stream_);
+    streamReady_ = false;
+    if (r != Z_OK) {
+      DebugPrintf("ZInflator::Close() : inflateEnd() failed : %s\n", zError(r));
+      ok = false;
+    }
+  }
+  reader_.Close();
+  return ok;
+}

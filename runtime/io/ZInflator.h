@@ -1,0 +1,30 @@
+// Reads a file written by ZDeflator: raw bytes first, then the zlib stream,
+// through one byte-block reader or line by line.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "runtime/base/CBuffer.h"
+#include "runtime/io/FileReader.h"
+#include "runtime/io/ZStreamBase.h"
+
+class ZInflator : public ZStreamBase {
+ public:
+  explicit ZInflator(int32_t bufferSize = 1024);
+  ~ZInflator() override;
+
+  void Init(int32_t bufferSize);
+  bool Open(const char* path);
+  // Inflates once into the buffer; the bytes produced (0 after the end or on failure).
+  uint32_t inflate(void* buffer, uint32_t length);
+  // One line without its LF (or zero byte); the bytes taken, or -1 at the end
+  // of the data (the string keeps what was gathered).
+  int32_t ReadLine(std::string& out);
+  // Reads bytes from the file as they are; only before the first inflate.
+  int32_t ReadRaw(void* buffer, uint32_t length);
+  bool Close();
+
+ private:
+  FileReader reader_;
+  CBuffer input_;
+};

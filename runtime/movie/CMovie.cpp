@@ -1,0 +1,309 @@
+#include "runtime/movie/CMovie.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/DebugOutput.h"
+#include "platform/FfmpegMovieDecoder.h"
+#include "platform/Platform.h"
+#include "platform/SoundOutput.h"
+#include "runtime/io/DataSource.h"
+#include "runtime/sound/DirectSoundDevice.h"
+#include "runtime/movie/MovieSourceStream.h"
+#include "runtime/stores/Parameters.h"
+#include "runtime/stores/VariableStore.h"
+#include "runtime/sound/VolumeToAttenuation.h"
+
+CMovie* moviePlayer = nullptr;
+
+namespace {
+
+constexpr int kFrameWidth = 800;
+constexpr int kFrameHeight = 600;
+constexpr int kPanicKey = VK_BACK;
+constexpr int64_t kUnitsPerMillisecond = 10000;
+constexpr int64_t kDefaultFrameStep = 400000;  // 25 pictures a second
+constexpr uint32_t kBytesPerFrame = 4;         // 16-bit stereo
+// One second of sound in the ring; the writer keeps about a third of it ahead.
+constexpr uint32_t kSoundBytes = uint32_t(platform::MovieDecoder::kSampleRate) * kBytesPerFrame;
+constexpr uint32_t kSoundLead = kSoundBytes * 3 / 10 / kBytesPerFrame * kBytesPerFrame;
+
+// The container named by the entry's extension, compared without case.
+bool ContainerOf(const char* name, platform::MovieContainer& container) {
+  const char* dot = std::strrchr(name, '.');
+  if (!dot) return false;
+  std::string extension(dot + 1);
+  for (char& c : extension)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  if (extension == "mpg" || extension == "mpeg") {
+    container = platform::MovieContainer::MpegSystem;
+    return true;
+  }
+  if (extension == "avi") {
+    container = platform::MovieContainer::Avi;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+CMovie::CMovie() { DebugPrintf("CMovie() is called.\n"); }
+
+CMovie::~CMovie() {
+  DebugPrintf("~CMovie() is called.\n");
+  Stop();
+}
+
+bool CMovie::Play(DataSource* source, const char* entryName, platform::Window* window, bool skippable, int width,
+                  int height) {
+  if (!source || !entryName || !source->OpenEntry(entryName)) return false;
+  return PlayStream(source, entryName, window, skippable, width, height);
+}
+
+bool CMovie::PlayStream(DataSource* movieSource, const char* entryName, platform::Window* mainWindow,
+                        bool skippable, int width, int height) {
+  Stop();
+  keyPressed = false;
+  source = movieSource;
+  // A movie that cannot be played is skipped; its entry is not left open.
+  auto fail = [this] {
+    if (source) source->CloseEntry();
+    Stop();
+    return false;
+  };
+  platform::Platform* host = platform::Current();
+  platform::MovieContainer container;
+  if (!source || !entryName || !ContainerOf(entryName, container) || !host) return fail();
+  window = mainWindow ? mainWindow : host->window.get();
+  surface = host->surface.get();
+  if (!window) return fail();
+
+  stream = std::make_unique<MovieSourceStream>(source);
+  decoder = std::make_unique<platform::FfmpegMovieDecoder>();
+  if (!decoder->Open(stream->Io(), container)) return fail();
+  if (width <= 0 || height <= 0) {
+    width = decoder->Width();
+    height = decoder->Height();
+  }
+  decoder->SetOutputSize(width, height);
+  // The presenter places the frame on the window or the screen, so the movie
+  // is centred in the frame in both screen modes.
+  videoRect.left = (kFrameWidth - width) / 2;
+  videoRect.top = (kFrameHeight - height) / 2;
+  videoRect.right = videoRect.left + width;
+  videoRect.bottom = videoRect.top + height;
+
+  duration = decoder->Duration();
+  const bool mute = parameters ? parameters->GetMuteBGM() : false;
+  const int attenuation = mute ? platform::kVolumeSilent
+                               : VolumeToAttenuation(parameters ? parameters->GetVolumeBGM() : 100);
+  if (decoder->HasAudio()) StartSound(attenuation);
+
+  canvas.assign(size_t(kFrameWidth) * kFrameHeight * 4, 0);
+  haveNext = false;
+  videoDone = false;
+  drawn = true;
+  shown = {};
+  frameEnd = 0;
+  frameStep = kDefaultFrameStep;
+  startMilliseconds = host->Milliseconds();
+  playing = true;
+  SetInterrupted(false);
+  RunLoop(skippable);
+  Stop();
+  return true;
+}
+
+void CMovie::RunLoop(bool skippable) {
+  platform::Platform* host = platform::Current();
+  if (!host || !window) return;
+  while (playing) {
+    ShowDueFrames();
+    FeedSound();
+    // The movie has ended when its last picture has had its time.
+    if (videoDone && !haveNext && GetPosition() >= frameEnd) return;
+
+    MSG msg;
+    if (!window->PeekMessage(msg, true)) {
+      host->Sleep(10);
+      continue;
+    }
+    switch (msg.message) {
+      case WM_CLOSE:
+        // Closing ends the movie; the close itself is passed on, so that the
+        // window still asks whether to quit once the movie has stopped.
+        Stop();
+        window->PostMessage(msg.message, msg.wParam, msg.lParam);
+        return;
+      case WM_QUIT:
+        // Passed on, so that the main loop still sees the quit request.
+        window->PostQuitMessage(int(msg.wParam));
+        return;
+      case WM_KEYDOWN:
+        keyPressed = (msg.lParam & KEYDATA_REPEAT) == 0;
+        if (dispatcher) dispatcher(msg);
+        break;
+      case WM_KEYUP:
+        if (int(msg.wParam) == kPanicKey) {
+          window->PostMessage(msg.message, msg.wParam, msg.lParam);
+          SetInterrupted(true);
+          Stop();
+          return;
+        }
+        if (keyPressed) {
+          if (skippable) {
+            SetInterrupted(true);
+            Stop();
+            return;
+          }
+        } else if (dispatcher) {
+          dispatcher(msg);  // a key held since before the movie
+        }
+        break;
+      case WM_LBUTTONUP:
+      case WM_RBUTTONUP:
+        if (skippable) {
+          SetInterrupted(true);
+          Stop();
+          return;
+        }
+        break;
+      default:
+        if (dispatcher) dispatcher(msg);
+        break;
+    }
+  }
+}
+
+void CMovie::ShowDueFrames() {
+  if (!decoder) return;
+  const int64_t now = GetPosition();
+  while (!videoDone && (!haveNext || next.time <= now)) {
+    if (haveNext) {
+      if (!shown.pixels.empty() && next.time > shown.time) frameStep = next.time - shown.time;
+      shown = std::move(next);
+      haveNext = false;
+      drawn = false;
+    }
+    if (decoder->NextVideoFrame(next))
+      haveNext = true;
+    else
+      videoDone = true;
+  }
+  if (!drawn) {
+    Draw();
+    drawn = true;
+  }
+  frameEnd = shown.pixels.empty() ? 0 : shown.time + frameStep;
+}
+
+void CMovie::Draw() {
+  if (shown.pixels.empty()) return;
+  RECT clip;
+  clip.left = std::max(0, videoRect.left);
+  clip.top = std::max(0, videoRect.top);
+  clip.right = std::min({kFrameWidth, videoRect.right, videoRect.left + shown.width});
+  clip.bottom = std::min({kFrameHeight, videoRect.bottom, videoRect.top + shown.height});
+  if (clip.right <= clip.left || clip.bottom <= clip.top) return;
+  const size_t rowBytes = size_t(clip.right - clip.left) * 4;
+  for (int y = clip.top; y < clip.bottom; ++y) {
+    const uint8_t* from = shown.pixels.data() +
+                          (size_t(y - videoRect.top) * size_t(shown.width) + size_t(clip.left - videoRect.left)) * 4;
+    std::memcpy(canvas.data() + (size_t(y) * kFrameWidth + size_t(clip.left)) * 4, from, rowBytes);
+  }
+  if (surface && surface->IsOpen()) {
+    surface->Upload(canvas.data(), kFrameWidth * 4, clip);
+    surface->Present();
+  }
+}
+
+bool CMovie::StartSound(int attenuation) {
+  platform::SoundOutput* output = soundDevice ? soundDevice->GetOutput() : nullptr;
+  if (!output) return false;
+  platform::PcmFormat format;
+  format.channels = platform::MovieDecoder::kChannels;
+  format.samplesPerSecond = platform::MovieDecoder::kSampleRate;
+  format.bitsPerSample = 16;
+  sound = output->CreateBuffer(format, kSoundBytes);
+  if (!sound) return false;
+  sound->SetVolume(attenuation);
+  soundWrite = 0;
+  FeedSound();
+  if (!sound->Play(true)) {
+    sound.reset();
+    return false;
+  }
+  return true;
+}
+
+void CMovie::FeedSound() {
+  if (!sound || !decoder) return;
+  uint32_t cursor = 0;
+  if (!sound->GetCurrentPosition(&cursor)) return;
+  cursor = cursor / kBytesPerFrame * kBytesPerFrame % kSoundBytes;
+  uint32_t queued = (soundWrite + kSoundBytes - cursor) % kSoundBytes;
+  // More queued than was ever written ahead: the cursor has overtaken the writer.
+  if (queued > kSoundLead) {
+    soundWrite = cursor;
+    queued = 0;
+  }
+  uint32_t frames = (kSoundLead - queued) / kBytesPerFrame;
+  if (frames > 0) {
+    std::vector<int16_t> pcm(size_t(frames) * platform::MovieDecoder::kChannels);
+    size_t got = decoder->ReadAudio(pcm.data(), frames);
+    if (got > 0) {
+      void* first = nullptr;
+      void* second = nullptr;
+      uint32_t firstBytes = 0, secondBytes = 0;
+      const uint32_t bytes = uint32_t(got) * kBytesPerFrame;
+      if (sound->Lock(soundWrite, bytes, &first, &firstBytes, &second, &secondBytes)) {
+        const auto* from = reinterpret_cast<const uint8_t*>(pcm.data());
+        std::memcpy(first, from, firstBytes);
+        if (second) std::memcpy(second, from + firstBytes, secondBytes);
+        sound->Unlock(first, firstBytes, second, secondBytes);
+        soundWrite = (soundWrite + bytes) % kSoundBytes;
+      }
+    }
+  }
+  // Silence after the written sound, so a late writer never replays old sound.
+  void* first = nullptr;
+  void* second = nullptr;
+  uint32_t firstBytes = 0, secondBytes = 0;
+  if (sound->Lock(soundWrite, kSoundLead, &first, &firstBytes, &second, &secondBytes)) {
+    std::memset(first, 0, firstBytes);
+    if (second) std::memset(second, 0, secondBytes);
+    sound->Unlock(first, firstBytes, second, secondBytes);
+  }
+}
+
+bool CMovie::Stop() {
+  if (playing) {
+    playing = false;
+    if (source) source->CloseEntry();
+  }
+  if (sound) {
+    sound->Stop();
+    sound.reset();
+  }
+  decoder.reset();
+  stream.reset();
+  haveNext = false;
+  return true;
+}
+
+int64_t CMovie::GetPosition() {
+  platform::Platform* host = platform::Current();
+  if (!decoder || !host) return GetDuration() + 1;
+  return int64_t(host->Milliseconds() - startMilliseconds) * kUnitsPerMillisecond;
+}
+
+int64_t CMovie::GetDuration() { return decoder ? decoder->Duration() : duration; }
+
+void CMovie::SetInterrupted(bool interrupted) {
+  if (!storyVariables) return;
+  if (interrupted)
+    storyVariables->Set("movieInterrupted", 1);
+  else
+    storyVariables->Remove("movieInterrupted");
+}

@@ -1,0 +1,84 @@
+#include "runtime/scene/SceneDriver.h"
+
+#include "platform/DebugOutput.h"
+#include "runtime/scene/Scene.h"
+#include "runtime/scene/SystemMenu.h"
+
+Scene* currentScene = nullptr;
+Scene* nextScene = nullptr;
+Scene* suspendedScene = nullptr;
+Scene* returnScene = nullptr;
+SystemMenu* systemMenu = nullptr;
+Scene* (*makeMainMenuScene)() = nullptr;
+Scene* (*makeStoryMenuScene)() = nullptr;
+Scene* (*makeExtraMenuScene)() = nullptr;
+Scene* (*makeKoikoiSelectScene)() = nullptr;
+
+bool SceneProc() {
+  bool result = false;
+  if (currentScene != nullptr) result = currentScene->Exec();
+
+  if (systemMenu != nullptr) {
+    systemMenu->Update();
+    if (systemMenu->IsFinished()) {
+      SystemMenu* finished = systemMenu;
+      systemMenu = nullptr;
+      delete finished;
+    }
+  }
+
+  if (nextScene == nullptr && suspendedScene == nullptr) return result;
+
+  // Exec may have parked the current scene (a story starting a card game), so read it again.
+  if (currentScene != nullptr) {
+    if (!currentScene->Shutdown()) return true;
+    Scene* old = currentScene;
+    currentScene = nullptr;
+    delete old;
+  }
+
+  if (suspendedScene != nullptr) {
+    currentScene = suspendedScene;
+    suspendedScene = nullptr;
+    if (currentScene->Resume()) return true;
+    // A scene that refuses to come back is dropped; the title menu follows
+    // through the normal start of a scene, so it gets its Init.
+    Scene* refused = currentScene;
+    currentScene = nullptr;
+    delete refused;
+    if (nextScene == nullptr && makeMainMenuScene != nullptr) nextScene = makeMainMenuScene();
+    return true;
+  }
+
+  if (!nextScene->Init()) return true;
+  currentScene = nextScene;
+  nextScene = nullptr;
+  return true;
+}
+
+bool IsSystemMenuOpen() { return systemMenu != nullptr; }
+
+namespace {
+// The overlays are not built yet; until they are connected here, opening one
+// only says so and reports that nothing opened.
+bool OpenOverlay(const char* name) {
+  if (systemMenu != nullptr) return false;
+  DebugPrintf("%s : overlay not available yet.\n", name);
+  return false;
+}
+}  // namespace
+
+bool OpenConfigMenu() { return OpenOverlay("OpenConfigMenu()"); }
+bool OpenSaveMenu() { return OpenOverlay("OpenSaveMenu()"); }
+bool OpenLoadMenu() { return OpenOverlay("OpenLoadMenu()"); }
+
+void ResetSceneDriver() {
+  SystemMenu* menu = systemMenu;
+  systemMenu = nullptr;
+  delete menu;
+  for (Scene** slot : {&suspendedScene, &returnScene, &currentScene, &nextScene}) {
+    Scene* scene = *slot;
+    *slot = nullptr;
+    delete scene;
+  }
+}

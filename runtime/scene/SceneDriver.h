@@ -1,0 +1,36 @@
+// The scene driver: one current scene, at most one successor waiting to be
+// initialised, one parked scene waiting to be resumed, and one overlay. Every
+// object in these pointers is owned by the driver and deleted through its
+// virtual destructor.
+#pragma once
+
+class Scene;
+class SystemMenu;
+
+extern Scene* currentScene;
+extern Scene* nextScene;
+extern Scene* suspendedScene;
+extern Scene* returnScene;
+extern SystemMenu* systemMenu;
+
+// The menus are a layer above the driver: it makes them only through these
+// hooks, which that layer sets at start. A missing hook makes nothing, and a
+// return command that needs it does nothing.
+extern Scene* (*makeMainMenuScene)();
+extern Scene* (*makeStoryMenuScene)();
+extern Scene* (*makeExtraMenuScene)();
+extern Scene* (*makeKoikoiSelectScene)();
+
+// One pass: runs the current scene and the overlay and hands over to a waiting
+// scene. False only when the current scene ended (or there is none) and
+// nothing waits.
+bool SceneProc();
+
+bool IsSystemMenuOpen();
+// Each false when an overlay is already open.
+bool OpenConfigMenu();
+bool OpenSaveMenu();
+bool OpenLoadMenu();
+
+// Deletes whatever the driver holds and clears the pointers (tests, teardown).
+void ResetSceneDriver();

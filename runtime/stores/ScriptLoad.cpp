@@ -1,0 +1,73 @@
+#include "runtime/stores/ScriptLoad.h"
+
+#include <cstdint>
+
+#include "runtime/io/ZInflator.h"
+
+namespace {
+constexpr uint32_t kLineBufferSize = 1024;
+
+// Raw header bytes up to and without the next zero byte; false at the file's end.
+bool ReadHeaderString(ZInflator& inflator, std::string& out) {
+  for (;;) {
+    char c = 0;
+    if (inflator.ReadRaw(&c, 1) != 1) return false;
+    if (c == '\0') return true;
+    out.push_back(c);
+  }
+}
+}  // namespace
+
+ScriptLoad::ScriptLoad() = default;
+
+ScriptLoad::~ScriptLoad() { Close(); }
+
+bool ScriptLoad::Open(const std::string& fileName, std::string& identifier) {
+  AssignName(fileName);
+  Close();
+  comment_.clear();
+  inflator_ = std::make_unique<ZInflator>();
+  if (!inflator_->Open(fileName.c_str()) || !ReadHeaderString(*inflator_, identifier) ||
+      !ReadHeaderString(*inflator_, comment_)) {
+    inflator_.reset();
+    return false;
+  }
+  uint8_t route[4];
+  inflator_->ReadRaw(route, sizeof route);
+  buffer_.assign(kLineBufferSize, '\0');
+  cursor_ = 0;
+  filled_ = 0;
+  open_ = true;
+  return true;
+}
+
+bool ScriptLoad::ReadLine(std::string& line) {
+  line.clear();
+  if (!open_) return false;
+  for (;;) {
+    if (cursor_ == filled_) {
+      cursor_ = 0;
+      // A step can take input without giving output (the stream's header and
+      // block tables); a few more steps tell that from the end of the data.
+      filled_ = 0;
+      for (int attempt = 0; attempt < 4 && filled_ == 0; ++attempt)
+        filled_ = inflator_->inflate(buffer_.data(), kLineBufferSize);
+      if (filled_ == 0) return false;
+    }
+    const char c = buffer_[cursor_++];
+    if (c == '\n' || c == '\r' || c == '\0') return true;
+    line.push_back(c);
+  }
+}
+
+const std::string& ScriptLoad::GetComment() const { return comment_; }
+
+bool ScriptLoad::Close() {
+  if (!inflator_) return true;
+  const bool ok = inflator_->Close();
+  inflator_.reset();
+  buffer_.clear();
+  cursor_ = filled_ = 0;
+  open_ = false;
+  return ok;
+}

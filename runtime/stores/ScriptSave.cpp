@@ -1,0 +1,54 @@
+#include "runtime/stores/ScriptSave.h"
+
+#include <cstdint>
+
+#include "platform/DebugOutput.h"
+#include "runtime/stores/VariableStore.h"
+#include "runtime/io/ZDeflator.h"
+
+ScriptSave::ScriptSave() = default;
+
+ScriptSave::~ScriptSave() { Close(); }
+
+bool ScriptSave::Open(const std::string& fileName, const std::string& identifier, const std::string& comment) {
+  AssignName(fileName);
+  Close();
+  deflator_ = std::make_unique<ZDeflator>();
+  if (!deflator_->Open(fileName.c_str())) {
+    deflator_.reset();
+    return false;
+  }
+  int route = 0;
+  if (storyVariables != nullptr) storyVariables->GetInt("route", route);
+  uint8_t routeBytes[4];
+  for (int i = 0; i < 4; ++i) routeBytes[i] = static_cast<uint8_t>(static_cast<uint32_t>(route) >> (8 * i));
+  // The header is written whole or the save fails; a partial header would
+  // make a file that no load can read.
+  const bool written = deflator_->WriteRaw(identifier.c_str(), static_cast<uint32_t>(identifier.size() + 1)) &&
+                       deflator_->WriteRaw(comment.c_str(), static_cast<uint32_t>(comment.size() + 1)) &&
+                       deflator_->WriteRaw(routeBytes, sizeof routeBytes);
+  DebugPrintf("ScriptSave::Open( %s ) : route=%d\n", fileName.c_str(), route);
+  if (!written) {
+    deflator_.reset();
+    return false;
+  }
+  open_ = true;
+  return true;
+}
+
+bool ScriptSave::WriteLine(const char* text) { return WriteLine(std::string(text ? text : "")); }
+
+bool ScriptSave::WriteLine(const std::string& text) {
+  if (!open_) return false;
+  static const char kLineFeed = '\n';
+  if (!deflator_->SetInput(text.data(), static_cast<uint32_t>(text.size()))) return false;
+  return deflator_->SetInput(&kLineFeed, 1);
+}
+
+bool ScriptSave::Close() {
+  if (!deflator_) return true;
+  const bool ok = open_ && deflator_->Close();
+  deflator_.reset();
+  open_ = false;
+  return ok;
+}

@@ -1,0 +1,248 @@
+#include "runtime/stores/VariableStore.h"
+
+#include <cstdio>
+#include <vector>
+
+#include <zlib.h>
+
+#include "runtime/archive/ArchiveKeys.h"
+#include "runtime/archive/Blowfish.h"
+#include "runtime/base/Compression.h"
+#include "runtime/io/FileReader.h"
+#include "runtime/stores/ParameterStore.h"
+#include "runtime/io/SystemUtilities.h"
+#include "runtime/stores/ScriptLoad.h"
+#include "runtime/stores/ScriptSave.h"
+
+VariableStore* systemVariables = nullptr;
+VariableStore* storyVariables = nullptr;
+
+namespace {
+
+constexpr const char* kBeginVariables = "<begin variables>";
+constexpr const char* kEndVariables = "<end variables>";
+
+// Far above any real store; keeps a garbled size from asking for the moon.
+constexpr uint32_t kMaxTextSize = 64u << 20;
+
+}  // namespace
+
+VariableStore::VariableStore(const std::string& directory, const std::string& fileName) {
+  SetFile(directory, fileName);
+}
+
+VariableStore::~VariableStore() {
+  if (fileBacked_ && changed_) Save();
+}
+
+void VariableStore::SetFile(const std::string& directory, const std::string& fileName) {
+  path_ = directory;
+  if (path_.empty() || (path_.back() != '/' && path_.back() != '\\')) path_ += '/';
+  path_ += fileName;
+}
+
+void VariableStore::Set(const std::string& name, int value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%d", value);
+  Insert(name, text);
+}
+
+void VariableStore::Insert(const std::string& name, const std::string& value) {
+  entries_.erase(name);
+  if (!value.empty()) entries_[name] = value;
+  changed_ = true;
+}
+
+void VariableStore::Remove(const std::string& name) {
+  if (entries_.erase(name) > 0) changed_ = true;
+}
+
+void VariableStore::Clear() {
+  if (!entries_.empty()) changed_ = true;
+  entries_.clear();
+}
+
+void VariableStore::EraseRange(const std::string& prefix) {
+  if (prefix.empty()) return;
+  auto first = entries_.lower_bound(prefix);
+  auto last = first;
+  while (last != entries_.end() && last->first.compare(0, prefix.size(), prefix) == 0) ++last;
+  if (first != last) changed_ = true;
+  entries_.erase(first, last);
+}
+
+int VariableStore::Get(const std::string& name, std::string& out) const {
+  auto it = entries_.find(name);
+  if (it == entries_.end()) {
+    out.clear();
+    return -1;
+  }
+  out = it->second;
+  return 0;
+}
+
+int VariableStore::GetInt(const std::string& name, int& out) const {
+  auto it = entries_.find(name);
+  if (it == entries_.end()) {
+    out = 0;
+    return -1;
+  }
+  out = ParseLeadingInt(it->second);
+  return 0;
+}
+
+bool VariableStore::Exists(const std::string& name) const { return entries_.count(name) > 0; }
+
+uint32_t VariableStore::SerializedSize() const {
+  uint64_t size = 1;
+  for (const auto& [name, value] : entries_) size += name.size() + value.size() + 2;
+  return static_cast<uint32_t>(size);
+}
+
+std::string VariableStore::Serialize() const {
+  std::string text;
+  text.reserve(SerializedSize());
+  for (const auto& [name, value] : entries_) {
+    text += name;
+    text += '\t';
+    text += value;
+    text += '\n';
+  }
+  text += '\0';
+  return text;
+}
+
+namespace {
+
+// Lines of "name<TAB>value<LF>" up to the first zero byte. Further TABs of a
+// line are dropped; a line without a TAB is dropped. With bothNeeded (the
+// plain form) a pair needs a name and a value.
+template <typename Insert>
+int ParseText(const char* bytes, size_t length, bool bothNeeded, Insert insert) {
+  int inserted = 0;
+  std::string name, value;
+  bool afterTab = false;
+  for (size_t i = 0; i < length && bytes[i] != '\0'; ++i) {
+    char c = bytes[i];
+    if (c == '\n') {
+      if (afterTab && (!bothNeeded || (!name.empty() && !value.empty()))) {
+        insert(name, value);
+        ++inserted;
+      }
+      name.clear();
+      value.clear();
+      afterTab = false;
+    } else if (c == '\t') {
+      afterTab = true;
+    } else if (afterTab) {
+      value += c;
+    } else {
+      name += c;
+    }
+  }
+  return inserted;
+}
+
+}  // namespace
+
+const std::vector<uint8_t>& VariableStore::Key() const { return hasKey_ ? key_ : CurrentKeys().store; }
+
+int VariableStore::Load() {
+  if (encrypted_) return LoadEncrypted(Key().data(), static_cast<int>(Key().size())) ? 1 : -1;
+  int inserted = 0;
+  return LoadPlain(inserted) ? inserted : -1;
+}
+
+int VariableStore::Save() {
+  if (encrypted_) {
+    if (!changed_) return 1;
+    if (!SaveEncrypted(Key().data(), static_cast<int>(Key().size()))) return 0;
+    changed_ = false;
+    return 1;
+  }
+  if (!SavePlain()) return 0;
+  changed_ = false;
+  return 1;
+}
+
+void VariableStore::SetKey(const void* key, int length) {
+  hasKey_ = true;
+  key_.assign(static_cast<const uint8_t*>(key), static_cast<const uint8_t*>(key) + (key ? length : 0));
+}
+
+bool VariableStore::LoadPlain(int& inserted) {
+  FileReader file;
+  if (!file.Open(path_)) return false;
+  std::string bytes;
+  char chunk[4096];
+  for (;;) {
+    int32_t n = file.Read(chunk, sizeof chunk);
+    if (n < 0) return false;
+    if (n == 0) break;
+    bytes.append(chunk, static_cast<size_t>(n));
+  }
+  Clear();
+  inserted = ParseText(bytes.data(), bytes.size(), true,
+                       [this](const std::string& name, const std::string& value) { Insert(name, value); });
+  return true;
+}
+
+bool VariableStore::SavePlain() {
+  std::string text = Serialize();
+  text.pop_back();  // the plain form has no closing zero byte
+  return WriteWholeFile(path_.c_str(), text.data(), static_cast<uint32_t>(text.size())) == 0;
+}
+
+bool VariableStore::SaveEncrypted(const uint8_t* key, int keyLength) {
+  const std::string text = Serialize();
+  const uint32_t size = static_cast<uint32_t>(text.size());
+  const uint32_t room = static_cast<uint32_t>(compressBound(size));
+  std::vector<uint8_t> block(4 + room + 8, 0);
+  const int32_t packed = Deflate(text.data(), size, block.data() + 4, room);
+  if (packed < 0) return false;
+  for (int i = 0; i < 4; ++i) block[i] = static_cast<uint8_t>(size >> (8 * i));
+  block.resize((4 + static_cast<size_t>(packed) + 7) / 8 * 8);
+  if (key != nullptr && keyLength > 0) BlowfishCipher(key, keyLength).EncryptBlocks(block.data(), block.size() / 8);
+  return WriteWholeFile(path_.c_str(), block.data(), static_cast<uint32_t>(block.size())) == 0;
+}
+
+bool VariableStore::LoadEncrypted(const uint8_t* key, int keyLength) {
+  const int32_t fileSize = GetFileSizeByName(path_.c_str());
+  // Four size bytes and the shortest zlib stream make at least one block;
+  // anything shorter is what an interrupted write leaves.
+  if (fileSize < 8) return false;
+  const bool enciphered = key != nullptr && keyLength > 0;
+  if (enciphered && fileSize % 8 != 0) return false;
+  std::vector<uint8_t> block(static_cast<size_t>(fileSize));
+  FileReader file;
+  if (!file.Open(path_) || file.Read(block.data(), static_cast<uint32_t>(block.size())) != fileSize) return false;
+  if (enciphered) BlowfishCipher(key, keyLength).DecryptBlocks(block.data(), block.size() / 8);
+  const uint32_t size = block[0] | block[1] << 8 | block[2] << 16 | static_cast<uint32_t>(block[3]) << 24;
+  // Deflate packs at most about 1032 bytes into one, so a size beyond that
+  // ratio cannot be true and is not worth the memory.
+  const uint64_t possible = static_cast<uint64_t>(fileSize) * 1040 + 64;
+  if (size < 1 || size > kMaxTextSize || size > possible) return false;
+  std::vector<char> text(size, '\0');
+  if (Inflate(block.data() + 4, static_cast<uint32_t>(block.size() - 4), text.data(), size) < 0) return false;
+  entries_.clear();
+  ParseText(text.data(), text.size(), false,
+            [this](const std::string& name, const std::string& value) { Insert(name, value); });
+  changed_ = false;
+  return true;
+}
+
+bool VariableStore::WriteTo(ScriptSave& stream) const {
+  if (!stream.WriteLine(kBeginVariables)) return false;
+  for (const auto& [name, value] : entries_)
+    if (!stream.WriteLine(name + "\t" + value)) return false;
+  return stream.WriteLine(kEndVariables);
+}
+
+bool VariableStore::ReadFrom(ScriptLoad& stream) {
+  std::string line;
+  if (!stream.ReadLine(line) || line != kBeginVariables) return true;
+  std::string name, value;
+  while (stream.ReadLine(line) && line != kEndVariables)
+    if (SplitAtTab(line, name, value)) Insert(name, value);
+  return true;
+}

@@ -1,0 +1,299 @@
+#include "runtime/display/LayerList.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "runtime/image/CImage.h"
+
+namespace {
+
+POINT* At(int x, int y) {
+  static POINT p;
+  p = POINT{x, y};
+  return &p;
+}
+
+bool Same(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+void Randomise(CImage& img, std::mt19937& rng, bool opaque) {
+  uint32_t* p = reinterpret_cast<uint32_t*>(img.Bits());
+  for (size_t i = 0, n = size_t(img.Width()) * img.Height(); i < n; ++i) {
+    uint32_t v = rng();
+    if (opaque) v |= 0xFF000000u;
+    // Plenty of fully clear and fully opaque pixels, as real pictures have.
+    else if (i % 5 == 0) v &= 0x00FFFFFFu;
+    else if (i % 5 == 1) v |= 0xFF000000u;
+    p[i] = v;
+  }
+}
+
+// The display list set up as the program has it, torn down after each test.
+class DisplayList : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    list = std::make_unique<LayerList>();
+    list->SetDirtyRectList(&dirty);
+    layerList = list.get();
+  }
+  void TearDown() override {
+    layers.clear();
+    layerList = nullptr;
+    list.reset();
+  }
+  Layer* NewLayer(CImage* image, int priority, bool blend) {
+    layers.push_back(std::make_unique<Layer>(image));
+    Layer* l = layers.back().get();
+    l->priority = priority;
+    l->blend = blend;
+    list->Add(l);
+    return l;
+  }
+  std::vector<RECT> Valid() const {
+    std::vector<RECT> out;
+    for (int i = 0; i < dirty.Count(); ++i)
+      if (dirty.IsValid(i)) out.push_back(dirty.Rect(i));
+    return out;
+  }
+
+  DirtyRectList dirty;
+  std::unique_ptr<LayerList> list;
+  std::vector<std::unique_ptr<Layer>> layers;
+};
+
+TEST_F(DisplayList, AddTwiceRefusedAndListStaysSorted) {
+  CImage img(10, 10, 32);
+  Layer* a = NewLayer(&img, 500, false);
+  Layer* b = NewLayer(&img, 100, false);
+  EXPECT_FALSE(list->Add(a));
+  EXPECT_FALSE(list->Add(nullptr));
+  ASSERT_EQ(list->Count(), 2u);
+  EXPECT_EQ(list->At(0), b);
+  list->SetPriority(b, 900);
+  EXPECT_EQ(list->At(1), b);
+  EXPECT_EQ(list->Find(nullptr), 2u);
+}
+
+TEST_F(DisplayList, RemoveMarksAreaAndDestructorLeavesList) {
+  CImage img(10, 10, 32);
+  Layer* a = NewLayer(&img, 10, false);
+  list->Move(a, At(30, 40), false);
+  dirty.Reset();
+  EXPECT_TRUE(list->Remove(a));
+  EXPECT_FALSE(list->Remove(a));
+  ASSERT_EQ(Valid().size(), 1u);
+  EXPECT_TRUE(Same(Valid()[0], RECT{30, 40, 40, 50}));
+  {
+    Layer scoped(&img);
+    list->Add(&scoped);
+    EXPECT_EQ(list->Count(), 1u);
+  }
+  EXPECT_EQ(list->Count(), 0u);
+}
+
+TEST_F(DisplayList, MoveWithForceSkipsUnchangedPosition) {
+  CImage img(10, 10, 32);
+  Layer* a = NewLayer(&img, 10, false);
+  dirty.Reset();
+  list->Move(a, nullptr, true);
+  EXPECT_EQ(dirty.Count(), 0);
+  list->Move(a, nullptr, false);
+  EXPECT_EQ(Valid().size(), 1u);
+  list->Move(a, At(100, 0), true);
+  EXPECT_EQ(Valid().size(), 2u);
+  EXPECT_EQ(a->position.x, 100);
+}
+
+TEST_F(DisplayList, SetImageSetsShownAndBlendButNotNewArea) {
+  CImage small(4, 4, 32), big(20, 10, 32);
+  Layer* a = NewLayer(&small, 10, false);
+  a->shown = false;
+  dirty.Reset();
+  list->SetChanged(false);
+  list->SetImage(a, &big);
+  EXPECT_TRUE(a->shown);
+  EXPECT_TRUE(a->blend);
+  EXPECT_TRUE(list->IsChanged());
+  EXPECT_TRUE(Same(a->sourceRect, RECT{0, 0, 20, 10}));
+  ASSERT_EQ(Valid().size(), 1u);
+  EXPECT_TRUE(Same(Valid()[0], RECT{0, 0, 4, 4}));  // the old area only
+  dirty.Reset();
+  RECT same{0, 0, 20, 10};
+  list->SetSourceRect(a, &same);
+  EXPECT_EQ(dirty.Count(), 0);
+  RECT part{0, 0, 5, 5};
+  list->SetSourceRect(a, &part);
+  EXPECT_EQ(Valid().size(), 1u);  // the new area lies inside the old
+}
+
+TEST_F(DisplayList, InvalidateWithoutLayerTakesScreenCoordinatesOrWholeScreen) {
+  CImage img(10, 10, 32);
+  Layer* a = NewLayer(&img, 10, false);
+  list->Move(a, At(100, 100), false);
+  dirty.Reset();
+  RECT local{1, 2, 3, 4};
+  list->Invalidate(a, &local);
+  EXPECT_TRUE(Same(Valid()[0], RECT{101, 102, 103, 104}));
+  list->Invalidate(nullptr, &local);
+  EXPECT_TRUE(Same(Valid()[1], local));
+  list->Invalidate(nullptr, nullptr);
+  EXPECT_TRUE(dirty.IsFull());
+  Layer outsider(&img);
+  dirty.Reset();
+  list->Invalidate(&outsider, nullptr);
+  EXPECT_EQ(dirty.Count(), 0);
+}
+
+TEST_F(DisplayList, ComposeAlignsColumnsAndHonoursShownAndSpecialPriorities) {
+  CImage frame(800, 600, 32);
+  CImage red(800, 600, 32), face(800, 600, 32);
+  red.ClearToColor(RGB(255, 0, 0));
+  face.ClearToColor(RGB(0, 0, 255));
+  NewLayer(&red, 10000, false);
+  Layer* special = NewLayer(&face, LayerList::kFacePriority, false);
+  Layer* hidden = NewLayer(&face, 30000, false);
+  hidden->shown = false;
+  dirty.Reset();
+  RECT r{3, 0, 7, 10};
+  dirty.Add(&r);
+  EXPECT_TRUE(list->Compose(&frame, false));
+  EXPECT_TRUE(Same(dirty.Rect(0), RECT{2, 0, 8, 10}));
+  EXPECT_EQ(frame.GetPixel(2, 0) & 0xFFFFFF, RGB(255, 0, 0));
+  EXPECT_EQ(frame.GetPixel(7, 9) & 0xFFFFFF, RGB(255, 0, 0));
+  EXPECT_EQ(frame.GetPixel(8, 0), 0u);
+  EXPECT_EQ(frame.GetPixel(1, 0), 0u);
+  EXPECT_TRUE(list->Compose(&frame, true));
+  EXPECT_EQ(frame.GetPixel(2, 0) & 0xFFFFFF, RGB(0, 0, 255));
+  special->visible = false;
+  hidden->visible = true;  // still not shown
+  EXPECT_TRUE(list->Compose(&frame, true));
+  EXPECT_EQ(frame.GetPixel(2, 0) & 0xFFFFFF, RGB(255, 0, 0));
+  // DrawSpecialLayers draws only the face priority asked for.
+  special->visible = true;
+  CImage page(800, 600, 32);
+  list->DrawSpecialLayers(&page, false);
+  EXPECT_EQ(page.GetPixel(0, 0) & 0xFFFFFF, RGB(0, 0, 255));
+  CImage page2(800, 600, 32);
+  list->DrawSpecialLayers(&page2, true);
+  EXPECT_EQ(page2.GetPixel(0, 0), 0u);
+}
+
+TEST_F(DisplayList, OpaqueCopyAndLayerAlphaChooseTheOperation) {
+  CImage frame(800, 600, 32), src(2, 1, 32);
+  const uint32_t px[2] = {0x80204060u, 0x00FFFFFFu};
+  std::memcpy(src.Bits(), px, 8);
+  Layer* l = NewLayer(&src, 10, true);
+  l->opaqueCopy = true;
+  list->DrawLayers(&frame, true);
+  EXPECT_EQ(frame.GetPixelRaw(0, 0), 0x80204060u);
+  EXPECT_EQ(frame.GetPixelRaw(1, 0), 0u);
+  frame.Clear();
+  l->opaqueCopy = false;
+  l->alpha = 0;
+  list->DrawLayers(&frame, true);
+  EXPECT_EQ(frame.GetPixelRaw(0, 0), 0u);
+  list->ClearLayerImage(l);
+  EXPECT_EQ(src.GetPixelRaw(0, 0), 0u);
+}
+
+TEST(DisplayListLifetime, LayerOutlivingTheListDoesNotReachIt) {
+  CImage img(4, 4, 32);
+  auto layer = std::make_unique<Layer>(&img);
+  {
+    LayerList list;
+    layerList = &list;
+    list.Add(layer.get());
+  }
+  EXPECT_EQ(layerList, nullptr);
+  layer.reset();  // must not touch the destroyed list
+}
+
+// Reference: every layer drawn over the whole screen, clipped the way the list clips.
+void NaiveCompose(const LayerList& list, CImage& target) {
+  for (size_t i = 0; i < list.Count(); ++i) {
+    const Layer& layer = *list.At(i);
+    if (!layer.IsDrawn()) continue;
+    RECT l = layer.Area(), src = layer.sourceRect;
+    if (l.left >= l.right || l.top >= l.bottom) continue;
+    int32_t x = l.left, y = l.top;
+    if (l.left < 0) src.left -= l.left, x = 0;
+    if (l.top < 0) src.top -= l.top, y = 0;
+    if (l.right > 800) src.right -= l.right - 800;
+    if (l.bottom > 600) src.bottom -= l.bottom - 600;
+    if (src.left < src.right && src.top < src.bottom) LayerList::DrawLayer(layer, &target, src, x, y);
+  }
+}
+
+TEST_F(DisplayList, DirtyComposeEqualsFullComposeOverRandomScenes) {
+  std::mt19937 rng(77);
+  std::vector<std::unique_ptr<CImage>> pictures;
+  CImage background(800, 600, 32);
+  Randomise(background, rng, true);
+  NewLayer(&background, 0, false);
+  for (int i = 0; i < 8; ++i) {
+    pictures.push_back(std::make_unique<CImage>(20 + int(rng() % 300), 20 + int(rng() % 300), 32));
+    Randomise(*pictures.back(), rng, i % 4 == 0);
+    Layer* l = NewLayer(pictures.back().get(), 100 + int(rng() % 5) * 10, i % 4 != 0);
+    l->opaqueCopy = i % 3 == 1;
+    l->alpha = (i % 2) ? 256 : int(rng() % 256);
+    list->Move(l, At(int(rng() % 900) - 100, int(rng() % 700) - 100), false);
+  }
+  CImage frame(800, 600, 32), reference(800, 600, 32);
+  dirty.MarkFull();
+  list->Compose(&frame, true);
+  dirty.Reset();
+  for (int step = 0; step < 200; ++step) {
+    const int changes = 1 + int(rng() % 6);
+    for (int c = 0; c < changes; ++c) {
+      Layer* l = list->At(1 + rng() % (list->Count() - 1));
+      switch (rng() % 6) {
+        case 5:
+          // Leaving and coming back marks the area both times.
+          list->Remove(l);
+          list->Add(l);
+          break;
+        case 0:
+          list->Move(l, At(l->position.x + int(rng() % 41) - 20, l->position.y + int(rng() % 41) - 20), true);
+          break;
+        case 1:
+          l->visible = !l->visible;
+          list->Invalidate(l, nullptr);
+          break;
+        case 2: {
+          CImage* p = l->Picture();
+          RECT r{int(rng() % p->Width()), int(rng() % p->Height()), 0, 0};
+          r.right = r.left + 1 + int(rng() % (p->Width() - r.left));
+          r.bottom = r.top + 1 + int(rng() % (p->Height() - r.top));
+          list->SetSourceRect(l, &r);
+          break;
+        }
+        case 3: {
+          // Pixels of a picture change inside a small rectangle.
+          CImage* p = l->Picture();
+          RECT r{int(rng() % p->Width()), int(rng() % p->Height()), 0, 0};
+          r.right = r.left + 3;
+          r.bottom = r.top + 2;
+          p->FillRect(&r, rng() & 0xFFFFFF, int(rng() % 256));
+          RECT local{r.left - l->sourceRect.left, r.top - l->sourceRect.top, r.right - l->sourceRect.left,
+                     r.bottom - l->sourceRect.top};
+          list->Invalidate(l, &local);
+          break;
+        }
+        default:
+          list->SetPriority(l, 100 + int(rng() % 5) * 10 + int(rng() % 2));
+          break;
+      }
+    }
+    list->Compose(&frame, true);
+    dirty.Reset();
+    NaiveCompose(*list, reference);
+    ASSERT_EQ(std::memcmp(frame.Bits(), reference.Bits(), frame.Size()), 0) << "step " << step;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,283 @@
+#include "runtime/image/CImage.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <tuple>
+#include <random>
+#include <vector>
+
+#include "runtime/image/BlendKernels.h"
+
+namespace {
+
+uint32_t Px(int a, int r, int g, int b) { return uint32_t(a) << 24 | uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b); }
+
+void Put(CImage& img, int x, int y, uint32_t raw) { std::memcpy(img.GetPixelAddress(x, y), &raw, 4); }
+
+CImage* Solid(int w, int h, uint32_t raw) {
+  auto* img = new CImage(w, h, 32);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) Put(*img, x, y, raw);
+  return img;
+}
+
+TEST(ImageStorage, RefusedCreationLeavesImageAndNameUntouched) {
+  CImage img(4, 4, 32);
+  img.SetName("keep.png");
+  Put(img, 1, 1, 0x12345678);
+  for (auto [w, h, bpp] : std::vector<std::tuple<int, int, int>>{
+           {100, 0, 32}, {10, 10, 12}, {-1, 5, 32}, {CImage::kMaxSide + 1, 1, 8}, {16384, 16384, 32}}) {
+    EXPECT_FALSE(img.Create(w, h, bpp)) << w << "x" << h << "x" << bpp;
+    EXPECT_EQ(img.Width(), 4);
+    EXPECT_EQ(img.GetName(), "keep.png");
+    EXPECT_EQ(img.GetPixelRaw(1, 1), 0x12345678u);
+  }
+}
+
+TEST(ImageStorage, ShrinkingKeepsStoreBytesAndFreshStoreIsZero) {
+  CImage img(800, 600, 32);
+  for (uint32_t i = 0; i < img.Size(); ++i) img.Bits()[i] = uint8_t(i * 7 + 1);
+  ASSERT_TRUE(img.Create(100, 75, 32));
+  EXPECT_EQ(img.Size(), 30000u);
+  EXPECT_EQ(img.Capacity(), 800u * 600 * 4);
+  for (uint32_t i = 0; i < 30000; ++i) ASSERT_EQ(img.Bits()[i], uint8_t(i * 7 + 1));
+  CImage fresh(100, 75, 32);
+  for (uint32_t i = 0; i < fresh.Size(); ++i) ASSERT_EQ(fresh.Bits()[i], 0);
+}
+
+TEST(ImageStorage, InvalidImageReadsAsEmpty) {
+  CImage img;
+  EXPECT_EQ(img.Width(), 0);
+  EXPECT_EQ(img.Bits(), nullptr);
+  EXPECT_EQ(img.GetPixel(0, 0), 0u);
+  img.Create(2, 2, 32);
+  img.Release();
+  EXPECT_FALSE(img.IsValid());
+  EXPECT_EQ(img.Capacity(), 0u);
+  CImage copy;
+  EXPECT_FALSE(copy.Copy(&img));
+}
+
+TEST(ImageStorage, CopyTakesGeometryPixelsAndName) {
+  CImage src(3, 2, 24);
+  src.SetName("a.png");
+  src.Bits()[5] = 9;
+  CImage dst(10, 10, 32);
+  ASSERT_TRUE(dst.Copy(&src));
+  EXPECT_EQ(dst.BitsPerPixel(), 24);
+  EXPECT_EQ(dst.Pitch(), 9);
+  EXPECT_EQ(dst.Bits()[5], 9);
+  EXPECT_EQ(dst.GetName(), "a.png");
+}
+
+TEST(ImagePixels, ColourLayoutsOfGetAndSet) {
+  CImage img(2, 1, 32);
+  const uint8_t stored[4] = {0x11, 0x22, 0x33, 0x44};
+  std::memcpy(img.GetPixelAddress(0, 0), stored, 4);
+  EXPECT_EQ(img.GetPixel(0, 0), 0x44112233u);
+  EXPECT_EQ(img.GetPixelRaw(0, 0), 0x44332211u);
+  img.SetPixel(1, 0, 255, 255);
+  const uint8_t* p = img.GetPixelAddress(1, 0);
+  EXPECT_EQ(p[0], 0);
+  EXPECT_EQ(p[1], 0);
+  EXPECT_EQ(p[2], 255);
+  EXPECT_EQ(p[3], 255);
+  img.SetPixel(2, 0, 1, 1);  // outside: ignored
+  EXPECT_EQ(img.GetPixel(-1, 0), 0u);
+}
+
+TEST(ImageFills, FillRectClipsAndFillRectAlphaKeepsShape) {
+  CImage img(4, 4, 32);
+  RECT r{-5, 2, 2, 99};
+  img.FillRect(&r, RGB(1, 2, 3), 200);
+  EXPECT_EQ(img.GetPixelRaw(1, 3), Px(200, 1, 2, 3));
+  EXPECT_EQ(img.GetPixelRaw(2, 3), 0u);
+  EXPECT_EQ(img.GetPixelRaw(0, 1), 0u);
+  Put(img, 0, 0, Px(255, 9, 9, 9));
+  Put(img, 1, 0, Px(1, 9, 9, 9));
+  img.FillRectAlpha(nullptr, RGB(10, 20, 30), 999);
+  EXPECT_EQ(img.GetPixelRaw(0, 0), Px(254, 10, 20, 30));
+  EXPECT_EQ(img.GetPixelRaw(1, 0), Px(0, 10, 20, 30));
+  EXPECT_EQ(img.GetPixelRaw(3, 0) >> 24, 0u);
+  img.SetName("x");
+  img.ClearToColor(RGB(5, 6, 7));
+  EXPECT_EQ(img.GetName(), "");
+  EXPECT_EQ(img.GetPixelRaw(3, 3), Px(255, 5, 6, 7));
+}
+
+TEST(ImageFills, InvertByDepth) {
+  CImage img(1, 1, 32);
+  Put(img, 0, 0, Px(0x80, 0x10, 0x20, 0x30));
+  img.Invert();
+  EXPECT_EQ(img.GetPixelRaw(0, 0), Px(0x80, 0xEF, 0xDF, 0xCF));
+  CImage grey(1, 3, 8);
+  grey.Bits()[2] = 0x0F;
+  grey.Invert();
+  EXPECT_EQ(grey.Bits()[0], 0xFF);
+  EXPECT_EQ(grey.Bits()[2], 0xF0);
+  CImage raw16(2, 1, 16);
+  raw16.Bits()[0] = 3;
+  raw16.Invert();
+  EXPECT_EQ(raw16.Bits()[0], 3);
+}
+
+TEST(ImageBlt, NegativeOrOutsidePositionsRefusedEdgeCopiesOneColumn) {
+  std::unique_ptr<CImage> src(Solid(4, 4, 0xAABBCCDD));
+  CImage dst(4, 4, 32);
+  EXPECT_FALSE(dst.Blt(src.get(), nullptr, -1, 0));
+  EXPECT_FALSE(dst.Blt(src.get(), nullptr, 4, 0));
+  EXPECT_EQ(dst.GetPixelRaw(0, 0), 0u);
+  EXPECT_TRUE(dst.Blt(src.get(), nullptr, 3, 1));
+  EXPECT_EQ(dst.GetPixelRaw(3, 1), 0xAABBCCDDu);
+  EXPECT_EQ(dst.GetPixelRaw(2, 1), 0u);
+  RECT part{1, 1, 3, 2};
+  EXPECT_TRUE(dst.Blt(src.get(), &part, 0, 0));
+  EXPECT_EQ(dst.GetPixelRaw(1, 0), 0xAABBCCDDu);
+  EXPECT_EQ(dst.GetPixelRaw(2, 0), 0u);
+}
+
+TEST(ImageBlt, NarrowerSourceDepthNeverReadsPastItsRow) {
+  // A 3x2 grey picture copied into a 32-bit one: the row must stop at the source's 3 bytes.
+  CImage grey(3, 2, 8);
+  for (int i = 0; i < 6; ++i) grey.Bits()[i] = uint8_t(0x10 + i);
+  CImage dst(3, 2, 32);
+  dst.ClearToColor(RGB(0xEE, 0xEE, 0xEE));
+  EXPECT_TRUE(dst.Blt(&grey, nullptr, 0, 0));
+  const uint8_t* row1 = dst.GetPixelAddress(0, 1);
+  EXPECT_EQ(row1[0], 0x13);
+  EXPECT_EQ(row1[2], 0x15);
+  EXPECT_EQ(row1[3], 0xFF);  // untouched beyond the source row
+}
+
+struct BlendCase {
+  uint32_t src, dst;
+  int opacity;  // 256 = plain AlphaBlt
+  uint32_t expected;
+};
+
+TEST(ImageBlend, ArithmeticTable) {
+  const std::vector<BlendCase> cases = {
+      {Px(0, 255, 255, 255), Px(10, 20, 30, 40), 256, Px(10, 20, 30, 40)},    // alpha 0: unchanged
+      {Px(255, 255, 255, 255), Px(0, 0, 0, 0), 256, Px(254, 254, 254, 254)},  // 255 over 0 gives 254
+      {Px(255, 0, 0, 0), Px(255, 255, 255, 255), 256, Px(255, 0, 0, 0)},
+      {Px(128, 0, 0, 0), Px(255, 255, 255, 255), 256, Px(191, 127, 127, 127)},
+      {Px(128, 0, 0, 0), Px(255, 255, 255, 255), 255, Px(191, 127, 127, 127)},
+      {Px(255, 100, 100, 100), Px(200, 0, 0, 0), 128, Px(200, 49, 49, 49)},
+      {Px(100, 255, 0, 0), Px(200, 0, 0, 0), 200, Px(199, 77, 0, 0)},
+      {Px(255, 0, 0, 0), Px(7, 9, 9, 9), 0, Px(7, 9, 9, 9)},
+  };
+  for (const auto& c : cases) {
+    std::unique_ptr<CImage> s(Solid(1, 1, c.src)), d(Solid(1, 1, c.dst));
+    if (c.opacity == 256)
+      d->AlphaBlt(s.get(), nullptr, nullptr);
+    else
+      d->AlphaBltOpacity(s.get(), nullptr, nullptr, c.opacity);
+    EXPECT_EQ(d->GetPixelRaw(0, 0), c.expected) << std::hex << c.src << " over " << c.dst << " op " << c.opacity;
+  }
+}
+
+TEST(ImageBlend, NegativePlacementClipsButKeepsCallersPoint) {
+  CImage src(20, 20, 32);
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 20; ++x) Put(src, x, y, Px(255, x, y, 0));
+  CImage dst(8, 8, 32);
+  POINT at{-10, -10};
+  dst.AlphaBlt(&src, nullptr, &at);
+  EXPECT_EQ(at.x, -10);
+  EXPECT_EQ(at.y, -10);
+  EXPECT_EQ(dst.GetPixelRaw(0, 0), Px(254, 9, 9, 0));
+  EXPECT_EQ(dst.GetPixelRaw(7, 7), Px(254, 16, 16, 0));
+  // Placement past the right or bottom edge draws nothing.
+  CImage other(8, 8, 32);
+  POINT far{9, 0};
+  other.AlphaBlt(&src, nullptr, &far);
+  for (int x = 0; x < 8; ++x) EXPECT_EQ(other.GetPixelRaw(x, 0), 0u);
+}
+
+TEST(ImageBlend, NonTransparentCopyAndDepthGuard) {
+  CImage src(2, 1, 32);
+  Put(src, 0, 0, Px(0, 1, 2, 3));
+  Put(src, 1, 0, Px(1, 4, 5, 6));
+  std::unique_ptr<CImage> dst(Solid(2, 1, Px(9, 9, 9, 9)));
+  dst->BltNonTransparent(&src, nullptr, nullptr);
+  EXPECT_EQ(dst->GetPixelRaw(0, 0), Px(9, 9, 9, 9));
+  EXPECT_EQ(dst->GetPixelRaw(1, 0), Px(1, 4, 5, 6));
+  CImage grey(2, 1, 8);
+  dst->AlphaBlt(&grey, nullptr, nullptr);  // not 32-bit: nothing
+  EXPECT_EQ(dst->GetPixelRaw(1, 0), Px(1, 4, 5, 6));
+}
+
+TEST(ImageMaxBlt, ScreenClippingAndMaximum) {
+  CImage screen(800, 600, 32);
+  std::unique_ptr<CImage> flake(Solid(20, 1, Px(200, 1, 1, 1)));
+  EXPECT_TRUE(screen.MaxBlt(flake.get(), nullptr, 790, 0, 255));
+  EXPECT_EQ(screen.GetPixelRaw(789, 0), 0u);
+  EXPECT_EQ(screen.GetPixelRaw(799, 0), Px(200, 1, 1, 1));
+  EXPECT_FALSE(screen.MaxBlt(flake.get(), nullptr, 800, 0, 255));
+  EXPECT_FALSE(screen.MaxBlt(flake.get(), nullptr, -20, 0, 255));
+  // The more opaque pixel wins; a lower opacity scales the alpha first.
+  Put(screen, 0, 1, Px(150, 255, 255, 255));
+  EXPECT_TRUE(screen.MaxBlt(flake.get(), nullptr, 0, 1, 255));
+  EXPECT_EQ(screen.GetPixelRaw(0, 1), Px(200, 1, 1, 1));
+  EXPECT_EQ(screen.GetPixelRaw(1, 1), Px(200, 1, 1, 1));
+  EXPECT_TRUE(screen.MaxBlt(flake.get(), nullptr, 0, 2, 128));
+  EXPECT_EQ(screen.GetPixelRaw(0, 2), Px(100, 1, 1, 1));
+  std::unique_ptr<CImage> faint(Solid(1, 1, Px(1, 9, 9, 9)));
+  EXPECT_TRUE(screen.MaxBlt(faint.get(), nullptr, 5, 5, 100));  // e(1) = 0: skipped
+  EXPECT_EQ(screen.GetPixelRaw(5, 5), 0u);
+  // A destination smaller than the screen is never written outside itself.
+  CImage small(10, 10, 32);
+  EXPECT_TRUE(small.MaxBlt(flake.get(), nullptr, 5, 5, 255));
+  EXPECT_EQ(small.GetPixelRaw(9, 5), Px(200, 1, 1, 1));
+}
+
+using blend_kernels::Kind;
+
+TEST(BlendKernels, PackedFormsEqualScalarAtEveryOffsetAndLength) {
+  std::mt19937 rng(5);
+  std::vector<uint32_t> src(300), base(300);
+  for (auto& v : src) v = rng();
+  for (auto& v : base) v = rng();
+  // Alphas at the extremes matter most.
+  for (int i = 0; i < 300; i += 7) src[i] = (src[i] & 0xFFFFFF) | (i % 2 ? 0xFF000000u : 0u);
+  // A run of clear pixels, which the packed forms may skip whole.
+  for (int i = 20; i < 60; ++i) src[i] &= 0x00FFFFFFu;
+  for (Kind kind : {Kind::Sse2, Kind::Avx2}) {
+    if (!blend_kernels::Available(kind)) continue;
+    for (int offset = 0; offset < 9; ++offset) {
+      for (int count : {0, 1, 3, 4, 7, 8, 9, 15, 16, 17, 40, 250}) {
+        for (int op : {1, 77, 128, 254, 256, 0}) {
+          std::vector<uint32_t> want(base), got(base);
+          if (op == 256) {
+            blend_kernels::AlphaBlendRow(Kind::Scalar, want.data() + offset, src.data() + offset, count);
+            blend_kernels::AlphaBlendRow(kind, got.data() + offset, src.data() + offset, count);
+          } else if (op == 0) {
+            blend_kernels::CopyNonTransparentRow(Kind::Scalar, want.data() + offset, src.data() + offset, count);
+            blend_kernels::CopyNonTransparentRow(kind, got.data() + offset, src.data() + offset, count);
+          } else {
+            blend_kernels::AlphaBlendOpacityRow(Kind::Scalar, want.data() + offset, src.data() + offset, count, op);
+            blend_kernels::AlphaBlendOpacityRow(kind, got.data() + offset, src.data() + offset, count, op);
+          }
+          ASSERT_EQ(want, got) << int(kind) << " offset " << offset << " count " << count << " op " << op;
+        }
+      }
+    }
+  }
+}
+
+TEST(BlendKernels, ScalarMatchesTheFormulaExhaustivelyForOneChannel) {
+  // Every source byte, destination byte and alpha through the blue channel.
+  for (int a = 0; a < 256; a += 3)
+    for (int s = 0; s < 256; s += 5)
+      for (int d = 0; d < 256; ++d) {
+        uint32_t dst = uint32_t(d), src = uint32_t(a) << 24 | uint32_t(s);
+        blend_kernels::AlphaBlendRow(blend_kernels::Best(), &dst, &src, 1);
+        const int expect = d + static_cast<int>(std::floor((s - d) * a / 256.0));
+        ASSERT_EQ(int(dst & 0xFF), expect) << a << " " << s << " " << d;
+      }
+}
+
+}  // namespace

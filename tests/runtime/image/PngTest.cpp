@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+
+#include <zlib.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <iterator>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/DebugOutput.h"
+#include "runtime/image/CImage.h"
+#include "runtime/image/CPNG.h"
+#include "tests/support/ByteSource.h"
+#include "tests/support/PngFixtures.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path TempDir() {
+  fs::path dir = fs::temp_directory_path() / ("quillmo_png_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  return dir;
+}
+
+void WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+// What the reader must deliver for a fixture: 0 = refused, 8 or 32 bits.
+struct Expect {
+  int bpp;
+  bool alphaFromFile;  // otherwise 255
+};
+
+struct Case {
+  const char* name;
+  PngLayout layout;
+  Expect streamWanted, streamNot, fileWanted, fileNot;
+};
+
+uint32_t ExpectedPixel(const PngLayout& s, int x, int y, bool alphaFromFile) {
+  int r, g, b, a = 255;
+  if (s.colourType == PNG_COLOR_TYPE_PALETTE) {
+    const int i = FixtureSample(x, y, 0, 4);
+    r = i * 16, g = 255 - i * 8, b = i * 3;
+    if (s.trns) a = i * 17;
+  } else {
+    const int d = s.depth == 16 ? 8 : s.depth;
+    r = FixtureSample(x, y, 0, d), g = FixtureSample(x, y, 1, d), b = FixtureSample(x, y, 2, d);
+    if (alphaFromFile) a = FixtureSample(x, y, 3, d);
+  }
+  if (!alphaFromFile) a = 255;
+  return uint32_t(a) << 24 | uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b);
+}
+
+uint8_t ExpectedGrey(const PngLayout& s, int x, int y) {
+  const int d = s.depth == 16 ? 8 : s.depth;
+  return uint8_t(FixtureSample(x, y, 0, d) * 255 / ((1 << d) - 1));
+}
+
+void CheckImage(const Case& c, const Expect& e, bool ok, const CImage& img, const char* how) {
+  SCOPED_TRACE(std::string(c.name) + " " + how);
+  if (e.bpp == 0) {
+    EXPECT_FALSE(ok);
+    return;
+  }
+  ASSERT_TRUE(ok);
+  ASSERT_EQ(img.BitsPerPixel(), e.bpp);
+  ASSERT_EQ(img.Width(), c.layout.width);
+  ASSERT_EQ(img.Height(), c.layout.height);
+  for (int y = 0; y < c.layout.height; ++y)
+    for (int x = 0; x < c.layout.width; ++x) {
+      if (e.bpp == 8)
+        ASSERT_EQ(*img.GetPixelAddress(x, y), ExpectedGrey(c.layout, x, y)) << x << "," << y;
+      else
+        ASSERT_EQ(img.GetPixelRaw(x, y), ExpectedPixel(c.layout, x, y, e.alphaFromFile)) << x << "," << y;
+    }
+}
+
+TEST(PngReading, EveryColourTypeAndDepthThroughStreamsAndFiles) {
+  const Expect no{0, false}, grey{8, false}, opaque{32, false}, alpha{32, true};
+  const std::vector<Case> cases = {
+      {"rgb8", {5, 3, PNG_COLOR_TYPE_RGB, 8}, opaque, opaque, no, opaque},
+      {"rgba8", {5, 3, PNG_COLOR_TYPE_RGB_ALPHA, 8}, alpha, opaque, alpha, opaque},
+      {"rgb16", {5, 3, PNG_COLOR_TYPE_RGB, 16}, opaque, opaque, no, opaque},
+      {"rgba16", {4, 2, PNG_COLOR_TYPE_RGB_ALPHA, 16}, alpha, opaque, alpha, opaque},
+      {"rgb interlaced", {9, 9, PNG_COLOR_TYPE_RGB, 8, false, true}, opaque, opaque, no, opaque},
+      {"palette", {7, 2, PNG_COLOR_TYPE_PALETTE, 8}, opaque, opaque, no, opaque},
+      {"palette4", {7, 2, PNG_COLOR_TYPE_PALETTE, 4}, opaque, opaque, no, opaque},
+      {"palette trns", {7, 2, PNG_COLOR_TYPE_PALETTE, 8, true}, alpha, alpha, no, alpha},
+      {"grey8", {6, 2, PNG_COLOR_TYPE_GRAY, 8}, grey, grey, no, grey},
+      {"grey1", {11, 2, PNG_COLOR_TYPE_GRAY, 1}, grey, grey, no, grey},
+      {"grey2", {7, 3, PNG_COLOR_TYPE_GRAY, 2}, grey, grey, no, grey},
+      {"grey4", {5, 2, PNG_COLOR_TYPE_GRAY, 4}, grey, grey, no, grey},
+      {"grey16", {5, 2, PNG_COLOR_TYPE_GRAY, 16}, grey, grey, no, grey},
+      {"grey alpha", {5, 2, PNG_COLOR_TYPE_GRAY_ALPHA, 8}, no, grey, no, grey},
+      {"grey trns", {5, 2, PNG_COLOR_TYPE_GRAY, 8, true}, no, no, no, no},
+  };
+  const fs::path dir = TempDir();
+  for (const Case& c : cases) {
+    const std::vector<uint8_t> bytes = MakePng(c.layout);
+    ASSERT_FALSE(bytes.empty()) << c.name;
+    ByteSource source;
+    source.entries["p.png"] = bytes;
+    const fs::path file = dir / "p.png";
+    WriteFile(file, bytes);
+    for (bool wanted : {true, false}) {
+      CImage fromStream, fromFile;
+      source.OpenEntry("p.png");
+      const bool s = fromStream.LoadPNGStream(&source, wanted);
+      CheckImage(c, wanted ? c.streamWanted : c.streamNot, s, fromStream, wanted ? "stream alpha" : "stream opaque");
+      const bool f = fromFile.LoadFile(file.string(), wanted);
+      CheckImage(c, wanted ? c.fileWanted : c.fileNot, f, fromFile, wanted ? "file alpha" : "file opaque");
+    }
+  }
+  fs::remove_all(dir);
+}
+
+TEST(PngReading, ArchiveEntriesMissingOrOutOfRangeGiveFullScreenImage) {
+  ByteSource archive;
+  archive.entries["ok.png"] = MakePng({4, 4, PNG_COLOR_TYPE_RGB_ALPHA, 8});
+  archiveLookup = [](int n) -> DataSource* { return nullptr; };
+  static ByteSource* current;
+  current = &archive;
+  archiveLookup = [](int n) -> DataSource* { return n == 4 ? current : nullptr; };
+  CImage img;
+  EXPECT_TRUE(img.Load(4, "ok.png", true));
+  EXPECT_EQ(img.GetName(), "ok.png");
+  EXPECT_EQ(img.Width(), 4);
+  for (int n : {4, 10, -1, 3}) {
+    CImage missing;
+    EXPECT_FALSE(missing.Load(n, n == 4 ? "gone.png" : "ok.png", true)) << n;
+    EXPECT_EQ(missing.Width(), 800);
+    EXPECT_EQ(missing.Height(), 600);
+    EXPECT_EQ(missing.BitsPerPixel(), 32);
+    EXPECT_EQ(missing.GetName(), "");
+  }
+  archiveLookup = nullptr;
+}
+
+TEST(PngReading, BadDataFailsCleanlyAndLogsTheLibraryError) {
+  std::vector<std::string> lines;
+  debug_output::SetSink([&](const std::string& line) { lines.push_back(line); });
+  std::vector<uint8_t> good = MakePng({64, 64, PNG_COLOR_TYPE_RGB_ALPHA, 8});
+  // IHDR claiming 16000 x 16000: over the byte cap, refused without allocation.
+  std::vector<uint8_t> huge = MakePng({1, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8});
+  huge[16] = 0, huge[17] = 0, huge[18] = 0x3E, huge[19] = 0x80;
+  huge[20] = 0, huge[21] = 0, huge[22] = 0x3E, huge[23] = 0x80;
+  const uint32_t crc = crc32(crc32(0, nullptr, 0), huge.data() + 12, 17);
+  huge[29] = uint8_t(crc >> 24), huge[30] = uint8_t(crc >> 16), huge[31] = uint8_t(crc >> 8), huge[32] = uint8_t(crc);
+  const std::vector<std::vector<uint8_t>> bad = {
+      std::vector<uint8_t>{'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g', ' ', 'a', 't', ' ', 'a', 'l', 'l'},
+      std::vector<uint8_t>(good.begin(), good.begin() + 5),
+      std::vector<uint8_t>(good.begin(), good.begin() + 40),
+      std::vector<uint8_t>(good.begin(), good.end() - 30),
+      huge,
+  };
+  for (size_t i = 0; i < bad.size(); ++i) {
+    ByteSource source;
+    source.entries["x"] = bad[i];
+    source.OpenEntry("x");
+    CImage img(2, 2, 32);
+    img.SetPixel(0, 0, RGB(1, 2, 3), 4);
+    lines.clear();
+    EXPECT_FALSE(img.LoadPNGStream(&source, true)) << i;
+    if (i == 0 || i == 4) {
+      // Nothing was decoded: the image is as it was.
+      EXPECT_EQ(img.Width(), 2);
+      EXPECT_EQ(img.GetPixel(0, 0), 0x04030201u);
+    }
+    if (i == 0) {
+      ASSERT_FALSE(lines.empty());
+      EXPECT_EQ(lines[0].rfind("CPNG::error_func() : libpng error: ", 0), 0u) << lines[0];
+    }
+    if (i == 3) {
+      EXPECT_EQ(img.Width(), 64);  // rows decoded so far are kept
+    }
+  }
+  debug_output::SetSink({});
+}
+
+TEST(PngWriting, ThumbnailRoundTripAndMissingFolder) {
+  const fs::path dir = TempDir();
+  CImage thumb(100, 75, 32);
+  for (int y = 0; y < 75; ++y)
+    for (int x = 0; x < 100; ++x) thumb.SetPixel(x, y, RGB(x, y, x ^ y), (x * y) & 0xFF);
+  const fs::path file = dir / "embr0001.png";
+  ASSERT_TRUE(thumb.SavePNG(file.string()));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);  // no temporary left
+  // The file is an RGBA PNG of 8 bits whose first sample is the red byte.
+  FILE* f = std::fopen(file.c_str(), "rb");
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_init_io(png, f);
+  png_read_info(png, info);
+  EXPECT_EQ(png_get_color_type(png, info), PNG_COLOR_TYPE_RGB_ALPHA);
+  EXPECT_EQ(png_get_bit_depth(png, info), 8);
+  EXPECT_EQ(png_get_image_width(png, info), 100u);
+  std::vector<uint8_t> row(png_get_rowbytes(png, info));
+  png_read_row(png, row.data(), nullptr);
+  EXPECT_EQ(row[4 * 7], 7);  // red of pixel (7, 0)
+  png_destroy_read_struct(&png, &info, nullptr);
+  std::fclose(f);
+  CImage back;
+  ASSERT_TRUE(back.LoadFile(file.string(), true));
+  ASSERT_EQ(back.Size(), thumb.Size());
+  EXPECT_EQ(std::memcmp(back.Bits(), thumb.Bits(), thumb.Size()), 0);
+  EXPECT_FALSE(thumb.SavePNG((dir / "no" / "such" / "x.png").string()));
+  CImage invalid;
+  EXPECT_FALSE(invalid.SavePNG((dir / "y.png").string()));
+  fs::remove_all(dir);
+}
+
+TEST(PngWriting, FailedWriteIsReportedAndKeepsTheOldFile) {
+  CImage big(512, 512, 32);
+  for (uint32_t i = 0; i < big.Size(); ++i) big.Bits()[i] = uint8_t((i * 2654435761u) >> 24);
+  const fs::path dir = TempDir();
+  const fs::path file = dir / "thumb.png";
+  WriteFile(file, {1, 2, 3});
+  // A file-size limit makes the writes fail part way, as a full disk would.
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  rlimit small = old;
+  small.rlim_cur = 4096;
+  setrlimit(RLIMIT_FSIZE, &small);
+  const bool saved = big.SavePNG(file.string());
+  setrlimit(RLIMIT_FSIZE, &old);
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(fs::file_size(file), 3u);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+  fs::remove_all(dir);
+}
+
+}  // namespace

@@ -1,0 +1,281 @@
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "runtime/stores/VariableStore.h"
+#include "runtime/stores/ScriptLoad.h"
+#include "runtime/stores/ScriptSave.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/TempDirectory.h"
+
+namespace {
+
+// The save file's parts read without the streams: the raw header strings, the
+// route number and the inflated body.
+struct SaveFileParts {
+  std::string identifier, comment, body;
+  int32_t route = 0;
+  bool ok = false;
+};
+
+SaveFileParts Split(const std::vector<uint8_t>& file) {
+  SaveFileParts parts;
+  size_t first = std::find(file.begin(), file.end(), 0) - file.begin();
+  if (first >= file.size()) return parts;
+  size_t second = std::find(file.begin() + first + 1, file.end(), 0) - file.begin();
+  if (second + 5 > file.size()) return parts;
+  parts.identifier.assign(file.begin(), file.begin() + first);
+  parts.comment.assign(file.begin() + first + 1, file.begin() + second);
+  const uint8_t* r = &file[second + 1];
+  parts.route = static_cast<int32_t>(r[0] | r[1] << 8 | r[2] << 16 | static_cast<uint32_t>(r[3]) << 24);
+  std::vector<uint8_t> out(1 << 20);
+  uLongf outSize = out.size();
+  if (second + 5 < file.size() &&
+      uncompress(out.data(), &outSize, &file[second + 5], file.size() - second - 5) != Z_OK)
+    return parts;
+  if (second + 5 == file.size()) outSize = 0;
+  parts.body.assign(out.begin(), out.begin() + outSize);
+  parts.ok = true;
+  return parts;
+}
+
+class ScriptStreamFiles : public ::testing::Test {
+ protected:
+  void SetUp() override { storyVariables = &story_; }
+  void TearDown() override { storyVariables = nullptr; }
+  VariableStore story_;
+  TempDirectory dir_;
+};
+
+}  // namespace
+
+TEST(ScriptStreamBase, NameAndClose) {
+  ScriptStream stream;
+  EXPECT_EQ(stream.GetName(), "");
+  EXPECT_TRUE(stream.Close());
+  EXPECT_TRUE(stream.SetName("embr0001.sav"));
+  EXPECT_EQ(stream.GetName(), "embr0001.sav");
+  EXPECT_TRUE(stream.SetName(""));
+  EXPECT_EQ(stream.GetName(), "");
+  stream.AssignName(std::string("x"));
+  EXPECT_EQ(stream.GetName(), "x");
+}
+
+TEST(ScriptStreamBase, SplitAtTheFirstTab) {
+  struct Case {
+    const char* line;
+    bool result;
+    const char* name;
+    const char* value;
+  };
+  const Case cases[] = {
+      {"key\tvalue", true, "key", "value"},   {"key\tva\tlue", true, "key", "va\tlue"},
+      {"\tvalue", true, "", "value"},         {"key\t", true, "key", ""},
+      {"no tab", false, "no tab", ""},        {"", false, "", ""},
+  };
+  for (const Case& c : cases) {
+    std::string name = "old", value = "old";
+    EXPECT_EQ(SplitAtTab(c.line, name, value), c.result) << c.line;
+    EXPECT_EQ(name, c.name) << c.line;
+    EXPECT_EQ(value, c.value) << c.line;
+  }
+}
+
+TEST_F(ScriptStreamFiles, StoreWritesItsBlockAndReadsItBack) {
+  story_.Insert("route", "2");
+  story_.Insert("!CS1", "a.sc");
+  story_.Insert("flag", "1");
+  const std::string path = dir_.File("embr0010.sav");
+  {
+    ScriptSave save;
+    ASSERT_TRUE(save.Open(path, "Zavell/EMBERWICKLANTERN 1.00", "comment"));
+    EXPECT_EQ(save.GetName(), path);
+    ASSERT_TRUE(story_.WriteTo(save));
+    ASSERT_TRUE(save.WriteLine(""));
+    ASSERT_TRUE(save.WriteLine("tail"));
+    ASSERT_TRUE(save.Close());
+  }
+  SaveFileParts parts = Split(dir_.TempDir::Read("embr0010.sav"));
+  ASSERT_TRUE(parts.ok);
+  EXPECT_EQ(parts.identifier, "Zavell/EMBERWICKLANTERN 1.00");
+  EXPECT_EQ(parts.comment, "comment");
+  EXPECT_EQ(parts.route, 2);
+  EXPECT_EQ(parts.body, "<begin variables>\n!CS1\ta.sc\nflag\t1\nroute\t2\n<end variables>\n\ntail\n");
+
+  ScriptLoad load;
+  std::string identifier;
+  ASSERT_TRUE(load.Open(path, identifier));
+  EXPECT_EQ(identifier, "Zavell/EMBERWICKLANTERN 1.00");
+  EXPECT_EQ(load.GetComment(), "comment");
+  VariableStore restored;
+  restored.Insert("other", "stays");  // reading does not clear the store
+  EXPECT_TRUE(restored.ReadFrom(load));
+  EXPECT_EQ(restored.Entries(), (std::map<std::string, std::string>{
+                                    {"!CS1", "a.sc"}, {"flag", "1"}, {"other", "stays"}, {"route", "2"}}));
+  std::string line;
+  EXPECT_TRUE(load.ReadLine(line));
+  EXPECT_EQ(line, "");
+  EXPECT_TRUE(load.ReadLine(line));
+  EXPECT_EQ(line, "tail");
+  EXPECT_FALSE(load.ReadLine(line));
+  EXPECT_TRUE(load.Close());
+  EXPECT_FALSE(load.ReadLine(line));
+}
+
+TEST_F(ScriptStreamFiles, ReadingAVariablesBlock) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;
+    std::map<std::string, std::string> expected;
+    std::string next;  // the line read after the block
+  };
+  const Case cases[] = {
+      {"lines without TAB skipped, empty value removes",
+       {"<begin variables>", "a\t1", "junk", "old\t", "<end variables>", "after"},
+       {{"a", "1"}},
+       "after"},
+      {"another first line is consumed alone", {"<<begin backlog>>", "a\t1"}, {{"old", "x"}}, "a\t1"},
+      {"a block cut short ends at the stream's end", {"<begin variables>", "a\t1"}, {{"a", "1"}, {"old", "x"}}, ""},
+  };
+  for (const Case& c : cases) {
+    const std::string path = dir_.File("v.sav");
+    {
+      ScriptSave save;
+      ASSERT_TRUE(save.Open(path, "id", ""));
+      for (const auto& line : c.lines) ASSERT_TRUE(save.WriteLine(line));
+      ASSERT_TRUE(save.Close());
+    }
+    ScriptLoad load;
+    std::string identifier;
+    ASSERT_TRUE(load.Open(path, identifier));
+    VariableStore store;
+    store.Insert("old", "x");
+    EXPECT_TRUE(store.ReadFrom(load));
+    EXPECT_EQ(store.Entries(), c.expected) << c.name;
+    std::string line;
+    load.ReadLine(line);
+    EXPECT_EQ(line, c.next) << c.name;
+  }
+}
+
+TEST_F(ScriptStreamFiles, LinesEndAtLineFeedCarriageReturnOrZero) {
+  const std::string path = dir_.File("crlf.sav");
+  {
+    ScriptSave save;
+    ASSERT_TRUE(save.Open(path, "id", ""));
+    ASSERT_TRUE(save.WriteLine(std::string("a\r") + "b" + std::string(1, '\0') + "c"));
+    ASSERT_TRUE(save.Close());
+  }
+  ScriptLoad load;
+  std::string identifier, line;
+  ASSERT_TRUE(load.Open(path, identifier));
+  std::vector<std::string> lines;
+  while (load.ReadLine(line)) lines.push_back(line);
+  EXPECT_EQ(lines, (std::vector<std::string>{"a", "b", "c"}));
+}
+
+TEST_F(ScriptStreamFiles, LongBodiesCrossTheLineBuffer) {
+  for (int i = 0; i < 3000; ++i) story_.Set("variable" + std::to_string(i), i);
+  const std::string path = dir_.File("big.sav");
+  {
+    ScriptSave save;
+    ASSERT_TRUE(save.Open(path, "id", "c"));
+    ASSERT_TRUE(story_.WriteTo(save));
+    ASSERT_TRUE(save.Close());
+  }
+  ScriptLoad load;
+  std::string identifier;
+  ASSERT_TRUE(load.Open(path, identifier));
+  VariableStore restored;
+  restored.ReadFrom(load);
+  EXPECT_EQ(restored.Entries(), story_.Entries());
+}
+
+TEST_F(ScriptStreamFiles, HeaderWithoutRouteWritesZero) {
+  const std::string path = dir_.File("r.sav");
+  ScriptSave save;
+  ASSERT_TRUE(save.Open(path, "id", "クイックセーブ"));
+  ASSERT_TRUE(save.Close());
+  SaveFileParts parts = Split(dir_.TempDir::Read("r.sav"));
+  ASSERT_TRUE(parts.ok);
+  EXPECT_EQ(parts.route, 0);
+  EXPECT_EQ(parts.comment, "クイックセーブ");
+  EXPECT_EQ(parts.body, "");
+}
+
+TEST_F(ScriptStreamFiles, DamagedHeadersAreRefused) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"empty", ""},
+      {"identifier not ended", "Zavell"},
+      {"comment not ended", std::string("id\0comm", 7)},
+  };
+  for (const Case& c : cases) {
+    dir_.Write("bad.sav", c.bytes);
+    ScriptLoad load;
+    std::string identifier;
+    EXPECT_FALSE(load.Open(dir_.File("bad.sav"), identifier)) << c.name;
+    std::string line;
+    EXPECT_FALSE(load.ReadLine(line)) << c.name;
+  }
+  ScriptLoad load;
+  std::string identifier;
+  EXPECT_FALSE(load.Open(dir_.File("absent.sav"), identifier));
+  EXPECT_EQ(load.GetName(), dir_.File("absent.sav"));
+}
+
+TEST_F(ScriptStreamFiles, DamagedBodyEndsTheLines) {
+  const std::string path = dir_.File("cut.sav");
+  {
+    ScriptSave save;
+    ASSERT_TRUE(save.Open(path, "id", ""));
+    for (int i = 0; i < 200; ++i) save.WriteLine("line " + std::to_string(i));
+    ASSERT_TRUE(save.Close());
+  }
+  auto bytes = dir_.TempDir::Read("cut.sav");
+  bytes.resize(bytes.size() / 2);
+  dir_.Write("cut.sav", bytes);
+  ScriptLoad load;
+  std::string identifier, line;
+  ASSERT_TRUE(load.Open(path, identifier));
+  int count = 0;
+  while (load.ReadLine(line) && count < 1000) ++count;
+  EXPECT_LT(count, 200);
+}
+
+TEST_F(ScriptStreamFiles, FailedWritesAreReportedAndKeepTheOldSave) {
+  const std::string path = dir_.File("embr0011.sav");
+  dir_.Write("embr0011.sav", std::string("old save"));
+  for (int i = 0; i < 4000; ++i) story_.Set("v" + std::to_string(i), i * 7919);
+  {
+    FileSizeLimit diskFull(256);
+    ScriptSave save;
+    ASSERT_TRUE(save.Open(path, "id", "c"));
+    bool written = story_.WriteTo(save);
+    bool closed = save.Close();
+    EXPECT_FALSE(written && closed);
+  }
+  EXPECT_EQ(dir_.Read("embr0011.sav"), "old save");
+  EXPECT_EQ(dir_.Names(), std::vector<std::string>{"embr0011.sav"});
+  ScriptSave closedStream;
+  EXPECT_FALSE(closedStream.WriteLine("no file"));
+}
+
+TEST_F(ScriptStreamFiles, AHeaderThatCannotBeWrittenFailsTheOpen) {
+  dir_.Write("embr0012.sav", std::string("old save"));
+  {
+    FileSizeLimit diskFull(4);
+    ScriptSave save;
+    EXPECT_FALSE(save.Open(dir_.File("embr0012.sav"), "Zavell/EMBERWICKLANTERN 1.00", "comment"));
+    EXPECT_FALSE(save.WriteLine("line"));
+    EXPECT_TRUE(save.Close());
+  }
+  EXPECT_EQ(dir_.Read("embr0012.sav"), "old save");
+  EXPECT_EQ(dir_.Names(), std::vector<std::string>{"embr0012.sav"});
+}
