@@ -1,4 +1,5 @@
 #include "runtime/frame/quillmoFD.h"
+#include "platform/FrameSize.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -49,8 +50,6 @@ bool windowRestored = true;
 namespace {
 // The lock is per user session on this platform, so the name needs no "Global\" scope.
 constexpr const char* kInstanceLockName = "Zavell emberwicklantern for Windows";
-constexpr int kFrameWidth = 800;
-constexpr int kFrameHeight = 600;
 constexpr UINT kWindowTimer = 1;
 constexpr UINT kWindowTimerPeriod = 100;
 
