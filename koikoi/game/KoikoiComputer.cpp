@@ -1,0 +1,383 @@
+#include "koikoi/game/KoikoiComputer.h"
+
+#include <climits>
+
+#include "koikoi/rules/KoikoiLevels.h"
+#include "platform/DebugOutput.h"
+#include "runtime/base/RandomGenerator.h"
+
+namespace {
+
+using namespace cards;
+
+constexpr int kWeight[14] = {0, 5, 10, 10, 15, 15, 20, 20, 15, 15, 10, 8, 8, 0};
+constexpr int kStopThreshold[12] = {0, -150, -120, -40, 50, -100, 10, -10, 80, -80, 100, 120};
+
+// The human's threat by yaku id: a field card feeding a live record, and a
+// live record alone; the sake-cup entries in mode 0 and in the other modes.
+struct Threat {
+  int fieldCard;
+  int fieldCardMode1;
+  int record;
+  int recordMode1;
+};
+constexpr Threat kThreat[kYakuIdCount] = {
+    {0, 0, 0, 0},       {30, 30, 20, 20},   {30, 30, 20, 20},   {30, 30, 20, 20},   {180, 180, 120, 120},
+    {180, 180, 120, 120}, {150, 90, 100, 60}, {150, 90, 100, 60}, {150, 150, 100, 100}, {180, 180, 120, 120},
+    {240, 240, 160, 160}, {300, 300, 200, 200}, {450, 450, 300, 300},
+};
+
+// Points of a complete list or bright yaku, sake cups by mode.
+int YakuPoints(int id, int sakeCupMode) {
+  switch (id) {
+    case kAkatan: case kAotan: case kSankou: return 6;
+    case kTsukimizake: case kHanamizake: return sakeCupMode == 0 ? 5 : 3;
+    case kInoshikacho: return 5;
+    case kAmeShikou: return 8;
+    case kShikou: return 10;
+    case kGokou: return 15;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+KoikoiComputer::KoikoiComputer(CKoikoi& game, int seat) : game_(game), seat_(seat) {}
+
+int KoikoiComputer::Level() const {
+  int level = seat_ >= 0 && seat_ < 3 ? koikoiLevels[seat_] : 0;
+  return level >= 0 && level <= 11 ? level : 0;
+}
+
+int KoikoiComputer::Other() const { return seat_ == 0 ? 1 : 0; }
+
+int KoikoiComputer::NpcPlayTefuda(bool* wait) {
+  game_.AnalyseTefuda(game_.current);
+  game_.captureChosen = 0;
+  int position;
+  int message;
+  if (NpcSearchCapture()) {
+    position = game_.npcHandPosition;
+    message = 1;
+  } else {
+    position = NpcChooseTefuda();
+    message = 2;
+  }
+  game_.chosenHandPosition = position;
+  if (game_.Random().Next() % 3 == 0) {
+    game_.SayNpcMessage(seat_, message);
+    if (wait) *wait = true;
+  }
+  return position;
+}
+
+int KoikoiComputer::NpcSearchCapture() {
+  const int who = game_.current;
+  const int level = Level();
+  int bestScore = INT_MIN;
+  int bestHand = -1;
+  int bestCandidate = 0;
+  for (int h = 0; h < game_.handCount[who]; ++h) {
+    int result = game_.SearchTorifuda(h, nullptr);
+    if (result == 0) continue;
+    const CFuda& card = game_.hand[who][h];
+    int count = game_.candidateCount;
+    if (level == 1) {
+      int chosen = 0;
+      if ((result & (CHanafuda::kEqualPairBit | CHanafuda::kThreeBit)) == 0 && count == 2 &&
+          game_.field[game_.candidates[1]].GetPoint() > game_.field[game_.candidates[0]].GetPoint()) {
+        chosen = 1;
+      }
+      bestHand = h;
+      bestCandidate = chosen;
+      break;
+    }
+    int handValue = CardValue(card);
+    int penalty = 0;
+    if (game_.uncaptured[card.GetMonth()] == 2) {
+      penalty = 20;
+    } else if (result & CHanafuda::kThreeBit) {
+      penalty = 15;
+    }
+    for (int c = 0; c < count; ++c) {
+      int score = handValue + CardValue(game_.field[game_.candidates[c]]) - penalty;
+      if (score >= bestScore) {
+        bestScore = score;
+        bestHand = h;
+        bestCandidate = c;
+      }
+    }
+  }
+  if (bestHand < 0) return 0;
+  game_.captureChosen = 1;
+  game_.npcHandPosition = bestHand;
+  game_.npcCandidate = bestCandidate;
+  return 1;
+}
+
+int KoikoiComputer::DiscardScore(int position) const {
+  const CFuda& card = game_.hand[seat_][position];
+  const int level = Level();
+  const int m = card.GetMonth();
+  int score = game_.uncaptured[m];
+  if (card.IsCard() && game_.cardState[card.index] == CHanafuda::kShownInHand) score -= 1;
+  if (level < 4) return score;
+  if (game_.uncaptured[m] == game_.CountTefudaMonth(seat_, m)) return 256;
+  for (int n = 0; n < 4; ++n) {
+    int number = (m - 1) * 4 + n;
+    if (number < 0 || game_.FindTefuda(seat_, number) >= 0 || game_.cardState[number] == CHanafuda::kCaptured) {
+      continue;
+    }
+    const CardYakuIds& ids = kCardYaku[number];
+    for (int k = 0; k < ids.count; ++k) {
+      int id = ids.ids[k];
+      if (game_.yakuBlocked[id]) continue;
+      score -= kWeight[id];
+      if (level >= 5) score -= YakuWeight(id);
+    }
+  }
+  return score;
+}
+
+int KoikoiComputer::NpcChooseTefuda() {
+  const int n = game_.handCount[seat_];
+  int best = 0;
+  if (Level() == 1) {
+    int lowest = INT_MAX;
+    for (int i = 0; i < n; ++i) {
+      int point = game_.hand[seat_][i].GetPoint();
+      if (point <= lowest) {
+        lowest = point;
+        best = i;
+      }
+    }
+    return best;
+  }
+  int bestScore = INT_MIN;
+  for (int i = 0; i < n; ++i) {
+    int score = DiscardScore(i);
+    if (score >= bestScore) {
+      bestScore = score;
+      best = i;
+    }
+  }
+  return best;
+}
+
+int KoikoiComputer::NpcChooseBafuda() {
+  if (game_.captureChosen) return game_.npcCandidate;
+  if (game_.phase == 1) return NpcChooseBafudaForYamafuda();
+  int best = 0;
+  for (int c = 1; c < game_.candidateCount; ++c) {
+    if (game_.field[game_.candidates[c]].GetPoint() > game_.field[game_.candidates[best]].GetPoint()) best = c;
+  }
+  return best;
+}
+
+int KoikoiComputer::NpcChooseBafudaForYamafuda() {
+  if (game_.candidateCount <= 1 || (game_.matchResult & CHanafuda::kThreeBit)) return 0;
+  const CFuda& turned = game_.turned;
+  int base = CardValue(turned) - (game_.uncaptured[turned.GetMonth()] == 2 ? 20 : 0);
+  int best = 0;
+  int bestScore = INT_MIN;
+  for (int c = 0; c < game_.candidateCount; ++c) {
+    int score = base + CardValue(game_.field[game_.candidates[c]]);
+    if (score > bestScore) {
+      bestScore = score;
+      best = c;
+    }
+  }
+  return best;
+}
+
+int KoikoiComputer::CardValue(const CFuda& card) const {
+  if (!card.IsCard()) return 0;
+  const int level = Level();
+  if (level < 3) return 0;
+  const CardYakuIds& ids = kCardYaku[card.index];
+  int value = 0;
+  for (int k = 0; k < ids.count; ++k) {
+    int id = ids.ids[k];
+    if (game_.yakuBlocked[id]) continue;
+    value += kWeight[id];
+    if (level >= 4) value += YakuStateBonus(id);
+  }
+  return value;
+}
+
+int KoikoiComputer::YakuStateBonus(int id) const {
+  const YakuProgress& own = game_.progress[seat_][id];
+  if (id >= kKasu && id <= kTane) {
+    if (own.complete) return 40;
+    if (own.reach) return 20;
+    if (own.twoMissing) return 10;
+  }
+  if (game_.yakuBlocked[id]) return 0;
+  int bonus = 0;
+  if (own.Alive()) {
+    if (own.reach) {
+      bonus = 20;
+    } else if (own.twoMissing) {
+      bonus = 10;
+    }
+  }
+  const bool keen = Level() == 6;
+  for (int p = 0; p <= game_.lastPlayer; ++p) {
+    if (p == seat_) continue;
+    const YakuProgress& record = game_.progress[p][id];
+    if (!record.Alive()) continue;
+    if (record.reach) {
+      bonus += keen ? 80 : 40;
+    } else if (record.twoMissing) {
+      bonus += keen ? 40 : 10;
+    }
+  }
+  return bonus;
+}
+
+int KoikoiComputer::YakuWeight(int id) const { return ScaleByOtherProgress(id, kWeight); }
+
+int KoikoiComputer::ScaleByOtherProgress(int id, const int* table) const {
+  const int players = game_.lastPlayer + 1;
+  for (int step = 1; step < players; ++step) {
+    const YakuProgress& record = game_.progress[(seat_ + step) % players][id];
+    if (!record.Alive()) continue;
+    if (record.reach) return table[id] * 2;
+    if (record.twoMissing) return table[id];
+  }
+  return table[id] >> 1;
+}
+
+bool KoikoiComputer::OnField(const CFuda& card) const {
+  for (int slot = 0; slot < game_.fieldSize; ++slot) {
+    if (game_.field[slot].IsCard() && game_.field[slot] == card) return true;
+  }
+  return false;
+}
+
+int KoikoiComputer::CardChance(const CFuda& card) const {
+  const int m = card.GetMonth();
+  const int held = game_.CountTefudaMonth(seat_, m);
+  const bool twoLeft = game_.uncaptured[m] == 2;
+  if (card.IsCard() && game_.FindTefuda(seat_, card.index) >= 0 && held == 2 && twoLeft) return 50;
+  if (OnField(card)) {
+    if (held > 0) return twoLeft || held == 3 ? 100 : 30;
+    return 20;
+  }
+  return held > 0 ? 20 : 0;
+}
+
+bool KoikoiComputer::NpcKoikoiDecision() {
+  if (game_.handCount[seat_] == 0) return true;
+  const int mode = game_.Rule().sakeCupMode;
+  const int human = Other();
+  auto threat = [&](int id, bool fieldCard) {
+    const Threat& t = kThreat[id];
+    if (fieldCard) return mode == 0 ? t.fieldCard : t.fieldCardMode1;
+    return mode == 0 ? t.record : t.recordMode1;
+  };
+  auto threatens = [&](int id) {
+    const YakuProgress& record = game_.progress[human][id];
+    if (id <= kTane) return record.complete != 0 || record.reach != 0;
+    return record.reach != 0 && record.complete == 0;
+  };
+
+  int bc = 0;
+  for (int slot = 0; slot < game_.fieldSize; ++slot) {
+    const CFuda& card = game_.field[slot];
+    if (!card.IsCard()) continue;
+    const CardYakuIds& ids = kCardYaku[card.index];
+    for (int k = 0; k < ids.count; ++k) {
+      int id = ids.ids[k];
+      if (game_.progress[human][id].Alive() && threatens(id)) bc += threat(id, true);
+    }
+  }
+  if (bc == 0) {
+    for (int id = 1; id <= 12; ++id) {
+      if (game_.progress[human][id].Alive() && threatens(id)) bc += threat(id, false);
+    }
+  }
+
+  int x = 0;
+  const int chaff = game_.pileCount[seat_][kChaff];
+  const int ribbons = game_.pileCount[seat_][kRibbon];
+  const int animals = game_.pileCount[seat_][kAnimal];
+  if (chaff >= 10) x += chaff - 9;
+  if (ribbons >= 5) x += ribbons - 4;
+  if (animals >= 5) x += animals - 4;
+  for (int id = kAkatan; id <= kGokou; ++id) {
+    const YakuProgress& record = game_.progress[seat_][id];
+    if (record.complete && record.Alive()) x += YakuPoints(id, mode);
+  }
+
+  auto chanceOf = [&](int number) { return CardChance(CFuda(number)); };
+  auto captured = [&](int number) { return game_.cardState[number] == CHanafuda::kCaptured; };
+  int yz = 0;
+  for (int id = 1; id <= 12; ++id) {
+    const YakuProgress& record = game_.progress[seat_][id];
+    if (!record.Alive()) continue;
+    switch (id) {
+      case kKasu: case kTan: case kTane: {
+        if (!record.complete && !record.reach) break;
+        const int* list = id == kKasu ? kChaffCards : id == kTan ? kRibbonCards : kAnimalCards;
+        const int n = id == kKasu ? 24 : id == kTan ? 10 : 9;
+        for (int i = 0; i < n; ++i) {
+          if (captured(list[i])) continue;
+          int chance = chanceOf(list[i]);
+          yz += chance;
+          if (chance == 20) break;
+        }
+        break;
+      }
+      case kAkatan: case kAotan: case kTsukimizake: case kHanamizake: case kInoshikacho: {
+        if (!record.reach || record.complete) break;
+        for (int i = 0; i < record.needed; ++i) {
+          if (record.cards[i] & YakuProgress::kHeldBit) continue;
+          yz += YakuPoints(id, mode) * chanceOf(record.cards[i]);
+          break;
+        }
+        break;
+      }
+      case kSankou:
+        for (int number : kBrightCards) {
+          if (number == kRainMan || captured(number)) continue;
+          int chance = chanceOf(number);
+          yz += 6 * chance;
+          if (chance == 20) break;
+        }
+        break;
+      case kAmeShikou:
+        if (!captured(kRainMan)) {
+          yz += 8 * chanceOf(kRainMan);
+        } else {
+          for (int number : kBrightCards) {
+            if (number != kRainMan && !captured(number)) yz += 8 * chanceOf(number);
+          }
+        }
+        break;
+      case kShikou:
+        for (int number : kBrightCards) {
+          if (number != kRainMan && !captured(number)) yz += 10 * chanceOf(number);
+        }
+        break;
+      case kGokou:
+        for (int number : kBrightCards) {
+          if (!captured(number)) yz += 15 * chanceOf(number);
+        }
+        break;
+      default: break;
+    }
+  }
+
+  const int q = yz - 20 * x - bc + 20;
+  DebugPrintf("Q %d, X %d, Y_Z %d, B_C %d\n", q, x, yz, bc);
+  if (q <= kStopThreshold[Level()]) return true;
+  game_.koikoiCalled[seat_] = 1;
+  return false;
+}
+
+bool KoikoiComputer::NpcIsBreakGame() {
+  bool stop = NpcKoikoiDecision();
+  game_.SayNpcMessage(seat_, stop ? 6 : 5);
+  return stop;
+}

@@ -1,0 +1,46 @@
+// The computer's decisions for one seat of a koi-koi match: which hand card to
+// play, which field card to take and whether to call koi-koi. They are
+// deterministic functions of the game state, read its progress records and
+// write only the game's turn fields, its koi-koi flag and, through the game,
+// the spoken lines (whose chances come from the game's generator). The level
+// is the seat's entry of the level table, read at each decision. The game is a
+// view and must outlive this object; main thread only, no allocation.
+#pragma once
+#include "koikoi/rules/CKoikoi.h"
+
+class KoikoiComputer {
+ public:
+  KoikoiComputer(CKoikoi& game, int seat);
+
+  int Seat() const { return seat_; }
+  int Level() const;
+
+  // The hand card of this turn: chooses, stores it as the game's chosen hand
+  // position and may speak; sets *wait when it spoke.
+  int NpcPlayTefuda(bool* wait);
+  // Whether some hand card captures; stores the hand position and candidate.
+  int NpcSearchCapture();
+  // Hand position to discard when nothing captures.
+  int NpcChooseTefuda();
+  // Candidate index for the played card when two of different point match.
+  int NpcChooseBafuda();
+  int NpcChooseBafudaForYamafuda();
+  // True = stop, false = koi-koi (the seat's koi-koi flag is then set).
+  bool NpcKoikoiDecision();
+  // The decision with its spoken line.
+  bool NpcIsBreakGame();
+
+  int CardValue(const CFuda& card) const;
+  int YakuStateBonus(int id) const;
+  int YakuWeight(int id) const;
+  int ScaleByOtherProgress(int id, const int* table) const;
+  int CardChance(const CFuda& card) const;
+
+ private:
+  bool OnField(const CFuda& card) const;
+  int Other() const;
+  int DiscardScore(int position) const;
+
+  CKoikoi& game_;
+  int seat_;
+};

@@ -1,0 +1,359 @@
+#include "koikoi/rules/CKoikoi.h"
+
+#include "koikoi/rules/KoikoiOptions.h"
+#include "koikoi/rules/KoikoiSceneLink.h"
+#include "platform/DebugOutput.h"
+
+namespace {
+
+// What a count yaku needs and counts, by id; list yaku take their card list.
+struct ProgressShape {
+  int needed;
+  int kind;
+};
+constexpr ProgressShape kCountYaku[cards::kYakuIdCount] = {
+    {0, 0}, {10, cards::kChaff}, {5, cards::kRibbon}, {5, cards::kAnimal}, {0, 0}, {0, 0}, {0, 0},
+    {0, 0}, {0, 0},  {3, cards::kBright}, {4, cards::kBright}, {0, 0}, {0, 0},
+};
+
+constexpr int kTeyakuPoints = 6;
+
+}  // namespace
+
+CKoikoi::CKoikoi(KoikoiSceneLink* link, RandomSource* random) : CHanafuda(link, random) {
+  lastPlayer = 1;
+  handSize = 8;
+  fieldSize = kFieldSize;
+  waitVoice = 0;
+  seWaited = -1;
+}
+
+void CKoikoi::create(KoikoiOptions* matchOptions) {
+  DebugPrintf("CKoikoi::areate() is called.\n");
+  CHanafuda::create(matchOptions);
+}
+
+void CKoikoi::initGameSub() {
+  DebugPrintf("CKoikoi::initGameSub() is called.\n");
+  deckSize = 48;
+  if (link) link->initGame();
+  monthsToPlay = Rule().monthsToPlay;
+  reach = 0;
+  ShuffleDeck();
+  if (link) link->initOyakime();
+  state = kStateOyakime;
+}
+
+bool CKoikoi::AnyMonthWholeOnField() const {
+  int perMonth[13] = {};
+  for (int slot = 0; slot < fieldSize; ++slot) {
+    if (field[slot].IsCard() && ++perMonth[field[slot].GetMonth()] == 4) return true;
+  }
+  return false;
+}
+
+void CKoikoi::Deal() {
+  DebugPrintf("CKoikoi::Deal() is called.\n");
+  for (int p = 0; p < kPlayerSlots; ++p) {
+    for (int i = 0; i < kYakuSlots; ++i) {
+      yakuId[p][i] = 0;
+      yakuPoint[p][i] = 0;
+    }
+    yakuCount[p] = 0;
+    yakuTotal[p] = 0;
+    koikoiCalled[p] = 0;
+  }
+  teyakuMonth = 0;
+  do {
+    ClearTable();
+    for (int m = 1; m <= 12; ++m) uncaptured[m] = 4;
+    for (uint8_t& s : cardState) s = kHidden;
+    for (auto& records : progress) {
+      for (YakuProgress& record : records) record = YakuProgress();
+    }
+    handsExhausted = 0;
+    current = dealer == 0 ? 1 : 0;
+    phase = 0;
+    for (int round = 0; round < 2; ++round) {
+      for (int side = 0; side < 2; ++side) {
+        for (int i = 0; i < 4; ++i) hand[current][handCount[current]++] = TakeYamafuda();
+        NextPlayer();
+      }
+      for (int i = 0; i < 4; ++i) {
+        CFuda card = TakeYamafuda();
+        field[fieldFill++] = card;
+        if (card.IsCard()) cardState[card.index] = kOnField;
+      }
+    }
+  } while (AnyMonthWholeOnField());
+  SetUpProgress();
+  current = dealer;
+}
+
+void CKoikoi::SetUpProgress() {
+  CKoikoiRule rule = Rule();
+  for (int id = 0; id < kProgressIds; ++id) {
+    yakuBlocked[id] = 0;
+    yakuHolder[id] = -1;
+  }
+  if (rule.sakeCupMode == 2) yakuBlocked[cards::kTsukimizake] = yakuBlocked[cards::kHanamizake] = 1;
+  if (!rule.threeBright) yakuBlocked[cards::kSankou] = 1;
+  if (!rule.rainFourBright) yakuBlocked[cards::kAmeShikou] = 1;
+  for (int p = 0; p <= lastPlayer; ++p) {
+    for (int id = 1; id <= 12; ++id) {
+      YakuProgress& record = progress[p][id];
+      record = YakuProgress();
+      const cards::YakuCardList& list = cards::kYakuCards[id];
+      if (list.count > 0) {
+        record.needed = list.count;
+        for (int i = 0; i < list.count; ++i) record.cards[i] = list.cards[i];
+      } else {
+        record.needed = kCountYaku[id].needed;
+        record.kind = kCountYaku[id].kind;
+      }
+      if (record.needed == 2) record.twoMissing = 1;
+      if (yakuBlocked[id]) record.dead = 1;
+    }
+  }
+}
+
+int CKoikoi::PileCount(int who, int kind) const { return pileCount[who][kind]; }
+
+int CKoikoi::BothPiles(int kind) const {
+  int sum = 0;
+  for (int p = 0; p <= lastPlayer; ++p) sum += pileCount[p][kind];
+  return sum;
+}
+
+void CKoikoi::CheckCountYaku(int who, int id, int kind, int cardsOfKind, int needed) {
+  if (yakuBlocked[id]) return;
+  int remaining = cardsOfKind - BothPiles(kind);
+  bool allDead = true;
+  for (int p = 0; p <= lastPlayer; ++p) {
+    YakuProgress& record = progress[p][id];
+    if (record.Alive() && PileCount(p, kind) + remaining < needed) record.dead = 1;
+    if (record.Alive()) allDead = false;
+  }
+  if (allDead) yakuBlocked[id] = 1;
+}
+
+int CKoikoi::UpdateNpcYakuState(int who, const CFuda& card) {
+  if (!card.IsCard()) return 0;
+  const cards::CardYakuIds& ids = cards::kCardYaku[card.index];
+  if (ids.count == 0) return 0;
+  int value = 0;
+  if (card.index == cards::kRainMan) {
+    progress[who][cards::kSankou].dead = 1;
+    progress[who][cards::kShikou].dead = 1;
+    for (int p = 0; p <= lastPlayer; ++p) {
+      if (p != who) progress[p][cards::kAmeShikou].dead = 1;
+    }
+  }
+  for (int k = 0; k < ids.count; ++k) {
+    int id = ids.ids[k];
+    YakuProgress& record = progress[who][id];
+    ++record.held;
+    switch (id) {
+      case cards::kKasu: CheckCountYaku(who, id, cards::kChaff, 24, 10); break;
+      case cards::kTan: CheckCountYaku(who, id, cards::kRibbon, 10, 5); break;
+      case cards::kTane: CheckCountYaku(who, id, cards::kAnimal, 9, 5); break;
+      case cards::kSankou:
+        if (!yakuBlocked[id]) {
+          int remaining = 4 - BothPiles(cards::kBright);
+          if (cardState[cards::kRainMan] == kCaptured) ++remaining;
+          bool allDead = true;
+          for (int p = 0; p <= lastPlayer; ++p) {
+            YakuProgress& r = progress[p][id];
+            if (r.Alive() && PileCount(p, cards::kBright) + remaining < 3) r.dead = 1;
+            if (r.Alive()) allDead = false;
+          }
+          if (allDead) yakuBlocked[id] = 1;
+        }
+        break;
+      case cards::kAmeShikou: CheckCountYaku(who, id, cards::kBright, 5, 4); break;
+      default: ClaimListYaku(who, id, &value); break;
+    }
+    if (record.Alive()) {
+      int missing = record.needed - record.held;
+      if (missing == 0) {
+        record.complete = 1;
+        if (id == cards::kAmeShikou || id == cards::kShikou) progress[who][cards::kSankou].dead = 1;
+        if (id == cards::kGokou) {
+          progress[who][cards::kShikou].dead = 1;
+          progress[who][cards::kAmeShikou].dead = 1;
+        }
+      } else if (missing == 1) {
+        if (!yakuBlocked[id] && !record.reach && value == 0) value = kReach;
+        record.reach = 1;
+      } else if (missing == 2) {
+        record.twoMissing = 1;
+      }
+    }
+    if (record.Alive() && record.cards[0] != 0) {
+      for (int32_t& entry : record.cards) {
+        if (entry == card.index) entry |= YakuProgress::kHeldBit;
+      }
+    }
+  }
+  if (handCount[who] <= 1) return 0;
+  return value;
+}
+
+void CKoikoi::EnterYaku(int who, int id, int points) {
+  int at = AddYaku(who, id);
+  yakuPoint[who][at] = points;
+}
+
+int CKoikoi::CheckYaku(int who) {
+  CKoikoiRule rule = Rule();
+  int t = 0;
+  int chaff = pileCount[who][cards::kChaff];
+  int ribbons = pileCount[who][cards::kRibbon];
+  int animals = pileCount[who][cards::kAnimal];
+  int brights = pileCount[who][cards::kBright];
+  auto has = [&](int number) { return HasTorifuda(who, CFuda(number)); };
+
+  if (chaff >= 10) { EnterYaku(who, cards::kKasu, chaff - 9); t += chaff - 9; }
+  if (ribbons >= 5) { EnterYaku(who, cards::kTan, ribbons - 4); t += ribbons - 4; }
+  if (animals >= 5) { EnterYaku(who, cards::kTane, animals - 4); t += animals - 4; }
+  if (has(1) && has(5) && has(9)) { EnterYaku(who, cards::kAkatan, 6); t += 6; }
+  if (has(21) && has(37) && has(33)) { EnterYaku(who, cards::kAotan, 6); t += 6; }
+  if (has(20) && has(24) && has(36)) { EnterYaku(who, cards::kInoshikacho, 5); t += 5; }
+  if (rule.sakeCupMode != 2 && has(cards::kSakeCup)) {
+    int points = rule.sakeCupMode == 0 ? 5 : 3;
+    if (has(8)) { EnterYaku(who, cards::kHanamizake, points); t += points; }
+    if (has(28)) { EnterYaku(who, cards::kTsukimizake, points); t += points; }
+  }
+  bool rainMan = has(cards::kRainMan);
+  if (brights == 3 && !rainMan && rule.threeBright) { EnterYaku(who, cards::kSankou, 6); t += 6; }
+  // Brights grow in place: the entry of the smaller bright yaku becomes the larger.
+  auto upgrade = [&](int from, int to, int points) {
+    int at = FindYaku(who, from);
+    if (at < 0) return false;
+    yakuId[who][at] = to;
+    yakuPoint[who][at] = points;
+    return true;
+  };
+  if (brights == 4) {
+    if (!rainMan) {
+      if (!upgrade(cards::kSankou, cards::kShikou, 10)) EnterYaku(who, cards::kShikou, 10);
+      t += 10;
+    } else if (rule.rainFourBright) {
+      if (!upgrade(cards::kSankou, cards::kAmeShikou, 8)) EnterYaku(who, cards::kAmeShikou, 8);
+      t += 8;
+    }
+  }
+  if (brights == 5) {
+    if (!upgrade(cards::kShikou, cards::kGokou, 15) && !upgrade(cards::kAmeShikou, cards::kGokou, 15)) {
+      EnterYaku(who, cards::kGokou, 15);
+    }
+    t += 15;
+  }
+  int previous = yakuTotal[who];
+  yakuTotal[who] = t;
+  if (t == previous) return 0;
+  if (link) {
+    link->KoikoiVoice(2, 0);
+    link->KoikoiWait(1500, 0);
+  }
+  if (IsComputer(who)) SayNpcMessage(who, 4);
+  return -1;
+}
+
+int CKoikoi::CheckTeyaku() {
+  if (!Rule().handYaku) return 0;
+  int human = CheckTeyakuOf(0);
+  int computerSide = CheckTeyakuOf(1);
+  if (human == 0 && computerSide == 0) return 0;
+  if (link) {
+    link->KoikoiVoice(2, 0);
+    link->KoikoiWait(2000, 0);
+  }
+  ScoreTeyaku();
+  return 1;
+}
+
+int CKoikoi::CheckTeyakuOf(int who) {
+  teyakuType[who] = 0;
+  teyakuPoint[who] = 0;
+  int perMonth[13] = {};
+  for (int i = 0; i < handCount[who]; ++i) {
+    if (hand[who][i].IsCard()) ++perMonth[hand[who][i].GetMonth()];
+  }
+  int type = 0;
+  int pairs = 0;
+  for (int m = 1; m <= 12; ++m) {
+    if (perMonth[m] == 4 && type == 0) type = cards::kTeshi;
+    if (perMonth[m] == 2) ++pairs;
+  }
+  if (type == 0 && pairs == 4) type = cards::kKuttsuki;
+  if (type == 0) return 0;
+  teyakuMonth = 1;
+  teyakuType[who] = type;
+  teyakuPoint[who] = kTeyakuPoints;
+  if (IsComputer(who)) {
+    ShowTefuda(who);
+    SortTefuda(who);
+    if (link) link->redrawTefuda(who, 0);
+    SayNpcMessage(who, 4);
+  }
+  return type;
+}
+
+void CKoikoi::ScoreTeyaku() {
+  if (month < 0 || month >= kMonthSlots) return;
+  for (int p = 0; p <= lastPlayer; ++p) {
+    monthScore[p][month] = teyakuPoint[p];
+    total[p] += teyakuPoint[p];
+  }
+  teyakuMonth = 1;
+  bool human = teyakuType[0] != 0;
+  bool other = teyakuType[1] != 0;
+  if (human && other) {
+    dealer = dealer == 0 ? 1 : 0;
+  } else if (human) {
+    dealer = 0;
+  } else if (other) {
+    dealer = 1;
+  }
+}
+
+void CKoikoi::ScoreMonth() {
+  DebugPrintf("CKoikoi::ScoreMonth() is called.\n");
+  if (teyakuMonth || handsExhausted) return;
+  CKoikoiRule rule = Rule();
+  if (month < 0 || month >= kMonthSlots) return;
+  int s = yakuTotal[current];
+  if (rule.doubleOver7 && s >= 7) s *= 2;
+  if (rule.doubleAfterKoikoi) {
+    for (int p = 0; p <= lastPlayer; ++p) {
+      if (p != current && koikoiCalled[p]) {
+        s *= 2;
+        break;
+      }
+    }
+  }
+  monthScore[current][month] = s;
+  total[current] += s;
+  dealer = current;
+}
+
+int CKoikoi::FinishOneGame() {
+  DebugPrintf("CKoikoi::FinishOneGame() is called.\n");
+  ++month;
+  if (month < monthsToPlay) return 0;
+  // A tie goes to the human.
+  bool humanAhead = total[0] >= total[1];
+  winner = humanAhead ? 0 : 2;
+  int message = humanAhead ? 10 : 9;
+  int sound = humanAhead ? 7 : 8;
+  for (int p = 0; p <= lastPlayer; ++p) {
+    if (IsComputer(p)) SayNpcMessage(p, message);
+  }
+  if (link) link->KoikoiVoice(sound, 0);
+  seWaited = sound;
+  if (options) {
+    for (int p = 0; p <= lastPlayer; ++p) options->RecordResult(p, total[p]);
+  }
+  return 1;
+}

@@ -1,0 +1,349 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "koikoi/game/KoikoiComputer.h"
+#include "koikoi/rules/KoikoiLevels.h"
+#include "platform/DebugOutput.h"
+#include "tests/koikoi/rules/KoikoiFixture.h"
+
+namespace {
+
+// Sets the level table for the test and clears it afterwards.
+class Levels {
+ public:
+  Levels(int seat0, int seat1) {
+    koikoiLevels[0] = seat0;
+    koikoiLevels[1] = seat1;
+  }
+  ~Levels() { koikoiLevels[0] = koikoiLevels[1] = 0; }
+};
+
+// Collects the debug lines while it lives.
+class DebugLines {
+ public:
+  DebugLines() {
+    debug_output::SetSink([this](const std::string& line) { lines.push_back(line); });
+  }
+  ~DebugLines() { debug_output::SetSink({}); }
+  bool Has(const std::string& text) const {
+    for (const std::string& line : lines) {
+      if (line.find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
+  std::vector<std::string> lines;
+};
+
+// A computer in seat 1 to move in the hand-card phase.
+struct Position : KoikoiFixture {
+  explicit Position(int level, const CKoikoiRule& rule = CKoikoiRule()) : KoikoiFixture(rule), levels(0, level) {
+    game.current = 1;
+    game.phase = 0;
+  }
+  Levels levels;
+  KoikoiComputer computer{game, 1};
+};
+
+TEST(ComputerHandCard, LevelOneTakesTheFirstCaptureWithTheHigherCandidate) {
+  Position p(1);
+  p.Field({14, 13, 2, 45});     // April chaff and ribbon, a January chaff, a December chaff
+  p.Hand(1, {20, 12, 0, 44});   // 12 is the first card that captures
+  EXPECT_EQ(p.computer.NpcSearchCapture(), 1);
+  EXPECT_EQ(p.game.npcHandPosition, 1);
+  EXPECT_EQ(p.game.npcCandidate, 1);  // the ribbon (5) over the chaff (1)
+  EXPECT_EQ(p.game.captureChosen, 1);
+}
+
+TEST(ComputerHandCard, LevelOneDiscardsTheLowestPointTiesToTheLater) {
+  Position p(1);
+  p.Field({4});
+  p.Hand(1, {0, 2, 20, 47, 13});
+  EXPECT_EQ(p.computer.NpcSearchCapture(), 0);
+  EXPECT_EQ(p.computer.NpcChooseTefuda(), 3);
+}
+
+TEST(ComputerHandCard, HigherLevelsWeighCardValues) {
+  // Level 3 counts the weights only: the bright (its four bright yaku) beats
+  // the poetry ribbon (red ribbons and ribbons).
+  Position p(3);
+  p.Field({2, 6});
+  p.Hand(1, {0, 5});
+  EXPECT_EQ(p.computer.CardValue(CFuda(0)), 8 + 10 + 15 + 8);
+  EXPECT_EQ(p.computer.CardValue(CFuda(5)), 15 + 10);
+  EXPECT_EQ(p.computer.CardValue(CFuda(2)), 5);
+  EXPECT_EQ(p.computer.NpcSearchCapture(), 1);
+  EXPECT_EQ(p.game.npcHandPosition, 0);
+  // Levels 1, 2 and unknown opponents give every card the value 0.
+  for (int level : {0, 1, 2}) {
+    Levels l(0, level);
+    EXPECT_EQ(p.computer.CardValue(CFuda(0)), 0) << level;
+  }
+}
+
+TEST(ComputerDiscard, FromLevelFourAMonthHeldWholeIsThrownFirst) {
+  for (int level : {2, 3, 4, 5, 11}) {
+    SCOPED_TRACE(level);
+    Position p(level);
+    p.Field({47});
+    p.Hand(1, {8, 9, 20, 4});
+    // March: two left uncaptured and both in the hand.
+    p.game.uncaptured[3] = 2;
+    p.game.cardState[10] = p.game.cardState[11] = CHanafuda::kCaptured;
+    int chosen = p.computer.NpcChooseTefuda();
+    if (level >= 4) {
+      EXPECT_EQ(chosen, 1);  // 256 for both March cards, ties to the later
+    } else {
+      EXPECT_EQ(chosen, 3);  // the highest uncaptured count, ties to the later
+    }
+  }
+}
+
+TEST(ComputerDiscard, AShownCardCountsOneLess) {
+  Position p(2);
+  p.Hand(1, {4, 8});
+  p.game.cardState[8] = CHanafuda::kShownInHand;
+  EXPECT_EQ(p.computer.NpcChooseTefuda(), 0);
+}
+
+TEST(ComputerDeckCard, TwoCandidatesOfTheTurnedCard) {
+  for (int level : {1, 2, 4}) {
+    SCOPED_TRACE(level);
+    Position p(level);
+    p.Field({2, 1});
+    p.Hand(1, {47});
+    p.game.phase = 1;
+    p.game.turned = CFuda(3);
+    p.game.SearchTorifuda(0, nullptr);
+    ASSERT_EQ(p.game.matchResult, 2);
+    // Levels 1 and 2 see no values and keep the earlier; level 4 takes the
+    // poetry ribbon.
+    EXPECT_EQ(p.computer.NpcChooseBafuda(), level >= 3 ? 1 : 0);
+  }
+}
+
+TEST(ComputerDeckCard, AHandCardChoiceKeepsTheCandidateOfTheSearch) {
+  Position p(1);
+  p.Field({2, 1});
+  p.Hand(1, {0});
+  p.computer.NpcSearchCapture();
+  EXPECT_EQ(p.computer.NpcChooseBafuda(), 1);
+  p.game.PullYamafuda();
+  EXPECT_EQ(p.game.captureChosen, 0);
+}
+
+TEST(ComputerPlay, PlaysAndSpeaksOneTimeInThree) {
+  for (int draw : {0, 1}) {
+    Position p(1);
+    p.random.Push(draw);
+    p.Field({4});
+    p.Hand(1, {47, 5, 46});
+    bool wait = false;
+    EXPECT_EQ(p.computer.NpcPlayTefuda(&wait), 1);
+    EXPECT_EQ(p.game.chosenHandPosition, 1);
+    EXPECT_EQ(wait, draw == 0);
+    EXPECT_EQ(p.link.calls, draw == 0 ? std::vector<std::string>{"message 1 1"} : std::vector<std::string>{});
+  }
+}
+
+// Progress records built by the game's own capture bookkeeping.
+TEST(Progress, TheRainManEndsThreeBrightsAndFourBrightsForItsTakerAndRainForTheOther) {
+  KoikoiFixture f;
+  f.Hand(0, {2, 3, 6});
+  f.Hand(1, {7, 10});
+  f.Capture(0, {0, 8});
+  EXPECT_EQ(f.game.progress[0][9].reach, 1);
+  f.Capture(0, {40});
+  EXPECT_EQ(f.game.progress[0][9].dead, 1);
+  EXPECT_EQ(f.game.progress[0][11].dead, 1);
+  EXPECT_EQ(f.game.progress[1][10].dead, 1);
+  EXPECT_EQ(f.game.progress[0][10].dead, 0);
+  EXPECT_EQ(f.game.progress[0][10].held, 3);
+  EXPECT_EQ(f.game.progress[0][10].reach, 1);
+  EXPECT_EQ(f.game.progress[0][12].held, 3);
+  EXPECT_EQ(f.game.progress[0][12].twoMissing, 1);
+}
+
+TEST(Progress, AClaimedListYakuIsDeadForTheOtherAndBlockedOnceBothHoldOne) {
+  KoikoiFixture f;
+  f.Hand(0, {2, 3, 6});
+  f.Hand(1, {7, 10, 11});
+  f.Capture(1, {20});
+  EXPECT_EQ(f.game.yakuHolder[8], 1);
+  EXPECT_EQ(f.game.progress[0][8].dead, 1);
+  EXPECT_EQ(f.game.progress[1][8].held, 1);
+  EXPECT_EQ(f.game.progress[1][8].cards[2], 20 | YakuProgress::kHeldBit);
+  EXPECT_EQ(f.game.progress[1][8].cards[0], 24);
+  f.Capture(1, {24});
+  EXPECT_EQ(f.game.progress[1][8].reach, 1);
+  EXPECT_EQ(f.game.reach, CHanafuda::kReach);
+  f.game.reach = 0;
+  f.Capture(0, {36});  // the human spoils the computer's reach
+  EXPECT_EQ(f.game.yakuBlocked[8], 1);
+  EXPECT_EQ(f.game.progress[1][8].dead, 1);
+  EXPECT_EQ(f.game.reach, 2);
+}
+
+TEST(Progress, NoReachValueWithTheLastCardInHand) {
+  KoikoiFixture f;
+  f.Hand(0, {2});
+  f.Capture(0, {1, 5});
+  EXPECT_EQ(f.game.progress[0][4].reach, 1);
+  EXPECT_EQ(f.game.reach, 0);
+}
+
+TEST(Progress, ChaffRecordsDieWhenTooFewAreLeft) {
+  KoikoiFixture f;
+  f.Hand(0, {0, 1, 4});
+  f.Hand(1, {5, 8, 9});
+  // The computer takes fifteen chaff: nine are left, the human cannot reach ten.
+  f.Capture(1, {2, 3, 6, 7, 10, 11, 14, 15, 18, 19, 22, 23, 26, 27, 30});
+  EXPECT_EQ(f.game.progress[0][1].dead, 1);
+  EXPECT_EQ(f.game.progress[1][1].complete, 1);
+  EXPECT_EQ(f.game.yakuBlocked[1], 0);
+}
+
+// A position whose decision terms are all 0 but the computer's own points:
+// Q = 20 - 20 X.
+struct StopPosition : Position {
+  StopPosition(int level, int ribbons) : Position(level) {
+    Hand(1, {47});
+    Hand(0, {46, 45});
+    static const int kRibbons[] = {13, 17, 25, 42, 1, 5, 9, 21};
+    for (int i = 0; i < ribbons; ++i) {
+      CFuda card(kRibbons[i]);
+      game.pile[1][cards::kRibbon][game.pileCount[1][cards::kRibbon]++] = card;
+      game.cardState[card.index] = CHanafuda::kCaptured;
+    }
+    for (int id = 1; id <= 12; ++id) game.progress[0][id].dead = 1;
+    for (int id = 1; id <= 12; ++id) game.progress[1][id].dead = 1;
+  }
+};
+
+TEST(ComputerDecision, StopsWhenQReachesTheThresholdAndCallsKoikoiAbove) {
+  // Level 3 stops at Q <= -40, level 6 at Q <= 10. X = ribbons - 4. Q moves
+  // in steps of 10, so "above" is the next value a position can give.
+  struct Case {
+    int level, ribbons;
+    int q;
+    bool stop;
+  } cases[] = {
+      {3, 7, -40, true},   // X 3: Q equals the threshold
+      {3, 6, -20, false},  // above it
+      {6, 5, 0, true},
+      {6, 4, 20, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.level * 100 + c.ribbons);
+    StopPosition p(c.level, c.ribbons);
+    DebugLines log;
+    bool stop = p.computer.NpcKoikoiDecision();
+    EXPECT_EQ(stop, c.stop);
+    char line[64];
+    std::snprintf(line, sizeof line, "Q %d, X %d, Y_Z 0, B_C 0", c.q, c.ribbons - 4);
+    EXPECT_TRUE(log.Has(line)) << line;
+    EXPECT_EQ(p.game.koikoiCalled[1], c.stop ? 0 : 1);
+  }
+}
+
+TEST(ComputerDecision, EveryThresholdIsInclusive) {
+  const int thresholds[12] = {0, -150, -120, -40, 50, -100, 10, -10, 80, -80, 100, 120};
+  for (int level = 0; level <= 11; ++level) {
+    SCOPED_TRACE(level);
+    // Q = 20 - 20 X with X from the ribbon pile.
+    for (int ribbons : {4, 5, 6, 7, 8}) {
+      StopPosition p(level, ribbons);
+      int q = 20 - 20 * (ribbons - 4);
+      EXPECT_EQ(p.computer.NpcKoikoiDecision(), q <= thresholds[level]);
+    }
+  }
+}
+
+TEST(ComputerDecision, AnEmptyHandAlwaysStops) {
+  StopPosition p(11, 4);
+  p.Hand(1, {});
+  DebugLines log;
+  EXPECT_TRUE(p.computer.NpcKoikoiDecision());
+  EXPECT_FALSE(log.Has("Q "));
+}
+
+TEST(ComputerDecision, TheHumansThreatOnTheFieldAndInItsRecords) {
+  StopPosition p(1, 4);
+  // The human is one card from red ribbons; a poetry ribbon lies on the field.
+  p.game.progress[0][4].dead = 0;
+  p.game.progress[0][4].reach = 1;
+  p.Field({9});
+  DebugLines log;
+  p.computer.NpcKoikoiDecision();
+  EXPECT_TRUE(log.Has("Q -160, X 0, Y_Z 0, B_C 180"));
+  // Without the card on the field the record alone counts.
+  p.game.field[0] = CFuda();
+  log.lines.clear();
+  p.computer.NpcKoikoiDecision();
+  EXPECT_TRUE(log.Has("Q -100, X 0, Y_Z 0, B_C 120"));
+}
+
+TEST(ComputerDecision, TheSpokenLineFollowsTheDecision) {
+  StopPosition stops(4, 6);
+  EXPECT_TRUE(stops.computer.NpcIsBreakGame());
+  EXPECT_EQ(stops.link.calls, (std::vector<std::string>{"message 1 6"}));
+  EXPECT_EQ(stops.game.waitVoice, 1);
+  StopPosition goesOn(1, 4);
+  EXPECT_FALSE(goesOn.computer.NpcIsBreakGame());
+  EXPECT_EQ(goesOn.link.calls, (std::vector<std::string>{"message 1 5"}));
+}
+
+TEST(CardChance, ByHandAndField) {
+  Position p(4);
+  p.Hand(1, {0, 1, 20});
+  p.Field({21, 32});
+  p.game.uncaptured[1] = 2;
+  EXPECT_EQ(p.computer.CardChance(CFuda(0)), 50);   // two of January held, two left
+  EXPECT_EQ(p.computer.CardChance(CFuda(21)), 30);  // on the field, June in hand
+  EXPECT_EQ(p.computer.CardChance(CFuda(32)), 20);  // on the field, no September in hand
+  EXPECT_EQ(p.computer.CardChance(CFuda(22)), 20);  // elsewhere, June in hand
+  EXPECT_EQ(p.computer.CardChance(CFuda(44)), 0);
+  p.game.uncaptured[6] = 2;
+  EXPECT_EQ(p.computer.CardChance(CFuda(21)), 100);
+}
+
+// The decisions take their seat: the computer in seat 0 sees the mirrored
+// position exactly as seat 1 sees the original.
+TEST(Seats, AComputerInSeatZeroDecidesAsInSeatOne) {
+  for (int level : {1, 4, 6, 11}) {
+    SCOPED_TRACE(level);
+    KoikoiFixture a;
+    KoikoiFixture b;
+    Levels levels(level, level);
+    auto setUp = [](KoikoiFixture& f, int self) {
+      int other = 1 - self;
+      f.game.SetComputer(self, true);
+      f.game.SetComputer(other, false);
+      f.game.current = self;
+      f.Hand(self, {4, 9, 21, 33, 44});
+      f.Hand(other, {22, 23, 46});
+      f.Field({5, 8, 20, 36, 47});
+      f.Capture(self, {24, 1});
+      f.Capture(other, {37, 6, 7});
+    };
+    setUp(a, 1);
+    setUp(b, 0);
+    KoikoiComputer one(a.game, 1);
+    KoikoiComputer zero(b.game, 0);
+    EXPECT_EQ(one.NpcSearchCapture(), zero.NpcSearchCapture());
+    EXPECT_EQ(a.game.npcHandPosition, b.game.npcHandPosition);
+    EXPECT_EQ(a.game.npcCandidate, b.game.npcCandidate);
+    EXPECT_EQ(one.NpcChooseTefuda(), zero.NpcChooseTefuda());
+    for (int n = 0; n < 48; ++n) {
+      ASSERT_EQ(one.CardValue(CFuda(n)), zero.CardValue(CFuda(n))) << n;
+      ASSERT_EQ(one.CardChance(CFuda(n)), zero.CardChance(CFuda(n))) << n;
+    }
+    DebugLines log;
+    EXPECT_EQ(one.NpcKoikoiDecision(), zero.NpcKoikoiDecision());
+    ASSERT_EQ(log.lines.size(), 2u);
+    EXPECT_EQ(log.lines[0], log.lines[1]);
+  }
+}
+
+}  // namespace
