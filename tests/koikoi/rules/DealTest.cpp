@@ -6,7 +6,7 @@
 #include "koikoi/rules/CKoikoi.h"
 #include "koikoi/rules/KoikoiOptions.h"
 #include "runtime/base/RandomGenerator.h"
-#include "tests/support/RecordingKoikoiLink.h"
+#include "tests/koikoi/rules/RecordingKoikoiLink.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "koikoi/rules/CKoikoi.h"
 #include "koikoi/rules/KoikoiOptions.h"
-#include "tests/support/RecordingKoikoiLink.h"
+#include "tests/koikoi/rules/RecordingKoikoiLink.h"
 
 struct KoikoiFixture {
   RecordingKoikoiLink link;
