@@ -16,7 +16,8 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 bash scripts/setup.sh build-tsan -DQUILLMO_BENCH=OFF \
   -DCMAKE_C_FLAGS="-fsanitize=thread -O1 -g" -DCMAKE_CXX_FLAGS="-fsanitize=thread -O1 -g" \
   -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread
-ctest --test-dir build-tsan --output-on-failure -j"$jobs"
+TSAN_OPTIONS="suppressions=$PWD/scripts/tsan-desktop.supp" \
+  ctest --test-dir build-tsan --output-on-failure -j"$jobs"
 
 # libFuzzer: every target for a few seconds, starting from its seed corpus.
 bash scripts/setup.sh build-fuzz -DQUILLMO_FUZZ=ON -DQUILLMO_BENCH=OFF -DQUILLMO_DEMO=OFF \

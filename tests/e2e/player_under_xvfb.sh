@@ -56,9 +56,14 @@ find_window
 eval "$(xdotool getwindowgeometry --shell "$window")"
 [ "$WIDTH" = 800 ] && [ "$HEIGHT" = 600 ] || fail "client area is ${WIDTH}x${HEIGHT}, not 800x600"
 
-# Then the screen holds a real picture.
-shot "$work/title.png"
-spread="$(convert "$work/title.png" -colorspace Gray -format '%[fx:standard_deviation]' info:)"
+# Then the screen holds a real picture, once the title menu has faded in
+# (slow under the sanitizers on a busy machine: up to half a minute).
+for _ in $(seq 30); do
+  shot "$work/title.png"
+  spread="$(convert "$work/title.png" -colorspace Gray -format '%[fx:standard_deviation]' info:)"
+  awk -v s="$spread" 'BEGIN { exit !(s > 0.05) }' && break
+  sleep 1
+done
 awk -v s="$spread" 'BEGIN { exit !(s > 0.05) }' || fail "the title screen is flat (deviation $spread)"
 
 # A second copy raises the first and ends quietly.
@@ -72,10 +77,13 @@ exit_x=664; exit_y=410
 crop="100x50+$((exit_x - 50))+$((exit_y - 25))"
 convert "$work/title.png" -crop "$crop" +repage "$work/exit-plain.png"
 xdotool mousemove --window "$window" "$exit_x" "$exit_y"
-sleep 1
-shot "$work/hover.png"
-convert "$work/hover.png" -crop "$crop" +repage "$work/exit-lit.png"
-change="$(compare -metric RMSE "$work/exit-plain.png" "$work/exit-lit.png" null: 2>&1 | sed 's/.*(\(.*\))/\1/')"
+for _ in $(seq 10); do
+  sleep 1
+  shot "$work/hover.png"
+  convert "$work/hover.png" -crop "$crop" +repage "$work/exit-lit.png"
+  change="$(compare -metric RMSE "$work/exit-plain.png" "$work/exit-lit.png" null: 2>&1 | sed 's/.*(\(.*\))/\1/')"
+  awk -v c="$change" 'BEGIN { exit !(c > 0.05) }' && break
+done
 awk -v c="$change" 'BEGIN { exit !(c > 0.05) }' || fail "the Exit button did not light (change $change)"
 
 # Exit ends the program with exit code 0, leaving its settings behind.
