@@ -80,15 +80,25 @@ bool ScriptPool::LoadStream(DataSource* source, bool keepName) {
 }
 
 void ScriptPool::ParseBuffer(const char* data, size_t size) {
-  std::string line;
+  std::string withoutCr;
   size_t start = 0;
   while (start < size) {
-    size_t end = start;
-    while (end < size && data[end] != '\n' && data[end] != '\0') ++end;
-    line.assign(data + start, end - start);
-    if (line.find('\r') != std::string::npos) line.erase(std::remove(line.begin(), line.end(), '\r'), line.end());
-    ParseLine(line);
-    start = end + 1;
+    const char* begin = data + start;
+    const size_t rest = size - start;
+    const char* feed = static_cast<const char*>(std::memchr(begin, '\n', rest));
+    size_t length = feed ? static_cast<size_t>(feed - begin) : rest;
+    if (const void* nul = std::memchr(begin, '\0', length)) length = static_cast<size_t>(static_cast<const char*>(nul) - begin);
+    std::string_view line(begin, length);
+    if (line.find('\r') != std::string_view::npos) {
+      withoutCr.assign(line);
+      withoutCr.erase(std::remove(withoutCr.begin(), withoutCr.end(), '\r'), withoutCr.end());
+      line = withoutCr;
+    }
+    if (!line.empty() && line[0] == ';')
+      ParseLine(std::string(line));
+    else
+      ParseWords(line);
+    start += length + 1;
   }
 }
 
@@ -101,28 +111,37 @@ bool ScriptPool::ParseLine(const std::string& line) {
     commands_.push_back(std::move(c));
     return true;
   }
-  // Cut into words at every single blank or tab; "*" is the empty word.
+  return ParseWords(line);
+}
+
+bool ScriptPool::ParseWords(std::string_view line) {
+  // The keyword: up to the first blank or tab; an empty one drops the line.
+  size_t end = 0;
+  while (end < line.size() && line[end] != ' ' && line[end] != '\t') ++end;
+  const std::string_view keyword = line.substr(0, end);
+  if (keyword.empty() || keyword == "*") return true;
+  auto it = keywordTable_.find(keyword);
+  if (it == keywordTable_.end()) return false;
+  // The parameters: every single blank or tab ends a word; "*" is the empty word.
   size_t n = 0;
-  size_t start = 0;
-  for (size_t i = 0;; ++i) {
-    if (i == line.size() || line[i] == ' ' || line[i] == '\t') {
-      if (n == words_.size()) words_.emplace_back();
-      const size_t len = i - start;
-      if (len == 1 && line[start] == '*')
-        words_[n].clear();
-      else
-        words_[n].assign(line, start, len);
-      ++n;
-      start = i + 1;
-      if (i == line.size()) break;
+  if (end < line.size()) {
+    size_t start = end + 1;
+    for (size_t i = start;; ++i) {
+      if (i == line.size() || line[i] == ' ' || line[i] == '\t') {
+        if (n == words_.size()) words_.emplace_back();
+        const size_t len = i - start;
+        if (len == 1 && line[start] == '*')
+          words_[n].clear();
+        else
+          words_[n].assign(line.data() + start, len);
+        ++n;
+        start = i + 1;
+        if (i == line.size()) break;
+      }
     }
   }
   words_.resize(n);
-  if (words_[0].empty()) return true;
-  auto it = keywordTable_.find(words_[0]);
-  if (it == keywordTable_.end()) return false;
   std::unique_ptr<Command> c = it->second->Create();
-  words_.erase(words_.begin());
   c->SetParameters(words_);
   commands_.push_back(std::move(c));
   const int p = static_cast<int>(commands_.size()) - 1;

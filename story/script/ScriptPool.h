@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "story/script/Command.h"
@@ -71,7 +72,9 @@ class ScriptPool {
   ScriptEngineInterface* GetOwner() const { return owner_; }
 
  private:
-  std::map<std::string, std::unique_ptr<Command>> keywordTable_;
+  bool ParseWords(std::string_view line);
+
+  std::map<std::string, std::unique_ptr<Command>, std::less<>> keywordTable_;
   Command* commentPrototype_ = nullptr;
   std::map<std::string, int> labels_;
   std::vector<std::unique_ptr<Command>> commands_;
