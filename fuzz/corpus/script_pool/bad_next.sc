@@ -1,0 +1,2 @@
+.setGlobal NEXT = ../b.sc
+.end

@@ -1,0 +1,588 @@
+#include "story/engine/ScriptEngine.h"
+
+#include <sstream>
+
+#include "platform/DebugOutput.h"
+#include "platform/Window.h"
+#include "runtime/base/Clocks.h"
+#include "runtime/display/MainWindow.h"
+#include "runtime/frame/quillmoFD.h"
+#include "runtime/image/ImageSlotTable.h"
+#include "runtime/scene/Scene.h"
+#include "runtime/scene/SceneDriver.h"
+#include "runtime/sound/CVorbisPlayerManager.h"
+#include "runtime/stores/Parameters.h"
+#include "runtime/stores/VariableStore.h"
+#include "story/commands/KeywordTable.h"
+#include "story/engine/StoryHooks.h"
+
+// The operations a later part brings; the names are the log's.
+#define PENDING_OPERATIONS(X)                                                                              \
+  X(cmdif_Message) X(cmdif_Select) X(BuildSelectMenu) X(DestroySelectMenu) X(SetSpeakerKey)                \
+  X(tdif_SetInlineFlag) X(tdif_WaitVoice) X(tdif_InlineWait) X(tdif_InlinePause) X(AddToBacklog)           \
+  X(cmdif_PlayBGM) X(cmdif_PlaySE) X(cmdif_PlaySE2) X(cmdif_PlayVoice) X(PlayVoice) X(StopVoice)           \
+  X(FadeoutBGM) X(FadeoutSE) X(cmdif_PlayMovie) X(SoundPropertyChanged) X(IsVoicePlaying)                  \
+  X(cmdif_SetStage) X(ApplyStage) X(CommitStage) X(FinishTransition) X(cmdif_SetOverlay) X(cmdif_SetScreen) \
+  X(cmdif_SetHSV) X(cmdif_SetPanel) X(cmdif_SetFont) X(cmdif_VScroll) X(cmdif_HScroll) X(cmdif_Scroll)     \
+  X(cmdif_WScroll) X(cmdif_EndScroll) X(cmdif_ShakeScreen) X(cmdif_SetMask) X(cmdif_SetEffect)             \
+  X(SetPagesVisible) X(ClearPanelText) X(OnMouseWheel) X(OnMouseMove) X(OnMouseAction) X(OnKeyDown)         \
+  X(OnKeyUp) X(OnRButtonClicked) X(OnPanicKeyDown) X(setPlayMode) X(OnGameMenuClicked)                     \
+  X(OnSystemMenuOpened) X(OnSystemMenuClosed) X(UpdateFrame) X(UpdateEffect) X(StopLipSync)               \
+  X(PropertyChanged) X(releaseCapture) X(SaveGame) X(LoadGame) X(autoSave) X(StepPictureMotion)            \
+  X(StepTyping) X(StepBacklog) X(StepTransition) X(StepPanelChange) X(ShowMenuBar) X(UpdateMenuBar)        \
+  X(AnimateWaitMark) X(FlushWaitMark)
+
+#define PENDING_ENUM(name) name,
+#define PENDING_NAME(name) #name,
+enum class ScriptEngine::Pending : uint8_t { PENDING_OPERATIONS(PENDING_ENUM) kCount };
+
+namespace {
+
+const char* const kPendingNames[] = {PENDING_OPERATIONS(PENDING_NAME)};
+static_assert(sizeof kPendingNames / sizeof kPendingNames[0] <= 96, "widen ScriptEngine::reported_");
+
+template <class T>
+void Put(std::ostringstream& s, const T& v) {
+  s << v;
+}
+void Put(std::ostringstream& s, const std::vector<std::string>& v) {
+  for (size_t i = 0; i < v.size(); ++i) s << (i ? "|" : "") << v[i];
+}
+void Put(std::ostringstream& s, const std::vector<int>& v) {
+  for (size_t i = 0; i < v.size(); ++i) s << (i ? "|" : "") << v[i];
+}
+
+void Append(std::ostringstream&) {}
+template <class First, class... Rest>
+void Append(std::ostringstream& s, const First& first, const Rest&... rest) {
+  Put(s, first);
+  if constexpr (sizeof...(rest) > 0) s << ',';
+  Append(s, rest...);
+}
+
+int CacheCount(int setting) { return setting < 1 ? 1 : setting; }
+
+}  // namespace
+
+template <class... Args>
+void ScriptEngine::NotBuilt(Pending op, const Args&... args) {
+  const size_t i = static_cast<size_t>(op);
+  if (!reported_[i]) {
+    reported_[i] = true;
+    DebugPrintf("ScriptEngine::%s() : not built yet.\n", kPendingNames[i]);
+  }
+  if (recorder_) {
+    std::ostringstream s;
+    s << kPendingNames[i] << '(';
+    Append(s, args...);
+    s << ')';
+    recorder_(s.str());
+  }
+}
+
+ScriptEngine::ScriptEngine(VariableStore* globalStore, VariableStore* localStore, CVorbisPlayerManager* players,
+                           GUIManager* guiManager, bool createMenuBar) {
+  Initialise(globalStore, localStore, guiManager, createMenuBar);
+  players_ = players;
+}
+
+void ScriptEngine::Initialise(VariableStore* globalStore, VariableStore* localStore, GUIManager* guiManager,
+                              bool createMenuBar) {
+  context_ = std::make_unique<ScriptEngineContext>();
+  messageSnapshot_.reset();
+  playMode_ = 0;
+  skipAllowed_ = true;
+  guiManager_ = guiManager;
+  SetState(SEST_RUN);
+  savedState_ = 0;
+  SetVariables(globalStore, localStore);
+  SetPool(std::make_unique<ScriptPool>(this));
+  // A count of 0 or less would leave every picture out.
+  bgCache_ = std::make_unique<ImageSlotTable>(CacheCount(parameters ? parameters->GetBgCacheCount() : 1));
+  stCache_ = std::make_unique<ImageSlotTable>(CacheCount(parameters ? parameters->GetStCacheCount() : 1));
+  clicked_ = noWaitAtEnd_ = false;
+  currentCommand_ = nullptr;
+  backlogRequest_ = false;
+  backlogReturnState_ = 0;
+  messageNumber_ = -1;
+  cmdif_SetMask(0, "", 50);
+  voiceSlot_ = -1;
+  scrollMode_ = 0;
+  choiceMenuShown_ = false;
+  choiceIndex_ = -1;
+  if (guiManager_ != nullptr) guiManager_->SetListener(this);
+  finishTypingRequest_ = false;
+  commandCounter_ = 0;
+  windFlag_ = globalStore_ != nullptr && globalStore_->Exists("Wind");
+  inlinePauseCount_ = 0;
+}
+
+ScriptEngine::~ScriptEngine() {
+  DebugPrintf("ScriptEngine::~ScriptEngine() is called.\n");
+  if (globalStore_ != nullptr) globalStore_->Save();
+  if (saveViewedPictures != nullptr) saveViewedPictures();
+  if (choiceMenuShown_) DestroySelectMenu();
+  if (guiManager_ != nullptr) guiManager_->SetListener(nullptr);
+  pool_.reset();
+  if (players_ != nullptr) players_->StopAll();
+}
+
+const KeywordTable& ScriptEngine::Keywords() const { return StandardKeywords(); }
+
+bool ScriptEngine::LoadScript(const char* fileName) {
+  auto pool = std::make_unique<ScriptPool>(this);
+  if (!pool->LoadFromArchive(0, fileName, false)) return false;
+  SetPool(std::move(pool));
+  return true;
+}
+
+void ScriptEngine::SetPool(std::unique_ptr<ScriptPool> pool) {
+  pool_ = std::move(pool);
+  // The message on show belongs to the old script: its read mark must never
+  // land in the new script's marks, nor its snapshot in a save.
+  messageNumber_ = -1;
+  messageText_.clear();
+  messageSpeaker_.clear();
+  messageVoice_.clear();
+  messageSnapshot_.reset();
+  SetPointer(0);
+  if (context_ && pool_) context_->SetScriptFilename(pool_->GetScriptName());
+}
+
+void ScriptEngine::SetVariables(VariableStore* globalStore, VariableStore* localStore) {
+  globalStore_ = globalStore;
+  localStore_ = localStore;
+}
+
+void ScriptEngine::SetPointer(int index) {
+  pointer_ = index;
+  if (context_) context_->SetScriptPointer(index);
+}
+
+bool ScriptEngine::LookUpVariable(VariableStore* store, const std::string& name, std::string& out) {
+  const bool literal = !name.empty() && ((name[0] >= '0' && name[0] <= '9') ||
+                                         (name[0] == '-' && name.size() > 1 && name[1] >= '0' && name[1] <= '9'));
+  if (literal) {
+    out = name;
+    return true;
+  }
+  if (store == nullptr) return false;
+  std::string value;
+  if (store->Get(name, value) != 0) return false;
+  out = value;
+  return true;
+}
+
+bool ScriptEngine::GetVariableValue(const std::string& name, std::string& out) {
+  return LookUpVariable(localStore_, name, out) || LookUpVariable(globalStore_, name, out);
+}
+
+void ScriptEngine::SetState(int state) {
+  if (state_ == SEST_INLINE_WAITVOICE) DebugPrintf("SEST_INLINE_WAITVOICE changed.\n");
+  state_ = state;
+  if (state == SEST_INLINE_PAUSE || state == SEST_WAITCLICK) SetClock(autoTimer, 0);
+}
+
+void ScriptEngine::SetClicked() { clicked_ = true; }
+
+bool ScriptEngine::IsSkipping() {
+  if (!skipAllowed_) return false;
+  const bool foreground = mainWindow != nullptr && mainWindow->HasFocus();
+  if (!foreground && !(parameters && parameters->GetProgressInBackground())) return false;
+  if (playMode_ == 2) return true;
+  if (mainWindow == nullptr || !mainWindow->IsKeyDown(VK_CONTROL)) {
+    ctrlHeldAtActivation = false;
+    return false;
+  }
+  return foreground && !ctrlHeldAtActivation;
+}
+
+// ---- The pass ----
+
+bool ScriptEngine::Exec(int position) {
+  if (IsSystemMenuOpen()) {
+    UpdateMenuBar();
+    return true;
+  }
+  ShowMenuBar(state_ == SEST_INLINE_PAUSE || state_ == SEST_SELECT || state_ == SEST_WAITCLICK);
+  UpdateMenuBar();
+  UpdateFrame();
+  if (scrollMode_ != 0) {
+    StepPictureMotion();
+    if (scrollMode_ >= 5) return true;
+  }
+  // Each case ends the pass, runs a command, or changes the state and looks again.
+  for (;;) {
+    switch (state_) {
+      case SEST_RUN:
+      case SEST_RESUME:
+        return RunCommand(position);
+      case SEST_INLINE_PAUSE:
+      case SEST_WAITCLICK:
+        return StepClickWait();
+      case SEST_INLINE_WAITVOICE:
+        if (!IsSkipping() && voiceSlot_ >= 0) {
+          DebugPrintf("SEST_INLINE_WAITVOICE waiting\n");
+          return true;
+        }
+        DebugPrintf("SEST_INLINE_WAITVOICE complete\n");
+        SetState(savedState_);
+        savedState_ = 0;
+        continue;
+      case SEST_INLINE_WAIT:
+        if (!IsSkipping() && waitCounter.load() > 0) return true;
+        SetState(SEST_TYPING);
+        continue;
+      case SEST_TYPING:
+        StepTyping();
+        if (state_ == SEST_TYPING) return true;
+        continue;
+      case SEST_WAIT:
+        ShowMenuBar(false);
+        if (!IsSkipping() && waitCounter.load() > 0) return true;
+        SetState(SEST_RUN);
+        return RunCommand(position);
+      case SEST_WAITTIMER:
+        if (!IsSkipping()) {
+          if (scriptTimer.load() < timerDeadline_) {
+            DebugPrintf("W");
+            return true;
+          }
+          DebugPrintf("<WAIT_CMPL>\n");
+        }
+        SetState(SEST_RUN);
+        return RunCommand(position);
+      case SEST_WAITSCROLL:
+        if (IsSkipping() && !scrollEndRequest_) {
+          scrollEndRequest_ = true;
+          if (scrollMode_ != 0) StepPictureMotion();
+          continue;
+        }
+        if (scrollMode_ != 0) return true;
+        SetState(SEST_RUN);
+        return RunCommand(position);
+      case SEST_SELECT:
+        if (StepSelect()) return true;
+        continue;
+      case SEST_BACKLOG_ENTER:
+      case SEST_BACKLOG:
+      case SEST_BACKLOG_EXIT:
+        StepBacklog();
+        return true;
+      case SEST_TRANSITION:
+        StepTransition();
+        if (state_ == SEST_TRANSITION) return true;
+        return RunCommand(position);
+      case SEST_PANEL_CHANGE:
+      case SEST_PANEL_FINISH:
+        StepPanelChange();
+        if (state_ != SEST_RUN) return true;
+        return RunCommand(position);
+      default:
+        DebugPrintf("ScriptEngine::Exec() : illegal state code(%d)\n", state_);
+        return true;
+    }
+  }
+}
+
+bool ScriptEngine::StepClickWait() {
+  if (state_ == SEST_WAITCLICK) inlinePauseCount_ = 0;
+  ShowMenuBar(true);
+  const bool foreground = mainWindow != nullptr && mainWindow->HasFocus();
+  const bool autoReady = (foreground || (parameters && parameters->GetProgressInBackground())) && playMode_ == 1 &&
+                         !IsVoicePlaying() &&
+                         autoTimer.load() > static_cast<uint32_t>((parameters ? parameters->GetMessageSpeedAutoPlay() : 0) * 10);
+  int next = state_ == SEST_WAITCLICK ? SEST_RUN : SEST_TYPING;
+  if (backlogRequest_) {
+    next = SEST_BACKLOG_ENTER;
+    clicked_ = true;
+    backlogRequest_ = false;
+    backlogReturnState_ = state_;
+  }
+  if (IsSkipping() || clicked_ || autoReady) {
+    if (state_ == SEST_WAITCLICK && parameters && parameters->GetStopVoiceAtNext()) StopVoice();
+    FlushWaitMark();
+    clicked_ = false;
+    SetState(next);
+    return true;
+  }
+  AnimateWaitMark();
+  return true;
+}
+
+// True when the pass ends here.
+bool ScriptEngine::StepSelect() {
+  if (backlogRequest_) {
+    SetState(SEST_BACKLOG_ENTER);
+    backlogRequest_ = false;
+    backlogReturnState_ = SEST_SELECT;
+    return false;
+  }
+  if (choiceIndex_ < 0) return true;
+  DestroySelectMenu();
+  DebugPrintf("SELECT %d\n", choiceIndex_);
+  SetState(SEST_RUN);
+  const int chosen = choiceIndex_;
+  // Taken either way: a choice left standing would be taken by the next
+  // ".select" before the player sees it.
+  choiceIndex_ = -1;
+  if (chosen >= 0 && chosen <= 3 && chosen < static_cast<int>(choiceLabels_.size())) {
+    const std::string& label = choiceLabels_[chosen];
+    const int position = pool_ ? pool_->FindLabel(label) : -1;
+    if (position < 0) {
+      DebugPrintf("ScriptEngine::SEST_SELECT : ERROR : ラベル %s が見つかりません.\n", label.c_str());
+      return true;
+    }
+    SetPointer(position);
+  }
+  return true;
+}
+
+bool ScriptEngine::RunCommand(int position) {
+  Command* command = nullptr;
+  if (position < 0) {
+    command = pool_ ? pool_->GetCommand(pointer_) : nullptr;
+    ++pointer_;
+    if (context_) context_->SetScriptPointer(pointer_);
+  } else {
+    command = pool_ ? pool_->GetCommand(position) : nullptr;
+    if (context_) context_->SetScriptPointer(position);
+  }
+  if (command == nullptr) return false;
+  currentCommand_ = command;
+  if (context_ && command->GetNumber() >= 0) {
+    context_->SetScriptID(command->GetNumber());
+    if (pool_->IsMessageCommand(command)) messageSnapshot_ = context_->Clone();
+  }
+  const bool goOn = command->Exec();
+  ++commandCounter_;
+  inlinePauseCount_ = 0;
+  if (goOn) {
+    const int preload = command->GetPreloadIndex();
+    if (preload >= 0 && pool_) {
+      if (Command* next = pool_->GetCommand(preload)) next->Preload();
+    }
+    return true;
+  }
+  return ChainToNext();
+}
+
+bool ScriptEngine::ChainToNext() {
+  std::string next;
+  if (globalStore_ == nullptr || globalStore_->Get("NEXT", next) != 0 || next.empty()) return false;
+  std::string file = next, label;
+  const size_t hash = next.rfind('#');
+  if (hash != std::string::npos) {
+    file = next.substr(0, hash);
+    label = next.substr(hash + 1);
+  }
+  auto pool = std::make_unique<ScriptPool>(this);
+  if (pool_) pool_->SaveReadMarks();
+  const bool loaded = pool->LoadFromArchive(0, file.c_str(), false);
+  if (loaded) {
+    SetPool(std::move(pool));
+    if (!label.empty()) {
+      const int position = pool_->FindLabel(label);
+      if (position >= 0) SetPointer(position);
+    }
+  } else {
+    DebugPrintf("ScriptEngine::Exec() : NEXT %s : load failed.\n", next.c_str());
+  }
+  globalStore_->Remove("NEXT");
+  return loaded;
+}
+
+// ---- Operations built here ----
+
+void ScriptEngine::cmdif_Wait(uint32_t ticks) {
+  SetState(SEST_WAIT);
+  SetClock(waitCounter, ticks);
+}
+
+void ScriptEngine::cmdif_SetTimer(uint32_t ticks) { SetClock(scriptTimer, ticks); }
+
+void ScriptEngine::cmdif_WaitTimer(int32_t ticks) {
+  DebugPrintf("ScriptEngine::cmdif_WaitTimer( %d ) is called.\n", ticks);
+  SetState(SEST_WAITTIMER);
+  // Compared as signed: a deadline of 0 or less has passed already.
+  timerDeadline_ = ticks < 0 ? 0u : static_cast<uint32_t>(ticks);
+}
+
+void ScriptEngine::cmdif_Exec(const std::string& function, const std::string& argument) {
+  if (bgCache_) bgCache_->Clear();
+  if (stCache_) stCache_->Clear();
+  if (currentScene != nullptr) currentScene->Execute(function, argument);
+}
+
+void ScriptEngine::cmdif_End() {
+  if (pool_ && messageNumber_ >= 0) pool_->SetReadMark(messageNumber_, true);
+  if (!windFlag_) return;
+  cmdif_SetOverlay("", "");
+  cmdif_SetScreen("", "");
+  cmdif_SetHSV(0, 0, 0, 0, 0, 0);
+  cmdif_SetPanel(0, -1, true);
+  StepPanelChange();
+  SetState(SEST_RUN);
+}
+
+void ScriptEngine::HandlerMouseClicked(const std::string& id) {
+  if (choiceMenuShown_ && id.size() == 7 && id.compare(0, 6, "SELECT") == 0 && id[6] >= '0' && id[6] <= '3') {
+    choiceIndex_ = id[6] - '0';
+    return;
+  }
+  DebugPrintf("ScriptEngine::HandlerMouseClicked( %s ) : not built yet.\n", id.c_str());
+}
+
+// ---- Operations of later parts ----
+
+void ScriptEngine::cmdif_Message(int number, const std::string& voice, const std::string& speaker,
+                                 const std::string& text, bool isRead) {
+  NotBuilt(Pending::cmdif_Message, number, voice, speaker, text, isRead);
+}
+void ScriptEngine::cmdif_Select(const std::vector<std::string>& texts, const std::vector<std::string>& labels) {
+  NotBuilt(Pending::cmdif_Select, texts, labels);
+}
+void ScriptEngine::BuildSelectMenu(std::vector<std::string> texts) { NotBuilt(Pending::BuildSelectMenu, texts); }
+void ScriptEngine::DestroySelectMenu() {
+  choiceMenuShown_ = false;
+  NotBuilt(Pending::DestroySelectMenu);
+}
+void ScriptEngine::SetSpeakerKey(const std::string& name) {
+  speakerKey_ = name;
+  NotBuilt(Pending::SetSpeakerKey, name);
+}
+void ScriptEngine::tdif_SetInlineFlag() { NotBuilt(Pending::tdif_SetInlineFlag); }
+void ScriptEngine::tdif_WaitVoice() { NotBuilt(Pending::tdif_WaitVoice); }
+void ScriptEngine::tdif_InlineWait() { NotBuilt(Pending::tdif_InlineWait); }
+void ScriptEngine::tdif_InlinePause() { NotBuilt(Pending::tdif_InlinePause); }
+void ScriptEngine::AddToBacklog(int pauseCount) { NotBuilt(Pending::AddToBacklog, pauseCount); }
+void ScriptEngine::cmdif_PlayBGM(const std::string& name, int fadeIn, int fadeOut) {
+  NotBuilt(Pending::cmdif_PlayBGM, name, fadeIn, fadeOut);
+}
+void ScriptEngine::cmdif_PlaySE(const std::string& name, bool loop, int fadeIn, int fadeOut) {
+  NotBuilt(Pending::cmdif_PlaySE, name, loop, fadeIn, fadeOut);
+}
+void ScriptEngine::cmdif_PlaySE2(const std::string& name, bool loop, int fadeIn, int fadeOut) {
+  NotBuilt(Pending::cmdif_PlaySE2, name, loop, fadeIn, fadeOut);
+}
+void ScriptEngine::cmdif_PlayVoice(const std::string& name) { NotBuilt(Pending::cmdif_PlayVoice, name); }
+bool ScriptEngine::PlayVoice(const std::string& name) {
+  NotBuilt(Pending::PlayVoice, name);
+  return false;
+}
+void ScriptEngine::StopVoice() { NotBuilt(Pending::StopVoice); }
+void ScriptEngine::FadeoutBGM() { NotBuilt(Pending::FadeoutBGM); }
+void ScriptEngine::FadeoutSE() { NotBuilt(Pending::FadeoutSE); }
+bool ScriptEngine::cmdif_PlayMovie(const std::string& file, int width, int height, bool skippable) {
+  NotBuilt(Pending::cmdif_PlayMovie, file, width, height, skippable);
+  return false;
+}
+void ScriptEngine::SoundPropertyChanged() { NotBuilt(Pending::SoundPropertyChanged); }
+bool ScriptEngine::IsVoicePlaying() {
+  NotBuilt(Pending::IsVoicePlaying);
+  return voiceSlot_ >= 0;
+}
+void ScriptEngine::cmdif_SetStage(const std::string& fg, const std::string& bg, int x, int y,
+                                  const std::vector<std::string>& stands, const std::vector<int>& positions) {
+  NotBuilt(Pending::cmdif_SetStage, fg, bg, x, y, stands, positions);
+}
+void ScriptEngine::ApplyStage(bool skipping) { NotBuilt(Pending::ApplyStage, skipping); }
+void ScriptEngine::CommitStage() { NotBuilt(Pending::CommitStage); }
+void ScriptEngine::FinishTransition() { NotBuilt(Pending::FinishTransition); }
+void ScriptEngine::cmdif_SetOverlay(const std::string& bg, const std::string& st) {
+  NotBuilt(Pending::cmdif_SetOverlay, bg, st);
+}
+void ScriptEngine::cmdif_SetScreen(const std::string& bg, const std::string& st) {
+  NotBuilt(Pending::cmdif_SetScreen, bg, st);
+}
+void ScriptEngine::cmdif_SetHSV(int bgH, int bgS, int bgV, int stH, int stS, int stV) {
+  NotBuilt(Pending::cmdif_SetHSV, bgH, bgS, bgV, stH, stS, stV);
+}
+void ScriptEngine::cmdif_SetPanel(int mode, int parameter, bool immediate) {
+  NotBuilt(Pending::cmdif_SetPanel, mode, parameter, immediate);
+}
+void ScriptEngine::cmdif_SetFont(int colour, int size, int rubySize) {
+  NotBuilt(Pending::cmdif_SetFont, colour, size, rubySize);
+}
+void ScriptEngine::cmdif_VScroll(int target, int speed) { NotBuilt(Pending::cmdif_VScroll, target, speed); }
+void ScriptEngine::cmdif_HScroll(int target, int speed) { NotBuilt(Pending::cmdif_HScroll, target, speed); }
+void ScriptEngine::cmdif_Scroll(int targetX, int targetY, int speed) {
+  NotBuilt(Pending::cmdif_Scroll, targetX, targetY, speed);
+}
+void ScriptEngine::cmdif_WScroll(int period, int speed) { NotBuilt(Pending::cmdif_WScroll, period, speed); }
+void ScriptEngine::cmdif_EndScroll(bool now) { NotBuilt(Pending::cmdif_EndScroll, now); }
+void ScriptEngine::cmdif_ShakeScreen(const std::string& kind, int amplitude, int duration) {
+  NotBuilt(Pending::cmdif_ShakeScreen, kind, amplitude, duration);
+}
+void ScriptEngine::cmdif_SetMask(int method, const std::string& rule, int parameter) {
+  NotBuilt(Pending::cmdif_SetMask, method, rule, parameter);
+}
+void ScriptEngine::cmdif_SetEffect(const std::string& method, const std::string& file, int count, int speed) {
+  NotBuilt(Pending::cmdif_SetEffect, method, file, count, speed);
+}
+void ScriptEngine::SetPagesVisible(bool show) { NotBuilt(Pending::SetPagesVisible, show); }
+void ScriptEngine::ClearPanelText() { NotBuilt(Pending::ClearPanelText); }
+void ScriptEngine::OnMouseWheel(int x, int y, int delta) { NotBuilt(Pending::OnMouseWheel, x, y, delta); }
+void ScriptEngine::OnMouseMove(int x, int y) { NotBuilt(Pending::OnMouseMove, x, y); }
+void ScriptEngine::OnMouseAction(int x, int y, int button) { NotBuilt(Pending::OnMouseAction, x, y, button); }
+bool ScriptEngine::OnKeyDown(int virtualKey, LPARAM keyData) {
+  NotBuilt(Pending::OnKeyDown, virtualKey);
+  return false;
+}
+bool ScriptEngine::OnKeyUp(int virtualKey, LPARAM keyData) {
+  NotBuilt(Pending::OnKeyUp, virtualKey);
+  return false;
+}
+bool ScriptEngine::OnRButtonClicked() {
+  NotBuilt(Pending::OnRButtonClicked);
+  return false;
+}
+void ScriptEngine::OnPanicKeyDown() { NotBuilt(Pending::OnPanicKeyDown); }
+void ScriptEngine::setPlayMode(int mode) {
+  NotBuilt(Pending::setPlayMode, mode);
+}
+void ScriptEngine::OnGameMenuClicked(int code) { NotBuilt(Pending::OnGameMenuClicked, code); }
+void ScriptEngine::OnSystemMenuOpened() { NotBuilt(Pending::OnSystemMenuOpened); }
+void ScriptEngine::OnSystemMenuClosed() { NotBuilt(Pending::OnSystemMenuClosed); }
+void ScriptEngine::UpdateFrame() { NotBuilt(Pending::UpdateFrame); }
+void ScriptEngine::UpdateEffect() { NotBuilt(Pending::UpdateEffect); }
+void ScriptEngine::StopLipSync() { NotBuilt(Pending::StopLipSync); }
+void ScriptEngine::PropertyChanged() { NotBuilt(Pending::PropertyChanged); }
+void ScriptEngine::releaseCapture() { NotBuilt(Pending::releaseCapture); }
+bool ScriptEngine::SaveGame(const std::string& path, const std::string& identifier, const std::string& comment,
+                            int limit) {
+  NotBuilt(Pending::SaveGame, path, identifier, comment, limit);
+  return false;
+}
+bool ScriptEngine::LoadGame(const std::string& path, const std::string& identifier) {
+  NotBuilt(Pending::LoadGame, path, identifier);
+  return false;
+}
+void ScriptEngine::autoSave() { NotBuilt(Pending::autoSave); }
+
+// A state whose work is not built goes back to running commands.
+void ScriptEngine::StepPictureMotion() {
+  NotBuilt(Pending::StepPictureMotion);
+  scrollMode_ = 0;
+}
+void ScriptEngine::StepTyping() {
+  NotBuilt(Pending::StepTyping);
+  SetState(SEST_RUN);
+}
+void ScriptEngine::StepBacklog() {
+  NotBuilt(Pending::StepBacklog);
+  SetState(backlogReturnState_);
+}
+void ScriptEngine::StepTransition() {
+  NotBuilt(Pending::StepTransition);
+  clicked_ = false;
+  SetState(SEST_RUN);
+}
+void ScriptEngine::StepPanelChange() {
+  NotBuilt(Pending::StepPanelChange);
+  SetState(SEST_RUN);
+}
+void ScriptEngine::ShowMenuBar(bool allowed) { NotBuilt(Pending::ShowMenuBar, allowed); }
+void ScriptEngine::UpdateMenuBar() { NotBuilt(Pending::UpdateMenuBar); }
+void ScriptEngine::AnimateWaitMark() { NotBuilt(Pending::AnimateWaitMark); }
+void ScriptEngine::FlushWaitMark() { NotBuilt(Pending::FlushWaitMark); }

@@ -1,0 +1,267 @@
+// The engine of one story: it owns the current script pool and the live
+// context, holds the two variable stores (views), and moves the story one
+// step per pass (Exec): it runs at most one command, or keeps waiting for a
+// timer, a click, a choice, a transition or text being typed.
+//
+// Main thread only. The clocks (runtime/base/Clocks.h) are read without a
+// lock and written through SetClock.
+//
+// Operations that a later part of the story engine brings (the message
+// panel, pictures, sound, input, saving) are declared in full. Until they
+// are built each writes "ScriptEngine::<name>() : not built yet.\n" once per
+// engine, records the call for tests (SetCallRecorder) and changes nothing;
+// a state whose work is among them goes back to running commands, so the
+// story never hangs on one.
+//
+// Names settled between the two descriptions of the panel and engine: the
+// engine's own operations use DestroySelectMenu, SetSpeakerKey,
+// ClearPanelText (the context's panel replay calls it) and
+// cmdif_PlayMovie(file, width, height, flag). The panel operations it will
+// call are those the panel's own description gives: SetVisible, IsVisible,
+// ToggleVisible, Step, SetPauseMark, SetPenRow, GetTextRow, FadeStep,
+// CompleteModeChange, GetSpeakerDisplay, LockButtons, SetColors; its set-up
+// keeps SetMode(mode, step), UpdateWindButton and notWind. Face animation
+// keeps AddFrame/DrawInto, the voice level SoundLevelMeter.
+#pragma once
+#include <bitset>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Win32Types.h"
+#include "runtime/gui/GUIListener.h"
+#include "story/script/ScriptEngineContext.h"
+#include "story/script/ScriptEngineInterface.h"
+#include "story/script/ScriptPool.h"
+
+class CVorbisPlayerManager;
+class GUIManager;
+class ImageSlotTable;
+
+// The query every stage holds of its engine.
+class ScriptEngineQuery {
+ public:
+  virtual ~ScriptEngineQuery() = default;
+  virtual bool GetFlag() const = 0;
+  virtual const std::string* GetSpeakerKey() const = 0;
+};
+
+// The engine's states; the numbers are fixed (13 and 15 are unused).
+enum ScriptEngineState : int32_t {
+  SEST_RUN = 0,
+  SEST_INLINE_PAUSE = 1,
+  SEST_INLINE_WAITVOICE = 2,
+  SEST_INLINE_WAIT = 3,
+  SEST_TYPING = 4,
+  SEST_WAIT = 5,
+  SEST_WAITTIMER = 6,
+  SEST_WAITSCROLL = 7,
+  SEST_SELECT = 8,
+  SEST_WAITCLICK = 9,
+  SEST_BACKLOG_ENTER = 10,
+  SEST_BACKLOG = 11,
+  SEST_BACKLOG_EXIT = 12,
+  SEST_TRANSITION = 14,
+  SEST_PANEL_CHANGE = 16,
+  SEST_PANEL_FINISH = 17,
+  SEST_RESUME = 18,
+};
+
+class ScriptEngine : public GUIListener, public ScriptEngineInterface, public ScriptEngineQuery {
+ public:
+  ScriptEngine(VariableStore* globalStore, VariableStore* localStore, CVorbisPlayerManager* players,
+               GUIManager* guiManager, bool createMenuBar);
+  // Saves the global store when it changed; stops every sound.
+  ~ScriptEngine() override;
+  ScriptEngine(const ScriptEngine&) = delete;
+  ScriptEngine& operator=(const ScriptEngine&) = delete;
+
+  // GUIListener.
+  void HandleMouseOver(const std::string& id) override {}
+  void HandleMouseLeave(const std::string& id) override {}
+  void HandleMouseClicked(const std::string& id) override { HandlerMouseClicked(id); }
+  // ScriptEngineQuery.
+  bool GetFlag() const override { return windFlag_; }
+  const std::string* GetSpeakerKey() const override { return &speakerKey_; }
+
+  void Initialise(VariableStore* globalStore, VariableStore* localStore, GUIManager* guiManager,
+                  bool createMenuBar);
+  bool LoadScript(const char* fileName);
+  // Deletes the current pool (which saves its read marks) and makes pool current at 0.
+  void SetPool(std::unique_ptr<ScriptPool> pool);
+  void SetVariables(VariableStore* globalStore, VariableStore* localStore);
+  static bool LookUpVariable(VariableStore* store, const std::string& name, std::string& out);
+  void AddToBacklog(int pauseCount);
+
+  // One pass. position < 0 runs the command at the pointer and advances it.
+  // False when the story has ended.
+  bool Exec(int position);
+  void SetState(int state);
+  int GetState() const { return state_; }
+  void SetClicked();
+
+  // ScriptEngineInterface: script, pointer, variables.
+  const KeywordTable& Keywords() const override;
+  ScriptPool* GetPool() override { return pool_.get(); }
+  int GetPointer() const override { return pointer_; }
+  void SetPointer(int index) override;
+  VariableStore* GetGlobalStore() override { return globalStore_; }
+  VariableStore* GetLocalStore() override { return localStore_; }
+  bool GetVariableValue(const std::string& name, std::string& out) override;
+  bool IsSkipping() override;
+
+  // Messages, waits, choices, requests, end.
+  void cmdif_Message(int number, const std::string& voice, const std::string& speaker, const std::string& text,
+                     bool isRead) override;
+  void cmdif_Select(const std::vector<std::string>& texts, const std::vector<std::string>& labels) override;
+  void BuildSelectMenu(std::vector<std::string> texts);
+  void DestroySelectMenu();
+  void cmdif_Wait(uint32_t ticks) override;
+  void cmdif_SetTimer(uint32_t ticks) override;
+  void cmdif_WaitTimer(int32_t ticks) override;
+  void SetSkipEnabled(bool allowed) override { skipAllowed_ = allowed; }
+  void cmdif_Exec(const std::string& function, const std::string& argument) override;
+  void cmdif_End() override;
+  void cmdif_Chain() override { cmdif_End(); }
+  void SetSpeakerKey(const std::string& name);
+  void tdif_SetInlineFlag();
+  void tdif_WaitVoice();
+  void tdif_InlineWait();
+  void tdif_InlinePause();
+
+  // Sound and movie.
+  void cmdif_PlayBGM(const std::string& name, int fadeIn, int fadeOut) override;
+  void cmdif_PlaySE(const std::string& name, bool loop, int fadeIn, int fadeOut) override;
+  void cmdif_PlaySE2(const std::string& name, bool loop, int fadeIn, int fadeOut) override;
+  void cmdif_PlayVoice(const std::string& name) override;
+  bool PlayVoice(const std::string& name);
+  void StopVoice();
+  void FadeoutBGM();
+  void FadeoutSE();
+  bool cmdif_PlayMovie(const std::string& file, int width, int height, bool skippable) override;
+  void SoundPropertyChanged();
+  bool IsVoicePlaying();
+
+  // Pictures, panel, scrolls and effects.
+  void cmdif_SetStage(const std::string& fg, const std::string& bg, int x, int y,
+                      const std::vector<std::string>& stands, const std::vector<int>& positions) override;
+  // The preload of ".stage": does nothing.
+  void cmdif_StageHook(const std::string& fg, const std::string& bg, const std::vector<std::string>& stands) override {}
+  void ApplyStage(bool skipping);
+  void CommitStage();
+  void FinishTransition();
+  void cmdif_SetOverlay(const std::string& bg, const std::string& st) override;
+  void cmdif_SetScreen(const std::string& bg, const std::string& st) override;
+  void cmdif_SetHSV(int bgH, int bgS, int bgV, int stH, int stS, int stV) override;
+  void cmdif_SetPanel(int mode, int parameter, bool immediate) override;
+  void cmdif_SetFont(int colour, int size, int rubySize) override;
+  void cmdif_VScroll(int target, int speed) override;
+  void cmdif_HScroll(int target, int speed) override;
+  void cmdif_Scroll(int targetX, int targetY, int speed) override;
+  void cmdif_WScroll(int period, int speed) override;
+  void cmdif_EndScroll(bool now) override;
+  void EndScroll() { cmdif_EndScroll(true); }
+  void cmdif_ShakeScreen(const std::string& kind, int amplitude, int duration) override;
+  void cmdif_SetMask(int method, const std::string& rule, int parameter) override;
+  void cmdif_SetEffect(const std::string& method, const std::string& file, int count, int speed) override;
+  void SetPagesVisible(bool show);
+  void ClearPanelText() override;
+
+  // Input and menu requests.
+  void OnMouseWheel(int x, int y, int delta);
+  void OnMouseMove(int x, int y);
+  void OnMouseAction(int x, int y, int button);
+  bool OnKeyDown(int virtualKey, LPARAM keyData);
+  bool OnKeyUp(int virtualKey, LPARAM keyData);
+  bool OnRButtonClicked();
+  void OnPanicKeyDown();
+  // A choice button ("SELECT%d") sets the choice; the menu-bar and panel buttons come later.
+  void HandlerMouseClicked(const std::string& id);
+  void setPlayMode(int mode);
+  void OnGameMenuClicked(int code);
+  void OnSystemMenuOpened();
+  void OnSystemMenuClosed();
+  void UpdateFrame();
+  void UpdateEffect();
+  void StopLipSync();
+  void PropertyChanged();
+  void WindowActivated() {}
+  void releaseCapture();
+
+  // Saving and loading.
+  bool SaveGame(const std::string& path, const std::string& identifier, const std::string& comment, int limit);
+  bool LoadGame(const std::string& path, const std::string& identifier);
+  void autoSave();
+
+  ScriptEngineContext* GetContext() const { return context_.get(); }
+  ScriptEngineContext* GetMessageSnapshot() const { return messageSnapshot_.get(); }
+  int GetPlayMode() const { return playMode_; }
+  int GetMessageNumber() const { return messageNumber_; }
+  int GetChoiceIndex() const { return choiceIndex_; }
+  // Tests see each call of an operation that is not built yet, with its arguments.
+  void SetCallRecorder(std::function<void(const std::string&)> recorder) { recorder_ = std::move(recorder); }
+
+ protected:
+  // The operations of later parts, by name; see the header's opening.
+  enum class Pending : uint8_t;
+  template <class... Args>
+  void NotBuilt(Pending op, const Args&... args);
+
+  // State steps whose work a later part brings.
+  void StepPictureMotion();
+  void StepTyping();
+  void StepBacklog();
+  void StepTransition();
+  void StepPanelChange();
+  void ShowMenuBar(bool allowed);
+  void UpdateMenuBar();
+  void AnimateWaitMark();
+  void FlushWaitMark();
+
+  // The command runner and the chain to "NEXT".
+  bool RunCommand(int position);
+  bool ChainToNext();
+  // States 1 and 9, 8.
+  bool StepClickWait();
+  bool StepSelect();
+
+  std::unique_ptr<ScriptEngineContext> context_;
+  std::unique_ptr<ScriptEngineContext> messageSnapshot_;
+  int playMode_ = 0;
+  bool skipAllowed_ = true;
+  Command* currentCommand_ = nullptr;
+  bool backlogRequest_ = false;
+  int backlogReturnState_ = 0;
+  std::string messageText_, messageSpeaker_, messageVoice_;
+  int messageNumber_ = -1;
+  CVorbisPlayerManager* players_ = nullptr;
+  VariableStore* globalStore_ = nullptr;
+  VariableStore* localStore_ = nullptr;
+  std::unique_ptr<ScriptPool> pool_;
+  int pointer_ = 0;
+  int state_ = SEST_RUN;
+  int savedState_ = 0;
+  std::unique_ptr<ImageSlotTable> bgCache_, stCache_;
+  bool clicked_ = false;
+  bool noWaitAtEnd_ = false;
+  bool messageRead_ = false;
+  std::string speakerKey_;
+  int voiceSlot_ = -1;
+  int scrollMode_ = 0;
+  bool scrollEndRequest_ = false;
+  uint32_t timerDeadline_ = 0;
+  bool choiceMenuShown_ = false;
+  int choiceIndex_ = -1;
+  std::vector<std::string> choiceLabels_;
+  GUIManager* guiManager_ = nullptr;
+  bool finishTypingRequest_ = false;
+  int commandCounter_ = 0;
+  bool windFlag_ = false;
+  int inlinePauseCount_ = 0;
+
+ private:
+  std::bitset<96> reported_;
+  std::function<void(const std::string&)> recorder_;
+};

@@ -1,0 +1,4 @@
+#include "story/engine/StoryHooks.h"
+
+Scene* (*makeKoikoiScene)(int opponent) = nullptr;
+void (*saveViewedPictures)() = nullptr;

@@ -1,0 +1,22 @@
+#include "story/script/EntryName.h"
+
+namespace {
+
+bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+}  // namespace
+
+bool IsArchiveEntryName(const std::string& name) {
+  if (name.empty()) return false;
+  for (size_t i = 0; i < name.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(name[i]);
+    // The trail byte of a double-byte character may be 0x5C; it is no separator.
+    if (IsLeadByte(c) && i + 1 < name.size()) {
+      ++i;
+      continue;
+    }
+    if (c == '/' || c == '\\' || c == 0) return false;
+    if (c == '.' && i + 1 < name.size() && name[i + 1] == '.') return false;
+  }
+  return true;
+}

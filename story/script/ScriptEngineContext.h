@@ -1,0 +1,91 @@
+// The record of what a story shows and plays at a moment, beyond its
+// variables: script position, font, panel mode, stage, overlay and screen
+// pictures, colour filter, music and looping effects, screen effect and the
+// transition of the next stage change. The engine keeps one live record; a
+// save stores it under "!" keys of the story store, a backlog entry as tag
+// lines, and the Apply operations replay it through the engine.
+//
+// A plain value: a clone owns copies of everything. Main thread only.
+#pragma once
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class ScriptEngineInterface;
+class VariableStore;
+
+class ScriptEngineContext {
+ public:
+  // Stands that a record may name; more are saved but never read back.
+  static constexpr int kMaxStands = 10;
+
+  ScriptEngineContext();
+  virtual ~ScriptEngineContext() = default;
+
+  std::unique_ptr<ScriptEngineContext> Clone() const;
+
+  void SetScriptFilename(const std::string& name) { scriptFilename = name; }
+  void SetScriptPointer(int position) { scriptPointer = position; }
+  void SetScriptID(int number) { scriptID = number; }
+  void SetFont(int colour, int size, int ruby);
+  void SetPanelMode(int mode) { panelMode = mode; }
+  void SetStage(const std::string& fg, const std::string& bg, int x, int y, const std::vector<std::string>& stands,
+                const std::vector<int>& positions);
+  void SetOverlay(const std::string& bg, const std::string& st);
+  void SetScreen(const std::string& bg, const std::string& st);
+  void SetHSV(int bh, int bs, int bv, int sh, int ss, int sv);
+  void SetBGM(const std::string& name) { bgmFilename = name; }
+  void SetSE1(const std::string& name) { se1Filename = name; }
+  void SetSE2(const std::string& name) { se2Filename = name; }
+  void SetEffect(const std::string& method, const std::string& file, int count, int speed);
+  void SetTransition(int method, const std::string& rule, int parameter);
+
+  bool StageEquals(const ScriptEngineContext* other) const;
+  bool PanelEquals(const ScriptEngineContext* other) const;
+  bool SoundEquals(const ScriptEngineContext* other) const;
+
+  // The "!" keys of the story store.
+  void Save(VariableStore* store) const;
+  void Load(VariableStore* store);
+  // Tag lines ("CS1\tname" ...) of a backlog entry.
+  void Serialize(std::vector<std::string>& lines) const;
+  void Deserialize(const std::map<std::string, std::string>& tags);
+
+  void ApplyPanel(ScriptEngineInterface* engine) const;
+  void ApplyTransition(ScriptEngineInterface* engine) const;
+  void ApplyGraphics(ScriptEngineInterface* engine) const;
+  void ApplySound(ScriptEngineInterface* engine) const;
+  // Panel, transition, graphics, sound: the transition before the stage that uses it.
+  void ApplyTo(ScriptEngineInterface* engine) const;
+
+  std::string scriptFilename;
+  int scriptPointer = -1;
+  int scriptID = -1;
+  int fontColor = 0xFFFFFF;
+  int fontSize = 22;
+  int rubySize = 10;
+  int panelMode = 0;
+  std::string stageFGFilename;
+  std::string stageBGFilename;
+  int stageBGX = 0;
+  int stageBGY = 0;
+  std::vector<std::string> standFilenames;
+  std::vector<int> standPositions;
+  std::string overlayBGFilename;
+  std::string overlaySTFilename;
+  std::string screenBGFilename;
+  std::string screenSTFilename;
+  int bgH = 0, bgS = 0, bgV = 0;
+  int stH = 0, stS = 0, stV = 0;
+  std::string bgmFilename;
+  std::string se1Filename;
+  std::string se2Filename;
+  std::string effMethod;
+  std::string effFilename;
+  int effCount = -1;
+  int effSpeed = -1;
+  int trMethod = 0;
+  std::string trRuleFilename;
+  int trParam = 0;
+};

@@ -1,0 +1,92 @@
+// One loaded script: the parser of the script language, the commands of one
+// main script and everything it includes, its labels, the ".stage" preload
+// chain and the read marks (one bit per message number 0-65535, kept in a
+// ".tbr" file in the save directory).
+//
+// Ownership: the pool owns its prototypes and commands; the owner engine is a
+// view. Main thread only. A whole entry is read into memory before parsing,
+// so an include may open the same archive meanwhile. Includes nest at most
+// kMaxIncludeDepth deep and never include a file that is being parsed; such
+// an include is logged and skipped. A failed load leaves the pool unusable:
+// the engine deletes it or keeps its old pool.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "story/script/Command.h"
+
+class DataSource;
+
+class ScriptPool {
+ public:
+  static constexpr int kReadMarkBytes = 8192;
+  static constexpr int kMaxIncludeDepth = 32;
+
+  explicit ScriptPool(ScriptEngineInterface* owner);
+  // Saves the read marks, unloads and deletes the commands.
+  ~ScriptPool();
+  ScriptPool(const ScriptPool&) = delete;
+  ScriptPool& operator=(const ScriptPool&) = delete;
+
+  // archive: 0 for the script archive. keepName: an include keeps the main
+  // script's name, ".tbr" file and read marks.
+  bool LoadFromArchive(int archive, const char* entryName, bool keepName);
+  bool LoadEntry(DataSource* source, const char* entryName, bool keepName);
+  // Parses the entry open in source.
+  bool LoadStream(DataSource* source, bool keepName);
+  // Parses a block of script bytes as LoadStream does after reading them.
+  void ParseBuffer(const char* data, size_t size);
+  bool ParseLine(const std::string& line);
+
+  void AddLabel(const std::string& name, int position);
+  bool EraseLabel(const std::string& name);
+  int FindLabel(const std::string& name) const;
+
+  Command* GetCommand(int position) const;
+  int GetNextMessageValue(int start) const;
+  int FindCommandByValue(int number) const;
+  int FindPrevStage(int position) const;
+  bool IsMessageCommand(const Command* command) const;
+  bool VerifyAll() const;
+  int CommandCount() const { return static_cast<int>(commands_.size()); }
+  const std::map<std::string, int>& Labels() const { return labels_; }
+
+  void ClearReadMarks(uint8_t fill);
+  void SetReadMark(int number, bool read);
+  bool IsRead(int number) const;
+  // A failed write keeps the marks marked changed, so a later save tries again.
+  bool SaveReadMarks();
+  bool LoadReadMarks();
+  void SetReadMarksPath(const std::string& path) { readMarksPath_ = path; }
+  const std::string& GetReadMarksPath() const { return readMarksPath_; }
+  bool ReadMarksDirty() const { return readMarksDirty_; }
+
+  const std::string& GetScriptName() const { return scriptName_; }
+  int StageTypeId() const { return stageTypeId_; }
+  int MessageTypeId() const { return messageTypeId_; }
+  ScriptEngineInterface* GetOwner() const { return owner_; }
+
+ private:
+  bool ParseWords(std::string_view line);
+
+  std::map<std::string, std::unique_ptr<Command>, std::less<>> keywordTable_;
+  Command* commentPrototype_ = nullptr;
+  std::map<std::string, int> labels_;
+  std::vector<std::unique_ptr<Command>> commands_;
+  ScriptEngineInterface* owner_;
+  bool readMarksDirty_ = false;
+  std::array<uint8_t, kReadMarkBytes> readMarks_{};
+  std::string scriptName_;
+  std::string readMarksPath_;
+  int stageTypeId_ = -1;
+  int messageTypeId_ = -1;
+  int lastStageIndex_ = -1;
+  // The entries being parsed, outermost first.
+  std::vector<std::string> parsing_;
+  std::vector<std::string> words_;
+};

@@ -1,0 +1,280 @@
+#include <gtest/gtest.h>
+
+#include "runtime/base/CMultimediaTimer.h"
+#include "runtime/base/Clocks.h"
+#include "runtime/scene/SceneDriver.h"
+#include "runtime/scene/StartScriptName.h"
+#include "story/engine/SceneGame.h"
+#include "story/engine/ScriptEngine.h"
+#include "story/engine/StoryHooks.h"
+#include "tests/story/StoryFixture.h"
+#include "tests/support/RecordingScene.h"
+
+namespace {
+
+// The engine with its inner state in reach of the tests.
+class TestEngine : public ScriptEngine {
+ public:
+  TestEngine(VariableStore* g, VariableStore* l) : ScriptEngine(g, l, nullptr, nullptr, false) {}
+  int Ran() const { return commandCounter_; }
+  void ShowMessage(int number) { messageNumber_ = number; }
+  void OfferChoice(std::vector<std::string> labels, int chosen) {
+    choiceLabels_ = std::move(labels);
+    choiceMenuShown_ = true;
+    choiceIndex_ = chosen;
+    SetState(SEST_SELECT);
+  }
+};
+
+class EngineTest : public ScriptArchiveTest {
+ protected:
+  void SetUp() override {
+    ScriptArchiveTest::SetUp();
+    SetClock(waitCounter, 0);
+    SetClock(scriptTimer, 0);
+  }
+  // One pass, then one tick of the manual clock. The trace gets
+  // "script:position" of the command the pass ran, or "-".
+  bool Pass(TestEngine& e) {
+    const int before = e.Ran();
+    const std::string where = e.GetPool()->GetScriptName() + ":" + std::to_string(e.GetPointer());
+    const bool goOn = e.Exec(-1);
+    trace.push_back(e.Ran() > before ? where : "-");
+    timer.Advance(10);
+    return goOn;
+  }
+  std::string Get(VariableStore& s, const char* name) {
+    std::string v;
+    return s.Get(name, v) == 0 ? v : "(none)";
+  }
+
+  CMultimediaTimer timer{10, false};
+  VariableStore global, local;
+  std::vector<std::string> trace;
+};
+
+TEST_F(EngineTest, HeadlessStoryOneCommandPerPass) {
+  Scripts({{"test.sc",
+            ".set a = 5\n.set b = a + 2\n.setGlobal seen = 1\n.if b == 7 L_ok\n.set bad = 1\n.label L_ok\n"
+            "#include inc.sc\n.goto inc_target\n.label back\n.deleteVar seen\n.wait 3\n.setTimer 0\n"
+            ".waitTimer 2\n.chain b.sc#start\n"},
+           {"inc.sc", ".goto inc_end\n.label inc_target\n.set fromInc = 1\n.goto back\n.label inc_end\n"},
+           {"b.sc", ".set skipped = 1\n.label start\n.set chained = 1\n.end\n"}});
+  TestEngine e(&global, &local);
+  ASSERT_TRUE(e.LoadScript("test.sc"));
+  int passes = 0;
+  while (Pass(e) && ++passes < 100) {
+  }
+  const std::vector<std::string> want = {
+      "test.sc:0", "test.sc:1", "test.sc:2", "test.sc:3", "test.sc:5", "test.sc:6", "test.sc:7",  "test.sc:11",
+      "test.sc:12", "test.sc:8", "test.sc:9", "test.sc:10", "test.sc:13", "test.sc:14",
+      "test.sc:15",  // .wait 3
+      "-", "-", "test.sc:16",  // the wait ends and .setTimer runs in the same pass
+      "test.sc:17",  // .waitTimer 2
+      "test.sc:18",  // the timer reaches 2 and .chain runs in the same pass
+      "b.sc:1", "b.sc:2", "b.sc:3"};
+  EXPECT_EQ(trace, want);
+  EXPECT_EQ(Get(local, "a"), "5");
+  EXPECT_EQ(Get(local, "b"), "7");
+  EXPECT_EQ(Get(local, "bad"), "(none)");
+  EXPECT_EQ(Get(local, "fromInc"), "1");
+  EXPECT_EQ(Get(local, "skipped"), "(none)");
+  EXPECT_EQ(Get(local, "chained"), "1");
+  EXPECT_EQ(Get(global, "seen"), "(none)");
+  EXPECT_EQ(Get(global, "NEXT"), "(none)");
+  EXPECT_EQ(e.GetContext()->scriptFilename, "b.sc");
+  EXPECT_TRUE(Logged("<WAIT_CMPL>"));
+}
+
+TEST_F(EngineTest, ChainWithoutLabelAndWithAMissingScript) {
+  Scripts({{"test.sc", ".setGlobal NEXT = b.sc#nolabel\n.end\n"}, {"b.sc", ".set first = 1\n.chain gone.sc\n"}});
+  TestEngine e(&global, &local);
+  ASSERT_TRUE(e.LoadScript("test.sc"));
+  int passes = 0;
+  while (Pass(e) && ++passes < 20) {
+  }
+  EXPECT_EQ(trace, (std::vector<std::string>{"test.sc:0", "test.sc:1", "b.sc:0", "b.sc:1"}));
+  EXPECT_EQ(Get(local, "first"), "1");
+  EXPECT_EQ(Get(global, "NEXT"), "(none)");  // removed although gone.sc failed
+  EXPECT_TRUE(Logged("NEXT gone.sc : load failed"));
+}
+
+TEST_F(EngineTest, ReadMarkOfTheOldScriptStaysInTheOldScript) {
+  Scripts({{"a.sc", ".chain b.sc\n"}, {"b.sc", ".end\n"}});
+  {
+    TestEngine e(&global, &local);
+    ASSERT_TRUE(e.LoadScript("a.sc"));
+    e.ShowMessage(5);
+    while (Pass(e)) {
+    }
+    EXPECT_EQ(e.GetMessageNumber(), -1);
+  }
+  ScriptPool a(nullptr), b(nullptr);
+  a.SetReadMarksPath(dir.File("save/a.tbr"));
+  b.SetReadMarksPath(dir.File("save/b.tbr"));
+  a.LoadReadMarks();
+  b.LoadReadMarks();
+  EXPECT_TRUE(a.IsRead(5));
+  EXPECT_FALSE(b.IsRead(5));
+}
+
+TEST_F(EngineTest, ReadMarksAndGlobalsSurviveARestart) {
+  global.SetFile(dir.Path() + "save", "system.dat");
+  Scripts({{"test.sc", ".setGlobal clear_A01 = 1\n.end\n"}});
+  {
+    TestEngine e(&global, &local);
+    ASSERT_TRUE(e.LoadScript("test.sc"));
+    e.ShowMessage(3);
+    while (Pass(e)) {
+    }
+  }  // the engine saves the global store, the pool its marks
+  VariableStore restarted(dir.Path() + "save", "system.dat");
+  restarted.Load();
+  EXPECT_TRUE(restarted.Exists("clear_A01"));
+  TestEngine again(&restarted, &local);
+  ASSERT_TRUE(again.LoadScript("test.sc"));
+  EXPECT_TRUE(again.GetPool()->IsRead(3));
+}
+
+TEST_F(EngineTest, AChoiceIsTakenOnceEvenWhenItsLabelIsMissing) {
+  Scripts({{"test.sc", ".debug a\n.label L\n.debug b\n"}});
+  TestEngine e(&global, &local);
+  ASSERT_TRUE(e.LoadScript("test.sc"));
+  e.OfferChoice({"missing"}, 0);
+  EXPECT_TRUE(e.Exec(-1));
+  EXPECT_TRUE(Logged("ScriptEngine::SEST_SELECT : ERROR : "));
+  EXPECT_EQ(e.GetChoiceIndex(), -1);
+  EXPECT_EQ(e.GetState(), SEST_RUN);
+  // The next choice waits for its click instead of taking the old one.
+  e.OfferChoice({"L"}, -1);
+  EXPECT_TRUE(e.Exec(-1));
+  EXPECT_EQ(e.GetState(), SEST_SELECT);
+  e.HandlerMouseClicked("SELECT0");
+  EXPECT_TRUE(e.Exec(-1));
+  EXPECT_EQ(e.GetPointer(), 1);
+}
+
+TEST_F(EngineTest, OperationsNotBuiltYetSaySoOnceAndAreRecorded) {
+  Scripts({{"test.sc", ".playBGM a.ogg\n.playBGM b.ogg * 3\n.stage * bg.png 0 0\n.end\n"}});
+  TestEngine e(&global, &local);
+  std::vector<std::string> calls;
+  e.SetCallRecorder([&calls](const std::string& c) {
+    if (c.rfind("cmdif_", 0) == 0) calls.push_back(c);
+  });
+  ASSERT_TRUE(e.LoadScript("test.sc"));
+  while (Pass(e)) {
+  }
+  EXPECT_EQ(calls, (std::vector<std::string>{"cmdif_PlayBGM(a.ogg,1,1)", "cmdif_PlayBGM(b.ogg,2,3)",
+                                             "cmdif_SetStage(,bg.png,0,0,|||||||||,0|0|0|0|0|0|0|0|0|0)"}));
+  EXPECT_EQ(CountLogged("ScriptEngine::cmdif_PlayBGM() : not built yet.\n"), 1);
+  EXPECT_EQ(CountLogged("ScriptEngine::UpdateFrame() : not built yet.\n"), 1);
+}
+
+TEST_F(EngineTest, IllegalStatesAreLoggedEveryPass) {
+  Scripts({{"test.sc", ".end\n"}});
+  TestEngine e(&global, &local);
+  ASSERT_TRUE(e.LoadScript("test.sc"));
+  e.SetState(13);
+  EXPECT_TRUE(e.Exec(-1));
+  EXPECT_TRUE(e.Exec(-1));
+  EXPECT_EQ(CountLogged("ScriptEngine::Exec() : illegal state code(13)"), 2);
+  EXPECT_EQ(e.GetState(), 13);
+}
+
+// The story scene against the driver, with recording menus and card game.
+class SceneGameTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    systemVariables = &global;
+    storyVariables = &local;
+    self = this;
+    makeStoryMenuScene = [] { return static_cast<Scene*>(new RecordingScene("story", self->log)); };
+    makeExtraMenuScene = [] { return static_cast<Scene*>(new RecordingScene("extra", self->log)); };
+    makeMainMenuScene = [] { return static_cast<Scene*>(new RecordingScene("title", self->log)); };
+    makeKoikoiScene = [](int opponent) {
+      self->opponent = opponent;
+      return static_cast<Scene*>(new RecordingScene("koikoi", self->log));
+    };
+  }
+  void TearDown() override {
+    ResetSceneDriver();
+    makeStoryMenuScene = makeExtraMenuScene = makeMainMenuScene = nullptr;
+    makeKoikoiScene = nullptr;
+    systemVariables = storyVariables = nullptr;
+    EngineTest::TearDown();
+  }
+  static SceneGameTest* self;
+  CallLog log;
+  int opponent = -1;
+};
+SceneGameTest* SceneGameTest::self = nullptr;
+
+TEST_F(SceneGameTest, EndOfStoryRouting) {
+  Scripts({{"test.sc", ".end\n"}});
+  const struct {
+    const char* variable;
+    const char* menu;
+  } cases[] = {{"exitFromTG", "extra.Init"}, {"exitFromKoikoi", "title.Init"}, {nullptr, "story.Init"}};
+  for (const auto& c : cases) {
+    log.clear();
+    nextScene = new SceneGame();
+    ASSERT_TRUE(SceneProc());  // Init: the engine loads "test.sc"
+    if (c.variable) local.Insert(c.variable, "1");
+    SceneProc();  // the story ends; the menu follows
+    SceneProc();
+    EXPECT_NE(std::find(log.begin(), log.end(), c.menu), log.end()) << (c.variable ? c.variable : "none");
+    if (c.variable) {
+      EXPECT_FALSE(local.Exists(c.variable));
+    }
+    ResetSceneDriver();
+  }
+}
+
+TEST_F(SceneGameTest, AMissingStartScriptIsRetriedWithoutChurn) {
+  Scripts({{"other.sc", ".end\n"}});
+  nextScene = new SceneGame();  // start script "test.sc" is missing
+  for (int i = 0; i < 50; ++i) SceneProc();
+  EXPECT_EQ(CountLogged("SceneGame::Init() : test.sc : load failed."), 1);
+  EXPECT_EQ(CountLogged("ScriptEngine::~ScriptEngine() is called."), 0);
+  timer.Advance(10 * SceneGame::kLoadRetryTicks);
+  SceneProc();
+  EXPECT_EQ(CountLogged("SceneGame::Init() : test.sc : load failed."), 2);
+  EXPECT_EQ(currentScene, nullptr);
+}
+
+TEST_F(SceneGameTest, ExecKoikoiParksTheStoryAndResumesIt) {
+  Scripts({{"test.sc", ".exec koikoi md\n.if winner == 0 won\n.end\n.label won\n.set after = 1\n.end\n"}});
+  auto* game = new SceneGame();
+  nextScene = game;
+  SceneProc();  // Init
+  ASSERT_EQ(currentScene, game);
+  SceneProc();  // .exec: the story parks itself and the card game starts
+  EXPECT_EQ(returnScene, game);
+  EXPECT_EQ(opponent, 8);
+  EXPECT_EQ(log.back(), "koikoi.Init");
+  SceneProc();
+  // The match ends: the card game gives the story back with its result.
+  local.Insert("winner", "0");
+  suspendedScene = returnScene;
+  returnScene = nullptr;
+  SceneProc();
+  EXPECT_EQ(currentScene, game);
+  for (int i = 0; i < 3; ++i) SceneProc();  // .if, .label, .set
+  EXPECT_EQ(Get(local, "after"), "1");
+  SceneProc();  // .end: the story scene goes, and its variables with it
+  EXPECT_FALSE(local.Exists("after"));
+  EXPECT_EQ(SceneGame::OpponentNumber("xx"), 0);
+  EXPECT_EQ(SceneGame::GameMenuCode("hideMessage"), 8);
+  EXPECT_EQ(SceneGame::GameMenuCode("nothing"), -1);
+}
+
+TEST_F(SceneGameTest, EmptyStartScriptNameMeansTestSc) {
+  std::string name;
+  startScriptName = &name;
+  SceneGame g;
+  EXPECT_EQ(name, "test.sc");
+  startScriptName = nullptr;
+}
+
+}  // namespace

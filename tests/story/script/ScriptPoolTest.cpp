@@ -1,0 +1,310 @@
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <climits>
+#include <fstream>
+
+#include "story/commands/FlowCommands.h"
+#include "story/commands/TimingCommands.h"
+#include "story/script/EntryName.h"
+#include "story/script/ScriptEngineContext.h"
+#include "tests/story/StoryFixture.h"
+
+namespace {
+
+class PoolTest : public ScriptArchiveTest {
+ protected:
+  ScriptPool& Load(const std::string& text, const char* name = "test.sc") {
+    Scripts({{name, text}});
+    engine.pool = std::make_unique<ScriptPool>(&engine);
+    EXPECT_TRUE(engine.pool->LoadFromArchive(0, name, false));
+    return *engine.pool;
+  }
+  // Keyword of each command in position order.
+  std::vector<int> Types(const ScriptPool& p) {
+    std::vector<int> t;
+    for (int i = 0; i < p.CommandCount(); ++i) t.push_back(p.GetCommand(i)->GetTypeId());
+    return t;
+  }
+  RecordingEngine engine;
+};
+
+TEST_F(PoolTest, KeywordsRankInByteOrder) {
+  ScriptPool pool(&engine);
+  const struct {
+    const char* line;
+    int id;
+  } cases[] = {{"#include x", 0}, {".HSVfilter 0 0 0 0 0 0", 1}, {".chain a", 2}, {".message 1 * * t", 13},
+               {".stage * * 0 0", 29}, {".wscroll 1 2", 34}, {"; c", 35}};
+  for (const auto& c : cases) {
+    const int before = pool.CommandCount();
+    pool.ParseLine(c.line);
+    ASSERT_GT(pool.CommandCount(), before) << c.line;
+    EXPECT_EQ(pool.GetCommand(pool.CommandCount() - 1)->GetTypeId(), c.id) << c.line;
+  }
+}
+
+TEST_F(PoolTest, LineSyntaxTable) {
+  const struct {
+    const char* line;
+    bool kept;  // a command was appended
+  } cases[] = {{".wait 10", true},  {" .wait 10", false}, {"\t.wait 10", false}, {".Wait 10", false},
+               {"", false},         {"* .wait", false},   {";", true},          {"; .wait 10", true},
+               {".unknown", false}, {".end ", true}};
+  for (const auto& c : cases) {
+    ScriptPool pool(&engine);
+    pool.ParseLine(c.line);
+    EXPECT_EQ(pool.CommandCount(), c.kept ? 1 : 0) << "[" << c.line << "]";
+  }
+}
+
+TEST_F(PoolTest, WordsSeparatorsAndStars) {
+  ScriptPool& pool = Load(".exec f  x\n.exec f ** *\n.exec f a\tb \n");
+  auto* a = static_cast<CommandExec*>(pool.GetCommand(0));
+  auto* b = static_cast<CommandExec*>(pool.GetCommand(1));
+  auto* c = static_cast<CommandExec*>(pool.GetCommand(2));
+  EXPECT_EQ(a->GetArgument(), " x");  // two blanks: an empty word between
+  EXPECT_EQ(b->GetArgument(), "** ");  // "**" stays, "*" is empty
+  EXPECT_EQ(c->GetArgument(), "a b ");  // a trailing blank gives an empty last word
+}
+
+TEST_F(PoolTest, LineEndsCrLfNulAndMissingLastFeed) {
+  ScriptPool& lf = Load(".debug a\n.debug b\n.debug c");
+  ASSERT_EQ(lf.CommandCount(), 3);
+  ScriptPool& crlf = Load(".debug a\r\n.debug b\r\n.debug c\r\n");
+  ASSERT_EQ(crlf.CommandCount(), 3);
+  EXPECT_EQ(static_cast<CommandDebug*>(crlf.GetCommand(1))->GetText(), "b");
+  ScriptPool& nul = Load(std::string(".debug a\0.debug b\n", 19));
+  ASSERT_EQ(nul.CommandCount(), 2);
+  EXPECT_EQ(static_cast<CommandDebug*>(nul.GetCommand(1))->GetText(), "b");
+  ScriptPool& cr = Load(".debug a\rb\n");
+  EXPECT_EQ(static_cast<CommandDebug*>(cr.GetCommand(0))->GetText(), "ab");
+}
+
+TEST_F(PoolTest, PreloadChainJoinsEachStageToTheNext) {
+  std::string text;
+  for (int i = 0; i < 21; ++i) text += (i == 4 || i == 9 || i == 20) ? ".stage * * 0 0\n" : "; x\n";
+  ScriptPool& pool = Load(text);
+  EXPECT_EQ(pool.GetCommand(4)->GetPreloadIndex(), 9);
+  EXPECT_EQ(pool.GetCommand(9)->GetPreloadIndex(), 20);
+  EXPECT_EQ(pool.GetCommand(20)->GetPreloadIndex(), -1);
+  EXPECT_EQ(pool.FindPrevStage(8), 4);
+  EXPECT_EQ(pool.FindPrevStage(3), -1);
+}
+
+TEST_F(PoolTest, IncludesLabelsAndPositions) {
+  Scripts({{"main.sc", ".goto in\n#include inc.sc\n.label back\n.label back\n.end\n"},
+           {"inc.sc", "; included\n.label in\n.message 5 * * x\n"}});
+  ScriptPool pool(&engine);
+  ASSERT_TRUE(pool.LoadFromArchive(0, "main.sc", false));
+  // goto, include, ;, label in, message, label back, label back, end
+  EXPECT_EQ(pool.CommandCount(), 8);
+  EXPECT_EQ(pool.FindLabel("in"), 3);
+  EXPECT_EQ(pool.FindLabel("back"), 6);  // the later duplicate wins
+  EXPECT_EQ(pool.FindLabel("none"), -1);
+  EXPECT_EQ(pool.GetScriptName(), "main.sc");
+  EXPECT_EQ(pool.GetReadMarksPath(), dir.Path() + "save/main.tbr");
+  EXPECT_EQ(pool.GetNextMessageValue(0), 5);
+  EXPECT_EQ(pool.GetNextMessageValue(5), -1);
+  EXPECT_EQ(pool.FindCommandByValue(5), 4);
+  EXPECT_EQ(pool.GetCommand(8), nullptr);
+  EXPECT_EQ(pool.GetCommand(-1), nullptr);
+}
+
+TEST_F(PoolTest, IncludeCyclesAndDepthAreBounded) {
+  Scripts({{"a.sc", ".debug a\n#include b.sc\n"}, {"b.sc", ".debug b\n#include a.sc\n"}, {"self.sc", "#include self.sc\n"}});
+  ScriptPool cycle(&engine);
+  ASSERT_TRUE(cycle.LoadFromArchive(0, "a.sc", false));
+  EXPECT_EQ(cycle.CommandCount(), 4);  // a, include b, b, include a (refused)
+  EXPECT_TRUE(Logged("include cycle"));
+  EXPECT_TRUE(Logged("CommandInclude::OnLoad() : ERROR : a.sc include failed."));
+
+  std::map<std::string, std::string> chain;
+  for (int i = 0; i < 40; ++i) chain["d" + std::to_string(i) + ".sc"] = "#include d" + std::to_string(i + 1) + ".sc\n";
+  Scripts(chain);
+  ScriptPool deep(&engine);
+  ASSERT_TRUE(deep.LoadFromArchive(0, "d0.sc", false));
+  EXPECT_EQ(deep.CommandCount(), ScriptPool::kMaxIncludeDepth + 1);
+  EXPECT_TRUE(Logged("nested too deep"));
+}
+
+TEST_F(PoolTest, NamesNeverLeaveTheArchive) {
+  for (const char* bad : {"../x.sc", "a/b.sc", "a\\b.sc", "..", "/etc/passwd", ""}) EXPECT_FALSE(IsArchiveEntryName(bad)) << bad;
+  // 0x83 0x5C is one double-byte character whose second byte is a backslash.
+  EXPECT_TRUE(IsArchiveEntryName("\x83\x5C.sc"));
+  EXPECT_TRUE(IsArchiveEntryName("fd_A01.sc"));
+  Scripts({{"test.sc", "#include ../test.sc\n"}});
+  ScriptPool pool(&engine);
+  EXPECT_FALSE(pool.LoadFromArchive(0, "../test.sc", false));
+  ASSERT_TRUE(pool.LoadFromArchive(0, "test.sc", false));
+  EXPECT_TRUE(Logged("bad entry name [../test.sc]"));
+}
+
+TEST_F(PoolTest, ParseErrorsGoToTheDebugOutput) {
+  engine.pool = std::make_unique<ScriptPool>(&engine);  // a current pool: no box
+  Scripts({{"test.sc", ".goto\n.if a b\n"}});
+  ScriptPool pool(&engine);
+  ASSERT_TRUE(pool.LoadFromArchive(0, "test.sc", false));
+  EXPECT_EQ(pool.CommandCount(), 2);
+  EXPECT_TRUE(Logged("CommandGoto::SetParameters( param ) : ERROR : "));
+  EXPECT_TRUE(Logged("CommandIf::SetParameters( param ) : ERROR : "));
+}
+
+TEST_F(PoolTest, ReadMarkBits) {
+  ScriptPool pool(&engine);
+  pool.SetReadMark(7, true);
+  pool.SetReadMark(8, true);
+  pool.SetReadMark(65536, true);
+  pool.SetReadMark(-1, true);
+  EXPECT_TRUE(pool.IsRead(7));
+  EXPECT_TRUE(pool.IsRead(8));
+  EXPECT_FALSE(pool.IsRead(65536));
+  EXPECT_FALSE(pool.IsRead(-1));
+  EXPECT_FALSE(pool.IsRead(6));
+  pool.SetReadMark(7, false);
+  EXPECT_FALSE(pool.IsRead(7));
+}
+
+std::vector<uint8_t> Deflate(const std::vector<uint8_t>& raw) {
+  uLongf size = compressBound(raw.size());
+  std::vector<uint8_t> out(size);
+  compress(out.data(), &size, raw.data(), raw.size());
+  out.resize(size);
+  return out;
+}
+
+TEST_F(PoolTest, ReadMarksSurviveARestartAndBitLayoutOnDisk) {
+  {
+    ScriptPool& pool = Load(".message 1 * * a\n");
+    // A dense, irregular bitmap: its stream is far over one input block.
+    uint32_t x = 12345;
+    for (int n = 0; n < 65536; ++n) {
+      x = x * 1103515245u + 12345u;
+      if ((x >> 16) & 1) pool.SetReadMark(n, true);
+    }
+    pool.SetReadMark(0, true);
+    engine.pool.reset();  // the destructor saves
+  }
+  std::ifstream in(dir.File("save/test.tbr"), std::ios::binary);
+  std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_GT(file.size(), 1024u);
+  std::vector<uint8_t> raw(8192);
+  uLongf rawSize = raw.size();
+  ASSERT_EQ(uncompress(raw.data(), &rawSize, file.data(), file.size()), Z_OK);
+  ASSERT_EQ(rawSize, 8192u);
+  EXPECT_EQ(raw[0] & 0x80, 0x80);  // message 0, the highest bit of byte 0
+  ScriptPool& again = Load(".message 1 * * a\n");
+  for (int n = 0; n < 65536; ++n)
+    ASSERT_EQ(again.IsRead(n), ((raw[n >> 3] >> (7 - (n & 7))) & 1) != 0) << n;
+  EXPECT_FALSE(again.ReadMarksDirty());
+}
+
+TEST_F(PoolTest, ShortOrDamagedMarksLoadAsUnread) {
+  dir.Write("save/test.tbr", Deflate(std::vector<uint8_t>(100, 0xFF)));
+  EXPECT_FALSE(Load(".debug a\n").IsRead(0));
+  dir.Write("save/test.tbr", std::vector<uint8_t>{1, 2, 3, 4});
+  EXPECT_FALSE(Load(".debug a\n").IsRead(0));
+  std::vector<uint8_t> full(9000, 0xFF);
+  dir.Write("save/test.tbr", Deflate(full));  // extra data is ignored
+  EXPECT_TRUE(Load(".debug a\n").IsRead(65535));
+}
+
+TEST_F(PoolTest, CleanMarksWriteNothingAndAFailedWriteStaysDirty) {
+  Load(".debug a\n");
+  engine.pool.reset();
+  EXPECT_FALSE(std::filesystem::exists(dir.File("save/test.tbr")));
+
+  ScriptPool pool(&engine);
+  pool.SetReadMarksPath(dir.File("missing/folder/test.tbr"));
+  pool.SetReadMark(3, true);
+  EXPECT_FALSE(pool.SaveReadMarks());
+  EXPECT_TRUE(pool.ReadMarksDirty());
+  pool.SetReadMarksPath(dir.File("save/later.tbr"));
+  EXPECT_TRUE(pool.SaveReadMarks());
+  EXPECT_FALSE(pool.ReadMarksDirty());
+}
+
+TEST(ParseHelpers, IntegersSaturateAndDefaults) {
+  const struct {
+    const char* text;
+    int def, want;
+  } cases[] = {{"", 7, 7},           {"42", 0, 42},       {" 42", 0, 42},          {"12abc", 0, 12},
+               {"-7", 0, -7},        {"+5", 0, 5},        {"abc", 7, 7},           {"-", 3, 3},
+               {"2147483647", 0, INT_MAX}, {"2147483648", 0, INT_MAX}, {"-2147483648", 0, INT_MIN},
+               {"-99999999999999999999", 0, INT_MIN}};
+  for (const auto& c : cases) EXPECT_EQ(ScriptEngineInterface::parseInt(c.text, c.def), c.want) << c.text;
+  EXPECT_EQ(ScriptEngineInterface::parseHex("FF", 0), 255);
+  EXPECT_EQ(ScriptEngineInterface::parseHex("0x10", 0), 16);
+  EXPECT_EQ(ScriptEngineInterface::parseHex("zz", 9), 9);
+  const struct {
+    const char* text;
+    bool def, want;
+  } bools[] = {{"t", false, true}, {"True", false, true}, {"0", true, false}, {"f", true, false},
+               {"F", true, false}, {"1", false, false}, {"yes", true, true}, {"", true, true}};
+  for (const auto& b : bools) EXPECT_EQ(ScriptEngineInterface::parseBool(b.text, b.def), b.want) << b.text;
+}
+
+TEST(Context, StoreKeysWithHolesAndMissingKeys) {
+  ScriptEngineContext c;
+  VariableStore store;
+  c.Save(&store);
+  // Empty texts are not stored: the scalar keys less the empty names.
+  EXPECT_EQ(store.Entries().size(), 18u);
+  c.SetStage("fg", "bg", 1, 2, {"a", "", "c"}, {10, 20, 30});
+  c.Save(&store);
+  EXPECT_EQ(store.Entries().count("!stage_StandFilename1"), 0u);
+  ScriptEngineContext back;
+  back.Load(&store);
+  EXPECT_EQ(back.standFilenames, (std::vector<std::string>{"a", "c"}));
+  EXPECT_EQ(back.standPositions, (std::vector<int>{10, 30}));
+  EXPECT_EQ(store.Entries().at("!font_Color"), "16777215");
+  VariableStore empty;
+  ScriptEngineContext zero;
+  zero.Load(&empty);
+  EXPECT_EQ(zero.effCount, 0);
+  EXPECT_EQ(zero.scriptID, 0);
+}
+
+TEST(Context, TagLinesRoundTripAndHugeCountsAreCut) {
+  ScriptEngineContext c;
+  c.SetStage("fg", "bg", 1, 2, {"a", "", "c"}, {10, 20, 30});
+  c.SetEffect("Snow", "", 3, 4);
+  std::vector<std::string> lines;
+  c.Serialize(lines);
+  std::map<std::string, std::string> tags;
+  for (const auto& l : lines) tags[l.substr(0, l.find('\t'))] = l.substr(l.find('\t') + 1);
+  EXPECT_EQ(tags.at("CT5"), "3");
+  ScriptEngineContext back;
+  back.Deserialize(tags);
+  EXPECT_EQ(back.standFilenames, (std::vector<std::string>{"a", "c"}));
+  EXPECT_EQ(back.standPositions, (std::vector<int>{10, 30}));
+  EXPECT_EQ(back.effMethod, "Snow");
+  tags["CT5"] = "2147483647";
+  ScriptEngineContext cut;
+  cut.Deserialize(tags);  // returns at once
+  EXPECT_EQ(cut.standFilenames.size(), 2u);
+  tags.erase("Ce3");
+  ScriptEngineContext missing;
+  missing.Deserialize(tags);
+  EXPECT_EQ(missing.effCount, 0);
+}
+
+TEST(Context, ApplyOrderThroughTheEngine) {
+  RecordingEngine e;
+  ScriptEngineContext c;
+  c.panelMode = 2;
+  c.bgmFilename = "m.ogg";
+  c.ApplyTo(&e);
+  ASSERT_EQ(e.calls.size(), 11u);
+  EXPECT_EQ(e.calls[0], "cmdif_SetPanel(2,-1,0)");
+  EXPECT_EQ(e.calls[1], "ClearPanelText()");
+  EXPECT_EQ(e.calls[2], "cmdif_SetMask(0,,0)");
+  EXPECT_EQ(e.calls[3], "cmdif_SetHSV(0,0,0,0,0,0)");
+  EXPECT_EQ(e.calls[6].rfind("cmdif_SetStage(", 0), 0u);
+  EXPECT_EQ(e.calls[7], "cmdif_SetEffect(,,-1,-1)");
+  EXPECT_EQ(e.calls[8], "cmdif_PlayBGM(m.ogg,1,1)");
+  EXPECT_EQ(e.calls[9], "cmdif_PlaySE(,1,1,1)");
+  EXPECT_EQ(e.calls[10], "cmdif_PlaySE2(,1,1,1)");
+}
+
+}  // namespace
