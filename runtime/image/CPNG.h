@@ -33,7 +33,14 @@ class CPNG : public PngHolder {
 
   png_structp png = nullptr;
   png_infop info = nullptr;
+  // The library's memory of this read, now and at its highest.
+  size_t bytesHeld = 0;
+  size_t peakBytes = 0;
 };
+
+// The most memory libpng held during the last read on this thread, the
+// picture's own store not counted.
+size_t PngDecoderPeakBytes();
 
 // Where LoadImageFromArchive finds archive n (0-9); set by whoever owns the archives.
 extern DataSource* (*archiveLookup)(int index);
