@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -18,9 +20,6 @@ TEST(DebugOutput, LongLinesAreCutAt255Characters) {
   EXPECT_EQ(lines[0].size(), 255u);
   EXPECT_EQ(lines[1], "Scene::Init() is called.\n");
 }
-
-#include <cstdio>
-#include <cstdlib>
 
 // Run as a child of the test below with the switch set: writes one line.
 TEST(DebugOutputChild, WritesOneLine) {

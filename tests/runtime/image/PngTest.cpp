@@ -315,14 +315,17 @@ TEST(PngReading, AncillaryChunksThePlayerDoesNotUseTakeNoMemory) {
 }
 
 TEST(PngReading, DecoderMemoryStaysBoundedForWideAndInterlacedPictures) {
-  for (bool interlace : {false, true}) {
-    PngLayout layout{4000, 8, PNG_COLOR_TYPE_RGB_ALPHA, 16};
-    layout.interlace = interlace;
-    ByteSource source;
-    source.entries["x"] = MakePng(layout);
-    source.OpenEntry("x");
-    CImage img;
-    ASSERT_TRUE(img.LoadPNGStream(&source, true)) << interlace;
-    EXPECT_LT(PngDecoderPeakBytes(), 1u << 20) << interlace;
+  // The widest picture the reader takes, at the deepest pixels, loads within the budget.
+  for (int width : {4000, int(CImage::kMaxSide)}) {
+    for (bool interlace : {false, true}) {
+      PngLayout layout{width, 3, PNG_COLOR_TYPE_RGB_ALPHA, 16};
+      layout.interlace = interlace;
+      ByteSource source;
+      source.entries["x"] = MakePng(layout);
+      source.OpenEntry("x");
+      CImage img;
+      ASSERT_TRUE(img.LoadPNGStream(&source, true)) << width << " " << interlace;
+      EXPECT_LT(PngDecoderPeakBytes(), 1u << 20) << width << " " << interlace;
+    }
   }
 }
