@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "platform/SjisText.h"
+
 namespace {
 constexpr size_t kDebugBufferSize = 256;
 
@@ -53,5 +55,6 @@ void DebugPrintf(const char* format, ...) {
     std::lock_guard<std::mutex> lock(SinkMutex());
     if (Sink()) Sink()(buffer);
   }
-  if (EnvironmentAsks()) std::fputs(buffer, stderr);
+  // The system's texts are Shift-JIS; a terminal reads UTF-8.
+  if (EnvironmentAsks()) std::fputs(platform::SjisToUtf8(buffer).c_str(), stderr);
 }

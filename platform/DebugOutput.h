@@ -1,5 +1,7 @@
 // Debug output: one formatted line at a time, to standard error when the
 // environment variable QUILLMO_DEBUG is set, otherwise nowhere and nearly free.
+// Standard error gets the line converted to UTF-8; a test's sink gets the
+// system's own Shift-JIS bytes.
 #pragma once
 #include <cstdarg>
 #include <functional>

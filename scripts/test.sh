@@ -30,7 +30,7 @@ for target in build-fuzz/fuzz/fuzz_*; do
   work="$(mktemp -d)"
   cp -r "fuzz/corpus/$name/." "$work/" 2>/dev/null || true
   echo "fuzzing $name for ${fuzz_seconds}s"
-  "$target" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 -print_final_stats=0 "$work" >"$work.log" 2>&1 \
+  "$target" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 -malloc_limit_mb=512 -print_final_stats=0 "$work" >"$work.log" 2>&1 \
     || { tail -n 40 "$work.log"; echo "fuzz target $name failed"; exit 1; }
   pass=$((pass + 1))
   rm -rf "$work" "$work.log"

@@ -16,7 +16,7 @@
 #include "runtime/display/ScreenMode.h"
 #include "runtime/base/StringTable.h"
 #include "runtime/scene/SystemMenu.h"
-#include "runtime/stores/VariableStore.h"
+#include "runtime/stores/SaveLoadProhibition.h"
 #include "runtime/frame/quillmoFD.h"
 
 namespace {
@@ -32,11 +32,6 @@ void LeaveFullScreenIfOn() {
 }
 void RecomputePlacement() {
   if (directDraw != nullptr && directDraw->IsInitialised()) directDraw->UpdateBounds();
-}
-
-bool SaveLoadProhibited() {
-  int value = 0;
-  return storyVariables != nullptr && storyVariables->GetInt("prohibitSaveLoad", value) == 0 && value != 0;
 }
 
 void OpenTarget(const std::string& target) {
@@ -91,7 +86,7 @@ void OnCommand(platform::Window* window, WPARAM wParam, LPARAM lParam) {
     case kSave:
     case kQuickSave:
     case kLoad:
-      if (SaveLoadProhibited() || currentScene == nullptr) return;
+      if (IsSaveLoadProhibited() || currentScene == nullptr) return;
       currentScene->OnPopupMenuSelected(command == kSave ? "save" : command == kQuickSave ? "qsave" : "load");
       return;
     case kConfig:

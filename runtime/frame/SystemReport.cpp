@@ -1,7 +1,6 @@
 #include "runtime/frame/SystemReport.h"
 
 #include <sys/stat.h>
-#include <sys/sysinfo.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -19,6 +18,8 @@
 #include "platform/DebugOutput.h"
 #include "platform/Platform.h"
 #include "runtime/display/CDirectDraw.h"
+#include "runtime/display/DirtyRectList.h"
+#include "runtime/display/LayerList.h"
 #include "runtime/image/CImage.h"
 #include "runtime/display/ScreenPages.h"
 
@@ -65,18 +66,17 @@ void ReportOperatingSystem() {
 
 void ReportMemory() {
   ReportPrintf("● メモリ容量\n");
-  struct sysinfo s;
-  if (sysinfo(&s) == 0) {
-    const unsigned long long unit = s.mem_unit != 0 ? s.mem_unit : 1;
-    const unsigned long long total = s.totalram * unit, freeRam = (s.freeram + s.bufferram) * unit;
-    const unsigned long long swap = s.totalswap * unit, freeSwap = s.freeswap * unit;
-    const int load = total != 0 ? static_cast<int>(100 - freeRam * 100 / total) : 0;
+  platform::Platform* p = platform::Current();
+  platform::MemoryStatus m;
+  if (p != nullptr && p->systemInfo && p->systemInfo->Memory(m)) {
+    // Free memory is what can be had without swapping, reclaimable cache included.
+    const int load = m.total != 0 ? static_cast<int>(100 - m.available * 100 / m.total) : 0;
     ReportPrintf("　現在のメモリ使用量 : %d パーセント\n", load);
-    ReportPrintf("　物理メモリ量 : %d キロバイト\n", static_cast<int>(total >> 10));
-    ReportPrintf("　空きメモリ量 : %d キロバイト\n", static_cast<int>(freeRam >> 10));
-    ReportPrintf("　仮想メモリ量 : %d キロバイト\n", static_cast<int>((total + swap) >> 10));
-    ReportPrintf("　空き仮想メモリ量 : %d キロバイト\n", static_cast<int>((freeRam + freeSwap) >> 10));
-    ReportPrintf("　ページファイル : %d キロバイト\n", static_cast<int>(swap >> 10));
+    ReportPrintf("　物理メモリ量 : %d キロバイト\n", static_cast<int>(m.total >> 10));
+    ReportPrintf("　空きメモリ量 : %d キロバイト\n", static_cast<int>(m.available >> 10));
+    ReportPrintf("　仮想メモリ量 : %d キロバイト\n", static_cast<int>((m.total + m.swapTotal) >> 10));
+    ReportPrintf("　空き仮想メモリ量 : %d キロバイト\n", static_cast<int>((m.available + m.swapFree) >> 10));
+    ReportPrintf("　ページファイル : %d キロバイト\n", static_cast<int>(m.swapTotal >> 10));
   }
   ReportPrintf("\n");
 }
@@ -136,9 +136,10 @@ void ReportDrawing() {
   ReportPrintf("　RGB色深度 : %d bits/pixel.\n", directDraw->ColourDepth());
   CImage* front = screenPages != nullptr ? screenPages->PageImage(screenPages->FrontIndex()) : nullptr;
   StartStopwatch();
+  // Composing and showing the whole frame: the figure is what a user's screen gets.
   for (int i = 0; i < 20; ++i) {
     if (front != nullptr) front->ClearToColor(0);
-    directDraw->Present(true, false);
+    directDraw->Present(true, true);
   }
   StopStopwatch("　フィルレート(800x600, 20times)");
   CImage test;
@@ -158,6 +159,9 @@ void ReportDrawing() {
   StopStopwatch("　画像ロード（メモリ上, 800x600pixel）");
   if (!ok) ReportPrintf("　　画像ロード失敗\n");
   if (front != nullptr) front->Clear();
+  // The screen showed the benchmark's frames: the next pass shows the cleared one.
+  if (layerList != nullptr)
+    if (DirtyRectList* dirty = layerList->GetDirtyRectList()) dirty->MarkFull();
   ReportPrintf("\n");
 }
 }  // namespace

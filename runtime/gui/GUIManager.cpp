@@ -95,34 +95,49 @@ bool GUIManager::OnMouseAction(int32_t x, int32_t y, bool pressed) {
   focus_ = components_.size();
   bool pressAvailable = pressed;
   bool anyHit = false;
-  // A listener may add or remove components while it is told; walk a copy and
-  // find the focus again by pointer afterwards.
+  // A listener may add, remove or delete components while it is told; walk a
+  // copy, and after every report go on with a component only while it is
+  // still held, since its owner may have deleted it.
   const std::vector<GUIComponent*> walk = components_;
   GUIComponent* focused = nullptr;
+  auto held = [this](const GUIComponent* c) {
+    return std::find(components_.begin(), components_.end(), c) != components_.end();
+  };
   for (GUIComponent* c : walk) {
-    if (std::find(components_.begin(), components_.end(), c) == components_.end()) continue;
+    if (!held(c)) continue;
     const int32_t s = c->GetState();
     const std::string id = c->GetID();
     if (c->HitTest(x, y)) {
       anyHit = true;
-      if (s == GUIComponent::kNormal && listener_ != nullptr) listener_->HandleMouseOver(id);
+      if (s == GUIComponent::kNormal && listener_ != nullptr) {
+        listener_->HandleMouseOver(id);
+        if (!held(c)) continue;
+      }
       if (pressAvailable) {
         c->SetState(GUIComponent::kPressed);
         pressAvailable = false;
         focused = c;
       } else {
-        if (s == GUIComponent::kPressed && listener_ != nullptr) listener_->HandleMouseClicked(id);
+        if (s == GUIComponent::kPressed && listener_ != nullptr) {
+          listener_->HandleMouseClicked(id);
+          if (!held(c)) continue;
+        }
         if (focused == nullptr) {
           c->SetState(GUIComponent::kOver);
           focused = c;
         } else {
-          if (listener_ != nullptr) listener_->HandleMouseLeave(id);
+          if (listener_ != nullptr) {
+            listener_->HandleMouseLeave(id);
+            if (!held(c)) continue;
+          }
           c->SetState(GUIComponent::kNormal);
         }
       }
     } else {
-      if ((s == GUIComponent::kOver || s == GUIComponent::kPressed) && listener_ != nullptr)
+      if ((s == GUIComponent::kOver || s == GUIComponent::kPressed) && listener_ != nullptr) {
         listener_->HandleMouseLeave(id);
+        if (!held(c)) continue;
+      }
       c->SetState(GUIComponent::kNormal);
     }
   }

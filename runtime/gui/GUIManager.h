@@ -1,5 +1,7 @@
 // Routes the mouse and the keys to a set of components it points to but does
 // not own, keeps their states and tells a listener of hovers, leaves and clicks.
+// A listener may remove and delete components, the one reported included:
+// the manager touches no component after it left the set.
 #pragma once
 #include <cstddef>
 #include <cstdint>

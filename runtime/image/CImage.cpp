@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/DebugOutput.h"
 #include "runtime/image/BlendKernels.h"
 
 namespace {
@@ -179,6 +180,12 @@ void CImage::Invert() {
 bool CImage::Blt(const CImage* source, const RECT* sourceRect, int32_t x, int32_t y) {
   if (!valid_ || x < 0 || y < 0 || x >= width_ || y >= height_) return false;
   if (!source) return true;
+  if (source->IsValid() && source->bpp_ != bpp_) {
+    // Rows of another depth have no pixel layout here: copying them would draw noise.
+    DebugPrintf("CImage::Blt() : cannot copy %d bits per pixel into %d.\n", static_cast<int>(source->bpp_),
+                static_cast<int>(bpp_));
+    return false;
+  }
   const int32_t sw = source->Width(), sh = source->Height();
   RECT s = sourceRect ? *sourceRect : RECT{0, 0, sw, sh};
   s.left = std::max(s.left, 0);
@@ -188,10 +195,7 @@ bool CImage::Blt(const CImage* source, const RECT* sourceRect, int32_t x, int32_
   const int32_t w = std::min(s.right - s.left, width_ - x);
   const int32_t h = std::min(s.bottom - s.top, height_ - y);
   if (w <= 0 || h <= 0) return true;
-  // The row length follows this image's depth, but never runs past the source row.
-  const size_t want = size_t(w) * bytesPerPixel_;
-  const size_t left = size_t(sw - s.left) * source->BytesPerPixel();
-  const size_t rowBytes = std::min(want, left);
+  const size_t rowBytes = size_t(w) * bytesPerPixel_;
   for (int32_t i = 0; i < h; ++i)
     std::memmove(GetPixelAddress(x, y + i), source->GetPixelAddress(s.left, s.top + i), rowBytes);
   return true;

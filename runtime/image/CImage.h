@@ -53,7 +53,8 @@ class CImage {
   void ClearToColor(COLORREF colour);
   void Invert();
 
-  // Copies and blends; this image is the destination.
+  // Copies and blends; this image is the destination. Blt copies between
+  // images of one depth only: another depth is refused with a debug line.
   bool Blt(const CImage* source, const RECT* sourceRect, int32_t x, int32_t y);
   void AlphaBlt(const CImage* source, const RECT* sourceRect, const POINT* dest);
   void AlphaBltAt(const CImage* source, const POINT* dest) { AlphaBlt(source, nullptr, dest); }

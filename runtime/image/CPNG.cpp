@@ -1,7 +1,10 @@
 #include "runtime/image/CPNG.h"
 #include "platform/FrameSize.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -23,6 +26,10 @@ namespace {
 
 // A chunk larger than this is refused before it is allocated.
 constexpr png_alloc_size_t kMaxChunkBytes = 8u << 20;
+// What libpng may hold during one read besides the picture's own store: its
+// structures, the inflate window and two rows of the widest picture at eight
+// bytes a pixel. Chunks the player does not use are skipped unread.
+constexpr size_t kDecoderBudget = (512u << 10) + 2 * 8 * size_t(CImage::kMaxSide);
 
 void PngStreamReadCallback(png_structp decoder, png_bytep buffer, png_size_t count) {
   if (!buffer) return;
@@ -46,6 +53,32 @@ void PngWriteCallback(png_structp encoder, png_bytep data, png_size_t length) {
 
 void PngFlushCallback(png_structp) {}
 
+thread_local size_t lastPeakBytes = 0;
+
+// Each block carries its size in front, so that a release can be counted.
+constexpr size_t kBlockHeader = alignof(std::max_align_t);
+
+png_voidp CountingMalloc(png_structp decoder, png_alloc_size_t size) {
+  auto* holder = static_cast<CPNG*>(png_get_mem_ptr(decoder));
+  if (size > kDecoderBudget - std::min(holder->bytesHeld, kDecoderBudget)) return nullptr;
+  auto* block = static_cast<uint8_t*>(std::malloc(size + kBlockHeader));
+  if (block == nullptr) return nullptr;
+  std::memcpy(block, &size, sizeof size);
+  holder->bytesHeld += size;
+  holder->peakBytes = std::max(holder->peakBytes, holder->bytesHeld);
+  return block + kBlockHeader;
+}
+
+void CountingFree(png_structp decoder, png_voidp pointer) {
+  if (pointer == nullptr) return;
+  auto* holder = static_cast<CPNG*>(png_get_mem_ptr(decoder));
+  uint8_t* block = static_cast<uint8_t*>(pointer) - kBlockHeader;
+  png_alloc_size_t size = 0;
+  std::memcpy(&size, block, sizeof size);
+  holder->bytesHeld -= size;
+  std::free(block);
+}
+
 struct DecodeJob {
   CImage* image;
   bool alphaWanted;
@@ -62,6 +95,9 @@ Decoded DecodeUnderJump(png_structp png, png_infop info, DecodeJob& job) {
   if (setjmp(png_jmpbuf(png))) return Decoded::Failed;
   png_set_user_limits(png, CImage::kMaxSide, CImage::kMaxSide);
   png_set_chunk_malloc_max(png, kMaxChunkBytes);
+  // Only the header, the palette, the transparency and the image data make the
+  // picture; every other chunk (texts, profiles, suggestions, exif) is skipped.
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
   png_set_sig_bytes(png, 8);
   png_read_info(png, info);
   png_uint_32 width = 0, height = 0;
@@ -114,17 +150,21 @@ bool Decode(CImage* image, void* io, png_rw_ptr reader, bool alphaWanted, bool f
   png_set_read_fn(holder.png, io, reader);
   std::vector<png_bytep> rows;
   DecodeJob job{image, alphaWanted, fromFile, &rows};
+  bool ok = false;
   try {
-    return DecodeUnderJump(holder.png, holder.info, job) == Decoded::Ok;
+    ok = DecodeUnderJump(holder.png, holder.info, job) == Decoded::Ok;
   } catch (const std::bad_alloc&) {
-    return false;
+    ok = false;
   }
+  lastPeakBytes = holder.peakBytes;
+  return ok;
 }
 
 }  // namespace
 
 bool CPNG::Create(const char* libraryVersion) {
-  png = png_create_read_struct(libraryVersion, this, &CPNG::error_func, &CPNG::warning_func);
+  png = png_create_read_struct_2(libraryVersion, this, &CPNG::error_func, &CPNG::warning_func, this, CountingMalloc,
+                                 CountingFree);
   return png != nullptr;
 }
 
@@ -149,6 +189,8 @@ void CPNG::error_func(png_structp decoder, png_const_charp message) {
 void CPNG::warning_func(png_structp, png_const_charp message) {
   DebugPrintf("CPNG::error_func() : libpng warning: %s\n", message);
 }
+
+size_t PngDecoderPeakBytes() { return lastPeakBytes; }
 
 bool LoadImageFromArchive(CImage* image, int archiveIndex, const std::string& entryName, bool alphaWanted) {
   if (!image) return false;

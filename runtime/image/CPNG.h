@@ -1,6 +1,9 @@
 // PNG files in and out of CImage, through libpng with the program's own input,
 // output, error and warning callbacks. libpng errors end a read or write
 // through libpng's own jump buffer; nothing is thrown through the library.
+// A read holds the picture's store plus a fixed budget of libpng memory (under
+// 1 MB); chunks beyond the header, palette, transparency and image data are
+// skipped unread, so texts, profiles and the like cost nothing.
 #pragma once
 #include <png.h>
 
@@ -33,7 +36,14 @@ class CPNG : public PngHolder {
 
   png_structp png = nullptr;
   png_infop info = nullptr;
+  // The library's memory of this read, now and at its highest.
+  size_t bytesHeld = 0;
+  size_t peakBytes = 0;
 };
+
+// The most memory libpng held during the last read on this thread, the
+// picture's own store not counted.
+size_t PngDecoderPeakBytes();
 
 // Where LoadImageFromArchive finds archive n (0-9); set by whoever owns the archives.
 extern DataSource* (*archiveLookup)(int index);

@@ -64,6 +64,11 @@ int32_t ZInflator::ReadLine(std::string& out) {
     }
     ++taken;
     if (c == '\n' || c == '\0') return taken;
+    if (out.size() == kMaxLineBytes) {
+      DebugPrintf("ZInflator::ReadLine() : line longer than %u bytes.\n", static_cast<unsigned>(kMaxLineBytes));
+      Close();
+      return -1;
+    }
     out.push_back(c);
   }
 }

@@ -1,6 +1,7 @@
 // Reads a file written by ZDeflator: raw bytes first, then the zlib stream,
 // through one byte-block reader or line by line.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -10,6 +11,10 @@
 
 class ZInflator : public ZStreamBase {
  public:
+  // The longest line of a compressed line file, far above any line the
+  // program writes; a longer one is a damaged file and fails the read.
+  static constexpr size_t kMaxLineBytes = 64 * 1024;
+
   explicit ZInflator(int32_t bufferSize = 1024);
   ~ZInflator() override;
 
@@ -18,7 +23,8 @@ class ZInflator : public ZStreamBase {
   // Inflates once into the buffer; the bytes produced (0 after the end or on failure).
   uint32_t inflate(void* buffer, uint32_t length);
   // One line without its LF (or zero byte); the bytes taken, or -1 at the end
-  // of the data (the string keeps what was gathered).
+  // of the data (the string keeps what was gathered) and for a line longer
+  // than kMaxLineBytes (the stream is closed then).
   int32_t ReadLine(std::string& out);
   // Reads bytes from the file as they are; only before the first inflate.
   int32_t ReadRaw(void* buffer, uint32_t length);

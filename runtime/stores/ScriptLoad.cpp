@@ -25,6 +25,7 @@ ScriptLoad::~ScriptLoad() { Close(); }
 bool ScriptLoad::Open(const std::string& fileName, std::string& identifier) {
   AssignName(fileName);
   Close();
+  identifier.clear();
   comment_.clear();
   inflator_ = std::make_unique<ZInflator>();
   if (!inflator_->Open(fileName.c_str()) || !ReadHeaderString(*inflator_, identifier) ||
@@ -56,6 +57,11 @@ bool ScriptLoad::ReadLine(std::string& line) {
     }
     const char c = buffer_[cursor_++];
     if (c == '\n' || c == '\r' || c == '\0') return true;
+    if (line.size() == kMaxLineBytes) {
+      // A damaged file: the rest of it is not read as lines.
+      Close();
+      return false;
+    }
     line.push_back(c);
   }
 }

@@ -25,6 +25,7 @@
 #include "runtime/display/ScreenMode.h"
 #include "runtime/scene/SystemMenu.h"
 #include "runtime/frame/quillmoFD.h"
+#include "runtime/stores/VariableStore.h"
 #include "runtime/stores/quillmoFDParameters.h"
 
 namespace {
@@ -297,6 +298,18 @@ TEST_F(WindowProcedureTest, SaveLoadCommandsNeedASceneAndConfigNeedsNoOverlay) {
   Send(WM_COMMAND, MAKEWPARAM(0x800A, 0));
   Send(WM_COMMAND, MAKEWPARAM(0x800F, 0));
   EXPECT_TRUE(Take().empty());
+}
+
+TEST_F(WindowProcedureTest, ProhibitSaveLoadOfAnyValueKeepsSaveAndLoadFromTheScene) {
+  VariableStore story;
+  storyVariables = &story;
+  story.Set("prohibitSaveLoad", "0");
+  for (WPARAM command : {0x800A, 0x800B, 0x800C}) Send(WM_COMMAND, MAKEWPARAM(command, 0));
+  EXPECT_TRUE(Take().empty());
+  story.Remove("prohibitSaveLoad");
+  Send(WM_COMMAND, MAKEWPARAM(0x800B, 0));
+  EXPECT_EQ(Take(), (Events{"menu qsave"}));
+  storyVariables = nullptr;
 }
 
 TEST_F(WindowProcedureTest, ReturnToTitleAsksAndDoesNothingWhileAnOverlayIsOpen) {

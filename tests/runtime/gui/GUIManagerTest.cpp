@@ -206,6 +206,63 @@ TEST_F(GUIManagerTest, ListenerThatRemovesAComponentWhileToldDoesNotBreakTheWalk
   EXPECT_EQ(b.GetState(), GUIComponent::kNormal);
 }
 
+// The owner of a button drops it from inside the listener call, as choices and
+// panels do with their buttons; the manager must leave it alone from then on.
+TEST_F(GUIManagerTest, AComponentThatLeavesDuringAListenerCallIsNotTouchedAgain) {
+  enum Handler { kOver, kLeave, kClick };
+  struct Dropper : GUIListener {
+    GUIManager* manager = nullptr;
+    std::unique_ptr<GUIComponent> owned;
+    Handler when = kOver;
+    bool deleteIt = false;
+    int stateWhenDropped = -1;
+    void Drop(Handler h) {
+      if (h != when || !owned) return;
+      stateWhenDropped = owned->GetState();
+      manager->Remove(owned.get());
+      if (deleteIt) owned.reset();
+    }
+    void HandleMouseOver(const std::string&) override { Drop(kOver); }
+    void HandleMouseLeave(const std::string&) override { Drop(kLeave); }
+    void HandleMouseClicked(const std::string&) override { Drop(kClick); }
+  };
+  struct Case {
+    Handler when;
+    const char* name;
+  } cases[] = {{kOver, "over"}, {kLeave, "leave"}, {kClick, "click"}};
+  for (const Case& c : cases) {
+    for (bool deleteIt : {false, true}) {
+      Dropper dropper;
+      dropper.manager = &manager;
+      dropper.when = c.when;
+      dropper.deleteIt = deleteIt;
+      dropper.owned = std::make_unique<GUIComponent>(&list, &layer);
+      GUIComponent* button = dropper.owned.get();
+      GUIRectShape shape(10, 10, 50, 30);
+      button->SetShape(&shape);
+      button->SetID("drop");
+      button->SetState(GUIComponent::kNormal);
+      GUIComponent& other = Button("other", 100, 10);
+      manager.Add(button, true);
+      manager.SetListener(&dropper);
+      // Over it, press, release (a click), then away from it (a leave).
+      manager.OnMouseAction(120, 65, false);
+      manager.OnMouseAction(120, 65, true);
+      manager.OnMouseAction(120, 65, false);
+      manager.OnMouseAction(300, 95, false);
+      SCOPED_TRACE(std::string(c.name) + (deleteIt ? " deleted" : " removed"));
+      EXPECT_EQ(manager.FindByID("drop"), nullptr);
+      EXPECT_NE(dropper.stateWhenDropped, -1);
+      if (!deleteIt) {
+        EXPECT_EQ(button->GetState(), dropper.stateWhenDropped);
+      }
+      EXPECT_EQ(other.GetState(), GUIComponent::kNormal);
+      manager.Remove(&other);
+      manager.SetListener(&recorder);
+    }
+  }
+}
+
 class GUIKeysTest : public GUIManagerTest {
  protected:
   void SetUp() override {

@@ -7,8 +7,10 @@
 #include <memory>
 #include <tuple>
 #include <random>
+#include <string>
 #include <vector>
 
+#include "platform/DebugOutput.h"
 #include "runtime/image/BlendKernels.h"
 
 namespace {
@@ -139,17 +141,27 @@ TEST(ImageBlt, NegativeOrOutsidePositionsRefusedEdgeCopiesOneColumn) {
   EXPECT_EQ(dst.GetPixelRaw(2, 0), 0u);
 }
 
-TEST(ImageBlt, NarrowerSourceDepthNeverReadsPastItsRow) {
-  // A 3x2 grey picture copied into a 32-bit one: the row must stop at the source's 3 bytes.
+TEST(ImageBlt, CopiesBetweenDepthsAreRefusedWithADebugLine) {
+  // A grey picture has no colour layout to copy into a 32-bit one, nor back.
   CImage grey(3, 2, 8);
   for (int i = 0; i < 6; ++i) grey.Bits()[i] = uint8_t(0x10 + i);
-  CImage dst(3, 2, 32);
-  dst.ClearToColor(RGB(0xEE, 0xEE, 0xEE));
-  EXPECT_TRUE(dst.Blt(&grey, nullptr, 0, 0));
-  const uint8_t* row1 = dst.GetPixelAddress(0, 1);
-  EXPECT_EQ(row1[0], 0x13);
-  EXPECT_EQ(row1[2], 0x15);
-  EXPECT_EQ(row1[3], 0xFF);  // untouched beyond the source row
+  CImage colour(3, 2, 32);
+  colour.ClearToColor(RGB(0xEE, 0xEE, 0xEE));
+  std::string log;
+  debug_output::SetSink([&](const std::string& line) { log += line; });
+  EXPECT_FALSE(colour.Blt(&grey, nullptr, 0, 0));
+  EXPECT_FALSE(grey.Blt(&colour, nullptr, 0, 0));
+  debug_output::SetSink(nullptr);
+  EXPECT_EQ(log,
+            "CImage::Blt() : cannot copy 8 bits per pixel into 32.\n"
+            "CImage::Blt() : cannot copy 32 bits per pixel into 8.\n");
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 3; ++x) EXPECT_EQ(colour.GetPixelRaw(x, y), 0xFFEEEEEEu);
+  EXPECT_EQ(grey.Bits()[5], 0x15);
+  // One depth copies as before.
+  CImage grey2(3, 2, 8);
+  EXPECT_TRUE(grey2.Blt(&grey, nullptr, 0, 0));
+  EXPECT_EQ(grey2.Bits()[4], 0x14);
 }
 
 struct BlendCase {

@@ -241,3 +241,91 @@ TEST(PngWriting, FailedWriteIsReportedAndKeepsTheOldFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// A chunk as the file holds it: length, type, data, CRC.
+std::vector<uint8_t> Chunk(const char* type, const std::vector<uint8_t>& data) {
+  std::vector<uint8_t> c;
+  const uint32_t n = static_cast<uint32_t>(data.size());
+  for (int shift : {24, 16, 8, 0}) c.push_back(uint8_t(n >> shift));
+  c.insert(c.end(), type, type + 4);
+  c.insert(c.end(), data.begin(), data.end());
+  uint32_t crc = crc32(0, reinterpret_cast<const Bytef*>(type), 4);
+  crc = crc32(crc, data.data(), static_cast<uInt>(data.size()));
+  for (int shift : {24, 16, 8, 0}) c.push_back(uint8_t(crc >> shift));
+  return c;
+}
+
+std::vector<uint8_t> Bytes(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
+
+std::vector<uint8_t> Deflated(size_t n) {
+  const std::vector<uint8_t> plain(n, 'a');
+  uLongf size = compressBound(plain.size());
+  std::vector<uint8_t> out(size);
+  compress2(out.data(), &size, plain.data(), plain.size(), 9);
+  out.resize(size);
+  return out;
+}
+
+}  // namespace
+
+TEST(PngReading, AncillaryChunksThePlayerDoesNotUseTakeNoMemory) {
+  constexpr size_t kBound = 1u << 20;  // what the decoder may hold besides the picture
+  const std::vector<uint8_t> bomb = Deflated(7u << 20);  // a few KB that inflate to 7 MB
+  std::vector<uint8_t> ztxt = Bytes(std::string("k\0\0", 3)), itxt = Bytes(std::string("k\0\1\0\0\0", 6));
+  ztxt.insert(ztxt.end(), bomb.begin(), bomb.end());
+  itxt.insert(itxt.end(), bomb.begin(), bomb.end());
+  std::vector<uint8_t> iccp = Bytes(std::string("p\0\0", 3));
+  iccp.insert(iccp.end(), bomb.begin(), bomb.end());
+  const std::vector<uint8_t> text = Bytes("k\0" + std::string(3u << 20, 't'));
+  std::vector<uint8_t> splt = Bytes(std::string("s\0\x08", 3));
+  splt.resize(splt.size() + (3u << 20) / 6 * 6, 7);
+  const std::vector<uint8_t> exif = Bytes("MM" + std::string(3u << 20, 'e'));
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> chunk;
+    int copies;
+  } cases[] = {
+      {"compressed text", Chunk("zTXt", ztxt), 20}, {"international text", Chunk("iTXt", itxt), 20},
+      {"colour profile", Chunk("iCCP", iccp), 1},    {"text", Chunk("tEXt", text), 4},
+      {"palette suggestion", Chunk("sPLT", splt), 4}, {"exif", Chunk("eXIf", exif), 1},
+      {"calibration", Chunk("cHRM", std::vector<uint8_t>(32, 1)), 1},
+      {"scale", Chunk("sCAL", Bytes(std::string("\x01" "1\0" "1", 4))), 1},
+  };
+  const std::vector<uint8_t> plain = MakePng({64, 48, PNG_COLOR_TYPE_RGB_ALPHA, 8});
+  ByteSource reference;
+  reference.entries["p"] = plain;
+  reference.OpenEntry("p");
+  CImage expected;
+  ASSERT_TRUE(expected.LoadPNGStream(&reference, true));
+  for (const Case& c : cases) {
+    std::vector<uint8_t> file(plain.begin(), plain.begin() + 33);  // signature and header
+    for (int i = 0; i < c.copies; ++i) file.insert(file.end(), c.chunk.begin(), c.chunk.end());
+    file.insert(file.end(), plain.begin() + 33, plain.end());
+    ByteSource source;
+    source.entries["x"] = file;
+    source.OpenEntry("x");
+    CImage img;
+    EXPECT_TRUE(img.LoadPNGStream(&source, true)) << c.name;
+    EXPECT_LT(PngDecoderPeakBytes(), kBound) << c.name;
+    ASSERT_EQ(img.Size(), expected.Size()) << c.name;
+    EXPECT_EQ(std::memcmp(img.Bits(), expected.Bits(), img.Size()), 0) << c.name;
+  }
+}
+
+TEST(PngReading, DecoderMemoryStaysBoundedForWideAndInterlacedPictures) {
+  // The widest picture the reader takes, at the deepest pixels, loads within the budget.
+  for (int width : {4000, int(CImage::kMaxSide)}) {
+    for (bool interlace : {false, true}) {
+      PngLayout layout{width, 3, PNG_COLOR_TYPE_RGB_ALPHA, 16};
+      layout.interlace = interlace;
+      ByteSource source;
+      source.entries["x"] = MakePng(layout);
+      source.OpenEntry("x");
+      CImage img;
+      ASSERT_TRUE(img.LoadPNGStream(&source, true)) << width << " " << interlace;
+      EXPECT_LT(PngDecoderPeakBytes(), 1u << 20) << width << " " << interlace;
+    }
+  }
+}

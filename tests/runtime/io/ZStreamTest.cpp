@@ -86,6 +86,28 @@ TEST(ZStreams, LastLineWithoutLineFeedAndZeroByteEndings) {
   EXPECT_EQ(log.back(), "ZInflator::ReadLine() : read failed.\n");
 }
 
+TEST(ZStreams, ALineLongerThanTheCapFailsTheRead) {
+  TempDir dir;
+  const std::string path = dir.File("cgv.dat");
+  {
+    ZDeflator out;
+    ASSERT_TRUE(out.Open(path.c_str()));
+    const std::string fits(ZInflator::kMaxLineBytes, 'a'), over(ZInflator::kMaxLineBytes + 1, 'b');
+    ASSERT_TRUE(out.SetInput(fits.data(), static_cast<uint32_t>(fits.size())));
+    ASSERT_TRUE(out.SetInput("\n", 1));
+    ASSERT_TRUE(out.SetInput(over.data(), static_cast<uint32_t>(over.size())));
+    ASSERT_TRUE(out.SetInput("\nafter\n", 7));
+    ASSERT_TRUE(out.Close());
+  }
+  ZInflator in;
+  ASSERT_TRUE(in.Open(path.c_str()));
+  std::string line;
+  EXPECT_EQ(in.ReadLine(line), static_cast<int32_t>(ZInflator::kMaxLineBytes + 1));
+  EXPECT_EQ(in.ReadLine(line), -1);
+  EXPECT_LE(line.size(), ZInflator::kMaxLineBytes);
+  EXPECT_EQ(in.ReadLine(line), -1);  // nothing is read from the middle of the refused line
+}
+
 TEST(ZStreams, RawOnlyFileHasNoStream) {
   TempDir dir;
   const std::string path = dir.File("raw.bin");

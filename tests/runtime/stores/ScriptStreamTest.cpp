@@ -279,3 +279,56 @@ TEST_F(ScriptStreamFiles, AHeaderThatCannotBeWrittenFailsTheOpen) {
   EXPECT_EQ(dir_.Read("embr0012.sav"), "old save");
   EXPECT_EQ(dir_.Names(), std::vector<std::string>{"embr0012.sav"});
 }
+
+TEST_F(ScriptStreamFiles, OpenReplacesTheIdentifierItIsGiven) {
+  const std::string path = dir_.File("id.sav");
+  {
+    ScriptSave save;
+    ASSERT_TRUE(save.Open(path, "Zavell/EMBERWICKLANTERN 1.00", "c"));
+    ASSERT_TRUE(save.Close());
+  }
+  ScriptLoad load;
+  std::string identifier = "left over from an earlier slot";
+  ASSERT_TRUE(load.Open(path, identifier));
+  EXPECT_EQ(identifier, "Zavell/EMBERWICKLANTERN 1.00");
+  EXPECT_EQ(load.GetComment(), "c");
+}
+
+TEST_F(ScriptStreamFiles, LinesLongerThanTheCapFailTheRead) {
+  constexpr size_t kCap = ScriptLoad::kMaxLineBytes;
+  static_assert(kCap >= 64 * 1024);
+  const std::string path = dir_.File("long.sav");
+  {
+    ScriptSave save;
+    ASSERT_TRUE(save.Open(path, "id", ""));
+    ASSERT_TRUE(save.WriteLine(std::string(kCap, 'a')));
+    ASSERT_TRUE(save.WriteLine(std::string(kCap + 1, 'b')));
+    ASSERT_TRUE(save.WriteLine("after"));
+    ASSERT_TRUE(save.Close());
+  }
+  ScriptLoad load;
+  std::string identifier, line;
+  ASSERT_TRUE(load.Open(path, identifier));
+  ASSERT_TRUE(load.ReadLine(line));
+  EXPECT_EQ(line.size(), kCap);
+  EXPECT_FALSE(load.ReadLine(line));
+  EXPECT_LE(line.size(), kCap);
+  // The stream does not pick up in the middle of the refused line.
+  EXPECT_FALSE(load.ReadLine(line));
+}
+
+TEST_F(ScriptStreamFiles, ADamagedFileOfOneEndlessLineStopsAtTheCap) {
+  // 64 MB of one byte compress to about 64 KB: the read must not grow with it.
+  const std::string path = dir_.File("endless.sav");
+  {
+    ScriptSave save;
+    ASSERT_TRUE(save.Open(path, "id", ""));
+    ASSERT_TRUE(save.WriteLine(std::string(size_t(64) << 20, 'x')));
+    ASSERT_TRUE(save.Close());
+  }
+  ScriptLoad load;
+  std::string identifier, line;
+  ASSERT_TRUE(load.Open(path, identifier));
+  EXPECT_FALSE(load.ReadLine(line));
+  EXPECT_LE(line.capacity(), 2 * ScriptLoad::kMaxLineBytes);
+}
