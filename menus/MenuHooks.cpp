@@ -1,8 +1,12 @@
 #include "menus/MenuHooks.h"
 
 #include "menus/SceneMainMenu.h"
+#include "menus/SceneStoryMenu.h"
+#include "menus/SceneTGMenu.h"
 #include "runtime/scene/SceneDriver.h"
 
 void InstallMenuHooks() {
   makeMainMenuScene = [] { return static_cast<Scene*>(new SceneMainMenu()); };
+  makeStoryMenuScene = [] { return static_cast<Scene*>(new SceneStoryMenu()); };
+  makeExtraMenuScene = [] { return static_cast<Scene*>(new SceneTGMenu()); };
 }

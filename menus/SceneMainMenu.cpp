@@ -1,5 +1,8 @@
 #include "menus/SceneMainMenu.h"
 
+#include "menus/SceneStoryMenu.h"
+#include "menus/SceneTGMenu.h"
+#include "menus/StoryLauncher.h"
 #include "runtime/scene/StartScriptName.h"
 #include "platform/DebugOutput.h"
 #include "platform/Platform.h"
@@ -20,7 +23,7 @@ struct ButtonEntry {
 
 const ButtonEntry kButtons[SceneMainMenu::kButtonCount] = {
     {"mainmenuHanafudaFree.png", 128, 88, "SceneKoikoiSelect"},
-    {"mainmenuHanafudaStory.png", 256, 96, "SceneGame"},
+    {"mainmenuHanafudaStory.png", 256, 96, nullptr},  // the story, through the launcher
     {"mainmenuSystem.png", 480, 48, "SceneSystemConfig"},
     {"mainmenuTG.png", 56, 200, "SceneTGMenu"},
     {"mainmenuWallpaper.png", 200, 360, "SceneWallpaperMenu"},
@@ -38,12 +41,13 @@ bool Contains(const RECT& r, int x, int y) { return r.left <= x && x < r.right &
 Scene* SceneMainMenu::MakeSuccessor(int button) {
   // Each scene joins here as it becomes part of the program.
   switch (button) {
+    case 3:
+      return new SceneTGMenu();
+    case 5:
+      return new SceneStoryMenu();
     case 0:  // SceneKoikoiSelect
-    case 1:  // SceneGame
     case 2:  // SceneSystemConfig
-    case 3:  // SceneTGMenu
     case 4:  // SceneWallpaperMenu, page 0
-    case 5:  // SceneStoryMenu
     case 6:  // SceneCG, page -1
     default:
       return nullptr;
@@ -128,7 +132,15 @@ bool SceneMainMenu::Exec() {
   if (chosen_ < 0 || chosen_ >= kButtonCount) return true;
   if (chosen_ == kExitButton) return false;
   if (nextScene) return true;
-  if (chosen_ == 1) SetStartScriptName("fd_B01.sc");
+  if (chosen_ == kStoryButton) {
+    // The card-game story starts straight away; without a story scene the
+    // choice is dropped like any other that cannot be made.
+    if (!StartStory("fd_B01.sc")) {
+      decided_ = false;
+      chosen_ = -1;
+    }
+    return true;
+  }
   Scene* successor = successorFactory(chosen_);
   if (successor) {
     nextScene = successor;

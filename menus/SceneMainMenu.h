@@ -13,10 +13,12 @@
 class SceneMainMenu : public Scene {
  public:
   static constexpr int kButtonCount = 8;
+  static constexpr int kStoryButton = 1;
   static constexpr int kExitButton = 7;
 
-  // Builds the scene that button i (0..6) leads to; null while that scene
-  // does not exist in this program yet.
+  // Builds the scene that button i (0..6 but the story's) leads to; null
+  // while that scene does not exist in this program yet. The story button
+  // starts its story through the story launcher instead.
   using SuccessorFactory = Scene* (*)(int button);
 
   SceneMainMenu();

@@ -1,9 +1,13 @@
-// The demo game's generated data as the player reads it: the title screen's
-// pictures fit its layout, and its music loops without a seam.
+// The demo game's generated data as the player reads it: the menus' pictures
+// fit their layouts, the music loops without a seam, and every scenario the
+// menus name has its script.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -101,6 +105,172 @@ TEST(DemoTitleMusic, LoopsSampleExactlyWithoutASeam) {
     for (size_t i = n - 4410; i + 1 < n; ++i) largest = std::max(largest, std::abs(s[2 * (i + 1) + c] - s[2 * i + c]));
     for (size_t i = 0; i + 1 < 4410; ++i) largest = std::max(largest, std::abs(s[2 * (i + 1) + c] - s[2 * i + c]));
     EXPECT_LE(std::abs(s[c] - s[2 * (n - 1) + c]), largest + 64) << "channel " << c;
+  }
+}
+
+bool Inside(const RECT& r, int x, int y) { return r.left <= x && x < r.right && r.top <= y && y < r.bottom; }
+
+struct Item {
+  const char* mask;
+  RECT rect;
+};
+const Item kStoryItems[8] = {{"smm0.png", {120, 360, 288, 520}}, {"smm1.png", {264, 80, 440, 280}},
+                             {"smm2.png", {128, 200, 288, 352}}, {"smm3.png", {336, 376, 552, 576}},
+                             {"smm4.png", {600, 424, 728, 576}}, {"smm5.png", {240, 352, 328, 456}},
+                             {"smm6.png", {288, 160, 416, 368}}, {"smm7.png", {16, 392, 112, 552}}};
+const RECT kDescriptionArea{468, 156, 732, 332};
+struct Look {
+  const char* picture;
+  RECT rect;
+};
+const Look kStoryButtons[3] = {{"smStartOver.png", {552, 339, 728, 357}},
+                               {"smLoadOver.png", {552, 363, 728, 381}},
+                               {"smReturnOver.png", {552, 387, 728, 404}}};
+
+TEST(DemoScenarioMenu, MasksFitTheItemsAndEveryPointNamesOneItemAtMost) {
+  if (!Staged("sys/StoryMode.png")) GTEST_SKIP() << "built without the demo";
+  CImage background;
+  ASSERT_TRUE(background.LoadFile(kStage + "sys/StoryMode.png", false));
+  EXPECT_EQ(background.Width(), 800);
+  EXPECT_EQ(background.Height(), 600);
+  CImage masks[8];
+  for (int i = 0; i < 8; ++i) {
+    SCOPED_TRACE(kStoryItems[i].mask);
+    ASSERT_TRUE(masks[i].LoadFile(kStage + "sys/" + kStoryItems[i].mask, true));
+    ASSERT_EQ(masks[i].BitsPerPixel(), 32);
+    EXPECT_EQ(masks[i].Width(), kStoryItems[i].rect.right - kStoryItems[i].rect.left);
+    EXPECT_EQ(masks[i].Height(), kStoryItems[i].rect.bottom - kStoryItems[i].rect.top);
+  }
+  int hittable[8] = {};
+  for (int y = 0; y < 600; ++y)
+    for (int x = 0; x < 800; ++x) {
+      int claims = 0, first = -1;
+      for (int i = 0; i < 8; ++i) {
+        const RECT& r = kStoryItems[i].rect;
+        if (Inside(r, x, y) && (masks[i].GetPixelRaw(x - r.left, y - r.top) >> 24) >= 0x80) {
+          ++claims;
+          if (first < 0) first = i;
+        }
+      }
+      ASSERT_LE(claims, 1) << x << "," << y;  // the drawn boards never overlap
+      if (first < 0) continue;
+      ++hittable[first];
+      // No board reaches into the description or the buttons.
+      ASSERT_FALSE(Inside(kDescriptionArea, x, y)) << x << "," << y;
+      for (const Look& b : kStoryButtons) ASSERT_FALSE(Inside(b.rect, x, y)) << x << "," << y;
+    }
+  for (int i = 0; i < 8; ++i) EXPECT_GT(hittable[i], 3000) << "item " << i;  // a board a person can find
+}
+
+TEST(DemoScenarioMenu, ButtonLooksAndDescriptionsHaveTheirAreasSizes) {
+  if (!Staged("sys/StoryMode.png")) GTEST_SKIP() << "built without the demo";
+  CImage background;
+  ASSERT_TRUE(background.LoadFile(kStage + "sys/StoryMode.png", false));
+  for (const Look& b : kStoryButtons) {
+    SCOPED_TRACE(b.picture);
+    CImage look;
+    ASSERT_TRUE(look.LoadFile(kStage + "sys/" + b.picture, false));
+    EXPECT_EQ(look.Width(), b.rect.right - b.rect.left);
+    EXPECT_EQ(look.Height(), b.rect.bottom - b.rect.top);
+    int differing = 0;
+    for (int y = 0; y < look.Height(); ++y)
+      for (int x = 0; x < look.Width(); ++x)
+        differing += look.GetPixelRaw(x, y) != background.GetPixelRaw(b.rect.left + x, b.rect.top + y);
+    EXPECT_GT(differing, look.Width() * look.Height() / 2);  // the lit look stands out
+  }
+  const std::string names[10] = {"smo0.png", "smo1.png", "smo2.png", "smo3.png",      "smo4.png",
+                                 "smo5.png", "smo6.png", "smo7.png", "smoSelect.png", "smoDisabled.png"};
+  std::set<std::vector<uint32_t>> seen;
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    CImage d;
+    ASSERT_TRUE(d.LoadFile(kStage + "sys/" + name, false));
+    EXPECT_EQ(d.Width(), kDescriptionArea.right - kDescriptionArea.left);
+    EXPECT_EQ(d.Height(), kDescriptionArea.bottom - kDescriptionArea.top);
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < d.Height(); y += 2)
+      for (int x = 0; x < d.Width(); x += 2) pixels.push_back(d.GetPixelRaw(x, y));
+    EXPECT_TRUE(seen.insert(pixels).second) << "the same picture as another description";
+  }
+}
+
+TEST(DemoExtraScenarioMenu, TheLitPictureDiffersOnlyUnderTheButtons) {
+  if (!Staged("sys/TGMenuOver.png")) GTEST_SKIP() << "built without the demo";
+  CImage plain, lit;
+  ASSERT_TRUE(plain.LoadFile(kStage + "sys/TGMenu.png", false));
+  ASSERT_TRUE(lit.LoadFile(kStage + "sys/TGMenuOver.png", false));
+  ASSERT_EQ(plain.Width(), 800);
+  ASSERT_EQ(plain.Height(), 600);
+  ASSERT_EQ(lit.Width(), 800);
+  ASSERT_EQ(lit.Height(), 600);
+  const RECT buttons[4] = {{648, 56, 720, 124}, {648, 210, 720, 278}, {648, 363, 720, 432}, {32, 536, 192, 584}};
+  int differing[4] = {};
+  for (int y = 0; y < 600; ++y)
+    for (int x = 0; x < 800; ++x) {
+      const bool differs = plain.GetPixelRaw(x, y) != lit.GetPixelRaw(x, y);
+      int inside = -1;
+      for (int i = 0; i < 4; ++i)
+        if (Inside(buttons[i], x, y)) inside = i;
+      if (inside < 0) {
+        ASSERT_FALSE(differs) << x << "," << y;
+      } else {
+        differing[inside] += differs;
+      }
+    }
+  for (int i = 0; i < 4; ++i) {
+    const RECT& r = buttons[i];
+    EXPECT_GT(differing[i], (r.right - r.left) * (r.bottom - r.top) / 3) << "button " << i;
+  }
+}
+
+TEST(DemoMenuMusic, EveryMenuThemeIsAudibleAndLong) {
+  for (const char* name : {"BGM_05.ogg", "BGM_22.ogg"}) {
+    SCOPED_TRACE(name);
+    if (!Staged(std::string("bgm/") + name)) GTEST_SKIP() << "built without the demo";
+    FileStream folder((kStage + "bgm").c_str());
+    ASSERT_TRUE(folder.OpenEntry(name));
+    VorbisDecoder decoder;
+    ASSERT_EQ(decoder.Open(&folder), VorbisDecoder::OpenResult::Ready);
+    Collect sink;
+    EXPECT_EQ(decoder.Decode(sink), VorbisDecoder::DecodeResult::Exhausted);
+    EXPECT_GT(sink.samples.size(), 44100u * 2 * 15);  // at least fifteen seconds before it loops
+    int peak = 0;
+    for (int16_t v : sink.samples) peak = std::max(peak, std::abs(int(v)));
+    EXPECT_GT(peak, 8000);
+  }
+}
+
+// Every script the menus and the title menu start is there, in Shift-JIS,
+// each line a comment, an include or a keyword the script language knows.
+TEST(DemoScripts, EveryScenarioTheMenusNameHasItsScript) {
+  if (!Staged("scr/test.sc")) GTEST_SKIP() << "built without the demo";
+  const std::set<std::string> keywords = {
+      "#include", ".HSVfilter", ".chain",   ".debug",     ".deleteVar", ".effect",   ".end",     ".endScroll",
+      ".exec",    ".goto",      ".hscroll", ".if",        ".label",     ".message",  ".movie",   ".overlay",
+      ".panel",   ".playBGM",   ".playSE",  ".playSE2",   ".playVoice", ".pragma",   ".screen",  ".scroll",
+      ".select",  ".set",       ".setGlobal", ".setTimer", ".shakeScreen", ".stage", ".transition", ".vscroll",
+      ".wait",    ".waitTimer", ".wscroll"};
+  const char* scripts[] = {"test.sc",   "fd_A01.sc", "fd_A02.sc", "fd_A03.sc", "fd_A04.sc", "fd_A05.sc",
+                           "fd_A06.sc", "fd_A07.sc", "fd_A08.sc", "tg1.sc",    "tg2.sc",    "tg3.sc",
+                           "fd_B01.sc", "fd_A01b.sc", "demo_common.sc"};
+  for (const char* name : scripts) {
+    SCOPED_TRACE(name);
+    std::ifstream in(kStage + "scr/" + name, std::ios::binary);
+    ASSERT_TRUE(in.good());
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string bytes = text.str();
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_NE(bytes.substr(0, 3), "\xEF\xBB\xBF");  // no byte-order mark
+    std::istringstream lines(bytes);
+    std::string line;
+    int number = 0;
+    while (std::getline(lines, line)) {
+      ++number;
+      if (line.empty() || line[0] == ';') continue;
+      const std::string keyword = line.substr(0, line.find_first_of(" \t"));
+      EXPECT_TRUE(keywords.count(keyword)) << "line " << number << ": " << line;
+    }
   }
 }
 

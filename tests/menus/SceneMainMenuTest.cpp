@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "menus/SceneMainMenu.h"
+#include "menus/StoryLauncher.h"
 #include "runtime/scene/StartScriptName.h"
 #include "runtime/sound/CVorbisPlayerManager.h"
 #include "runtime/base/Clocks.h"
@@ -43,14 +44,19 @@ Scene* MakeStub(int button) {
   ++successorsMade;
   return new StubScene(button);
 }
+Scene* MakeStubStory() { return MakeStub(SceneMainMenu::kStoryButton); }
 
 class TitleMenu : public ::testing::Test {
  protected:
   void SetUp() override {
     successorsMade = 0;
     SceneMainMenu::SetSuccessorFactory(MakeStub);
+    SetStorySceneFactory(MakeStubStory);
   }
-  void TearDown() override { SceneMainMenu::SetSuccessorFactory(nullptr); }
+  void TearDown() override {
+    SceneMainMenu::SetSuccessorFactory(nullptr);
+    SetStorySceneFactory(nullptr);
+  }
 
   // Runs Init until it reports the fade done, the clock stepping one tick a pass.
   void FadeIn(SceneMainMenu& menu) {
@@ -243,11 +249,11 @@ TEST_F(TitleMenu, WithoutItsSceneAChoiceIsLoggedAndTheMenuStays) {
   TitleMenuWorld world;
   SceneMainMenu::SetSuccessorFactory(nullptr);
   SceneMainMenu menu;
-  Press(menu, 380, 340);
+  Press(menu, 150, 120);
   world.TakeLog();
   EXPECT_TRUE(menu.Exec());
   EXPECT_EQ(nextScene, nullptr);
-  EXPECT_EQ(world.TakeLog(), (Lines{"SceneMainMenu::Exec() : SceneStoryMenu is not available yet.\n"}));
+  EXPECT_EQ(world.TakeLog(), (Lines{"SceneMainMenu::Exec() : SceneKoikoiSelect is not available yet.\n"}));
   EXPECT_TRUE(menu.Exec());
   EXPECT_TRUE(world.TakeLog().empty());  // logged once, not every pass
   Press(menu, 620, 380);

@@ -44,7 +44,9 @@ TitleMenuWorld::TitleMenuWorld(const std::string& skip) {
   const std::string sys = dir_.File("sys"), bgm = dir_.File("bgm");
   std::filesystem::create_directories(sys);
   std::filesystem::create_directories(bgm);
-  std::filesystem::copy_file(std::string(QUILLMO_SOURCE_DIR) + "/tests/menus/fixtures/BGM_23.ogg", bgm + "/BGM_23.ogg");
+  // One short loop stands for every menu's music.
+  for (const char* music : {"BGM_23.ogg", "BGM_05.ogg", "BGM_22.ogg"})
+    std::filesystem::copy_file(std::string(QUILLMO_SOURCE_DIR) + "/tests/menus/fixtures/BGM_23.ogg", bgm + "/" + music);
 
   struct Picture {
     const char* name;
@@ -104,6 +106,8 @@ void TitleMenuWorld::MakeProgramObjects() {
   settings_ = std::make_unique<quillmoFDParameters>(dir_.Path());
   parameters = settings_.get();
   startScriptName = new std::string;
+  globals_ = std::make_unique<VariableStore>();
+  systemVariables = globals_.get();
   dirty_ = std::make_unique<DirtyRectList>();
   layerList = new LayerList;
   layerList->SetDirtyRectList(dirty_.get());
@@ -119,6 +123,8 @@ TitleMenuWorld::~TitleMenuWorld() {
   effectLayer = nullptr;
   delete layerList;
   layerList = nullptr;
+  systemVariables = nullptr;
+  globals_.reset();
   delete startScriptName;
   startScriptName = nullptr;
   parameters = nullptr;

@@ -1,6 +1,8 @@
-// The program objects the title menu meets, made headless around a folder of
-// small pictures: a display list, the effect layer, settings, a sound device
-// with the player manager, the start-script name and a captured debug log.
+// The program objects the menus meet, made headless around a folder of small
+// pictures: a display list, the effect layer, settings, a sound device with
+// the player manager, the global variables, the start-script name and a
+// captured debug log. The title menu's pictures are written at construction;
+// other scenes' pictures go into SystemFolder() before the scene is made.
 #pragma once
 #include <memory>
 #include <string>
@@ -13,6 +15,7 @@
 #include "runtime/io/FileStream.h"
 #include "runtime/display/Layer.h"
 #include "runtime/display/LayerList.h"
+#include "runtime/stores/VariableStore.h"
 #include "runtime/stores/quillmoFDParameters.h"
 #include "tests/support/TempDir.h"
 
@@ -36,6 +39,10 @@ class TitleMenuWorld {
   platform::HeadlessPlatform& Platform() { return *platform_; }
   platform::HeadlessSoundOutput& Sound() { return *sound_; }
   quillmoFDParameters& Settings() { return *settings_; }
+  // The folder that stands for the system archive (fixture worlds only).
+  std::string SystemFolder() const { return dir_.File("sys"); }
+  // The global variables, kept in memory only.
+  VariableStore& Globals() { return *globals_; }
   std::vector<std::string>& Log() { return log_; }
   // The log lines since the last call.
   std::vector<std::string> TakeLog();
@@ -48,6 +55,7 @@ class TitleMenuWorld {
   platform::HeadlessSoundOutput* sound_ = nullptr;
   std::unique_ptr<quillmoFDParameters> settings_;
   std::unique_ptr<DirtyRectList> dirty_;
+  std::unique_ptr<VariableStore> globals_;
   void MakeProgramObjects();
   std::vector<std::string> log_;
   bool opened_ = true;

@@ -127,6 +127,19 @@ void Canvas::SetAlpha(const Plane& coverage) {
     for (int x = 0; x < width_; ++x) a_[size_t(y) * width_ + x] = std::clamp(coverage.At(x, y), 0.0f, 1.0f);
 }
 
+void Canvas::Place(const Canvas& part, int left, int top) {
+  for (int y = 0; y < part.height_; ++y)
+    for (int x = 0; x < part.width_; ++x) {
+      const int dx = left + x, dy = top + y;
+      if (dx < 0 || dy < 0 || dx >= width_ || dy >= height_) continue;
+      const size_t s = size_t(y) * part.width_ + x, d = size_t(dy) * width_ + dx;
+      r_[d] = part.r_[s];
+      g_[d] = part.g_[s];
+      b_[d] = part.b_[s];
+      a_[d] = part.a_[s];
+    }
+}
+
 Canvas Canvas::Crop(int left, int top, int width, int height) const {
   Canvas out(width, height);
   for (int y = 0; y < height; ++y)

@@ -36,6 +36,8 @@ class Canvas {
   void SetAlpha(const Plane& coverage);
 
   Canvas Crop(int left, int top, int width, int height) const;
+  // Copies `part` in unblended with its top-left at (left, top), clipped to the canvas.
+  void Place(const Canvas& part, int left, int top);
   // 32-bit picture; opaque unless the canvas's alpha says otherwise.
   void ToImage(CImage& image) const;
   bool SavePNG(const std::string& path) const;

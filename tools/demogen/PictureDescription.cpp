@@ -41,9 +41,16 @@ const char* const kCaptionFace = "IPAPMincho";
 const char* const kSubCaptionFace = "IPAPGothic";
 
 struct Button {
-  std::string file;
+  std::string file;  // "-": no picture of its own
   int x, y, w, h;
   std::string caption, sub;
+  bool slim = false;  // a label rather than a plate
+};
+
+struct Item {
+  std::string mask;
+  int left, top, right, bottom;
+  Button plate;
 };
 
 // Small deterministic generator for the scattered shapes.
@@ -133,6 +140,7 @@ void PaintButton(Canvas& c, const Button& b, int ox, int oy, bool lit) {
   c.Paint(Ring(w, h, kButtonInset, 1.6f), lit ? paleGold : gold, lit ? 1.0f : 0.85f, ox, oy);
   c.Paint(Ring(w, h, kButtonInset + 4.0f, 0.8f), lit ? paleGold : gold, lit ? 0.6f : 0.35f, ox, oy);
 
+  if (b.caption.empty()) return;
   const bool hasSub = !b.sub.empty();
   const int captionSize = std::clamp(std::min(h / 4, (w - 30) / std::max<int>(1, int(b.caption.size() / 3))), 14, 30);
   TextPainter captionFont(kCaptionFace, captionSize);
@@ -153,6 +161,36 @@ void PaintButton(Canvas& c, const Button& b, int ox, int oy, bool lit) {
   }
 }
 
+// A slim label: gold lettering at rest; lit, a vermilion band with white lettering.
+void PaintLabel(Canvas& c, const Button& b, int ox, int oy, bool lit) {
+  Colour gold{}, white{1, 1, 1}, band{}, ember{};
+  Colour::Parse("#e2c27a", gold);
+  Colour::Parse("#b8442e", band);
+  Colour::Parse("#ff9c3a", ember);
+  if (lit) {
+    Plane shape(b.w, b.h);
+    shape.AddRoundRect(0.5f, 0.5f, b.w - 0.5f, b.h - 0.5f, b.h / 2.0f, 0.7f);
+    c.Paint(shape, band, 0.9f, ox, oy);
+    Plane glow = shape;
+    glow.Blur(3.0f);
+    c.AddLight(glow, ember, 0.5f, ox, oy);
+  }
+  TextPainter font(kCaptionFace, std::max(10, b.h - 5));
+  Plane text = PlaceText(font.Render(b.caption, 2.0f), b.w, b.h, b.w / 2.0f, b.h / 2.0f, true);
+  c.Paint(text, lit ? white : gold, 1.0f, ox, oy);
+}
+
+void PaintLook(Canvas& c, const Button& b, int ox, int oy, bool lit) {
+  if (b.slim)
+    PaintLabel(c, b, ox, oy, lit);
+  else
+    PaintButton(c, b, ox, oy, lit);
+}
+
+bool PlainName(const std::string& name) {
+  return !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos && name[0] != '.';
+}
+
 class Runner {
  public:
   Runner(std::string outDir) : outDir_(std::move(outDir)) {}
@@ -160,13 +198,14 @@ class Runner {
   bool Line(const std::vector<std::string>& w, std::string& error) {
     const std::string& k = w[0];
     // Entries are flat names in their archive; nothing is written outside the output folder.
-    if ((k == "save" || k == "mask" || k == "button") && w.size() > 1 &&
-        (w[1].empty() || w[1].find('/') != std::string::npos || w[1].find('\\') != std::string::npos || w[1][0] == '.'))
+    const bool writes = k == "save" || k == "mask" || k == "button" || k == "item" || k == "label" || k == "savelit";
+    if (writes && w.size() > 1 && !PlainName(w[1]) && !(k == "button" && w[1] == "-"))
       return Fail(error, "not a plain file name: " + w[1]);
     if (k == "canvas") {
       if (!Count(w, 3, error)) return false;
       canvas_ = std::make_unique<Canvas>(Int(w[1]), Int(w[2]));
       buttons_.clear();
+      items_.clear();
       buttonsPainted_ = false;
       return canvas_->Width() > 0 && canvas_->Height() > 0 ? true : Fail(error, "bad canvas size");
     }
@@ -308,6 +347,46 @@ class Runner {
       buttons_.push_back(b);
       return true;
     }
+    if (k == "item") {
+      if (w.size() < 11 || w.size() > 12) return Fail(error, "item MASK LEFT TOP RIGHT BOTTOM X Y W H CAPTION [SUBCAPTION]");
+      Item it{w[1], Int(w[2]), Int(w[3]), Int(w[4]), Int(w[5]),
+              Button{"-", Int(w[6]), Int(w[7]), Int(w[8]), Int(w[9]), w[10], w.size() > 11 ? w[11] : ""}};
+      const Button& b = it.plate;
+      if (it.left < 0 || it.top < 0 || it.right > W || it.bottom > H || it.left >= it.right || it.top >= it.bottom)
+        return Fail(error, "item rectangle outside the canvas");
+      if (b.w < 2 * kButtonInset + 8 || b.h < 2 * kButtonInset + 8 || b.x + kButtonInset < it.left ||
+          b.y + kButtonInset < it.top || b.x + b.w - kButtonInset > it.right || b.y + b.h - kButtonInset > it.bottom)
+        return Fail(error, "the item's plate must lie inside its rectangle");
+      items_.push_back(it);
+      return true;
+    }
+    if (k == "label") {
+      if (!Count(w, 7, error)) return false;
+      Button b{w[1], Int(w[2]), Int(w[3]), Int(w[4]), Int(w[5]), w[6], "", true};
+      if (b.w < 8 || b.h < 8 || b.x < 0 || b.y < 0 || b.x + b.w > W || b.y + b.h > H)
+        return Fail(error, "label outside the canvas or too small");
+      buttons_.push_back(b);
+      return true;
+    }
+    if (k == "plate") {
+      if (!Count(w, 5, error)) return false;
+      const Button b{"-", Int(w[1]), Int(w[2]), Int(w[3]), Int(w[4]), "", ""};
+      if (b.w < 2 * kButtonInset + 8 || b.h < 2 * kButtonInset + 8) return Fail(error, "plate too small");
+      PaintButton(c, b, b.x, b.y, false);
+      return true;
+    }
+    if (k == "savelit") {
+      if (!Count(w, 2, error)) return false;
+      if (!buttonsPainted_ && !PaintButtons(error)) return false;
+      // Each lit look over the finished picture, as "save" writes them one by one.
+      Canvas lit = c.Crop(0, 0, W, H);
+      for (const Button& b : buttons_) {
+        Canvas part = c.Crop(b.x, b.y, b.w, b.h);
+        PaintLook(part, b, 0, 0, true);
+        lit.Place(part, b.x, b.y);
+      }
+      return lit.SavePNG(outDir_ + "/" + w[1]) ? true : Fail(error, "cannot write " + w[1]);
+    }
     if (k == "save") {
       if (!Count(w, 2, error)) return false;
       if (!buttonsPainted_ && !PaintButtons(error)) return false;
@@ -332,13 +411,27 @@ class Runner {
  private:
   bool PaintButtons(std::string& error) {
     Canvas& c = *canvas_;
-    for (const Button& b : buttons_) PaintButton(c, b, b.x, b.y, false);
+    for (const Item& it : items_) PaintButton(c, it.plate, it.plate.x, it.plate.y, false);
+    for (const Button& b : buttons_) PaintLook(c, b, b.x, b.y, false);
     // The lit look is the finished background under the button with the lit
     // button over it, so the highlight can be copied in unblended.
     for (const Button& b : buttons_) {
+      if (b.file == "-") continue;
       Canvas lit = c.Crop(b.x, b.y, b.w, b.h);
-      PaintButton(lit, b, 0, 0, true);
+      PaintLook(lit, b, 0, 0, true);
       if (!lit.SavePNG(outDir_ + "/" + b.file)) return Fail(error, "cannot write " + b.file);
+    }
+    // Each item's mask covers its rectangle, opaque exactly on the plate's shape.
+    for (const Item& it : items_) {
+      const int mw = it.right - it.left, mh = it.bottom - it.top;
+      Canvas mask(mw, mh);
+      Plane white(mw, mh, 1.0f), cover(mw, mh);
+      mask.Paint(white, Colour{1, 1, 1}, 1.0f);
+      const float l = it.plate.x - it.left + kButtonInset, t = it.plate.y - it.top + kButtonInset;
+      cover.AddRoundRect(l, t, l + it.plate.w - 2 * kButtonInset, t + it.plate.h - 2 * kButtonInset, kButtonCorner, 0.5f);
+      for (float& v : cover.Values()) v = v >= 0.5f ? 1.0f : 0.0f;
+      mask.SetAlpha(cover);
+      if (!mask.SavePNG(outDir_ + "/" + it.mask)) return Fail(error, "cannot write " + it.mask);
     }
     buttonsPainted_ = true;
     return true;
@@ -379,6 +472,7 @@ class Runner {
   std::string outDir_;
   std::unique_ptr<Canvas> canvas_;
   std::vector<Button> buttons_;
+  std::vector<Item> items_;
   bool buttonsPainted_ = false;
 };
 

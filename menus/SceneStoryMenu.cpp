@@ -1,0 +1,199 @@
+#include "menus/SceneStoryMenu.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "menus/SceneMainMenu.h"
+#include "menus/StoryLauncher.h"
+#include "platform/DebugOutput.h"
+#include "runtime/display/InitGraphics.h"
+#include "runtime/display/LayerList.h"
+#include "runtime/gui/GUIRectShape.h"
+#include "runtime/scene/SceneDriver.h"
+#include "runtime/scene/StartScriptName.h"
+#include "runtime/sound/CVorbisPlayerManager.h"
+#include "runtime/stores/VariableStore.h"
+
+namespace {
+
+constexpr int kSystemArchive = 4;
+constexpr int kStartButton = 0;
+// The two last scenarios open only after every earlier one has been cleared.
+constexpr int kFirstLockedItem = 6;
+const char* const kClearFlags[] = {"clear_A01", "clear_A02", "clear_A03", "clear_A04",
+                                   "clear_A05", "clear_A06", "clear_A07", "clear_A08"};
+
+const char* const kDescriptions[] = {"smo0.png", "smo1.png", "smo2.png",      "smo3.png",       "smo4.png",
+                                     "smo5.png", "smo6.png", "smo7.png", "smoSelect.png", "smoDisabled.png"};
+
+bool Contains(const RECT& r, int x, int y) { return r.left <= x && x < r.right && r.top <= y && y < r.bottom; }
+
+bool FlagsExist(int count) {
+  for (int i = 0; i < count; ++i)
+    if (systemVariables == nullptr || !systemVariables->Exists(kClearFlags[i])) return false;
+  return true;
+}
+
+}  // namespace
+
+const SceneStoryMenu::Item SceneStoryMenu::kItems[kItemCount] = {
+    {"fd_A01.sc", {120, 360, 288, 520}, "smm0.png"}, {"fd_A02.sc", {264, 80, 440, 280}, "smm1.png"},
+    {"fd_A03.sc", {128, 200, 288, 352}, "smm2.png"}, {"fd_A04.sc", {336, 376, 552, 576}, "smm3.png"},
+    {"fd_A05.sc", {600, 424, 728, 576}, "smm4.png"}, {"fd_A06.sc", {240, 352, 328, 456}, "smm5.png"},
+    {"fd_A07.sc", {288, 160, 416, 368}, "smm6.png"}, {"fd_A08.sc", {16, 392, 112, 552}, "smm7.png"},
+};
+
+const SceneStoryMenu::Button SceneStoryMenu::kButtons[kButtonCount] = {
+    {"Start", "smStartOver.png", {552, 339, 728, 357}},
+    {"Load", "smLoadOver.png", {552, 363, 728, 381}},
+    {"Return", "smReturnOver.png", {552, 387, 728, 404}},
+};
+
+SceneStoryMenu::SceneStoryMenu() {
+  if (vorbisPlayerManager) vorbisPlayerManager->FadeoutAll();
+  SetStartScriptName("test.sc");
+  if (effectLayer) effectLayer->visible = false;
+
+  fade_.background.Load(kSystemArchive, "StoryMode.png", false);
+  for (int i = 0; i < kItemCount; ++i) {
+    if (!masks_[i].Load(kSystemArchive, kItems[i].mask, true)) {
+      masks_[i].Create(100, 100, 32);
+      masks_[i].FillRect(nullptr, 0x0000FF, 255);  // opaque red
+    }
+  }
+  for (int i = 0; i < kItemCount; ++i) enabled_[i] = i < kFirstLockedItem;
+  if (FlagsExist(6)) {
+    enabled_[6] = true;
+    enabled_[7] = FlagsExist(7);
+  }
+
+  fade_.AddLayers();
+  for (int i = 0; i < kButtonCount; ++i) {
+    const RECT& r = kButtons[i].rect;
+    if (!looks_[i].Load(kSystemArchive, kButtons[i].picture, false)) {
+      // Sized to the button, so a missing look never covers the rest of the menu.
+      looks_[i].Create(r.right - r.left, r.bottom - r.top, 32);
+      looks_[i].FillRect(nullptr, 0x0000FF, 255);
+    }
+  }
+  guiManager.SetListener(this);
+  for (int i = 0; i < kButtonCount; ++i) {
+    const RECT& r = kButtons[i].rect;
+    GUIComponent& b = buttons_[i];
+    b.SetTarget(layerList, &fade_.highlightLayer);
+    b.SetImages(nullptr, &looks_[i], &looks_[i]);
+    b.SetID(kButtons[i].id);
+    const GUIRectShape shape(r.left, r.top, r.right, r.bottom);
+    b.SetShape(&shape);
+    guiManager.Add(&b);
+  }
+  buttons_[kStartButton].SetEnabled(false);
+}
+
+SceneStoryMenu::~SceneStoryMenu() {
+  guiManager.SetListener(nullptr);
+  for (GUIComponent& b : buttons_) guiManager.Remove(&b);
+}
+
+int SceneStoryMenu::ItemAt(int x, int y) const {
+  // Unlike the title menu, a miss on one item's shape goes on to the next.
+  for (int i = 0; i < kItemCount; ++i) {
+    const RECT& r = kItems[i].rect;
+    if (Contains(r, x, y) && (masks_[i].GetPixelRaw(x - r.left, y - r.top) >> 24) >= 0x80) return i;
+  }
+  return -1;
+}
+
+void SceneStoryMenu::ShowDescription(int d) {
+  CImage picture;
+  const RECT& area = kDescriptionArea;
+  if (picture.Load(kSystemArchive, kDescriptions[d], false)) {
+    // Only the area is replaced, whatever the picture's size.
+    const RECT source{0, 0, area.right - area.left, area.bottom - area.top};
+    fade_.background.Blt(&picture, &source, area.left, area.top);
+  } else {
+    fade_.background.FillRect(&area, 0, 255);
+  }
+  shownDescription_ = d;
+  if (layerList) layerList->Invalidate(&fade_.backgroundLayer, &area);
+}
+
+void SceneStoryMenu::OnMouseAction(int x, int y, int button, bool moved) {
+  (void)moved;
+  guiManager.OnMouseAction(x, y, button != 0);
+  if (button == 0) return;
+  for (const Button& b : kButtons)
+    if (Contains(b.rect, x, y)) return;
+  const int item = ItemAt(x, y);
+  if (item < 0) {
+    if (selected_ >= 0) {
+      buttons_[kStartButton].SetEnabled(false);
+      ShowDescription(kDescriptionNothingSelected);
+      selected_ = -1;
+    }
+    return;
+  }
+  if (button == 1) {
+    if (item == selected_) return;
+    Select(item);
+    return;
+  }
+  // A double click: its first press has picked the item already.
+  DebugPrintf("決定 %d\n", selected_);
+  decided_ = true;
+  selected_ = item;
+}
+
+void SceneStoryMenu::Select(int item) {
+  if (enabled_[item]) {
+    buttons_[kStartButton].SetEnabled(true);
+    ShowDescription(item);
+  } else {
+    buttons_[kStartButton].SetEnabled(false);
+    ShowDescription(kDescriptionLocked);
+  }
+  selected_ = item;
+}
+
+void SceneStoryMenu::HandleMouseClicked(const std::string& id) {
+  DebugPrintf("SceneStoryMenu::HandleMouseClicked( %s ) is called.\n", id.c_str());
+  if (id == "Start") {
+    if (selected_ >= 0) decided_ = true;
+  } else if (id == "Load") {
+    action_ = kLoad;
+  } else if (id == "Return") {
+    action_ = kReturn;
+  }
+}
+
+bool SceneStoryMenu::OnRButtonClicked() {
+  DebugPrintf("SceneStoryMenu::OnMouseRButtonClicked() is called.\n");
+  if (nextScene == nullptr) nextScene = new SceneMainMenu();
+  return true;
+}
+
+bool SceneStoryMenu::Exec() {
+  if (action_ == kLoad) {
+    // The load screen joins the program later; until then the request is dropped.
+    if (nextScene == nullptr) {
+      if (!loadUnavailableLogged_) DebugPrintf("SceneStoryMenu::Exec() : SceneLoadGame is not available yet.\n");
+      loadUnavailableLogged_ = true;
+      action_ = kNoAction;
+    }
+    return true;
+  }
+  if (action_ == kReturn) {
+    if (nextScene == nullptr) nextScene = new SceneMainMenu();
+    return true;
+  }
+  if (decided_) {
+    decided_ = false;
+    if (selected_ >= 0 && selected_ < kItemCount && enabled_[selected_]) StartStory(kItems[selected_].script);
+  }
+  return true;
+}
+
+bool SceneStoryMenu::Init() { return fade_.FadeInStep("BGM_05.ogg"); }
+
+bool SceneStoryMenu::Shutdown() { return fade_.FadeOutStep(); }

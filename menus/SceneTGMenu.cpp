@@ -1,0 +1,93 @@
+#include "menus/SceneTGMenu.h"
+
+#include "menus/SceneMainMenu.h"
+#include "menus/StoryLauncher.h"
+#include "runtime/display/InitGraphics.h"
+#include "runtime/display/LayerList.h"
+#include "runtime/gui/GUIRectShape.h"
+#include "runtime/scene/SceneDriver.h"
+#include "runtime/scene/StartScriptName.h"
+#include "runtime/sound/CVorbisPlayerManager.h"
+
+namespace {
+
+constexpr int kSystemArchive = 4;
+constexpr COLORREF kOpaqueBlue = 0xFF0000;  // COLORREF keeps blue in the high byte
+
+void MakeBlue(CImage& picture) {
+  picture.Create(800, 600, 32);
+  picture.FillRect(nullptr, kOpaqueBlue, 255);
+}
+
+}  // namespace
+
+const SceneTGMenu::Button SceneTGMenu::kButtons[kButtonCount] = {
+    {"TG1", {648, 56, 720, 124}, "tg1.sc"},
+    {"TG2", {648, 210, 720, 278}, "tg2.sc"},
+    {"TG3", {648, 363, 720, 432}, "tg3.sc"},
+    {"Return", {32, 536, 192, 584}, nullptr},
+};
+
+SceneTGMenu::SceneTGMenu() {
+  if (vorbisPlayerManager) vorbisPlayerManager->FadeoutAll();
+  SetStartScriptName("test.sc");
+  if (effectLayer) effectLayer->visible = false;
+
+  // The lit looks are cut out first; the same picture then becomes the background.
+  CImage& picture = fade_.background;
+  if (!picture.Load(kSystemArchive, "TGMenuOver.png", false)) MakeBlue(picture);
+  for (int i = 0; i < kButtonCount; ++i) {
+    const RECT& r = kButtons[i].rect;
+    looks_[i].Create(r.right - r.left, r.bottom - r.top, 32);
+    looks_[i].Blt(&picture, &r, 0, 0);
+  }
+  // A missing background turns the background blue, never the work picture
+  // above it, which would hide the buttons' places.
+  if (!picture.Load(kSystemArchive, "TGMenu.png", false)) MakeBlue(picture);
+
+  fade_.AddLayers();
+  guiManager.SetListener(this);
+  for (int i = 0; i < kButtonCount; ++i) {
+    const RECT& r = kButtons[i].rect;
+    GUIComponent& b = buttons_[i];
+    b.SetTarget(layerList, &fade_.highlightLayer);
+    b.SetImages(nullptr, &looks_[i], &looks_[i]);
+    b.SetID(kButtons[i].id);
+    const GUIRectShape shape(r.left, r.top, r.right, r.bottom);
+    b.SetShape(&shape);
+    guiManager.Add(&b);
+  }
+}
+
+SceneTGMenu::~SceneTGMenu() {
+  guiManager.SetListener(nullptr);
+  for (GUIComponent& b : buttons_) guiManager.Remove(&b);
+}
+
+void SceneTGMenu::HandleMouseClicked(const std::string& id) {
+  for (int i = 0; i < kButtonCount; ++i)
+    if (id == kButtons[i].id) choice_ = i;
+}
+
+void SceneTGMenu::OnMouseAction(int x, int y, int button, bool moved) {
+  (void)moved;
+  guiManager.OnMouseAction(x, y, button != 0);
+}
+
+bool SceneTGMenu::OnRButtonClicked() {
+  choice_ = kReturnChoice;
+  return true;
+}
+
+bool SceneTGMenu::Exec() {
+  if (choice_ < 0 || nextScene != nullptr) return true;
+  if (choice_ == kReturnChoice)
+    nextScene = new SceneMainMenu();
+  else
+    StartStory(kButtons[choice_].script);
+  return true;
+}
+
+bool SceneTGMenu::Init() { return fade_.FadeInStep("BGM_22.ogg"); }
+
+bool SceneTGMenu::Shutdown() { return fade_.FadeOutStep(); }

@@ -1,0 +1,19 @@
+// The one way the menus start a story: the start script is named and the
+// story scene becomes the scene driver's next scene. The story scene lives in
+// a layer the menus are built beside, so it is made through a factory that
+// the program sets at start; until then the default makes nothing and says
+// so once. Main thread only.
+#pragma once
+
+class Scene;
+
+// Makes a new story scene, or null when none can be made.
+using StorySceneFactory = Scene* (*)();
+
+// Does nothing and returns false while a next scene is pending. Otherwise
+// names `script` as the start script and stores a new story scene as the
+// next scene; false when the factory made none (the name stays set).
+bool StartStory(const char* script);
+
+// Null puts the default back (and lets it speak once more).
+void SetStorySceneFactory(StorySceneFactory factory);

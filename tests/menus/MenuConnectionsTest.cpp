@@ -1,0 +1,137 @@
+// How the menus reach each other and the story: the title menu's scenario,
+// extra-scenario and card-game-story buttons, the hooks the frame and the
+// story's end use, and the window procedure's return commands.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "menus/MenuHooks.h"
+#include "menus/SceneMainMenu.h"
+#include "menus/SceneStoryMenu.h"
+#include "menus/SceneTGMenu.h"
+#include "menus/StoryLauncher.h"
+#include "runtime/frame/PopupMenuLayout.h"
+#include "runtime/frame/quillmoFD.h"
+#include "runtime/scene/SceneDriver.h"
+#include "runtime/scene/StartScriptName.h"
+#include "tests/menus/ScenarioMenuFixture.h"
+#include "tests/menus/TitleMenuWorld.h"
+
+using namespace menus_test;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+class MenuConnections : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    storiesStarted.clear();
+    SetStorySceneFactory(MakeRecordedStory);
+    saved_[0] = makeMainMenuScene;
+    saved_[1] = makeStoryMenuScene;
+    saved_[2] = makeExtraMenuScene;
+  }
+  void TearDown() override {
+    SetStorySceneFactory(nullptr);
+    makeMainMenuScene = saved_[0];
+    makeStoryMenuScene = saved_[1];
+    makeExtraMenuScene = saved_[2];
+  }
+  // A point on each title button's shape in the title menu's fixture.
+  static void PressTitleButton(SceneMainMenu& menu, int button) {
+    const POINT points[8] = {{150, 120}, {300, 120}, {550, 60}, {60, 230}, {220, 380}, {380, 340}, {600, 250}, {620, 380}};
+    const int x = points[button].x, y = points[button].y;
+    menu.OnMouseAction(x, y, 0, true);
+    menu.OnMouseAction(x, y, 1, false);
+  }
+  Scene* (*saved_[3])() = {};
+};
+
+TEST_F(MenuConnections, TheTitleMenuOpensBothScenarioMenus) {
+  struct Case {
+    int button;
+    bool story;
+  };
+  for (const Case c : {Case{5, true}, Case{3, false}}) {
+    SCOPED_TRACE(c.button);
+    TitleMenuWorld world;
+    WriteStoryMenuPictures(world.SystemFolder());
+    WriteTGMenuPictures(world.SystemFolder());
+    SceneMainMenu menu;
+    PressTitleButton(menu, c.button);
+    EXPECT_TRUE(menu.Exec());
+    if (c.story)
+      EXPECT_NE(dynamic_cast<SceneStoryMenu*>(nextScene), nullptr);
+    else
+      EXPECT_NE(dynamic_cast<SceneTGMenu*>(nextScene), nullptr);
+  }
+}
+
+TEST_F(MenuConnections, TheCardGameStoryStartsStraightFromTheTitleMenu) {
+  TitleMenuWorld world;
+  SceneMainMenu menu;
+  PressTitleButton(menu, SceneMainMenu::kStoryButton);
+  EXPECT_TRUE(menu.Exec());
+  ASSERT_NE(dynamic_cast<RecordedStory*>(nextScene), nullptr);
+  EXPECT_EQ(*startScriptName, "fd_B01.sc");
+  EXPECT_TRUE(menu.Exec());
+  EXPECT_EQ(storiesStarted, (Lines{"fd_B01.sc"}));
+}
+
+TEST_F(MenuConnections, WithoutAStorySceneTheTitleMenuStaysAndCanChooseAgain) {
+  TitleMenuWorld world;
+  SetStorySceneFactory(nullptr);
+  SceneMainMenu menu;
+  PressTitleButton(menu, SceneMainMenu::kStoryButton);
+  world.TakeLog();
+  EXPECT_TRUE(menu.Exec());
+  EXPECT_EQ(nextScene, nullptr);
+  EXPECT_EQ(world.TakeLog(), (Lines{"StartStory() : the story scene is not available yet.\n"}));
+  EXPECT_EQ(menu.ChosenButton(), -1);
+  PressTitleButton(menu, SceneMainMenu::kExitButton);
+  EXPECT_FALSE(menu.Exec());
+}
+
+TEST_F(MenuConnections, TheHooksMakeTheThreeMenus) {
+  TitleMenuWorld world;
+  WriteStoryMenuPictures(world.SystemFolder());
+  WriteTGMenuPictures(world.SystemFolder());
+  makeMainMenuScene = makeStoryMenuScene = makeExtraMenuScene = nullptr;
+  InstallMenuHooks();
+  ASSERT_NE(makeMainMenuScene, nullptr);
+  ASSERT_NE(makeStoryMenuScene, nullptr);
+  ASSERT_NE(makeExtraMenuScene, nullptr);
+  Scene* scenes[3] = {makeMainMenuScene(), makeStoryMenuScene(), makeExtraMenuScene()};
+  EXPECT_NE(dynamic_cast<SceneMainMenu*>(scenes[0]), nullptr);
+  EXPECT_NE(dynamic_cast<SceneStoryMenu*>(scenes[1]), nullptr);
+  EXPECT_NE(dynamic_cast<SceneTGMenu*>(scenes[2]), nullptr);
+  for (Scene* s : scenes) delete s;
+}
+
+TEST_F(MenuConnections, TheWindowProceduresReturnCommandsOpenTheScenarioMenus) {
+  struct Case {
+    UINT command;
+    bool story;
+  };
+  for (const Case c : {Case{menu_command::kScenarioMenu, true}, Case{menu_command::kExtraMenu, false}}) {
+    SCOPED_TRACE(c.command);
+    TitleMenuWorld world;
+    WriteStoryMenuPictures(world.SystemFolder());
+    WriteTGMenuPictures(world.SystemFolder());
+    InstallMenuHooks();
+    platform::Window* window = world.Platform().window.get();
+    window->Create("class", "title", 800, 600);
+    world.Platform().TestDialogs().answers.push_back(IDNO);
+    MainWndProc(window, WM_COMMAND, MAKEWPARAM(c.command, 0), 0);
+    EXPECT_EQ(nextScene, nullptr);  // the question answered No
+    world.Platform().TestDialogs().answers.push_back(IDYES);
+    MainWndProc(window, WM_COMMAND, MAKEWPARAM(c.command, 0), 0);
+    if (c.story)
+      EXPECT_NE(dynamic_cast<SceneStoryMenu*>(nextScene), nullptr);
+    else
+      EXPECT_NE(dynamic_cast<SceneTGMenu*>(nextScene), nullptr);
+  }
+}
+
+}  // namespace
