@@ -3,10 +3,13 @@
 #include "menus/SceneMainMenu.h"
 #include "menus/SceneStoryMenu.h"
 #include "menus/SceneTGMenu.h"
+#include "menus/StoryLauncher.h"
 #include "runtime/scene/SceneDriver.h"
+#include "story/engine/SceneGame.h"
 
 void InstallMenuHooks() {
   makeMainMenuScene = [] { return static_cast<Scene*>(new SceneMainMenu()); };
   makeStoryMenuScene = [] { return static_cast<Scene*>(new SceneStoryMenu()); };
   makeExtraMenuScene = [] { return static_cast<Scene*>(new SceneTGMenu()); };
+  SetStorySceneFactory([] { return static_cast<Scene*>(new SceneGame()); });
 }

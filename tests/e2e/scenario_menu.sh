@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The scenario menu in a real X server, as a person would meet it: the title
 # screen, シナリオ, the scenario menu with the description of the scenario
-# under the pointer's press, and Return back to the title screen.
+# under the pointer's press, Start running that scenario's story to its end and
+# back, and Return back to the title screen.
 # Exit code 77 (skipped) where no X server or tools are installed.
 set -uo pipefail
 build_dir="$1"
@@ -16,7 +17,7 @@ cleanup() {
   [ -n "$player_pid" ] && kill -KILL "$player_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   # QUILLMO_E2E_KEEP names a folder that keeps the screenshots for a look.
-  [ -n "${QUILLMO_E2E_KEEP:-}" ] && mkdir -p "$QUILLMO_E2E_KEEP" && cp "$work"/*.png "$QUILLMO_E2E_KEEP"/ 2>/dev/null
+  [ -n "${QUILLMO_E2E_KEEP:-}" ] && mkdir -p "$QUILLMO_E2E_KEEP" && cp "$work"/*.png "$work"/player.log "$QUILLMO_E2E_KEEP"/ 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -30,6 +31,10 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || fail "Xvfb did not start"
 export DISPLAY=":$(head -n 1 "$work/display")"
 export SDL_AUDIODRIVER=dummy
+export QUILLMO_DEBUG=1
+# A private runtime folder keeps the single-instance lock apart from other players.
+export XDG_RUNTIME_DIR="$work/run"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 
 "$work/quillmoFD" >"$work/player.log" 2>&1 &
@@ -89,6 +94,20 @@ above "$c" 0.03 || fail "no description under the press (change $c)"
 c="$(change "$work/scenario.png" "$work/described.png" "200x150+20+20")"
 below "$c" 0.02 || fail "the description reached beyond its area (change $c)"
 
+# Start: the story scene runs the fourth scenario's script to its end and the
+# scenario menu comes back, the scenario now marked as read.
+xdotool mousemove --window "$window" 640 348
+sleep 0.3
+xdotool click 1
+for _ in $(seq 100); do grep -q 'SceneGame' "$work/player.log" 2>/dev/null && break; sleep 0.1; done
+settle
+settle
+xdotool mousemove --window "$window" 20 590
+sleep 0.5
+shot "$work/after-story.png"
+c="$(change "$work/scenario.png" "$work/after-story.png" "$heading")"
+below "$c" 0.05 || fail "the scenario menu did not come back after the story (change $c)"
+grep -aq 'clear_A04 = 1' "$work/player.log" || fail "the story did not run its script to the end"
 # Return: the button acts on the release over it, and the title screen comes back.
 xdotool mousemove --window "$window" 640 395
 sleep 0.3
