@@ -71,10 +71,7 @@ void CKoikoiDraw::UpdateAnyoneYaku() {
   for (int who = 0; who <= game_->lastPlayer && who < 2; ++who) {
     if (game_->handCount[who] >= CHanafuda::kHandSlots) continue;
     const XPoint area = kYakuMarks[who];
-    for (int place = 0; place < kYakuMarkColumns * kYakuMarkRows; ++place) {
-      scene_->DrawYakuMarkOnTable(area.x + (place / kYakuMarkRows) * kYakuMarkPitchX,
-                                  area.y + (place % kYakuMarkRows) * kYakuMarkPitchY, -1, 0);
-    }
+    scene_->ClearTable(XRect(area.x, area.y, kYakuMarkColumns * kYakuMarkPitchX, kYakuMarkRows * kYakuMarkPitchY));
     int place = 0;
     for (int id = 1; id <= 12; ++id) {
       const YakuProgress& record = game_->progress[who][id];

@@ -26,12 +26,13 @@ KoikoiGame::KoikoiGame(CKoikoiDraw* draw, KoikoiSceneServices* scene, RandomSour
 void KoikoiGame::Wait(int milliseconds) { draw_->KoikoiWait(milliseconds, 0); }
 
 int KoikoiGame::control() {
+  const bool log = debug_output::Enabled();
   if (state == KOIKOI_FINISH_THISGAME) {
-    DebugPrintf("%s\n", KoikoiStateName(state));
+    if (log) DebugPrintf("%s\n", KoikoiStateName(state));
     scene_->ConsumeClick();
     return 1;
   }
-  if (state != OP_CHOOSINGTEFUDA) DebugPrintf("%s\n", KoikoiStateName(state));
+  if (log && state != OP_CHOOSINGTEFUDA) DebugPrintf("%s\n", KoikoiStateName(state));
   Step();
   scene_->ConsumeClick();
   return 0;

@@ -19,8 +19,7 @@ void KoikoiHeadlessHost::Record(const std::string& line) {
   if (settings.record) transcript.push_back(line);
 }
 
-void KoikoiHeadlessHost::Recordf(const char* format, ...) {
-  if (!settings.record) return;
+void KoikoiHeadlessHost::RecordLine(const char* format, ...) {
   char line[256];
   va_list args;
   va_start(args, format);
@@ -205,8 +204,11 @@ int KoikoiHeadlessHost::NpcLineOfMessage(int message) const { return ::NpcLineOf
 
 std::string KoikoiHeadlessHost::BuildVoiceName(int line, int variant) const {
   if (line < 1 || line > 22 || variant < 0 || variant > 2) return "";
-  char name[32];
-  std::snprintf(name, sizeof name, "line%02d-%d", line, variant);
+  // Built by hand: a quiet match speaks often and formats nothing else.
+  char name[] = "line00-0";
+  name[4] = static_cast<char>('0' + line / 10);
+  name[5] = static_cast<char>('0' + line % 10);
+  name[7] = static_cast<char>('0' + variant);
   return name;
 }
 
@@ -314,6 +316,7 @@ void KoikoiHeadlessHost::ShowKoikoiPanel(const YakuWindowLayout& view, int* deci
   panelTarget_ = decision;
   panelChoice_ = withChoice;
   lastYakuWindow_ = view;
+  if (!settings.record) return;
   std::string ids;
   for (const YakuWindowEntry& entry : view.entries) ids += " " + std::to_string(entry.id);
   Recordf("panel koikoi %d %dx%d score %d%s", nameRow, view.width, view.height, score, ids.c_str());

@@ -64,7 +64,11 @@ class KoikoiHeadlessHost final : public KoikoiSceneServices {
   bool ButtonEnabled(int i) const { return i >= 0 && i < kButtons && enabled_[i]; }
   int PendingClicks() const { return clicks_; }
   void Record(const std::string& line);
-  void Recordf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  // Formats a line only while recording, so a quiet match pays nothing.
+  template <typename... Args>
+  void Recordf(const char* format, Args... args) {
+    if (settings.record) RecordLine(format, args...);
+  }
 
   // --- KoikoiSceneServices ------------------------------------------------
   bool ConsumeClick() override;
@@ -129,6 +133,7 @@ class KoikoiHeadlessHost final : public KoikoiSceneServices {
 
  private:
   std::string NextAnswer(bool* fromScript);
+  void RecordLine(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
   RandomSource& random_;
   HumanPolicy* policy_ = nullptr;

@@ -50,9 +50,9 @@ bool KoikoiHeadlessMatch::Frame() {
   const int state = game_.state;
   if (states_.empty() || states_.back() != state) {
     states_.push_back(state);
-    if (state != OP_CHOOSINGTEFUDA) host_.Recordf("[%s]", KoikoiStateName(state));
+    if (state != OP_CHOOSINGTEFUDA && host_.settings.record) host_.Recordf("[%s]", KoikoiStateName(state));
   }
-  if (state == KOIKOI_ACTION_TORIFUDA) RecordPlay();
+  if (state == KOIKOI_ACTION_TORIFUDA && host_.settings.record) RecordPlay();
   if (game_.control() != 0) {
     finished_ = true;
     host_.Recordf("result %d totals %d %d", game_.winner, game_.total[0], game_.total[1]);
