@@ -81,9 +81,10 @@ std::string PlayerName(int player) {
   return "level " + std::to_string(player);
 }
 
-// Q of a stop, by band; the last band is a stop forced by an empty hand.
+// Q of a stop, by band; the last band holds stops without a Q: an empty
+// hand, or a baseline player.
 constexpr int kBands = 6;
-const char* const kBandNames[kBands] = {"Q<=-150", "-150<Q<=-50", "-50<Q<=50", "50<Q<=150", "Q>150", "empty hand"};
+const char* const kBandNames[kBands] = {"Q<=-150", "-150<Q<=-50", "-50<Q<=50", "50<Q<=150", "Q>150", "no Q"};
 int BandOf(int q) {
   if (q <= -150) return 0;
   if (q <= -50) return 1;
