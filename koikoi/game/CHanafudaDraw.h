@@ -1,0 +1,153 @@
+// The drawing layer of a Hanafuda match: it turns the game's events into
+// requests to the card-game scene (cards placed and flown, buttons, the deck
+// card, panels, the opponent's lines) and turns the player's clicks on card
+// buttons into the game's choices. A computer seat's choices are made here in
+// the same call that asks for them, so a computer never waits for a click.
+//
+// It is the game's scene link. One object per match, created before the game
+// and linked to it by create(); the game and the scene are views that outlive
+// it. Nothing here blocks: animations and panels are left to the scene, which
+// holds the state machine while they last. Picture work that only the scene
+// can do is not done here; those operations only log.
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "koikoi/game/ComputerDecider.h"
+#include "koikoi/game/KoikoiDecider.h"
+#include "koikoi/game/KoikoiSceneServices.h"
+#include "koikoi/rules/CKoikoi.h"
+#include "koikoi/rules/KoikoiSceneLink.h"
+#include "koikoi/rules/XGeometry.h"
+
+class CHanafudaDraw : public KoikoiSceneLink {
+ public:
+  // Decision word of the yaku window.
+  static constexpr int kDecisionPending = -1;
+  static constexpr int kDecisionKoikoi = 0;
+  static constexpr int kDecisionStop = 1;
+  static constexpr int kDecisionConfirmed = 3;
+
+  CHanafudaDraw();
+  ~CHanafudaDraw() override;
+  CHanafudaDraw(const CHanafudaDraw&) = delete;
+  CHanafudaDraw& operator=(const CHanafudaDraw&) = delete;
+
+  // Links the game and the scene and makes each computer seat's opponent.
+  virtual void create(CKoikoi* game, KoikoiSceneServices* scene);
+  // Replaces the choices of a computer seat (a view); null restores its
+  // computer opponent.
+  void SetDecider(int seat, KoikoiDecider* decider);
+  KoikoiDecider& Decider(int seat);
+
+  // --- the scene link ------------------------------------------------------
+  void KoikoiWait(int milliseconds, int flag) override;
+  void KoikoiVoice(int id, int flag) override;
+  int DisplayNpcMessage(int npc, int message, int always) override;
+  void redrawTefuda(int who, int mask) override;
+  void initGame() override;
+  void initOyakime() override;
+
+  // --- virtual operations ----------------------------------------------------
+  virtual void initEachGame() {}
+  virtual void drawScoreEachGame(int who) {}
+  virtual void drawTorifudaKasuNo(int count, const XRect& area) {}
+  virtual void InitialScoreBoard() {}
+  virtual void InitialSeisan();
+  virtual int Check_Torifuda(bool* wait);
+  virtual void UpdateAnyoneYaku() {}
+  virtual void drawYakuWindow(int who);
+  virtual void drawYakuWindowEachGame(int who) {}
+  virtual int IsBreakGame(int who) { return 0; }
+  virtual int IsKakunin();
+
+  // --- operations that do work -------------------------------------------
+  void createCard2Players();
+  int controlOyakime();
+  void startGame2P();
+  void InitialChoiceTefuda();
+  int ChoosingTefuda(bool* wait);
+  void recoverChoicetefuda();
+  void pullYamafuda();
+  void InitialChoosing();
+  int NowChoosing();
+  void AfterChoosing();
+  void eraseKirifuda();
+  void drawKirifuda();
+  // Starts the played card's flight to where drawKirifuda sent it.
+  void moveKirifuda();
+  void UpdateAfterAction();
+  // After the play: the hand card leaves the hand, and captured cards fly
+  // off to their owner's pile, which is redrawn.
+  void UpdateTefudaAndTorifuda();
+  bool LastPlayCaptured() const { return lastResult_ != 0; }
+  void drawTorifuda(int who);
+
+  // --- operations that only log --------------------------------------------
+  void loadBmp();
+  void deleteBmp();
+  void deleteBackBmp();
+  void createBase();
+  void drawBase();
+  void drawBase(const XRect& area);
+  void copyBase();
+  void drawCard(int who, const XPoint& at, const CFuda& card);
+  void drawCard(const XPoint& at, const CFuda& card);
+  void createCard3Players();
+  void createRightCard();
+  void drawCard3P();
+  void drawTukiTable();
+  void drawTukiTable_12();
+  void loadNpcFaces();
+  void EraseNpcMessage();
+  void setNpcFace();
+  void createScoreBook2player();
+  void InitialScoreBoard2player();
+  void drawSwitchToDisplay();
+  void drawSwitch();
+  void Kubari2P();
+  void InitialNoGame();
+  void drawUra();
+  void drawYama();
+  void eraseYama();
+  void eraseTefuda(int who);
+  void clearTefuda();
+  void eraseYakuWindow();
+
+  // --- state the scene's panels and the tests read -------------------------
+  int32_t decision = kDecisionPending;
+  int32_t scroll = 0;
+  XRect yakuWindowRect;
+  int32_t selecting = 0;
+  int32_t handPosition = 0;
+  int32_t candidate = 0;
+
+ protected:
+  XRect HandRect(int who, int i) const;
+  void PlaceHand(int who);
+  void PlaceField(int fromSlot);
+  void PlaceFieldCard(int slot);
+  void ClearFieldCard(int slot);
+  bool IsHumanTurn() const;
+  void SayToComputers(int message);
+
+  CKoikoi* game_ = nullptr;
+  KoikoiSceneServices* scene_ = nullptr;
+  XPoint cardSize_;
+  XPoint smallCardSize_;
+  int32_t lastResult_ = 0;
+  // The last play's result kept after the capture for the later steps.
+  int32_t keptResult_ = 0;
+  // The played card's flight.
+  XPoint moveFrom_;
+  XPoint moveTo_;
+  CFuda moveCard_;
+  // Field cards the last capture took, with their places.
+  CFuda taken_[3];
+  XPoint takenFrom_[3];
+  int32_t takenCount_ = 0;
+
+ private:
+  std::unique_ptr<ComputerDecider> computers_[CHanafuda::kPlayerSlots];
+  KoikoiDecider* deciders_[CHanafuda::kPlayerSlots] = {};
+};

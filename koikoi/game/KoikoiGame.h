@@ -1,0 +1,33 @@
+// A koi-koi match as the scene drives it: the rules' state plus the state
+// machine. The scene calls controlWait and, when it answers false and no
+// panel is open and no card flies, control once per frame. Each control call
+// is one step that never blocks; waits, lines and sounds only ask the scene,
+// and controlWait holds the machine while they last (a click ends each).
+//
+// Views of the drawing layer (also the game's scene link) and the scene;
+// both outlive the game. Main thread only.
+#pragma once
+#include "koikoi/game/CKoikoiDraw.h"
+#include "koikoi/game/KoikoiSceneServices.h"
+#include "koikoi/game/KoikoiStates.h"
+#include "koikoi/rules/CKoikoi.h"
+
+class KoikoiGame : public CKoikoi {
+ public:
+  // random may be null: the program's generator.
+  KoikoiGame(CKoikoiDraw* draw, KoikoiSceneServices* scene, RandomSource* random);
+
+  // One step; 0 while the match goes on, 1 once it is over (on every call).
+  int control();
+  // True while a line, a sound effect or a timed wait holds the machine.
+  bool controlWait();
+
+  CKoikoiDraw& Draw() { return *draw_; }
+
+ private:
+  void Step();
+  void Wait(int milliseconds);
+
+  CKoikoiDraw* draw_;
+  KoikoiSceneServices* scene_;
+};

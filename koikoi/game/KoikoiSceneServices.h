@@ -1,0 +1,100 @@
+// Everything the card game asks of its scene: clicks and buttons, waits and
+// clocks, sounds, the opponent's face, voice and balloon, the drawing on the
+// table, flying cards and the modal panels. The drawing layer and the state
+// machine call these and nothing else of the scene; the card-game scene
+// implements them over real pictures and sounds, the headless host over a
+// recording. No call blocks: a wait only loads the wait counter, a panel or a
+// moving card only holds the scene's next call of the state machine. Main
+// thread only. Pointers handed to a panel (dealer field, decision word) stay
+// valid for the match.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "koikoi/game/YakuWindowLayout.h"
+#include "koikoi/rules/CFuda.h"
+#include "koikoi/rules/XGeometry.h"
+
+class KoikoiSceneServices {
+ public:
+  virtual ~KoikoiSceneServices() = default;
+
+  // --- clicks and card buttons -----------------------------------------
+  // True when a click was pending; it is dropped.
+  virtual bool ConsumeClick() = 0;
+  // The id of the card button last clicked ("c00".."c19"), emptied by the call.
+  virtual std::string TakeClickedID() = 0;
+  virtual void SetCardButtonsEnabled(int first, int last, bool enabled) = 0;
+  virtual void SetCardButtonEnabled(int i, bool enabled) = 0;
+  // Field cards that can be chosen: field slot -> position in the game's
+  // candidate list, at most eight entries.
+  virtual void ResetBafudaTable() = 0;
+  virtual void SetBafudaTable(int slot, int candidate) = 0;
+  virtual int SearchBafudaTable(int slot) = 0;
+
+  // --- waits and clocks (10-ms ticks) ------------------------------------
+  // Loads the wait counter with the milliseconds, scaled by the game speed.
+  virtual void Wait(int milliseconds, int flag) = 0;
+  virtual uint32_t WaitCounter() const = 0;
+  virtual void ClearWaitCounter() = 0;
+  // The up-counter the idle remark reads.
+  virtual uint32_t IdleClock() const = 0;
+  virtual void ResetIdleClock() = 0;
+  // The "muteVoice" and "muteSE" settings.
+  virtual bool IsVoiceMuted() const = 0;
+  virtual bool IsSEMuted() const = 0;
+
+  // --- sound effects ------------------------------------------------------
+  virtual void PlaySound(int id, bool loop) = 0;
+  virtual bool IsSoundPlaying(int id) = 0;
+  virtual void StopSound(int id) = 0;
+
+  // --- the opponent speaking ----------------------------------------------
+  // Line of a game message, or -1 when the message has none.
+  virtual int NpcLineOfMessage(int message) const = 0;
+  virtual std::string BuildVoiceName(int line, int variant) const = 0;
+  virtual void SetNpcFace(int number) = 0;
+  virtual void SetNpcFaceForLine(int line, int variant) = 0;
+  // False when no voice started.
+  virtual bool PlayNpcVoice(const std::string& voice) = 0;
+  virtual bool IsNpcVoicePlaying() = 0;
+  virtual void ShowBalloon(const std::string& picture) = 0;
+  // now: delete at once; else the balloon closes by its animation.
+  virtual void EraseBalloon(bool now) = 0;
+  virtual bool IsBalloonOpen() = 0;
+  virtual void SetBalloonTimed(bool timed) = 0;
+  virtual bool IsBalloonTimed() = 0;
+
+  // --- the table ----------------------------------------------------------
+  virtual XPoint CardSize() const = 0;
+  virtual XPoint SmallCardSize() const = 0;
+  // The whole table, or one rectangle of it.
+  virtual void ClearTable() = 0;
+  virtual void ClearTable(const XRect& area) = 0;
+  virtual void DrawTableCard(bool hidden, const CFuda& card, int x, int y, bool darken, bool faceDown) = 0;
+  virtual void DrawCardOnTable(int x, int y, const CFuda& card, bool darken, bool selected, bool faceDown,
+                               bool shadow) = 0;
+  virtual void ClearCardOnTable(int x, int y, bool withShadow) = 0;
+  virtual void DrawSmallCardOnTable(int x, int y, const CFuda& card) = 0;
+  virtual void DrawDeckCard(const CFuda& card) = 0;
+  virtual void ClearDeckCard() = 0;
+  // False when every mover is busy; the card is then drawn at its place.
+  virtual bool StartCardMove(int x1, int y1, int x2, int y2, const CFuda& card, bool faster) = 0;
+  virtual void DrawOyaMark(int x, int y, bool show) = 0;
+  virtual void DrawMonthLabelOnTable(int x, int y, int month, bool blend) = 0;
+  virtual void DrawPlayerNameOnTable(int x, int y, int row, bool blend) = 0;
+  virtual int DrawScoreOnTable(int x, int y, int value, bool blend, bool withUnit, int size) = 0;
+  virtual void DrawChaffCountOnTable(int x, int y, int count, bool blend) = 0;
+  // colour 0 complete, 1 in reach; a negative row clears the place.
+  virtual void DrawYakuMarkOnTable(int x, int y, int row, int colour) = 0;
+
+  // --- modal panels (the scene holds the game while one is open) -----------
+  // Two face-down cards; the panel writes the dealer (0 or 1) to *dealer.
+  virtual void ShowOyakimePanel(const CFuda& first, const CFuda& second, int* dealer) = 0;
+  // Hand yaku per side: 0 four of a month, 1 four pairs, -1 none.
+  virtual void ShowTeyakuPanel(int playerRow, int playerTeyaku, int npcRow, int npcTeyaku) = 0;
+  // The panel writes 0 (koi-koi), 1 (stop) or 3 (confirmed) to *decision.
+  virtual void ShowKoikoiPanel(const YakuWindowLayout& view, int* decision, int score, int nameRow,
+                               bool withChoice) = 0;
+  virtual void ShowScoreBookPanel() = 0;
+};

@@ -1,0 +1,162 @@
+// The card-game scene's services without a window, sound or pictures: every
+// request is recorded as a line of text; card flights and panels end at once;
+// the player's presses come from a script, then from a policy; the dealer is
+// decided by the ceremony's rule from the player's card; lines are looked up
+// as the scene looks them up, so the generator is drawn as in a real match.
+//
+// Time is a manual clock of 10-ms ticks (Advance). With waitsAtOnce, waits,
+// voices, sound effects and balloons end as soon as they start. One host per
+// match, main thread only; the generator and the policy are views.
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "koikoi/game/KoikoiSceneServices.h"
+#include "koikoi/host/HumanPolicy.h"
+#include "runtime/base/RandomGenerator.h"
+
+class KoikoiHeadlessHost final : public KoikoiSceneServices {
+ public:
+  static constexpr int kSoundIds = 11;
+  static constexpr int kButtons = 20;
+
+  // Panels the host can have open.
+  enum class Panel { kNone, kOyakime, kTeyaku, kKoikoi, kScoreBook };
+
+  struct Settings {
+    bool waitsAtOnce = true;
+    bool record = true;
+    // "kkGameSpeed": 0 quarter, 1 half, else full waits.
+    int gameSpeed = 2;
+    bool muteVoice = false;
+    bool muteSE = false;
+    // On the manual clock: how long a voice and a sound effect play, and how
+    // long a timed balloon stays before it has closed.
+    uint32_t voiceTicks = 150;
+    uint32_t soundTicks = 100;
+    uint32_t balloonTicks = 147;
+    // False: no voice ever starts (as with a missing file).
+    bool voicesStart = true;
+  };
+
+  explicit KoikoiHeadlessHost(RandomSource& random);
+
+  Settings settings;
+  std::vector<std::string> transcript;
+  // Presses made before the policy is asked; "" presses nothing once.
+  std::deque<std::string> script;
+  void SetPolicy(HumanPolicy* policy) { policy_ = policy; }
+  void SetGame(CKoikoi* game) { game_ = game; }
+
+  // --- what a player and the clock do ------------------------------------
+  void Advance(uint32_t ticks);
+  // A click anywhere (counted, reaching no button).
+  void Click() { ++clicks_; }
+  // A press on a card button; a disabled button takes no click id.
+  void Press(const std::string& id);
+  // Asks the script or the policy for the answer the game waits for, if any.
+  void AnswerPlayer();
+  // Closes the open panel when it has its answer; true once closed.
+  bool ResolvePanel();
+  Panel OpenPanel() const { return panel_; }
+  bool ButtonEnabled(int i) const { return i >= 0 && i < kButtons && enabled_[i]; }
+  int PendingClicks() const { return clicks_; }
+  void Record(const std::string& line);
+  // Formats a line only while recording, so a quiet match pays nothing.
+  template <typename... Args>
+  void Recordf(const char* format, Args... args) {
+    if (settings.record) RecordLine(format, args...);
+  }
+
+  // --- KoikoiSceneServices ------------------------------------------------
+  bool ConsumeClick() override;
+  std::string TakeClickedID() override;
+  void SetCardButtonsEnabled(int first, int last, bool enabled) override;
+  void SetCardButtonEnabled(int i, bool enabled) override;
+  void ResetBafudaTable() override;
+  void SetBafudaTable(int slot, int candidate) override;
+  int SearchBafudaTable(int slot) override;
+
+  void Wait(int milliseconds, int flag) override;
+  uint32_t WaitCounter() const override { return waitCounter_; }
+  void ClearWaitCounter() override { waitCounter_ = 0; }
+  uint32_t IdleClock() const override { return idleClock_; }
+  void ResetIdleClock() override { idleClock_ = 0; }
+  bool IsVoiceMuted() const override { return settings.muteVoice; }
+  bool IsSEMuted() const override { return settings.muteSE; }
+
+  void PlaySound(int id, bool loop) override;
+  bool IsSoundPlaying(int id) override;
+  void StopSound(int id) override;
+
+  int NpcLineOfMessage(int message) const override;
+  std::string BuildVoiceName(int line, int variant) const override;
+  void SetNpcFace(int number) override;
+  void SetNpcFaceForLine(int line, int variant) override;
+  bool PlayNpcVoice(const std::string& voice) override;
+  bool IsNpcVoicePlaying() override { return voiceLeft_ > 0; }
+  void ShowBalloon(const std::string& picture) override;
+  void EraseBalloon(bool now) override;
+  bool IsBalloonOpen() override { return balloon_; }
+  void SetBalloonTimed(bool timed) override;
+  bool IsBalloonTimed() override { return balloon_ && balloonTimed_; }
+
+  XPoint CardSize() const override { return {50, 72}; }
+  XPoint SmallCardSize() const override { return {24, 36}; }
+  void ClearTable() override;
+  void ClearTable(const XRect& area) override;
+  void DrawTableCard(bool hidden, const CFuda& card, int x, int y, bool darken, bool faceDown) override;
+  void DrawCardOnTable(int x, int y, const CFuda& card, bool darken, bool selected, bool faceDown,
+                       bool shadow) override;
+  void ClearCardOnTable(int x, int y, bool withShadow) override;
+  void DrawSmallCardOnTable(int x, int y, const CFuda& card) override;
+  void DrawDeckCard(const CFuda& card) override;
+  void ClearDeckCard() override;
+  bool StartCardMove(int x1, int y1, int x2, int y2, const CFuda& card, bool faster) override;
+  void DrawOyaMark(int x, int y, bool show) override;
+  void DrawMonthLabelOnTable(int x, int y, int month, bool blend) override;
+  void DrawPlayerNameOnTable(int x, int y, int row, bool blend) override;
+  int DrawScoreOnTable(int x, int y, int value, bool blend, bool withUnit, int size) override;
+  void DrawChaffCountOnTable(int x, int y, int count, bool blend) override;
+  void DrawYakuMarkOnTable(int x, int y, int row, int colour) override;
+
+  void ShowOyakimePanel(const CFuda& first, const CFuda& second, int* dealer) override;
+  void ShowTeyakuPanel(int playerRow, int playerTeyaku, int npcRow, int npcTeyaku) override;
+  void ShowKoikoiPanel(const YakuWindowLayout& view, int* decision, int score, int nameRow,
+                       bool withChoice) override;
+  void ShowScoreBookPanel() override;
+
+  // The last yaku window shown, for the tests.
+  const YakuWindowLayout& LastYakuWindow() const { return lastYakuWindow_; }
+
+ private:
+  std::string NextAnswer(bool* fromScript);
+  void RecordLine(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+  RandomSource& random_;
+  HumanPolicy* policy_ = nullptr;
+  CKoikoi* game_ = nullptr;
+
+  int clicks_ = 0;
+  std::string clickedId_;
+  bool enabled_[kButtons] = {};
+  int bafudaCount_ = 0;
+  int bafudaKeys_[8];
+  int bafudaValues_[8];
+
+  uint32_t waitCounter_ = 0;
+  uint32_t idleClock_ = 0;
+  uint32_t voiceLeft_ = 0;
+  uint32_t soundLeft_[kSoundIds] = {};
+  bool balloon_ = false;
+  bool balloonTimed_ = false;
+  uint32_t balloonLeft_ = 0;
+
+  Panel panel_ = Panel::kNone;
+  CFuda dealerCards_[2];
+  int* panelTarget_ = nullptr;
+  bool panelChoice_ = false;
+  YakuWindowLayout lastYakuWindow_;
+};
