@@ -207,6 +207,8 @@ void Mouse() {
 }  // namespace
 
 LRESULT MainWndProc(platform::Window* window, UINT message, WPARAM wParam, LPARAM lParam) {
+  // A message for a window that is gone is dropped: the handlers use the window.
+  if (window == nullptr || !window->IsCreated()) return 0;
   const int x = GET_X_LPARAM(lParam);
   const int y = GET_Y_LPARAM(lParam);
   switch (message) {

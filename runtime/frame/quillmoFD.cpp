@@ -99,10 +99,14 @@ bool PrepareSaveDirectory(const std::string& directory) {
   return mkdir(directory.c_str(), 0755) == 0;
 }
 
+bool MainWindowAlive() { return mainWindow != nullptr && mainWindow->IsCreated(); }
+
 // One pass of message handling. False when the quit message was read.
 bool DrainMessages(platform::Window& queue, MSG& message) {
   while (queue.PeekMessage(message, true)) {
     if (message.message == WM_QUIT) return false;
+    // Whatever was queued behind a confirmed close is for a window that is gone.
+    if (!MainWindowAlive()) continue;
     if (message.message == WM_SYSKEYDOWN && message.wParam == static_cast<WPARAM>(VK_F4)) {
       // Alt+F4 goes through the close request, never to the window as a key.
       if (mainWindow != nullptr) mainWindow->PostMessage(WM_CLOSE, 0, 0);
@@ -172,6 +176,7 @@ int StartAndRun(platform::Platform& p, int showCommand) {
   //    runs its own loop; the messages it does not handle take the usual way.
   if (moviePlayer != nullptr) {
     moviePlayer->SetDispatcher([](const MSG& m) {
+      if (!MainWindowAlive()) return;
       if (!TranslateAccelerator(mainWindow, m)) MainWndProc(mainWindow, m.message, m.wParam, m.lParam);
     });
   }
