@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/DebugOutput.h"
+#include "platform/OutsideEnd.h"
 #include "platform/Platform.h"
 #include "runtime/display/CDirectDraw.h"
 #include "runtime/frame/FrameInput.h"
@@ -160,16 +161,18 @@ void OnKeyUp(platform::Window* window, WPARAM wParam, LPARAM lParam) {
 }
 
 void OnClose(platform::Window* window, WPARAM wParam, LPARAM lParam) {
-  if (quitRequested) {
-    shutdownProc();
-    DefWindowProc(window, WM_CLOSE, wParam, lParam);
-    return;
+  if (!quitRequested) {
+    // A termination signal that came while the question was open answers it.
+    if (ShowMessageBox(IDS_CONFIRM_QUIT, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES &&
+        !platform::TerminationRequested())
+      return;
+    closing = true;
   }
-  if (ShowMessageBox(IDS_CONFIRM_QUIT, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) return;
-  closing = true;
   if (MoviePlaying()) {
+    // The movie's loop runs inside the current scene, which must outlive it:
+    // the movie ends now and the main loop closes again next pass.
     if (stopMovie != nullptr) stopMovie();
-    quitRequested = true;  // the main loop closes again next pass
+    quitRequested = true;
     return;
   }
   shutdownProc();

@@ -130,12 +130,21 @@ void CMovie::RunLoop(bool skippable) {
       continue;
     }
     switch (msg.message) {
+      case WM_SYSKEYDOWN:
+        if (msg.wParam != WPARAM(VK_F4)) {
+          if (dispatcher) dispatcher(msg);
+          break;
+        }
+        // Alt+F4 is a close request here as everywhere.
+        msg.message = WM_CLOSE;
+        msg.wParam = 0;
+        msg.lParam = 0;
+        [[fallthrough]];
       case WM_CLOSE:
-        // Closing ends the movie; the close itself is passed on, so that the
-        // window still asks whether to quit once the movie has stopped.
-        Stop();
-        window->PostMessage(msg.message, msg.wParam, msg.lParam);
-        return;
+        // The window asks whether to quit while the movie plays on; only a Yes
+        // stops it (through Interrupt), a No leaves it running.
+        if (dispatcher) dispatcher(msg);
+        break;
       case WM_QUIT:
         // Passed on, so that the main loop still sees the quit request.
         window->PostQuitMessage(int(msg.wParam));
@@ -275,6 +284,12 @@ void CMovie::FeedSound() {
     if (second) std::memset(second, 0, secondBytes);
     sound->Unlock(first, firstBytes, second, secondBytes);
   }
+}
+
+void CMovie::Interrupt() {
+  if (!playing) return;
+  SetInterrupted(true);
+  Stop();
 }
 
 bool CMovie::Stop() {

@@ -34,6 +34,9 @@ class CMovie {
                   int height);
   void RunLoop(bool skippable);
   bool Stop();
+  // Ends a playing movie before its end from outside the loop (the window is
+  // closing): "movieInterrupted" is set as for a skip.
+  void Interrupt();
   // 100 ns units from the movie's start; duration + 1 when nothing plays.
   int64_t GetPosition();
   int64_t GetDuration();

@@ -6,8 +6,11 @@
 
 #include "platform/OutsideEnd.h"
 #include "runtime/frame/quillmoFD.h"
+#include "runtime/movie/CMovie.h"
 #include "runtime/scene/Scene.h"
 #include "runtime/stores/VariableStore.h"
+#include "tests/runtime/movie/MoviePlayerFixture.h"
+#include "tests/runtime/movie/TestMovie.h"
 #include "tests/support/HeadlessProgram.h"
 
 namespace {
@@ -81,6 +84,103 @@ TEST_F(ClosingTest, TheStoreKeyOfTheKeyFileIsTheOneTheStoreIsSavedWith) {
   };
   ASSERT_EQ(WinMain(SW_SHOWNORMAL), 0);
   EXPECT_TRUE(readBack);
+}
+
+// What the movie scene saw; it outlives the scene, which goes on the way out.
+struct MovieSeen {
+  uint64_t startedAt = 0, endedAt = 0;
+  bool started = false, played = false, interrupted = false;
+};
+
+// A scene that plays one second of movie on its first pass, as the story's
+// movie command does, and then idles.
+class MovieScene : public Scene {
+ public:
+  MovieScene(platform::HeadlessPlatform& host, MovieSeen& seen) : host_(host), seen_(seen) {
+    source_.entries["op.mpg"] = test_movie::OneSecond();
+  }
+  bool Exec() override {
+    if (!seen_.started) {
+      seen_.started = true;
+      seen_.startedAt = host_.now;
+      seen_.played = moviePlayer->Play(&source_, "op.mpg", mainWindow, false, 64, 48);
+      seen_.endedAt = host_.now;
+      seen_.interrupted = storyVariables != nullptr && storyVariables->Exists("movieInterrupted");
+    }
+    return true;
+  }
+
+ private:
+  platform::HeadlessPlatform& host_;
+  MovieSeen& seen_;
+  movie_test::EntrySource source_;
+};
+
+class ClosingDuringAMovie : public ClosingTest {
+ protected:
+  void SetUp() override {
+    ClosingTest::SetUp();
+    Install();
+  }
+  // A fresh platform and scene record for one run.
+  void Install() {
+    static platform::HeadlessPlatform* host;
+    static MovieSeen* record;
+    host = p;
+    seen = MovieSeen{};
+    record = &seen;
+    makeMainMenuScene = [] { return static_cast<Scene*>(new MovieScene(*host, *record)); };
+  }
+  // Runs the player; once the movie has played for 300 ms the request comes,
+  // the close question is answered with the answer given, and after the movie
+  // a close answered Yes ends the run.
+  void Run(UINT message, WPARAM wParam, LPARAM lParam, int answer) {
+    bool asked = false;
+    p->TestWindow().whenEmpty = [&, message, wParam, lParam, answer](platform::HeadlessWindow& w) {
+      if (!seen.started || moviePlayer == nullptr) return;
+      if (!asked && moviePlayer->playing && p->now >= seen.startedAt + 300) {
+        asked = true;
+        p->TestDialogs().answers.push_back(answer);
+        w.Script(message, wParam, lParam);
+      } else if (asked && !moviePlayer->playing) {
+        w.whenEmpty = nullptr;
+        if (!quitRequested) ConfirmedClose(w);
+      }
+    };
+    ASSERT_EQ(WinMain(SW_SHOWNORMAL), 0);
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(seen.played);
+  }
+  MovieSeen seen;
+};
+
+TEST_F(ClosingDuringAMovie, AskedFirstAndAnsweredNoTheMoviePlaysOn) {
+  Run(WM_CLOSE, 0, 0, IDNO);
+  EXPECT_GE(seen.endedAt - seen.startedAt, 1000u);
+  EXPECT_FALSE(seen.interrupted);
+  ASSERT_EQ(p->TestDialogs().shown.size(), 2u);  // No during the movie, Yes after it
+  EXPECT_EQ(p->TestDialogs().shown[0].answer, IDNO);
+}
+
+TEST_F(ClosingDuringAMovie, AnsweredYesTheMovieStopsAndThePlayerCloses) {
+  const struct {
+    const char* name;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+  } requests[] = {
+      {"the close button", WM_CLOSE, 0, 0},
+      {"Alt+F4", WM_SYSKEYDOWN, VK_F4, MakeKeyData(0, false, false, true)},
+  };
+  for (const auto& r : requests) {
+    p = &platform::InstallHeadless(directory.string() + "/");
+    Install();
+    Run(r.message, r.wParam, r.lParam, IDYES);
+    EXPECT_LT(seen.endedAt - seen.startedAt, 500u) << r.name;
+    EXPECT_TRUE(seen.interrupted) << r.name;
+    EXPECT_EQ(p->TestDialogs().shown.size(), 1u) << r.name;  // closed without asking again
+    EXPECT_EQ(p->TestWindow().destroyCount, 1) << r.name;
+  }
 }
 
 }  // namespace
