@@ -180,17 +180,8 @@ void OnClose(platform::Window* window, WPARAM wParam, LPARAM lParam) {
 }
 
 void OnDestroy(platform::Window* window) {
-  if (MoviePlaying() && stopMovie != nullptr) stopMovie();
   if (window != nullptr) window->PostQuitMessage(0);
-  SystemMenu* overlay = systemMenu;
-  systemMenu = nullptr;
-  delete overlay;
-  for (Scene** slot : {&nextScene, &suspendedScene, &currentScene}) {
-    Scene* scene = *slot;
-    *slot = nullptr;
-    delete scene;
-  }
-  RestorePrimaryVolume();
+  ReleaseScenes();
 }
 
 void OnTimer(platform::Window* window) {
@@ -208,6 +199,19 @@ void Mouse() {
   UpdateCursorVisibility();
 }
 }  // namespace
+
+void ReleaseScenes() {
+  if (MoviePlaying() && stopMovie != nullptr) stopMovie();
+  SystemMenu* overlay = systemMenu;
+  systemMenu = nullptr;
+  delete overlay;
+  for (Scene** slot : {&nextScene, &suspendedScene, &currentScene}) {
+    Scene* scene = *slot;
+    *slot = nullptr;
+    delete scene;
+  }
+  RestorePrimaryVolume();
+}
 
 LRESULT MainWndProc(platform::Window* window, UINT message, WPARAM wParam, LPARAM lParam) {
   // A message for a window that is gone is dropped: the handlers use the window.

@@ -5,6 +5,7 @@
 
 #include "platform/DebugOutput.h"
 #include "platform/FfmpegMovieDecoder.h"
+#include "platform/OutsideEnd.h"
 #include "platform/Platform.h"
 #include "platform/SoundOutput.h"
 #include "runtime/io/DataSource.h"
@@ -127,6 +128,11 @@ void CMovie::RunLoop(bool skippable) {
   platform::Platform* host = platform::Current();
   if (!host || !window) return;
   while (playing) {
+    // A display that went away takes the movie with it; nothing is drawn any more.
+    if (platform::DisplayLost()) {
+      Stop();
+      return;
+    }
     ShowDueFrames();
     FeedSound();
     // The movie has ended when its last picture has had its time.

@@ -86,6 +86,113 @@ TEST_F(ClosingTest, TheStoreKeyOfTheKeyFileIsTheOneTheStoreIsSavedWith) {
   EXPECT_TRUE(readBack);
 }
 
+// The display goes away in each state the window can be in: the program
+// writes its settings and the global store, ends within a pass, and never
+// touches the window again.
+TEST_F(ClosingTest, ADisplayThatGoesAwayEndsThePlayerInEveryStateOfTheWindow) {
+  const struct {
+    const char* name;
+    struct Input {
+      UINT message;
+      WPARAM wParam;
+      LPARAM lParam;
+    };
+    std::vector<Input> before;  // what brings the window into the state
+    bool secondStart;         // then a second copy shows it again
+  } states[] = {
+      {"shown", {}, false},
+      {"hidden by the panic key", {{WM_KEYUP, VK_BACK, MakeKeyData(0, false, true, false)}}, false},
+      {"hidden and shown again by a second start", {{WM_KEYUP, VK_BACK, MakeKeyData(0, false, true, false)}}, true},
+      {"minimised", {{WM_SIZE, SIZE_MINIMIZED, 0}}, false},
+      {"in full screen", {{WM_COMMAND, MAKEWPARAM(0x8004, 0), 0}}, false},
+      {"asked whether to quit", {}, false},
+  };
+  for (const auto& state : states) {
+    std::filesystem::remove(Settings());
+    std::filesystem::remove(Store());
+    p = &platform::InstallHeadless(directory.string() + "/");
+    platform::ResetOutsideEnd();
+    const bool duringQuestion = std::string(state.name) == "asked whether to quit";
+    int pass = 0, passesAfter = 0;
+    p->TestWindow().whenEmpty = [&](platform::HeadlessWindow& w) {
+      if (platform::DisplayLost()) {
+        ++passesAfter;
+        return;
+      }
+      ++pass;
+      if (pass == 1) {
+        for (const auto& m : state.before) w.Script(m.message, m.wParam, m.lParam);
+        return;
+      }
+      if (pass == 2 && state.secondStart) {
+        platform::RaiseForAnotherCopy(w);
+        return;
+      }
+      if (pass < 4) return;
+      TouchStore("lostDisplay");
+      if (duringQuestion) {
+        // The display goes while the close question is up; its box returns No.
+        p->TestDialogs().onShow = [] { platform::ReportDisplayLost(); };
+        p->TestDialogs().answers.push_back(IDNO);
+        w.Script(WM_CLOSE);
+      } else {
+        platform::ReportDisplayLost();
+      }
+    };
+    EXPECT_EQ(WinMain(SW_SHOWNORMAL), 1) << state.name;
+    EXPECT_TRUE(platform::DisplayLost()) << state.name;
+    EXPECT_TRUE(std::filesystem::exists(Settings())) << state.name;
+    EXPECT_TRUE(StoreHolds("lostDisplay")) << state.name;
+    EXPECT_EQ(p->TestWindow().callsAfterDisplayLost, 0) << state.name;
+    EXPECT_LE(passesAfter, 0) << state.name;
+    EXPECT_EQ(p->TestWindow().destroyCount, 0) << state.name;
+  }
+}
+
+// A termination signal while a question of the start is open ends the start
+// there, whatever the box returns; the settings are written on the way out.
+TEST_F(ClosingTest, ASignalDuringAStartQuestionEndsTheStart) {
+  const struct {
+    const char* name;
+    int width, height;
+  } screens[] = {
+      {"screen smaller than the frame", 640, 480},
+      {"framed window does not fit", 800, 600},
+  };
+  for (const auto& screen : screens) {
+    p = &platform::InstallHeadless(directory.string() + "/");
+    platform::ResetOutsideEnd();
+    std::filesystem::remove(Settings());
+    auto& metrics = p->TestWindow().displayMetrics;
+    metrics.screenWidth = metrics.fullScreenClientWidth = screen.width;
+    metrics.screenHeight = metrics.fullScreenClientHeight = screen.height;
+    metrics.workArea = {0, 0, screen.width, screen.height};
+    metrics.fixedFrameWidth = metrics.fixedFrameHeight = 3;
+    metrics.captionHeight = 20;
+    p->TestDialogs().onShow = [] { platform::RequestTermination(); };
+    p->TestDialogs().answers.push_back(IDYES);  // the box's answer does not count
+    CloseWhenIdle();                            // a start that went on would end here
+    EXPECT_EQ(WinMain(SW_SHOWNORMAL), 0) << screen.name;
+    EXPECT_EQ(p->TestDialogs().shown.size(), 1u) << screen.name;
+    EXPECT_FALSE(p->TestWindow().IsCreated()) << screen.name;
+    EXPECT_TRUE(p->TestWindow().showCommands.empty()) << screen.name;
+    EXPECT_TRUE(std::filesystem::exists(Settings())) << screen.name;
+  }
+}
+
+// A signal while the close question is open is the end it asks about.
+TEST_F(ClosingTest, ASignalDuringTheCloseQuestionCloses) {
+  p->TestWindow().whenEmpty = [this](platform::HeadlessWindow& w) {
+    w.whenEmpty = nullptr;
+    p->TestDialogs().onShow = [] { platform::RequestTermination(); };
+    p->TestDialogs().answers.push_back(IDNO);
+    w.Script(WM_CLOSE);
+  };
+  EXPECT_EQ(WinMain(SW_SHOWNORMAL), 0);
+  EXPECT_EQ(p->TestWindow().destroyCount, 1);
+  EXPECT_TRUE(std::filesystem::exists(Settings()));
+}
+
 // What the movie scene saw; it outlives the scene, which goes on the way out.
 struct MovieSeen {
   uint64_t startedAt = 0, endedAt = 0;
