@@ -65,7 +65,6 @@ TEST_F(ClosingTest, TheStoreKeyOfTheKeyFileIsTheOneTheStoreIsSavedWith) {
     std::ofstream keys(directory / "keys.txt");
     keys << "# a store key of the player's own\nstore 00112233445566778899aabbccddeeff\n";
   }
-  CloseWhenIdle();
   p->TestWindow().whenEmpty = [this](platform::HeadlessWindow& w) {
     w.whenEmpty = nullptr;
     TouchStore("clear_A01");
