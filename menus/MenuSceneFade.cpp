@@ -1,4 +1,5 @@
 #include "menus/MenuSceneFade.h"
+#include "platform/FrameSize.h"
 
 #include <algorithm>
 
@@ -21,7 +22,7 @@ int FadeAmount() {
 }  // namespace
 
 MenuSceneFade::MenuSceneFade() {
-  highlight.Create(800, 600, 32);
+  highlight.Create(kFrameWidth, kFrameHeight, 32);
   highlight.Clear();
 }
 

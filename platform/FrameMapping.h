@@ -3,12 +3,13 @@
 // turn pointer positions back into frame coordinates, so the two always agree.
 #pragma once
 #include "platform/Win32Types.h"
+#include "platform/FrameSize.h"
 
 namespace platform {
 
 struct FrameMapping {
-  int frameWidth = 800;
-  int frameHeight = 600;
+  int frameWidth = kFrameWidth;
+  int frameHeight = kFrameHeight;
   RECT placed;  // the frame's rectangle in output pixels
 
   static FrameMapping Fit(int outputWidth, int outputHeight, int frameWidth, int frameHeight);

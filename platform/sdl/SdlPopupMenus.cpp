@@ -1,4 +1,5 @@
 #include "platform/sdl/SdlPopupMenus.h"
+#include "platform/FrameSize.h"
 
 #include <SDL.h>
 
@@ -311,7 +312,7 @@ UINT SdlPopupMenus::Track(const PopupMenu& menu, POINT framePosition) {
   int w = 0, h = 0, wx = 0, wy = 0;
   SDL_GetWindowSize(owner, &w, &h);
   SDL_GetWindowPosition(owner, &wx, &wy);
-  const POINT at = FrameMapping::Fit(w, h, 800, 600).ToOutput(framePosition);
+  const POINT at = FrameMapping::Fit(w, h, kFrameWidth, kFrameHeight).ToOutput(framePosition);
   std::vector<SDL_Event> kept;
   UINT chosen = 0;
   {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/FrameMapping.h"
+#include "platform/FrameSize.h"
 #include "platform/Window.h"
 
 namespace platform {
@@ -69,8 +70,8 @@ class SdlWindow : public Window {
   void Borders(int& top, int& left, int& bottom, int& right) const;
 
   SDL_Window* window_ = nullptr;
-  int clientWidth_ = 800;
-  int clientHeight_ = 600;
+  int clientWidth_ = kFrameWidth;
+  int clientHeight_ = kFrameHeight;
   std::deque<MSG> queue_;
   std::map<UINT, Timer> timers_;
   bool quitPosted_ = false;

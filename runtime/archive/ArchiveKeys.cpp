@@ -1,8 +1,9 @@
 #include "runtime/archive/ArchiveKeys.h"
 
 #include <cctype>
-#include <fstream>
 #include <sstream>
+
+#include "runtime/io/SystemUtilities.h"
 
 // The project's own keys, chosen once at random; the demo archives are made with
 // them. Readers of the same files (1 and 2, 7 and 8) hold the same keys.
@@ -126,14 +127,14 @@ bool ArchiveKeys::Parse(const std::string& text, std::string* error) {
 }
 
 bool ArchiveKeys::LoadFile(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  // A key file is a few lines; anything near this size is not one.
+  constexpr size_t kMaxKeyFileSize = 64 * 1024;
+  std::string text;
+  if (!ReadWholeFile(path, text, kMaxKeyFileSize)) {
     if (error) *error = "cannot be read";
     return false;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return Parse(text.str(), error);
+  return Parse(text, error);
 }
 
 void ArchiveKeyObjects::Build(const ArchiveKeys& keys) {

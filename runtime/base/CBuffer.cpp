@@ -1,12 +1,14 @@
 #include "runtime/base/CBuffer.h"
 
 #include <sys/mman.h>
-#include <zlib.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+
+#include "platform/DebugOutput.h"
+#include "runtime/base/Compression.h"
 
 namespace {
 // A wipe the optimiser may not drop.
@@ -81,52 +83,14 @@ void CBuffer::CopyFrom(const CBuffer* other) {
 
 int32_t CBuffer::Inflate(const CBuffer* source, int32_t offset) {
   if (source == nullptr || offset < 0 || offset > source->size_) {
-    std::fputs("CBuffer::Inflate() : zlib error : bad source\n", stderr);
+    DebugPrintf("CBuffer::Inflate() : zlib error : bad source\n");
     return -1;
   }
-  z_stream z{};
-  const int init = inflateInit(&z);
-  if (init != Z_OK) {
-    std::fprintf(stderr, "CBuffer::Inflate() : zlib error : %s\n", z.msg ? z.msg : zError(init));
-    return -1;
-  }
-  z.next_in = const_cast<Bytef*>(source->data_ ? source->data_ + offset : nullptr);
-  z.avail_in = static_cast<uInt>(source->size_ - offset);
-  Bytef none = 0;  // zlib refuses a null output even with no room
-  z.next_out = data_ ? data_ : &none;
-  z.avail_out = static_cast<uInt>(size_);
-  const int r = inflate(&z, Z_FINISH);
-  if (r != Z_STREAM_END) {
-    inflateEnd(&z);
-    std::fputs("CBuffer::Inflate() : zlib error : not enough output buffer\n", stderr);
-    return -1;
-  }
-  const int32_t produced = static_cast<int32_t>(z.total_out);
-  inflateEnd(&z);
-  return produced;
+  return ::Inflate(source->data_ ? source->data_ + offset : nullptr, static_cast<uint32_t>(source->size_ - offset),
+                   data_, static_cast<uint32_t>(size_));
 }
 
 int32_t CBuffer::Deflate(const CBuffer* source) {
   if (source == nullptr) return -1;
-  z_stream z{};
-  const int init = deflateInit(&z, Z_DEFAULT_COMPRESSION);
-  if (init != Z_OK) {
-    // Out of memory for zlib is reported like every other failure, not by ending the program.
-    std::fprintf(stderr, "zlib error : %s\n", z.msg ? z.msg : zError(init));
-    return -1;
-  }
-  z.next_in = const_cast<Bytef*>(source->data_);
-  z.avail_in = static_cast<uInt>(source->size_);
-  Bytef none = 0;  // zlib refuses a null output even with no room
-  z.next_out = data_ ? data_ : &none;
-  z.avail_out = static_cast<uInt>(size_);
-  const int r = deflate(&z, Z_FINISH);
-  if (r != Z_STREAM_END) {
-    deflateEnd(&z);
-    std::fputs("CBuffer::Deflate() : zlib error : not enough output buffer\n", stderr);
-    return -1;
-  }
-  const int32_t produced = static_cast<int32_t>(z.total_out);
-  deflateEnd(&z);
-  return produced;
+  return ::Deflate(source->data_, static_cast<uint32_t>(source->size_), data_, static_cast<uint32_t>(size_));
 }

@@ -1,4 +1,4 @@
-// The periodic timer that advances the clocks (runtime/Clocks.h): a thread that
+// The periodic timer that advances the clocks (runtime/base/Clocks.h): a thread that
 // wakes every period on the monotonic clock and hands the milliseconds that
 // really passed to the callback, so a late wake-up loses no time.
 #pragma once

@@ -12,7 +12,8 @@ int32_t Deflate(const void* source, uint32_t length, void* destination, uint32_t
   }
   z.next_in = static_cast<Bytef*>(const_cast<void*>(source));
   z.avail_in = length;
-  z.next_out = static_cast<Bytef*>(destination);
+  Bytef none = 0;  // zlib refuses a null output even with no room
+  z.next_out = destination ? static_cast<Bytef*>(destination) : &none;
   z.avail_out = capacity;
   if (deflate(&z, Z_FINISH) != Z_STREAM_END) {
     deflateEnd(&z);
@@ -36,7 +37,8 @@ int32_t Inflate(const void* source, uint32_t length, void* destination, uint32_t
   }
   z.next_in = static_cast<Bytef*>(const_cast<void*>(source));
   z.avail_in = length;
-  z.next_out = static_cast<Bytef*>(destination);
+  Bytef none = 0;
+  z.next_out = destination ? static_cast<Bytef*>(destination) : &none;
   z.avail_out = capacity;
   if (inflate(&z, Z_FINISH) != Z_STREAM_END) {
     inflateEnd(&z);

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/Win32Types.h"
+#include "platform/FrameSize.h"
 #include "runtime/image/CImage.h"
 
 namespace platform {
@@ -17,8 +18,6 @@ class CDirectDraw {
  public:
   static constexpr int32_t kFail = static_cast<int32_t>(0x80004005u);
   static constexpr int32_t kNoPointer = static_cast<int32_t>(0x80004003u);
-  static constexpr int32_t kFrameWidth = 800;
-  static constexpr int32_t kFrameHeight = 600;
 
   // How a 32-bit frame pixel becomes a screen pixel.
   enum FormatCode { kCopy32 = 0, kPack24 = 1, kRgb555 = 2, kRgb565 = 3, kOther16 = 4, kUnsupported = 6 };

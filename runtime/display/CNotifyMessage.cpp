@@ -1,4 +1,5 @@
 #include "runtime/display/CNotifyMessage.h"
+#include "platform/FrameSize.h"
 
 #include <algorithm>
 
@@ -8,7 +9,6 @@
 CNotifyMessage* notifyMessages = nullptr;
 
 namespace {
-constexpr int32_t kScreenWidth = 800;
 constexpr int32_t kScreenBottom = 600;
 }  // namespace
 
@@ -76,7 +76,7 @@ bool CNotifyMessage::Add(int archive, const std::string& imageName, int32_t dura
   }
   items_.push_back(item);
   const int32_t width = item->image.Width();
-  if (nextX_ + width > kScreenWidth) nextX_ = 0;
+  if (nextX_ + width > kFrameWidth) nextX_ = 0;
   item->Place(nextX_, kScreenBottom);
   nextX_ += width;
   return true;

@@ -28,11 +28,11 @@ void DirtyRectList::Reset() {
   count_ = 0;
   rects_.fill(RECT{});
   valid_.fill(false);
-  bounds_ = RECT{kScreenWidth, kScreenHeight, 0, 0};
+  bounds_ = RECT{kFrameWidth, kFrameHeight, 0, 0};
 }
 
 void DirtyRectList::MarkFull() {
-  const RECT screen{0, 0, kScreenWidth, kScreenHeight};
+  const RECT screen{0, 0, kFrameWidth, kFrameHeight};
   full_ = true;
   count_ = 1;
   bounds_ = screen;
@@ -54,16 +54,16 @@ bool DirtyRectList::Add(const RECT* rect) {
     MarkFull();
     return true;
   }
-  RECT r{std::max(rect->left, 0), std::max(rect->top, 0), std::min(rect->right, kScreenWidth),
-         std::min(rect->bottom, kScreenHeight)};
+  RECT r{std::max(rect->left, 0), std::max(rect->top, 0), std::min(rect->right, kFrameWidth),
+         std::min(rect->bottom, kFrameHeight)};
   if (IsEmpty(r)) return false;
-  if (r.left == 0 && r.top == 0 && r.right == kScreenWidth && r.bottom == kScreenHeight) {
+  if (r.left == 0 && r.top == 0 && r.right == kFrameWidth && r.bottom == kFrameHeight) {
     MarkFull();
     return true;
   }
   Widen(bounds_, r);
   if (count_ == 0) return Append(&r);
-  RECT before{kScreenWidth, kScreenHeight, 0, 0};
+  RECT before{kFrameWidth, kFrameHeight, 0, 0};
   for (int i = 0; i < count_; ++i) {
     if (!valid_[i]) continue;
     Widen(before, rects_[i]);

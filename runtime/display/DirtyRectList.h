@@ -5,12 +5,11 @@
 #include <cstdint>
 
 #include "platform/Win32Types.h"
+#include "platform/FrameSize.h"
 
 class DirtyRectList {
  public:
   static constexpr int kMaxRects = 100;
-  static constexpr int32_t kScreenWidth = 800;
-  static constexpr int32_t kScreenHeight = 600;
 
   DirtyRectList() { Reset(); }
 

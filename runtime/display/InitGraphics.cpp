@@ -1,4 +1,5 @@
 #include "runtime/display/InitGraphics.h"
+#include "platform/FrameSize.h"
 
 #include "platform/Platform.h"
 #include "runtime/display/CDirectDraw.h"
@@ -12,8 +13,8 @@ void (*connectTransition)(LayerList* list, CImage* work0, CImage* work1, CImage*
 bool InitGraphics(platform::Window* window) {
   if (!window && platform::Current()) window = platform::Current()->window.get();
   for (CImage* image : {frameImage, transitionWorkImages[0], transitionWorkImages[1]})
-    if (image) image->Create(800, 600, 32);
-  if (!directDraw || directDraw->Init(window, true, 800, 600, 32) < 0) return false;
+    if (image) image->Create(kFrameWidth, kFrameHeight, 32);
+  if (!directDraw || directDraw->Init(window, true, kFrameWidth, kFrameHeight, 32) < 0) return false;
   if (effectLayer) {
     effectLayer->image = nullptr;
     effectLayer->priority = kEffectLayerPriority;

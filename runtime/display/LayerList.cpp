@@ -1,4 +1,5 @@
 #include "runtime/display/LayerList.h"
+#include "platform/FrameSize.h"
 
 #include <algorithm>
 
@@ -13,8 +14,8 @@ bool SameRect(const RECT& a, const RECT& b) {
 }
 
 bool IsFrameTarget(const CImage* target) {
-  return target && target->IsValid() && target->Width() == DirtyRectList::kScreenWidth &&
-         target->Height() == DirtyRectList::kScreenHeight && target->BitsPerPixel() == 32;
+  return target && target->IsValid() && target->Width() == kFrameWidth &&
+         target->Height() == kFrameHeight && target->BitsPerPixel() == 32;
 }
 
 }  // namespace

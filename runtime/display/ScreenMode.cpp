@@ -1,4 +1,5 @@
 #include "runtime/display/ScreenMode.h"
+#include "platform/FrameSize.h"
 
 #include "platform/DebugOutput.h"
 #include "platform/Platform.h"
@@ -11,8 +12,6 @@
 ScreenMode* screenModeObject = nullptr;
 
 namespace {
-constexpr int kWidth = 800;
-constexpr int kHeight = 600;
 constexpr UINT kTopmost = 0x00040000;  // the box stays above a full-screen window
 
 platform::DisplayModes* Modes() {
@@ -23,7 +22,7 @@ platform::DisplayModes* Modes() {
 
 ScreenMode::ScreenMode() {
   for (int depth : {32, 24, 16}) {
-    if (FindDisplayMode(kWidth, kHeight, depth, fullScreenMode_)) {
+    if (FindDisplayMode(kFrameWidth, kFrameHeight, depth, fullScreenMode_)) {
       searchDepth_ = depth;
       return;
     }
@@ -56,8 +55,8 @@ bool ScreenMode::getDeviceMode(int modeNumber, platform::DisplayMode& out) {
   platform::DisplayModes* modes = Modes();
   platform::DisplayMode m;
   // A mode smaller than the frame would cut it off; the presenter needs the whole frame on screen.
-  if (modes == nullptr || !modes->Enumerate(modeNumber, m) || !modes->Test(m) || m.width < kWidth ||
-      m.height < kHeight) {
+  if (modes == nullptr || !modes->Enumerate(modeNumber, m) || !modes->Test(m) || m.width < kFrameWidth ||
+      m.height < kFrameHeight) {
     DebugPrintf("\t->failed.\n");
     return false;
   }
@@ -72,8 +71,8 @@ void ScreenMode::SetDefaultScreenMode(int modeNumber) {
 }
 
 void ScreenMode::GetFullScreenSize(int& width, int& height) {
-  width = kWidth;
-  height = kHeight;
+  width = kFrameWidth;
+  height = kFrameHeight;
   platform::DisplayMode m;
   if (parameters != nullptr && parameters->GetFullScreenMode() >= 0 &&
       getDeviceMode(parameters->GetFullScreenMode(), m)) {
@@ -101,7 +100,7 @@ bool ScreenMode::SetFullScreen(bool full) {
       int w, h;
       GetFullScreenSize(w, h);
       directDraw->SetFullScreenSize(w, h);
-      directDraw->Init(mainWindow, false, kWidth, kHeight, searchDepth_);
+      directDraw->Init(mainWindow, false, kFrameWidth, kFrameHeight, searchDepth_);
     }
     if (windowPlacement != nullptr) windowPlacement->Save(mainWindow);
     const RECT r = mainWindow->GetWindowRect();
@@ -109,7 +108,7 @@ bool ScreenMode::SetFullScreen(bool full) {
     savedTop_ = r.top;
     if (!modes->EnterFullScreen(fullScreenMode_)) {
       // The display refused: back to the window as it was.
-      if (directDraw != nullptr) directDraw->Init(mainWindow, true, kWidth, kHeight, searchDepth_);
+      if (directDraw != nullptr) directDraw->Init(mainWindow, true, kFrameWidth, kFrameHeight, searchDepth_);
       if (windowPlacement != nullptr) windowPlacement->Free();
       CommonEnd(false);
       return false;
@@ -118,13 +117,13 @@ bool ScreenMode::SetFullScreen(bool full) {
     CommonEnd(true);
     return true;
   }
-  if (directDraw != nullptr) directDraw->Init(mainWindow, true, kWidth, kHeight, searchDepth_);
+  if (directDraw != nullptr) directDraw->Init(mainWindow, true, kFrameWidth, kFrameHeight, searchDepth_);
   if (displayChanged_) {
     if (modes != nullptr) modes->LeaveFullScreen();
     if (windowPlacement != nullptr) windowPlacement->Restore();
     mainWindow->Show(SW_SHOW);
     ResizeMainWindow(savedLeft_, savedTop_);
-    if (directDraw != nullptr) directDraw->Init(mainWindow, true, kWidth, kHeight, 32);
+    if (directDraw != nullptr) directDraw->Init(mainWindow, true, kFrameWidth, kFrameHeight, 32);
     displayChanged_ = false;
   }
   if (windowPlacement != nullptr) windowPlacement->Free();
@@ -151,14 +150,14 @@ void ScreenMode::LeaveForExit() {
 }
 
 int GetFramedWindowWidth() {
-  if (mainWindow == nullptr) return kWidth;
-  return kWidth + 2 * mainWindow->GetDisplayMetrics().fixedFrameWidth;
+  if (mainWindow == nullptr) return kFrameWidth;
+  return kFrameWidth + 2 * mainWindow->GetDisplayMetrics().fixedFrameWidth;
 }
 
 int GetFramedWindowHeight() {
-  if (mainWindow == nullptr) return kHeight;
+  if (mainWindow == nullptr) return kFrameHeight;
   const platform::DisplayMetrics m = mainWindow->GetDisplayMetrics();
-  return kHeight + 2 * m.fixedFrameHeight + m.captionHeight;
+  return kFrameHeight + 2 * m.fixedFrameHeight + m.captionHeight;
 }
 
 void ResizeMainWindow(int x, int y) {

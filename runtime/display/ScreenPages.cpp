@@ -1,10 +1,11 @@
 #include "runtime/display/ScreenPages.h"
+#include "platform/FrameSize.h"
 
 #include "runtime/display/LayerList.h"
 
 ScreenPages* screenPages = nullptr;
 
-ScreenPages::Page::Page() : image(800, 600, 32), small(1, 1, 32), layer(&image), smallLayer(&small) {
+ScreenPages::Page::Page() : image(kFrameWidth, kFrameHeight, 32), small(1, 1, 32), layer(&image), smallLayer(&small) {
   layer.priority = kPagePriority;
   smallLayer.priority = kSmallPriority;
   smallLayer.blend = true;

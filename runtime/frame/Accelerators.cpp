@@ -1,6 +1,7 @@
 #include "runtime/frame/Accelerators.h"
 
 #include "platform/Window.h"
+#include "runtime/frame/PopupMenuLayout.h"
 #include "runtime/frame/quillmoFD.h"
 
 namespace {
@@ -10,15 +11,16 @@ struct Accelerator {
   unsigned modifiers;
   UINT command;
 };
+using namespace menu_command;
 constexpr Accelerator kTable[] = {
-    {'1', kCtrl | kShift | kAlt, 0x8016}, {'2', kCtrl | kShift | kAlt, 0x8017},
-    {'M', kCtrl | kShift | kAlt, 0x8008}, {'T', kCtrl | kShift | kAlt, 0x8015},
-    {'W', kCtrl | kShift | kAlt, 0x8005}, {'A', kAlt, 0x800E},
-    {'C', kAlt, 0x800D},                  {'H', kAlt, 0x8010},
-    {'K', kAlt, 0x800F},                  {'L', kAlt, 0x800C},
-    {'Q', kAlt, 0x800B},                  {'S', kAlt, 0x800A},
-    {'R', kAlt, 0x8011},                  {VK_RETURN, kAlt, 0x8004},
-    {VK_F1, 0, 0x8013},                   {VK_F9, 0, 0x8003},
+    {'1', kCtrl | kShift | kAlt, kScenarioMenu}, {'2', kCtrl | kShift | kAlt, kExtraMenu},
+    {'M', kCtrl | kShift | kAlt, kTitleMenu},    {'T', kCtrl | kShift | kAlt, kOpponentSelect},
+    {'W', kCtrl | kShift | kAlt, kHomePage},     {'A', kAlt, kAuto},
+    {'C', kAlt, kConfig},                        {'H', kAlt, kHideMessage},
+    {'K', kAlt, kSkip},                          {'L', kAlt, kLoad},
+    {'Q', kAlt, kQuickSave},                     {'S', kAlt, kSave},
+    {'R', kAlt, kRestore},                       {VK_RETURN, kAlt, kScreenMode},
+    {VK_F1, 0, kHelp},                           {VK_F9, 0, kNoHandler},
 };
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/DebugOutput.h"
+#include "platform/FrameSize.h"
 #include "platform/OutsideEnd.h"
 #include "platform/Platform.h"
 #include "runtime/display/CDirectDraw.h"
@@ -144,7 +145,7 @@ void OnKeyUp(platform::Window* window, WPARAM wParam, LPARAM lParam) {
   const int key = static_cast<int>(wParam);
   if (key == VK_APPS) {
     const POINT p = window->GetCursorPos();
-    const bool inside = p.x >= 0 && p.x < 800 && p.y >= 0 && p.y < 600;
+    const bool inside = p.x >= 0 && p.x < kFrameWidth && p.y >= 0 && p.y < kFrameHeight;
     OnRightRelease(inside ? p.x : 400, inside ? p.y : 300);
     return;
   }
@@ -191,7 +192,7 @@ void OnTimer(platform::Window* window) {
     window->PostMessage(WM_COMMAND, MAKEWPARAM(static_cast<int>(menu_command::kRestore), 0), 0);
   // Frame coordinates: a cursor off the frame lets hovered components go.
   const POINT p = window->GetCursorPos();
-  if (p.x < 0 || p.x >= 800 || p.y < 0 || p.y >= 600) DispatchMouseAction(p.x, p.y, 0, 0);
+  if (p.x < 0 || p.x >= kFrameWidth || p.y < 0 || p.y >= kFrameHeight) DispatchMouseAction(p.x, p.y, 0, 0);
 }
 
 void Mouse() {

@@ -39,75 +39,75 @@ ProgramObjects::ProgramObjects() {
   constants_ = std::make_unique<quillmoFDConstants>();
   LoadProgramKeys(quillmoFDConstants::ProgramDirectory);
   keysLoaded_ = true;
-  // 1. No COM on this platform: nothing to initialise.
-  // 2. The warning log needs no construction (platform/DebugOutput).
-  // 3. ViewedCGList (registry of pictures seen): to come with the menus.
-  // 4. The start-script name.
+  // No COM on this platform: nothing to initialise.
+  // The warning log needs no construction (platform/DebugOutput).
+  // ViewedCGList (registry of pictures seen): to come with the menus.
+  // The start-script name.
   startScript_ = std::make_unique<std::string>();
   Publish(startScript_, startScriptName);
-  // 5. The screen-saver controller and the FontList of proportional faces.
+  // The screen-saver controller and the FontList of proportional faces.
   screenSaver_ = std::make_unique<ScreenSaverController>();
   Publish(screenSaver_, screenSaverController);
   fontList_ = std::make_unique<FontList>(true);
   Publish(fontList_, fontList);
-  // 6. The two variable stores, the global one first.
+  // The two variable stores, the global one first.
   systemStore_ = std::make_unique<VariableStore>();
   Publish(systemStore_, systemVariables);
   storyStore_ = std::make_unique<VariableStore>();
   Publish(storyStore_, storyVariables);
-  // 7. frameImage and the transition's two work images (the story engine's three images are to come).
+  // frameImage and the transition's two work images (the story engine's three images are to come).
   frame_ = std::make_unique<CImage>();
   Publish(frame_, frameImage);
   for (int i = 0; i < 2; ++i) {
     transitionWork_[i] = std::make_unique<CImage>();
     transitionWorkImages[i] = transitionWork_[i].get();
   }
-  // 9. The display list and its dirty list, before item 8's layers, so that
-  //    no layer outlives the list it is registered with.
+  // The display list and its dirty list, before the effect layer, so that
+  // no layer outlives the list it is registered with.
   layers_ = std::make_unique<LayerList>();
   Publish(layers_, layerList);
   dirtyRects_ = std::make_unique<DirtyRectList>();
   Publish(dirtyRects_, dirtyRectList);
-  // 8. effectLayer (the story engine's layer is to come).
+  // effectLayer (the story engine's layer is to come).
   effect_ = std::make_unique<Layer>();
   Publish(effect_, effectLayer);
-  // 9. ScreenPages and the notices, which register their layers.
+  // ScreenPages and the notices, which register their layers.
   pages_ = std::make_unique<ScreenPages>(layerList);
   Publish(pages_, screenPages);
   notices_ = std::make_unique<CNotifyMessage>(layerList);
   Publish(notices_, notifyMessages);
-  // 10. The story engine's CTextDrawer: to come with the story engine.
-  // 11. programLock is a plain global that exists before anything else.
-  // 12. The movie player.
+  // The story engine's CTextDrawer: to come with the story engine.
+  // programLock is a plain global that exists before anything else.
+  // The movie player.
   movie_ = std::make_unique<CMovie>();
   Publish(movie_, moviePlayer);
-  // 13. The 10 ms timer: the clocks run from here.
+  // The 10 ms timer: the clocks run from here.
   timer_ = std::make_unique<CMultimediaTimer>(10);
   Publish(timer_, multimediaTimer);
-  // 14. The presenter.
+  // The presenter.
   presenter_ = std::make_unique<CDirectDraw>();
   Publish(presenter_, directDraw);
-  // 15. The sound device, the silent buffer and the player manager.
+  // The sound device, the silent buffer and the player manager.
   soundDevice_ = std::make_unique<DirectSoundDevice>();
   Publish(soundDevice_, soundDevice);
   silentSound_ = std::make_unique<CSilentSound>();
   Publish(silentSound_, silentSound);
   players_ = std::make_unique<CVorbisPlayerManager>();
   Publish(players_, vorbisPlayerManager);
-  // 16. The screen transition ctr2: to come with the story engine.
-  // 17. The paths: made first, above.
-  // 18. The settings, read from "sysparams.txt" in the save directory.
+  // The screen transition ctr2: to come with the story engine.
+  // The paths: made first, above.
+  // The settings, read from "sysparams.txt" in the save directory.
   settings_ = std::make_unique<quillmoFDParameters>(quillmoFDConstants::SaveDirectory);
   parameters = settings_.get();
-  // 19. WindowPlacement, then ScreenMode, which searches the display's modes.
+  // WindowPlacement, then ScreenMode, which searches the display's modes.
   windowPlacement_ = std::make_unique<WindowPlacement>();
   Publish(windowPlacement_, windowPlacement);
   screenMode_ = std::make_unique<ScreenMode>();
   Publish(screenMode_, screenModeObject);
-  // 20. The key objects and the ten archive readers, not opened yet.
+  // The key objects and the ten archive readers, not opened yet.
   CreateArchives(quillmoFDConstants::ProgramDirectory);
   archivesCreated_ = true;
-  // 21. The single-instance lock's name is a constant of the entry (runtime/quillmoFD).
+  // The single-instance lock's name is a constant of the entry (runtime/frame/quillmoFD).
 }
 
 namespace {

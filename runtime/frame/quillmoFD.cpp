@@ -1,4 +1,5 @@
 #include "runtime/frame/quillmoFD.h"
+#include "platform/FrameSize.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -50,8 +51,6 @@ bool windowRestored = true;
 namespace {
 // The lock is per user session on this platform, so the name needs no "Global\" scope.
 constexpr const char* kInstanceLockName = "Zavell emberwicklantern for Windows";
-constexpr int kFrameWidth = 800;
-constexpr int kFrameHeight = 600;
 constexpr UINT kWindowTimer = 1;
 constexpr UINT kWindowTimerPeriod = 100;
 
@@ -145,11 +144,11 @@ int RunMainLoop(platform::Platform& p) {
       return 0;
     }
     if (lost()) return kDisplayLostExitCode;
-    // 3. Only the dirty rectangles are copied to the screen.
+    // Only the dirty rectangles are copied to the screen.
     if (directDraw != nullptr) directDraw->Present(false, true);
-    // 4.
+    // Finished players are collected.
     if (vorbisPlayerManager != nullptr) vorbisPlayerManager->Collect();
-    // 5.
+    // Notices fade on the frame clock.
     if (notifyMessages != nullptr) notifyMessages->Update(frameTick.load());
     if (!DrainMessages(*p.window, message)) return static_cast<int>(message.wParam);
     if (lost()) return kDisplayLostExitCode;
@@ -159,69 +158,69 @@ int RunMainLoop(platform::Platform& p) {
 }
 
 int StartAndRun(platform::Platform& p, int showCommand) {
-  // 1.
+  // The title and the window class name from the string table.
   DebugPrintf("WinMain : SaveDirectory = %s\n", quillmoFDConstants::SaveDirectory.c_str());
   CopyEntry(IDS_GAME_TITLE, windowTitle);
   CopyEntry(IDS_WINDOW_CLASS, windowClassName);
-  // 2.
+  // A second copy raises the first and ends.
   if (!TakeInstanceLock(p)) return 0;
-  // 3.
+  // The display mode the settings name for full screen.
   if (parameters != nullptr && parameters->GetFullScreenMode() != -1 && screenModeObject != nullptr) {
     DebugPrintf("default screen mode is %d\n", parameters->GetFullScreenMode());
     screenModeObject->SetDefaultScreenMode(parameters->GetFullScreenMode());
   }
-  // 4.
+  // No input method until the save comment asks for one.
   p.window->EnableTextInput(false);
-  // 5. The global variables; a missing file leaves the store empty.
+  // The global variables; a missing file leaves the store empty.
   if (systemVariables != nullptr) {
     systemVariables->SetFileBacked(true);
     systemVariables->SetEncrypted(true);
     systemVariables->SetFile(quillmoFDConstants::SaveDirectory, "system.dat");
     systemVariables->Load();
   }
-  // 6.
+  // The save directory, made when missing.
   if (!PrepareSaveDirectory(quillmoFDConstants::SaveDirectory)) {
     ShowMessageBox(IDS_SAVE_DIRECTORY_FAILED, MB_ICONERROR);
     return 0;
   }
-  // 7.
+  // The ten archives; a missing one ends the start.
   if (!OpenArchives(quillmoFDConstants::ProgramDirectory, ShowMessageBox)) return 0;
-  // 8.
+  // The main window.
   if (!RegisterMainWindowClass() || !CreateMainWindow(showCommand)) return 0;
-  // 9. The help file opens in the desktop's viewer, which needs no set-up; the
-  //    accelerator table is built in (runtime/Accelerators). A playing movie
-  //    runs its own loop; the messages it does not handle take the usual way.
+  // The help file opens in the desktop's viewer, which needs no set-up; the
+  // accelerator table is built in (runtime/frame/Accelerators). A playing movie
+  // runs its own loop; the messages it does not handle take the usual way.
   if (moviePlayer != nullptr) {
     moviePlayer->SetDispatcher([](const MSG& m) {
       if (!MainWindowAlive()) return;
       if (!TranslateAccelerator(mainWindow, m)) MainWndProc(mainWindow, m.message, m.wParam, m.lParam);
     });
   }
-  // 10. The list of pictures seen, "cgv.dat": to come.
-  // 11. "TaskbarCreated": this desktop has no tray; the panic key hides the window instead.
-  // 12. Failures here leave the program silent, not stopped.
+  // The list of pictures seen, "cgv.dat": to come.
+  // "TaskbarCreated": this desktop has no tray; the panic key hides the window instead.
+  // Sound; failures here leave the program silent, not stopped.
   if (soundDevice != nullptr) {
     soundDevice->Create(mainWindow);
     if (silentSound != nullptr) silentSound->Create(soundDevice);
   }
-  // 13.
+  // The window timer.
   const bool timerStarted = p.window->SetTimer(kWindowTimer, kWindowTimerPeriod);
-  // 14.
+  // The presenter and the frame pictures.
   if (!InitGraphics(mainWindow)) {
     ShowMessageBox(kGraphicsFailureMessage, MB_ICONERROR);
     if (timerStarted) p.window->KillTimer(kWindowTimer);
     return 0;
   }
-  // 15.
+  // The system report, unless Shift is held.
   if (!p.window->IsKeyDown(VK_SHIFT)) WriteSystemReport(SystemReportHeader());
-  // 16. A switch the display refuses leaves the window, and the settings say so.
+  // Full screen when the settings recorded it; a switch the display refuses leaves the window, and the settings say so.
   if (parameters != nullptr && screenModeObject != nullptr && parameters->GetScreenMode() &&
       !screenModeObject->SetFullScreen(true))
     parameters->SetScreenMode(false);
-  // 17.
+  // The title menu is the first scene.
   currentScene = nullptr;
   nextScene = makeMainMenuScene != nullptr ? makeMainMenuScene() : nullptr;
-  // 18.
+  // The main loop, then the way out.
   const int exitCode = RunMainLoop(p);
   shutdownProc();
   if (timerStarted && mainWindow != nullptr && !platform::DisplayLost()) p.window->KillTimer(kWindowTimer);

@@ -1,4 +1,5 @@
 #include "runtime/gui/GUIPanel.h"
+#include "platform/FrameSize.h"
 
 #include <algorithm>
 
@@ -36,7 +37,7 @@ void GUIPanel::SetUp() {
   const int32_t height = image_.Height();
   layer_.image = &image_;
   layer_.blend = true;
-  const POINT at{(800 - width) / 2, (600 - height) / 2};
+  const POINT at{(kFrameWidth - width) / 2, (kFrameHeight - height) / 2};
   layer_.SetPosition(&at);
   const RECT whole{0, 0, width, height};
   layer_.SetSourceRect(&whole);

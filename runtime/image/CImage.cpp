@@ -1,4 +1,5 @@
 #include "runtime/image/CImage.h"
+#include "platform/FrameSize.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,8 +9,6 @@
 
 namespace {
 
-constexpr int32_t kScreenWidth = 800;
-constexpr int32_t kScreenHeight = 600;
 
 inline uint32_t StoredFromColour(COLORREF colour, int alpha) {
   return (static_cast<uint32_t>(alpha & 0xFF) << 24) | (static_cast<uint32_t>(GetRValue(colour)) << 16) |
@@ -222,13 +221,13 @@ bool CImage::MaxBlt(const CImage* source, const RECT* sourceRect, int32_t x, int
   if (!source) return false;
   RECT s = sourceRect ? *sourceRect : RECT{0, 0, source->Width(), source->Height()};
   int64_t w = int64_t(s.right) - s.left, h = int64_t(s.bottom) - s.top;
-  if (x >= kScreenWidth || y >= kScreenHeight || x + w <= 0 || y + h <= 0 || !valid_) return false;
+  if (x >= kFrameWidth || y >= kFrameHeight || x + w <= 0 || y + h <= 0 || !valid_) return false;
   if (x < 0) {
     s.left -= x;
     w += x;
     x = 0;
-  } else if (x + w > kScreenWidth) {
-    const int64_t cut = x + w - kScreenWidth;
+  } else if (x + w > kFrameWidth) {
+    const int64_t cut = x + w - kFrameWidth;
     s.right -= static_cast<int32_t>(cut);
     w -= cut;
     if (s.right <= s.left) return false;
@@ -237,8 +236,8 @@ bool CImage::MaxBlt(const CImage* source, const RECT* sourceRect, int32_t x, int
     s.top -= y;
     h += y;
     y = 0;
-  } else if (y + h > kScreenHeight) {
-    const int64_t cut = y + h - kScreenHeight;
+  } else if (y + h > kFrameHeight) {
+    const int64_t cut = y + h - kFrameHeight;
     s.bottom -= static_cast<int32_t>(cut);
     h -= cut;
     if (s.bottom <= s.top) return false;

@@ -1,4 +1,5 @@
 #include "runtime/image/CPNG.h"
+#include "platform/FrameSize.h"
 
 #include <cstdio>
 #include <cstring>
@@ -154,7 +155,7 @@ bool LoadImageFromArchive(CImage* image, int archiveIndex, const std::string& en
   DataSource* archive =
       (archiveIndex >= 0 && archiveIndex < kArchiveCount && archiveLookup) ? archiveLookup(archiveIndex) : nullptr;
   if (!archive || !archive->OpenEntry(entryName.c_str())) {
-    image->Create(800, 600, 32);
+    image->Create(kFrameWidth, kFrameHeight, 32);
     return false;
   }
   const bool ok = LoadPngFromStream(image, archive, alphaWanted);
@@ -173,7 +174,7 @@ bool LoadPngFromFile(CImage* image, const std::string& path, bool alphaWanted) {
   if (!image) return false;
   FILE* file = std::fopen(FileBase::HostPath(path).c_str(), "rb");
   if (!file) {
-    image->Create(800, 600, 32);
+    image->Create(kFrameWidth, kFrameHeight, 32);
     return false;
   }
   uint8_t signature[8];

@@ -89,6 +89,22 @@ int ReadWholeFile(const char* path, void* buffer, uint32_t length) {
   return ReadHandle(reader.Handle(), buffer, length);
 }
 
+bool ReadWholeFile(const std::string& path, std::string& out, size_t limit) {
+  out.clear();
+  FileReader reader;
+  if (!reader.Open(path)) return false;
+  char chunk[16384];
+  for (;;) {
+    const int32_t n = reader.Read(chunk, sizeof chunk);
+    if (n == 0) return true;
+    if (n < 0 || out.size() + static_cast<size_t>(n) > limit) {
+      out.clear();
+      return false;
+    }
+    out.append(chunk, static_cast<size_t>(n));
+  }
+}
+
 bool DetectCpuFeatures() {
   static const bool hasMmx = [] {
 #if defined(__i386__) || defined(__x86_64__)

@@ -22,6 +22,9 @@ int WriteWholeFile(const char* path, const void* buffer, uint32_t length);
 // file or on failure.
 int ReadHandle(int handle, void* buffer, uint32_t length);
 int ReadWholeFile(const char* path, void* buffer, uint32_t length);
+// Reads the whole file into out. False, with out empty, when the file cannot
+// be opened or read or holds more than limit bytes.
+bool ReadWholeFile(const std::string& path, std::string& out, size_t limit);
 
 // Whether the processor has MMX; asked once.
 bool DetectCpuFeatures();

@@ -1,4 +1,5 @@
 #include "runtime/movie/CMovie.h"
+#include "platform/FrameSize.h"
 
 #include <algorithm>
 #include <cstring>
@@ -20,8 +21,6 @@ CMovie* moviePlayer = nullptr;
 
 namespace {
 
-constexpr int kFrameWidth = 800;
-constexpr int kFrameHeight = 600;
 constexpr int kPanicKey = VK_BACK;
 constexpr int64_t kUnitsPerMillisecond = 10000;
 constexpr int64_t kDefaultFrameStep = 400000;  // 25 pictures a second

@@ -3,8 +3,12 @@
 #include <climits>
 #include <cstdio>
 
-#include "runtime/io/FileReader.h"
 #include "runtime/io/SystemUtilities.h"
+
+namespace {
+// A settings file is a few kilobytes; a larger one is not read.
+constexpr size_t kMaxFileSize = 16u << 20;
+}  // namespace
 
 namespace {
 
@@ -46,22 +50,16 @@ void ParameterStore::SetSaveOnDestruction(bool on) { saveOnDestruction_ = on; }
 
 bool ParameterStore::Load() {
   if (fileName_.empty()) return false;
-  FileReader file;
-  if (!file.Open(fileName_)) return false;
+  std::string text;
+  if (!ReadWholeFile(fileName_, text, kMaxFileSize)) return false;
   std::string line;
-  char chunk[256];
-  for (;;) {
-    int32_t n = file.Read(chunk, sizeof chunk);
-    if (n < 0) return false;
-    if (n == 0) break;
-    for (int32_t i = 0; i < n; ++i) {
-      if (chunk[i] == '\n') {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        ParseLine(line);
-        line.clear();
-      } else {
-        line.push_back(chunk[i]);
-      }
+  for (const char c : text) {
+    if (c == '\n') {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      ParseLine(line);
+      line.clear();
+    } else {
+      line.push_back(c);
     }
   }
   return true;

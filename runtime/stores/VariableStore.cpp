@@ -8,7 +8,6 @@
 #include "runtime/archive/ArchiveKeys.h"
 #include "runtime/archive/Blowfish.h"
 #include "runtime/base/Compression.h"
-#include "runtime/io/FileReader.h"
 #include "runtime/stores/ParameterStore.h"
 #include "runtime/io/SystemUtilities.h"
 #include "runtime/stores/ScriptLoad.h"
@@ -171,16 +170,8 @@ void VariableStore::SetKey(const void* key, int length) {
 }
 
 bool VariableStore::LoadPlain(int& inserted) {
-  FileReader file;
-  if (!file.Open(path_)) return false;
   std::string bytes;
-  char chunk[4096];
-  for (;;) {
-    int32_t n = file.Read(chunk, sizeof chunk);
-    if (n < 0) return false;
-    if (n == 0) break;
-    bytes.append(chunk, static_cast<size_t>(n));
-  }
+  if (!ReadWholeFile(path_, bytes, kMaxTextSize)) return false;
   Clear();
   inserted = ParseText(bytes.data(), bytes.size(), true,
                        [this](const std::string& name, const std::string& value) { Insert(name, value); });
@@ -213,9 +204,10 @@ bool VariableStore::LoadEncrypted(const uint8_t* key, int keyLength) {
   if (fileSize < 8) return false;
   const bool enciphered = key != nullptr && keyLength > 0;
   if (enciphered && fileSize % 8 != 0) return false;
-  std::vector<uint8_t> block(static_cast<size_t>(fileSize));
-  FileReader file;
-  if (!file.Open(path_) || file.Read(block.data(), static_cast<uint32_t>(block.size())) != fileSize) return false;
+  std::string bytes;
+  if (!ReadWholeFile(path_, bytes, static_cast<size_t>(fileSize)) || bytes.size() != static_cast<size_t>(fileSize))
+    return false;
+  std::vector<uint8_t> block(bytes.begin(), bytes.end());
   if (enciphered) BlowfishCipher(key, keyLength).DecryptBlocks(block.data(), block.size() / 8);
   const uint32_t size = block[0] | block[1] << 8 | block[2] << 16 | static_cast<uint32_t>(block[3]) << 24;
   // Deflate packs at most about 1032 bytes into one, so a size beyond that

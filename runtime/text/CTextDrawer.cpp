@@ -1,4 +1,5 @@
 #include "runtime/text/CTextDrawer.h"
+#include "platform/FrameSize.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -178,7 +179,7 @@ bool CTextDrawer::Print(bool allAtOnce, bool lineStartRule, int* advanceOut, boo
   if (!hasText_ || read_ >= text_.size() || text_[read_] == 0) return false;
 
   const int S = mainFont_.Height();
-  int hardLimit = 800, softLimit = 800;
+  int hardLimit = kFrameWidth, softLimit = kFrameWidth;
   if (destination_) {
     hardLimit = clip_.right - S + 1 - (shadow_ ? 2 : 0);
     softLimit = hardLimit - S;

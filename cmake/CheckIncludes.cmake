@@ -1,0 +1,31 @@
+# Run at build time for one library: fails when one of its files includes a
+# header of a library it does not link, directly or through what it links.
+# -DFILES=<files> -DOWN=<folders of the library> -DALLOWED=<folders it may use>
+# -DLIBRARY_FOLDERS=<every library folder> -DROOT=<source root> -DSTAMP=<file>
+string(REPLACE "|" ";" FILES "${FILES}")
+string(REPLACE "|" ";" OWN "${OWN}")
+string(REPLACE "|" ";" ALLOWED "${ALLOWED}")
+string(REPLACE "|" ";" LIBRARY_FOLDERS "${LIBRARY_FOLDERS}")
+set(wrong "")
+foreach(file ${FILES})
+  file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]+\"")
+  foreach(line ${lines})
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]+\"([^\"]+)\".*$" "\\1" header "${line}")
+    get_filename_component(folder ${header} DIRECTORY)
+    list(FIND LIBRARY_FOLDERS "${folder}" known)
+    if(known EQUAL -1)
+      continue()
+    endif()
+    list(FIND OWN "${folder}" own)
+    list(FIND ALLOWED "${folder}" allowed)
+    if(own EQUAL -1 AND allowed EQUAL -1)
+      file(RELATIVE_PATH shown ${ROOT} ${file})
+      string(APPEND wrong "  ${shown} includes \"${header}\", from a library it does not use\n")
+    endif()
+  endforeach()
+endforeach()
+if(wrong)
+  message(FATAL_ERROR "Include against the layers:\n${wrong}"
+                      "A library uses only what lies below it; a layer above is reached through a hook it sets.")
+endif()
+file(TOUCH ${STAMP})
