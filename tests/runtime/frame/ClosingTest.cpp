@@ -40,7 +40,6 @@ class ClosingTest : public HeadlessProgram {
 // when they came after a confirmed close in the same drain.
 TEST_F(ClosingTest, MessagesQueuedBehindAConfirmedCloseAreDroppedAndTheFilesWritten) {
   p->TestWindow().whenEmpty = [this](platform::HeadlessWindow& w) {
-    w.whenEmpty = nullptr;
     TouchStore("closedWithKeysHeld");
     p->TestDialogs().answers.push_back(IDYES);
     w.Script(WM_CLOSE);
@@ -50,6 +49,7 @@ TEST_F(ClosingTest, MessagesQueuedBehindAConfirmedCloseAreDroppedAndTheFilesWrit
     w.Script(WM_COMMAND, MAKEWPARAM(0x69, 0), 0);
     w.Script(WM_TIMER, 1, 0);
     w.Script(WM_SYSKEYDOWN, VK_F4, MakeKeyData(0, false, false, true));
+    w.whenEmpty = nullptr;  // last: this ends the lambda and what it holds
   };
   EXPECT_EQ(WinMain(SW_SHOWNORMAL), 0);
   EXPECT_EQ(p->TestWindow().destroyCount, 1);
@@ -66,9 +66,9 @@ TEST_F(ClosingTest, TheStoreKeyOfTheKeyFileIsTheOneTheStoreIsSavedWith) {
     keys << "# a store key of the player's own\nstore 00112233445566778899aabbccddeeff\n";
   }
   p->TestWindow().whenEmpty = [this](platform::HeadlessWindow& w) {
-    w.whenEmpty = nullptr;
     TouchStore("clear_A01");
     ConfirmedClose(w);
+    w.whenEmpty = nullptr;  // last: this ends the lambda and what it holds
   };
   ASSERT_EQ(WinMain(SW_SHOWNORMAL), 0);
   ASSERT_TRUE(std::filesystem::exists(Store()));
@@ -77,9 +77,9 @@ TEST_F(ClosingTest, TheStoreKeyOfTheKeyFileIsTheOneTheStoreIsSavedWith) {
   bool readBack = false;
   p = &platform::InstallHeadless(directory.string() + "/");
   p->TestWindow().whenEmpty = [&](platform::HeadlessWindow& w) {
-    w.whenEmpty = nullptr;
     readBack = systemVariables != nullptr && systemVariables->Exists("clear_A01");
     ConfirmedClose(w);
+    w.whenEmpty = nullptr;  // last: this ends the lambda and what it holds
   };
   ASSERT_EQ(WinMain(SW_SHOWNORMAL), 0);
   EXPECT_TRUE(readBack);
@@ -182,10 +182,10 @@ TEST_F(ClosingTest, ASignalDuringAStartQuestionEndsTheStart) {
 // A signal while the close question is open is the end it asks about.
 TEST_F(ClosingTest, ASignalDuringTheCloseQuestionCloses) {
   p->TestWindow().whenEmpty = [this](platform::HeadlessWindow& w) {
-    w.whenEmpty = nullptr;
     p->TestDialogs().onShow = [] { platform::RequestTermination(); };
     p->TestDialogs().answers.push_back(IDNO);
     w.Script(WM_CLOSE);
+    w.whenEmpty = nullptr;  // last: this ends the lambda and what it holds
   };
   EXPECT_EQ(WinMain(SW_SHOWNORMAL), 0);
   EXPECT_EQ(p->TestWindow().destroyCount, 1);
@@ -249,8 +249,8 @@ class ClosingDuringAMovie : public ClosingTest {
         p->TestDialogs().answers.push_back(answer);
         w.Script(message, wParam, lParam);
       } else if (asked && !moviePlayer->playing) {
-        w.whenEmpty = nullptr;
         if (!quitRequested) ConfirmedClose(w);
+        w.whenEmpty = nullptr;  // last: this ends the lambda and what it holds
       }
     };
     ASSERT_EQ(WinMain(SW_SHOWNORMAL), 0);
