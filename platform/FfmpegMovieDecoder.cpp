@@ -173,6 +173,7 @@ void FfmpegMovieDecoder::Close() {
   av_frame_free(&frame_);
   videoQueue_.clear();
   audioQueue_.clear();
+  audioFrame_ = 0;
   videoIndex_ = audioIndex_ = -1;
   demuxDone_ = false;
   width_ = height_ = outWidth_ = outHeight_ = 0;
@@ -280,8 +281,11 @@ void FfmpegMovieDecoder::TakeAudioFrame() {
   if (made <= 0) return;
   audioQueue_.insert(audioQueue_.end(), pcm.begin(), pcm.begin() + ptrdiff_t(made) * kChannels);
   // Nobody is taking the sound: keep only the latest seconds.
-  if (audioQueue_.size() > kMaxQueuedSamples)
-    audioQueue_.erase(audioQueue_.begin(), audioQueue_.begin() + ptrdiff_t(audioQueue_.size() - kMaxQueuedSamples));
+  if (audioQueue_.size() > kMaxQueuedSamples) {
+    const size_t over = (audioQueue_.size() - kMaxQueuedSamples) / kChannels * kChannels;
+    audioQueue_.erase(audioQueue_.begin(), audioQueue_.begin() + ptrdiff_t(over));
+    audioFrame_ += int64_t(over / kChannels);
+  }
 }
 
 bool FfmpegMovieDecoder::NextVideoFrame(MovieFrame& frame) {
@@ -302,6 +306,7 @@ size_t FfmpegMovieDecoder::ReadAudio(int16_t* samples, size_t frames) {
   size_t n = std::min(wanted, audioQueue_.size()) / kChannels * kChannels;
   std::copy_n(audioQueue_.begin(), n, samples);
   audioQueue_.erase(audioQueue_.begin(), audioQueue_.begin() + ptrdiff_t(n));
+  audioFrame_ += int64_t(n / kChannels);
   return n / kChannels;
 }
 

@@ -32,6 +32,7 @@ class FfmpegMovieDecoder : public MovieDecoder {
   void SetOutputSize(int width, int height) override;
   bool NextVideoFrame(MovieFrame& frame) override;
   size_t ReadAudio(int16_t* samples, size_t frames) override;
+  int64_t AudioFrame() const override { return audioFrame_; }
   int64_t Duration() const override { return duration_; }
   int64_t Position() const override { return position_; }
   bool AtEnd() const override;
@@ -66,6 +67,7 @@ class FfmpegMovieDecoder : public MovieDecoder {
 
   std::deque<MovieFrame> videoQueue_;
   std::deque<int16_t> audioQueue_;
+  int64_t audioFrame_ = 0;  // the timeline frame of audioQueue_'s front
   bool demuxDone_ = false;
   int width_ = 0;
   int height_ = 0;

@@ -55,6 +55,9 @@ class MovieDecoder {
   // Up to frames stereo sample frames (2 * frames values); fewer when the
   // audio has ended or runs ahead of the video by more than a few frames.
   virtual size_t ReadAudio(int16_t* samples, size_t frames) = 0;
+  // The place on the movie's timeline, in sample frames from its start, of the
+  // next frame ReadAudio hands out; frames the decoder let go count.
+  virtual int64_t AudioFrame() const = 0;
 
   // The length of the movie, -1 when the container does not tell it.
   virtual int64_t Duration() const = 0;

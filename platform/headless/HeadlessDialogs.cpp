@@ -4,6 +4,7 @@ namespace platform {
 
 int HeadlessDialogs::MessageBox(const std::string& text, const std::string& caption, UINT flags) {
   int answer = DefaultButton(flags);
+  if (onShow) onShow();
   if (!answers.empty()) {
     answer = answers.front();
     answers.pop_front();

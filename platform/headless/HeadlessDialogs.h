@@ -1,6 +1,7 @@
 // Message boxes answered from a script; every box asked for is recorded.
 #pragma once
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ class HeadlessDialogs : public Dialogs {
 
   // Answers in order; without one the box's default button is pressed.
   std::deque<int> answers;
+  // Runs while a box is up, before it is answered (what happens meanwhile).
+  std::function<void()> onShow;
   std::vector<Shown> shown;
 };
 

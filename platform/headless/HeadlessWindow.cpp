@@ -1,5 +1,7 @@
 #include "platform/headless/HeadlessWindow.h"
 
+#include "platform/OutsideEnd.h"
+
 namespace platform {
 
 HeadlessWindow::HeadlessWindow(std::function<uint64_t()> clock) : clock_(std::move(clock)) {
@@ -10,8 +12,13 @@ HeadlessWindow::HeadlessWindow(std::function<uint64_t()> clock) : clock_(std::mo
   displayMetrics.fullScreenClientHeight = 1024;
 }
 
+void HeadlessWindow::Touch() const {
+  if (DisplayLost()) ++callsAfterDisplayLost;
+}
+
 bool HeadlessWindow::Create(const std::string& className, const std::string& title, int clientWidth,
                             int clientHeight) {
+  Touch();
   if (failCreate) return false;
   this->className = className;
   this->title = title;
@@ -24,6 +31,7 @@ bool HeadlessWindow::Create(const std::string& className, const std::string& tit
 }
 
 void HeadlessWindow::Destroy() {
+  Touch();
   if (!created_) return;
   if (onDestroy) onDestroy();
   created_ = false;
@@ -34,6 +42,7 @@ void HeadlessWindow::Destroy() {
 }
 
 void HeadlessWindow::Show(int showCommand) {
+  Touch();
   showCommands.push_back(showCommand);
   switch (showCommand) {
     case SW_HIDE: visible_ = false; break;
@@ -43,7 +52,7 @@ void HeadlessWindow::Show(int showCommand) {
   }
 }
 
-void HeadlessWindow::Move(int x, int y, int width, int height) { windowRect_ = {x, y, x + width, y + height}; }
+void HeadlessWindow::Move(int x, int y, int width, int height) { Touch(); windowRect_ = {x, y, x + width, y + height}; }
 
 MSG HeadlessWindow::Make(UINT message, WPARAM wParam, LPARAM lParam) const {
   MSG m;
@@ -60,11 +69,13 @@ void HeadlessWindow::Script(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void HeadlessWindow::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  Touch();
   posted.push_back(Make(message, wParam, lParam));
   queue_.push_back(posted.back());
 }
 
 void HeadlessWindow::PostQuitMessage(int exitCode) {
+  Touch();
   MSG m;
   m.message = WM_QUIT;
   m.wParam = static_cast<WPARAM>(exitCode);
@@ -74,6 +85,7 @@ void HeadlessWindow::PostQuitMessage(int exitCode) {
 }
 
 bool HeadlessWindow::SetTimer(UINT id, UINT milliseconds) {
+  Touch();
   if (!created_ || milliseconds == 0) return false;
   timers[id] = milliseconds;
   timerDue_[id] = clock_() + milliseconds;
@@ -81,6 +93,7 @@ bool HeadlessWindow::SetTimer(UINT id, UINT milliseconds) {
 }
 
 void HeadlessWindow::KillTimer(UINT id) {
+  Touch();
   timers.erase(id);
   timerDue_.erase(id);
 }
@@ -97,6 +110,7 @@ void HeadlessWindow::FireTimers() {
 }
 
 bool HeadlessWindow::PeekMessage(MSG& message, bool remove) {
+  Touch();
   FireTimers();
   if (queue_.empty() && whenEmpty) whenEmpty(*this);
   if (!queue_.empty()) {

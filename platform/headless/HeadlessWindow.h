@@ -20,16 +20,16 @@ class HeadlessWindow : public Window {
   bool Create(const std::string& className, const std::string& title, int clientWidth,
               int clientHeight) override;
   void Destroy() override;
-  bool IsCreated() const override { return created_; }
+  bool IsCreated() const override { return Touch(), created_; }
 
   void Show(int showCommand) override;
-  bool IsMinimized() const override { return minimized_; }
-  bool IsVisible() const override { return visible_; }
-  void BringToFront() override { ++broughtToFront; }
-  void SetTitle(const std::string& title) override { this->title = title; }
+  bool IsMinimized() const override { return Touch(), minimized_; }
+  bool IsVisible() const override { return Touch(), visible_; }
+  void BringToFront() override { Touch(), ++broughtToFront; }
+  void SetTitle(const std::string& title) override { Touch(), this->title = title; }
   void Move(int x, int y, int width, int height) override;
-  RECT GetWindowRect() const override { return windowRect_; }
-  DisplayMetrics GetDisplayMetrics() const override { return displayMetrics; }
+  RECT GetWindowRect() const override { return Touch(), windowRect_; }
+  DisplayMetrics GetDisplayMetrics() const override { return Touch(), displayMetrics; }
 
   bool PeekMessage(MSG& message, bool remove) override;
   void PostMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -37,13 +37,13 @@ class HeadlessWindow : public Window {
   bool SetTimer(UINT id, UINT milliseconds) override;
   void KillTimer(UINT id) override;
 
-  bool IsKeyDown(int virtualKey) const override { return keysDown.count(virtualKey) != 0; }
-  POINT GetCursorPos() const override { return cursor; }
-  void SetCursorPos(POINT framePosition) override { cursor = framePosition; }
-  void ShowCursor(bool show) override { cursorShown = show; }
-  void SetCapture(bool capture) override { captured = capture; }
-  bool HasFocus() const override { return focused; }
-  void EnableTextInput(bool enable) override { textInputEnabled = enable; }
+  bool IsKeyDown(int virtualKey) const override { return Touch(), keysDown.count(virtualKey) != 0; }
+  POINT GetCursorPos() const override { return Touch(), cursor; }
+  void SetCursorPos(POINT framePosition) override { Touch(), cursor = framePosition; }
+  void ShowCursor(bool show) override { Touch(), cursorShown = show; }
+  void SetCapture(bool capture) override { Touch(), captured = capture; }
+  bool HasFocus() const override { return Touch(), focused; }
+  void EnableTextInput(bool enable) override { Touch(), textInputEnabled = enable; }
 
   // Script: input that arrives as if from the desktop, in order after what is queued.
   void Script(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
@@ -73,8 +73,11 @@ class HeadlessWindow : public Window {
   bool captured = false;
   bool textInputEnabled = true;
   std::map<UINT, UINT> timers;  // id -> period
+  // Calls made after the platform reported the display gone (platform/OutsideEnd).
+  mutable int callsAfterDisplayLost = 0;
 
  private:
+  void Touch() const;
   void FireTimers();
   MSG Make(UINT message, WPARAM wParam, LPARAM lParam) const;
 

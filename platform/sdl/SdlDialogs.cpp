@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/OutsideEnd.h"
 #include "platform/SjisText.h"
 
 namespace platform {
@@ -47,8 +48,13 @@ int SdlDialogs::MessageBox(const std::string& text, const std::string& caption, 
   data.message = message.c_str();
   data.numbuttons = static_cast<int>(buttons.size());
   data.buttons = buttons.data();
+  if (TerminationRequested()) return escape;
   int pressed = -1;
-  if (SDL_ShowMessageBox(&data, &pressed) != 0) {
+  if (outsideEnd_ != nullptr) outsideEnd_->BoxOpening();
+  const int shown = SDL_ShowMessageBox(&data, &pressed);
+  if (outsideEnd_ != nullptr) outsideEnd_->BoxClosed();
+  if (TerminationRequested()) return escape;
+  if (shown != 0) {
     std::fprintf(stderr, "%s: %s\n", title.c_str(), message.c_str());
     return enter;
   }

@@ -8,6 +8,7 @@
 #include "platform/sdl/SdlDialogs.h"
 #include "platform/sdl/SdlDisplayModes.h"
 #include "platform/sdl/SdlOpener.h"
+#include "platform/sdl/SdlOutsideEnd.h"
 #include "platform/sdl/SdlPopupMenus.h"
 #include "platform/sdl/SdlSystemInfo.h"
 #include "platform/sdl/SdlInstanceLock.h"
@@ -28,7 +29,7 @@ std::string ExecutableDirectory() {
 }
 
 struct SdlPlatform : Platform {
-  SdlPlatform() {
+  SdlPlatform() : outsideEnd(std::make_unique<SdlOutsideEnd>()) {
     auto sdlWindow = std::make_unique<SdlWindow>();
     auto sdlSurface = std::make_unique<SdlSurface>(*sdlWindow);
     auto lock = std::make_unique<SdlInstanceLock>();
@@ -37,7 +38,9 @@ struct SdlPlatform : Platform {
     sdlWindow->onExposed = [surfacePtr] { surfacePtr->MarkStale(); };
     sdlWindow->pumpHook = [lockPtr] { lockPtr->Poll(); };
     lock->SetActivationHandler([this] { RaiseForAnotherCopy(*window); });
-    dialogs = std::make_unique<SdlDialogs>(*sdlWindow);
+    SdlOutsideEnd* ends = outsideEnd.get();
+    sdlWindow->onCreated = [ends] { ends->WatchDisplay(); };
+    dialogs = std::make_unique<SdlDialogs>(*sdlWindow, ends);
     popupMenus = std::make_unique<SdlPopupMenus>(*sdlWindow);
     opener = std::make_unique<SdlOpener>();
     displayModes = std::make_unique<SdlDisplayModes>(*sdlWindow);
@@ -58,8 +61,11 @@ struct SdlPlatform : Platform {
     displayModes.reset();
     instanceLock.reset();
     window.reset();
+    outsideEnd.reset();
     SDL_Quit();
   }
+
+  std::unique_ptr<SdlOutsideEnd> outsideEnd;
 
   uint64_t Milliseconds() override { return SDL_GetTicks64(); }
   void Sleep(unsigned milliseconds) override { SDL_Delay(milliseconds); }
@@ -70,6 +76,8 @@ struct SdlPlatform : Platform {
 std::unique_ptr<Platform> CreateSdlPlatform(std::string& error) {
   // Closing the window is a message of its own; SDL's quit event then means a signal.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  // Signals are the player's own (SdlOutsideEnd): they must also reach an open message box.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
     error = std::string("cannot use the display: ") + SDL_GetError();
     return nullptr;

@@ -13,6 +13,7 @@ bool SdlWindow::Create(const std::string&, const std::string& title, int clientW
   clientHeight_ = clientHeight;
   window_ = SDL_CreateWindow(SjisToUtf8(title).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              clientWidth, clientHeight, SDL_WINDOW_HIDDEN);
+  if (window_ != nullptr && onCreated) onCreated();
   return window_ != nullptr;
 }
 

@@ -51,6 +51,8 @@ class SdlWindow : public Window {
   SDL_Window* Native() const { return window_; }
   // Runs at every pump of the desktop's events (the instance lock listens there).
   std::function<void()> pumpHook;
+  // Runs once the native window exists.
+  std::function<void()> onCreated;
   // The window's picture was lost (exposed, resized) and must be shown again.
   std::function<void()> onExposed;
 

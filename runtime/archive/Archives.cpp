@@ -7,6 +7,7 @@ namespace {
 const char* const kNames[kArchiveCount] = {"scr", "bg", "bg", "st", "sys", "bgm", "voice", "se", "se", "mov"};
 PazArchive* readers[kArchiveCount] = {};
 ArchiveKeyObjects* keyObjects = nullptr;
+bool keysOfTheReaders = false;  // CreateArchives made programKeys, DestroyArchives ends them
 }  // namespace
 
 const char* ArchiveName(int n) { return n >= 0 && n < kArchiveCount ? kNames[n] : nullptr; }
@@ -15,14 +16,28 @@ bool ArchiveUsesSubstitution(int n) { return n == 9; }
 
 PazArchive* GetArchive(int n) { return n >= 0 && n < kArchiveCount ? readers[n] : nullptr; }
 
-void CreateArchives(const std::string& programDirectory) {
-  DestroyArchives();
+void LoadProgramKeys(const std::string& programDirectory) {
+  ReleaseProgramKeys();
   programKeys = new ArchiveKeys();
   const std::string keyFile = programDirectory + "keys.txt";
   if (FileExists(keyFile.c_str())) {
     std::string error;
     if (!programKeys->LoadFile(keyFile, &error))
       DebugPrintf("keys.txt : not used, %s\n", error.c_str());
+  }
+}
+
+void ReleaseProgramKeys() {
+  delete programKeys;
+  programKeys = nullptr;
+  keysOfTheReaders = false;
+}
+
+void CreateArchives(const std::string& programDirectory) {
+  DestroyArchives();
+  if (programKeys == nullptr) {
+    LoadProgramKeys(programDirectory);
+    keysOfTheReaders = true;
   }
   keyObjects = new ArchiveKeyObjects();
   keyObjects->Build(*programKeys);
@@ -36,8 +51,7 @@ void DestroyArchives() {
   }
   delete keyObjects;
   keyObjects = nullptr;
-  delete programKeys;
-  programKeys = nullptr;
+  if (keysOfTheReaders) ReleaseProgramKeys();
 }
 
 void ConfigureArchive(PazArchive& archive, int n, ArchiveKeyObjects& keys) {

@@ -21,10 +21,16 @@ bool ArchiveUsesSubstitution(int n);
 PazArchive* GetArchive(int n);
 
 // Sets the keys up (the built-in ones, with "keys.txt" of the program directory
-// over them when it exists) and creates the ten readers, not yet opened.
+// over them when it exists) unless LoadProgramKeys did, and creates the ten
+// readers, not yet opened.
 void CreateArchives(const std::string& programDirectory);
-// Closes and deletes the readers and the keys.
+// Closes and deletes the readers, and the keys when CreateArchives made them.
 void DestroyArchives();
+
+// The keys alone, for the program, which keeps them beyond the readers: the
+// global store is saved with its key after the readers are gone.
+void LoadProgramKeys(const std::string& programDirectory);
+void ReleaseProgramKeys();
 
 // Gives a reader the keys and the substitution of archive number n.
 void ConfigureArchive(PazArchive& archive, int n, ArchiveKeyObjects& keys);

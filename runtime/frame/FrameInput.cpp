@@ -16,7 +16,7 @@
 namespace {
 bool MoviePlayerPlaying() { return moviePlayer != nullptr && moviePlayer->playing; }
 void StopMoviePlayer() {
-  if (moviePlayer != nullptr) moviePlayer->Stop();
+  if (moviePlayer != nullptr) moviePlayer->Interrupt();
 }
 }  // namespace
 bool (*isMoviePlaying)() = &MoviePlayerPlaying;

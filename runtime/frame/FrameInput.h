@@ -24,6 +24,7 @@ void AddTrayIcon();
 void HideToTray();
 void RestoreFromTray();
 
-// Hooks to the movie player and the menus; each may be replaced or null.
+// Hooks to the movie player; each may be replaced or null. stopMovie ends a
+// playing movie before its end, which counts as interrupted.
 extern bool (*isMoviePlaying)();
 extern void (*stopMovie)();

@@ -4,6 +4,7 @@
 
 #include "platform/DebugOutput.h"
 #include "platform/FrameSize.h"
+#include "platform/OutsideEnd.h"
 #include "platform/Platform.h"
 #include "runtime/display/CDirectDraw.h"
 #include "runtime/frame/FrameInput.h"
@@ -156,16 +157,18 @@ void OnKeyUp(platform::Window* window, WPARAM wParam, LPARAM lParam) {
 }
 
 void OnClose(platform::Window* window, WPARAM wParam, LPARAM lParam) {
-  if (quitRequested) {
-    shutdownProc();
-    DefWindowProc(window, WM_CLOSE, wParam, lParam);
-    return;
+  if (!quitRequested) {
+    // A termination signal that came while the question was open answers it.
+    if (ShowMessageBox(IDS_CONFIRM_QUIT, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES &&
+        !platform::TerminationRequested())
+      return;
+    closing = true;
   }
-  if (ShowMessageBox(IDS_CONFIRM_QUIT, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) return;
-  closing = true;
   if (MoviePlaying()) {
+    // The movie's loop runs inside the current scene, which must outlive it:
+    // the movie ends now and the main loop closes again next pass.
     if (stopMovie != nullptr) stopMovie();
-    quitRequested = true;  // the main loop closes again next pass
+    quitRequested = true;
     return;
   }
   shutdownProc();
@@ -173,17 +176,8 @@ void OnClose(platform::Window* window, WPARAM wParam, LPARAM lParam) {
 }
 
 void OnDestroy(platform::Window* window) {
-  if (MoviePlaying() && stopMovie != nullptr) stopMovie();
   if (window != nullptr) window->PostQuitMessage(0);
-  SystemMenu* overlay = systemMenu;
-  systemMenu = nullptr;
-  delete overlay;
-  for (Scene** slot : {&nextScene, &suspendedScene, &currentScene}) {
-    Scene* scene = *slot;
-    *slot = nullptr;
-    delete scene;
-  }
-  RestorePrimaryVolume();
+  ReleaseScenes();
 }
 
 void OnTimer(platform::Window* window) {
@@ -202,7 +196,22 @@ void Mouse() {
 }
 }  // namespace
 
+void ReleaseScenes() {
+  if (MoviePlaying() && stopMovie != nullptr) stopMovie();
+  SystemMenu* overlay = systemMenu;
+  systemMenu = nullptr;
+  delete overlay;
+  for (Scene** slot : {&nextScene, &suspendedScene, &currentScene}) {
+    Scene* scene = *slot;
+    *slot = nullptr;
+    delete scene;
+  }
+  RestorePrimaryVolume();
+}
+
 LRESULT MainWndProc(platform::Window* window, UINT message, WPARAM wParam, LPARAM lParam) {
+  // A message for a window that is gone is dropped: the handlers use the window.
+  if (window == nullptr || !window->IsCreated()) return 0;
   const int x = GET_X_LPARAM(lParam);
   const int y = GET_Y_LPARAM(lParam);
   switch (message) {

@@ -33,6 +33,12 @@ T* Publish(std::unique_ptr<T>& owner, T*& global) {
 
 // Creation order. Items still to come are marked where they belong.
 ProgramObjects::ProgramObjects() {
+  // The paths and the keys come first: the keys are a setting read from the
+  // program directory, and the global store is saved with its key at the very
+  // end, after the archive readers have gone.
+  constants_ = std::make_unique<quillmoFDConstants>();
+  LoadProgramKeys(quillmoFDConstants::ProgramDirectory);
+  keysLoaded_ = true;
   // No COM on this platform: nothing to initialise.
   // The warning log needs no construction (platform/DebugOutput).
   // ViewedCGList (registry of pictures seen): to come with the menus.
@@ -89,8 +95,7 @@ ProgramObjects::ProgramObjects() {
   players_ = std::make_unique<CVorbisPlayerManager>();
   Publish(players_, vorbisPlayerManager);
   // The screen transition ctr2: to come with the story engine.
-  // The paths.
-  constants_ = std::make_unique<quillmoFDConstants>();
+  // The paths: made first, above.
   // The settings, read from "sysparams.txt" in the save directory.
   settings_ = std::make_unique<quillmoFDParameters>(quillmoFDConstants::SaveDirectory);
   parameters = settings_.get();
@@ -99,7 +104,7 @@ ProgramObjects::ProgramObjects() {
   Publish(windowPlacement_, windowPlacement);
   screenMode_ = std::make_unique<ScreenMode>();
   Publish(screenMode_, screenModeObject);
-  // The key tables and the ten archive readers, not opened yet.
+  // The key objects and the ten archive readers, not opened yet.
   CreateArchives(quillmoFDConstants::ProgramDirectory);
   archivesCreated_ = true;
   // The single-instance lock's name is a constant of the entry (runtime/frame/quillmoFD).
@@ -122,7 +127,6 @@ ProgramObjects::~ProgramObjects() {
   // The settings are written here, always.
   if (parameters == settings_.get()) parameters = nullptr;
   settings_.reset();
-  constants_.reset();
   // The players' threads are stopped before the device they play on goes.
   Retire(players_, vorbisPlayerManager);
   Retire(silentSound_, silentSound);
@@ -146,4 +150,6 @@ ProgramObjects::~ProgramObjects() {
   Retire(fontList_, fontList);
   Retire(screenSaver_, screenSaverController);
   Retire(startScript_, startScriptName);
+  if (keysLoaded_) ReleaseProgramKeys();
+  constants_.reset();
 }

@@ -5,6 +5,9 @@
 // Two rules shape the order beyond "a later object may use an earlier one":
 // - no layer outlives the layer list: the display list and its dirty list come
 //   before the layers that register with them, so they go after those layers;
+// - the paths and the keys come before everything: the keys are a setting of
+//   the program directory, and the global store needs its key when it saves
+//   itself at the end;
 // - full screen is left while the window still exists: the window belongs to
 //   the platform, which outlives every object here, and the window is only ever
 //   destroyed through DestroyMainWindow, which leaves full screen first; the
@@ -63,5 +66,6 @@ class ProgramObjects {
   std::unique_ptr<quillmoFDParameters> settings_;
   std::unique_ptr<WindowPlacement> windowPlacement_;
   std::unique_ptr<ScreenMode> screenMode_;
+  bool keysLoaded_ = false;
   bool archivesCreated_ = false;
 };

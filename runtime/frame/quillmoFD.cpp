@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/DebugOutput.h"
+#include "platform/OutsideEnd.h"
 #include "platform/Platform.h"
 #include "runtime/frame/Accelerators.h"
 #include "runtime/frame/FrameInput.h"
@@ -98,10 +99,24 @@ bool PrepareSaveDirectory(const std::string& directory) {
   return mkdir(directory.c_str(), 0755) == 0;
 }
 
+// The exit code when the display went away under the program.
+constexpr int kDisplayLostExitCode = 1;
+
+bool MainWindowAlive() { return mainWindow != nullptr && mainWindow->IsCreated(); }
+
+// What must be kept however the program ends; the program objects write the
+// same at their end, this is for the ends that never get there.
+void SaveSettingsAndStores() {
+  if (parameters != nullptr) parameters->Save();
+  if (systemVariables != nullptr && !systemVariables->GetPath().empty()) systemVariables->Save();
+}
+
 // One pass of message handling. False when the quit message was read.
 bool DrainMessages(platform::Window& queue, MSG& message) {
-  while (queue.PeekMessage(message, true)) {
+  while (!platform::DisplayLost() && queue.PeekMessage(message, true)) {
     if (message.message == WM_QUIT) return false;
+    // Whatever was queued behind a confirmed close is for a window that is gone.
+    if (!MainWindowAlive()) continue;
     if (message.message == WM_SYSKEYDOWN && message.wParam == static_cast<WPARAM>(VK_F4)) {
       // Alt+F4 goes through the close request, never to the window as a key.
       if (mainWindow != nullptr) mainWindow->PostMessage(WM_CLOSE, 0, 0);
@@ -118,12 +133,17 @@ bool DrainMessages(platform::Window& queue, MSG& message) {
 // Exit code of the loop: the quit message's code, or 0 when the scenes ended it.
 int RunMainLoop(platform::Platform& p) {
   MSG message;
+  // A display that went away is never touched again: each step that draws or
+  // asks the window is passed only while it is there.
+  const auto lost = [] { return platform::DisplayLost(); };
   for (;;) {
+    if (lost()) return kDisplayLostExitCode;
     if (quitRequested && mainWindow != nullptr) mainWindow->PostMessage(WM_CLOSE, 0, 0);
     if (!SceneProc()) {
       DebugPrintf("WinMain() : Scene execution terminated.\n");
       return 0;
     }
+    if (lost()) return kDisplayLostExitCode;
     // Only the dirty rectangles are copied to the screen.
     if (directDraw != nullptr) directDraw->Present(false, true);
     // Finished players are collected.
@@ -131,6 +151,7 @@ int RunMainLoop(platform::Platform& p) {
     // Notices fade on the frame clock.
     if (notifyMessages != nullptr) notifyMessages->Update(frameTick.load());
     if (!DrainMessages(*p.window, message)) return static_cast<int>(message.wParam);
+    if (lost()) return kDisplayLostExitCode;
     UpdateCursorVisibility();
     p.Sleep(1);
   }
@@ -171,6 +192,7 @@ int StartAndRun(platform::Platform& p, int showCommand) {
   // runs its own loop; the messages it does not handle take the usual way.
   if (moviePlayer != nullptr) {
     moviePlayer->SetDispatcher([](const MSG& m) {
+      if (!MainWindowAlive()) return;
       if (!TranslateAccelerator(mainWindow, m)) MainWndProc(mainWindow, m.message, m.wParam, m.lParam);
     });
   }
@@ -201,7 +223,7 @@ int StartAndRun(platform::Platform& p, int showCommand) {
   // The main loop, then the way out.
   const int exitCode = RunMainLoop(p);
   shutdownProc();
-  if (timerStarted && mainWindow != nullptr) p.window->KillTimer(kWindowTimer);
+  if (timerStarted && mainWindow != nullptr && !platform::DisplayLost()) p.window->KillTimer(kWindowTimer);
   return exitCode;
 }
 }  // namespace
@@ -213,7 +235,10 @@ int WinMain(int showCommand) {
   int exitCode;
   {
     ProgramObjects objects;
+    // The desktop may end the process right after this, from inside its display library.
+    platform::SetDisplayLostHandler(&SaveSettingsAndStores);
     exitCode = StartAndRun(*p, showCommand);
+    platform::SetDisplayLostHandler(nullptr);
     // A loop ended by the scenes leaves the window up; it goes before the objects do.
     DestroyMainWindow();
     ResetSceneDriver();
@@ -230,14 +255,16 @@ int CreateMainWindow(int showCommand) {
   const platform::DisplayMetrics metrics = window.GetDisplayMetrics();
   if (metrics.screenWidth < kFrameWidth || metrics.screenHeight < kFrameHeight) {
     DebugPrintf("画面せますぎ: %d x %d pixel\n", metrics.screenWidth, metrics.screenHeight);
-    if (ShowMessageBox(IDS_SCREEN_TOO_SMALL, MB_YESNO) == IDNO) return 0;
+    if (ShowMessageBox(IDS_SCREEN_TOO_SMALL, MB_YESNO) == IDNO || platform::TerminationRequested()) return 0;
   }
   const int outerWidth = kFrameWidth + 2 * metrics.fixedFrameWidth;
   const int outerHeight = kFrameHeight + metrics.captionHeight + 2 * metrics.fixedFrameHeight;
   if (outerWidth > metrics.fullScreenClientWidth || outerHeight > metrics.fullScreenClientHeight) {
     DebugPrintf("画面せますぎ2: %d x %d pixel\n", metrics.screenWidth, metrics.screenHeight);
     if (parameters != nullptr) {
-      if (!parameters->GetScreenMode() && ShowMessageBox(IDS_ASK_FULL_SCREEN, MB_YESNO) == IDNO) return 0;
+      if (!parameters->GetScreenMode() &&
+          (ShowMessageBox(IDS_ASK_FULL_SCREEN, MB_YESNO) == IDNO || platform::TerminationRequested()))
+        return 0;
       parameters->SetScreenMode(true);  // saves the settings
       forcedFullScreen = true;
     }
@@ -260,7 +287,14 @@ LRESULT DefWindowProc(platform::Window*, UINT message, WPARAM, LPARAM) {
 
 void DestroyMainWindow() {
   platform::Window* window = mainWindow;
-  if (window == nullptr || !window->IsCreated()) return;
+  if (window == nullptr) return;
+  if (platform::DisplayLost()) {
+    // The window went with the display: what is left is the program's own.
+    ReleaseScenes();
+    mainWindow = nullptr;
+    return;
+  }
+  if (!window->IsCreated()) return;
   // Full screen is left while the window exists; the setting stays as it is.
   if (screenModeObject != nullptr) screenModeObject->LeaveForExit();
   MainWndProc(window, WM_DESTROY, 0, 0);

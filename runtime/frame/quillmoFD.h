@@ -40,4 +40,7 @@ LRESULT DefWindowProc(platform::Window* window, UINT message, WPARAM wParam, LPA
 void DestroyMainWindow();
 
 void shutdownProc();
+// What the window's destruction does to the program's side: the movie, the
+// overlay and the scenes go, the sound comes back.
+void ReleaseScenes();
 int ReturnMinusOne(const std::string& speaker);

@@ -6,10 +6,12 @@
 
 #include "platform/DebugOutput.h"
 #include "platform/FfmpegMovieDecoder.h"
+#include "platform/OutsideEnd.h"
 #include "platform/Platform.h"
 #include "platform/SoundOutput.h"
 #include "runtime/io/DataSource.h"
 #include "runtime/sound/DirectSoundDevice.h"
+#include "runtime/movie/MovieSound.h"
 #include "runtime/movie/MovieSourceStream.h"
 #include "runtime/stores/Parameters.h"
 #include "runtime/stores/VariableStore.h"
@@ -22,10 +24,10 @@ namespace {
 constexpr int kPanicKey = VK_BACK;
 constexpr int64_t kUnitsPerMillisecond = 10000;
 constexpr int64_t kDefaultFrameStep = 400000;  // 25 pictures a second
-constexpr uint32_t kBytesPerFrame = 4;         // 16-bit stereo
-// One second of sound in the ring; the writer keeps about a third of it ahead.
-constexpr uint32_t kSoundBytes = uint32_t(platform::MovieDecoder::kSampleRate) * kBytesPerFrame;
-constexpr uint32_t kSoundLead = kSoundBytes * 3 / 10 / kBytesPerFrame * kBytesPerFrame;
+// How far beyond the ring's write position sound is kept queued: a few
+// segments, so the ring's thread finds its sound between two loop passes.
+constexpr int64_t kSoundAhead = 4 * int64_t(MovieSound::kSegmentFrames);
+constexpr size_t kSoundChunkFrames = 4096;
 
 // The container named by the entry's extension, compared without case.
 bool ContainerOf(const char* name, platform::MovieContainer& container) {
@@ -47,7 +49,9 @@ bool ContainerOf(const char* name, platform::MovieContainer& container) {
 
 }  // namespace
 
-CMovie::CMovie() { DebugPrintf("CMovie() is called.\n"); }
+CMovie::CMovie() : makeDecoder([] { return std::make_unique<platform::FfmpegMovieDecoder>(); }) {
+  DebugPrintf("CMovie() is called.\n");
+}
 
 CMovie::~CMovie() {
   DebugPrintf("~CMovie() is called.\n");
@@ -79,8 +83,8 @@ bool CMovie::PlayStream(DataSource* movieSource, const char* entryName, platform
   if (!window) return fail();
 
   stream = std::make_unique<MovieSourceStream>(source);
-  decoder = std::make_unique<platform::FfmpegMovieDecoder>();
-  if (!decoder->Open(stream->Io(), container)) return fail();
+  decoder = makeDecoder ? makeDecoder() : nullptr;
+  if (!decoder || !decoder->Open(stream->Io(), container)) return fail();
   if (width <= 0 || height <= 0) {
     width = decoder->Width();
     height = decoder->Height();
@@ -97,7 +101,12 @@ bool CMovie::PlayStream(DataSource* movieSource, const char* entryName, platform
   const bool mute = parameters ? parameters->GetMuteBGM() : false;
   const int attenuation = mute ? platform::kVolumeSilent
                                : VolumeToAttenuation(parameters ? parameters->GetVolumeBGM() : 100);
-  if (decoder->HasAudio()) StartSound(attenuation);
+  platform::SoundOutput* output = soundDevice ? soundDevice->GetOutput() : nullptr;
+  if (decoder->HasAudio() && output) {
+    sound = std::make_unique<MovieSound>();
+    FeedSound();  // the ring starts full
+    if (!sound->Start(*output, attenuation)) sound.reset();
+  }
 
   canvas.assign(size_t(kFrameWidth) * kFrameHeight * 4, 0);
   haveNext = false;
@@ -118,6 +127,11 @@ void CMovie::RunLoop(bool skippable) {
   platform::Platform* host = platform::Current();
   if (!host || !window) return;
   while (playing) {
+    // A display that went away takes the movie with it; nothing is drawn any more.
+    if (platform::DisplayLost()) {
+      Stop();
+      return;
+    }
     ShowDueFrames();
     FeedSound();
     // The movie has ended when its last picture has had its time.
@@ -129,12 +143,21 @@ void CMovie::RunLoop(bool skippable) {
       continue;
     }
     switch (msg.message) {
+      case WM_SYSKEYDOWN:
+        if (msg.wParam != WPARAM(VK_F4)) {
+          if (dispatcher) dispatcher(msg);
+          break;
+        }
+        // Alt+F4 is a close request here as everywhere.
+        msg.message = WM_CLOSE;
+        msg.wParam = 0;
+        msg.lParam = 0;
+        [[fallthrough]];
       case WM_CLOSE:
-        // Closing ends the movie; the close itself is passed on, so that the
-        // window still asks whether to quit once the movie has stopped.
-        Stop();
-        window->PostMessage(msg.message, msg.wParam, msg.lParam);
-        return;
+        // The window asks whether to quit while the movie plays on; only a Yes
+        // stops it (through Interrupt), a No leaves it running.
+        if (dispatcher) dispatcher(msg);
+        break;
       case WM_QUIT:
         // Passed on, so that the main loop still sees the quit request.
         window->PostQuitMessage(int(msg.wParam));
@@ -217,63 +240,27 @@ void CMovie::Draw() {
   }
 }
 
-bool CMovie::StartSound(int attenuation) {
-  platform::SoundOutput* output = soundDevice ? soundDevice->GetOutput() : nullptr;
-  if (!output) return false;
-  platform::PcmFormat format;
-  format.channels = platform::MovieDecoder::kChannels;
-  format.samplesPerSecond = platform::MovieDecoder::kSampleRate;
-  format.bitsPerSample = 16;
-  sound = output->CreateBuffer(format, kSoundBytes);
-  if (!sound) return false;
-  sound->SetVolume(attenuation);
-  soundWrite = 0;
-  FeedSound();
-  if (!sound->Play(true)) {
-    sound.reset();
-    return false;
-  }
-  return true;
-}
-
+// Keeps the sound queued a little beyond what the ring has written. Sound for
+// a time the ring has passed (after a stall) is read and let go, so the sound
+// taken next is the sound of now.
 void CMovie::FeedSound() {
   if (!sound || !decoder) return;
-  uint32_t cursor = 0;
-  if (!sound->GetCurrentPosition(&cursor)) return;
-  cursor = cursor / kBytesPerFrame * kBytesPerFrame % kSoundBytes;
-  uint32_t queued = (soundWrite + kSoundBytes - cursor) % kSoundBytes;
-  // More queued than was ever written ahead: the cursor has overtaken the writer.
-  if (queued > kSoundLead) {
-    soundWrite = cursor;
-    queued = 0;
+  std::vector<int16_t> pcm(kSoundChunkFrames * platform::MovieDecoder::kChannels);
+  // Before the ring starts, enough to fill it.
+  const int64_t wanted =
+      sound->FillFrame() + (sound->IsStarted() ? kSoundAhead : MovieSound::kSegments * int64_t(MovieSound::kSegmentFrames));
+  for (int64_t left; (left = wanted - decoder->AudioFrame()) > 0;) {
+    const int64_t at = decoder->AudioFrame();
+    const size_t got = decoder->ReadAudio(pcm.data(), std::min<size_t>(kSoundChunkFrames, size_t(left)));
+    if (got == 0) break;
+    sound->Queue(pcm.data(), got, at);
   }
-  uint32_t frames = (kSoundLead - queued) / kBytesPerFrame;
-  if (frames > 0) {
-    std::vector<int16_t> pcm(size_t(frames) * platform::MovieDecoder::kChannels);
-    size_t got = decoder->ReadAudio(pcm.data(), frames);
-    if (got > 0) {
-      void* first = nullptr;
-      void* second = nullptr;
-      uint32_t firstBytes = 0, secondBytes = 0;
-      const uint32_t bytes = uint32_t(got) * kBytesPerFrame;
-      if (sound->Lock(soundWrite, bytes, &first, &firstBytes, &second, &secondBytes)) {
-        const auto* from = reinterpret_cast<const uint8_t*>(pcm.data());
-        std::memcpy(first, from, firstBytes);
-        if (second) std::memcpy(second, from + firstBytes, secondBytes);
-        sound->Unlock(first, firstBytes, second, secondBytes);
-        soundWrite = (soundWrite + bytes) % kSoundBytes;
-      }
-    }
-  }
-  // Silence after the written sound, so a late writer never replays old sound.
-  void* first = nullptr;
-  void* second = nullptr;
-  uint32_t firstBytes = 0, secondBytes = 0;
-  if (sound->Lock(soundWrite, kSoundLead, &first, &firstBytes, &second, &secondBytes)) {
-    std::memset(first, 0, firstBytes);
-    if (second) std::memset(second, 0, secondBytes);
-    sound->Unlock(first, firstBytes, second, secondBytes);
-  }
+}
+
+void CMovie::Interrupt() {
+  if (!playing) return;
+  SetInterrupted(true);
+  Stop();
 }
 
 bool CMovie::Stop() {

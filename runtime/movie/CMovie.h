@@ -1,6 +1,8 @@
 // The movie player: plays an MPEG-1 or AVI entry of the movie archive in the
 // window's frame area, with its sound, running its own message loop on the main
-// thread until the movie ends or the player skips it.
+// thread until the movie ends or the player skips it. Pictures and sound both
+// follow the clock from the movie's start: after a stall of the main thread the
+// pictures due are shown and the sound rejoins them (see MovieSound).
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -12,6 +14,7 @@
 #include "platform/Win32Types.h"
 
 class DataSource;
+class MovieSound;
 class MovieSourceStream;
 namespace platform {
 class Window;
@@ -34,6 +37,9 @@ class CMovie {
                   int height);
   void RunLoop(bool skippable);
   bool Stop();
+  // Ends a playing movie before its end from outside the loop (the window is
+  // closing): "movieInterrupted" is set as for a skip.
+  void Interrupt();
   // 100 ns units from the movie's start; duration + 1 when nothing plays.
   int64_t GetPosition();
   int64_t GetDuration();
@@ -45,13 +51,15 @@ class CMovie {
   // Messages the movie loop does not take itself go here (the accelerators,
   // then the window procedure); unset, they are dropped.
   void SetDispatcher(std::function<void(const MSG&)> dispatch) { dispatcher = std::move(dispatch); }
+  // What decodes the movies: FFmpeg unless a test gives its own.
+  using DecoderFactory = std::function<std::unique_ptr<platform::MovieDecoder>()>;
+  void SetDecoderFactory(DecoderFactory factory) { makeDecoder = std::move(factory); }
 
   bool playing = false;
   bool keyPressed = false;
 
  private:
   void ShowDueFrames();
-  bool StartSound(int attenuation);
   void FeedSound();
   void Draw();
 
@@ -60,9 +68,9 @@ class CMovie {
   std::unique_ptr<platform::MovieDecoder> decoder;
   platform::Window* window = nullptr;
   platform::PresenterSurface* surface = nullptr;
-  std::unique_ptr<platform::SoundBuffer> sound;  // a looping ring the decoded sound is written into
-  uint32_t soundWrite = 0;                        // where the next bytes go
+  std::unique_ptr<MovieSound> sound;  // null for a movie without sound or a machine without a device
   std::function<void(const MSG&)> dispatcher;
+  DecoderFactory makeDecoder;
   int64_t duration = -1;
   uint64_t startMilliseconds = 0;
   RECT videoRect;

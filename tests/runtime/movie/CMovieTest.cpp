@@ -143,7 +143,7 @@ TEST_F(MoviePlayer, SkipRules) {
       {"release without a press", true, {{200, WM_KEYUP, VK_RETURN, 0}}, false, false},
       {"key held until it repeats", true,
        {{100, WM_KEYDOWN, 'A', fresh}, {150, WM_KEYDOWN, 'A', repeat}, {200, WM_KEYUP, 'A', 0}}, false, false},
-      {"close ends it without counting", true, {{200, WM_CLOSE, 0, 0}}, true, false},
+      {"a close request is the window's to answer", true, {{200, WM_CLOSE, 0, 0}}, false, false},
       {"panic key ends even an unskippable movie", false, {{200, WM_KEYUP, VK_BACK, 0}}, true, true},
       {"other messages are dispatched", true, {{200, WM_MOUSEMOVE, 0, 0}, {300, WM_TIMER, 1, 0}}, false, false},
   };
@@ -192,14 +192,34 @@ TEST_F(MoviePlayer, AQuitRequestDuringTheMovieReachesTheMainLoop) {
   EXPECT_EQ(source.entryCloses, 1);
 }
 
-TEST_F(MoviePlayer, ClosingTheWindowEndsTheMovieAndThenReachesTheWindow) {
+// The window asks whether to quit while the movie plays on: the close button
+// and Alt+F4 both reach it, and a No leaves the movie running to its end.
+TEST_F(MoviePlayer, CloseRequestsReachTheWindowWhileTheMoviePlaysOn) {
+  stage.At(300, WM_CLOSE);
+  stage.At(400, WM_SYSKEYDOWN, VK_F4, MakeKeyData(0, false, false, true));
+  stage.At(450, WM_SYSKEYDOWN, 'X', MakeKeyData(0, false, false, true));
+  ASSERT_TRUE(player.Play(&source, "op.mpg", stage.window, true, 64, 48));
+  EXPECT_GE(stage.host->now, 1000u);
+  EXPECT_EQ(dispatched, (std::vector<UINT>{WM_CLOSE, WM_CLOSE, WM_SYSKEYDOWN}));
+  EXPECT_TRUE(stage.window->posted.empty());
+  EXPECT_FALSE(Interrupted());
+}
+
+// A Yes ends the movie there, as a skip does.
+TEST_F(MoviePlayer, AnInterruptFromTheWindowEndsItAsSkipped) {
+  player.SetDispatcher([&](const MSG& m) {
+    if (m.message == WM_CLOSE) player.Interrupt();
+  });
   stage.At(300, WM_CLOSE);
   ASSERT_TRUE(player.Play(&source, "op.mpg", stage.window, false, 64, 48));
   EXPECT_EQ(stage.host->now, 300u);
-  ASSERT_EQ(stage.window->posted.size(), 1u);
-  EXPECT_EQ(stage.window->posted[0].message, WM_CLOSE);
+  EXPECT_TRUE(Interrupted());
+  EXPECT_FALSE(player.playing);
+  EXPECT_EQ(source.entryCloses, 1);
+  player.Interrupt();  // nothing plays: nothing changes
+  variables.Clear();
+  player.Interrupt();
   EXPECT_FALSE(Interrupted());
-  EXPECT_TRUE(dispatched.empty());
 }
 
 TEST_F(MoviePlayer, AnOutsideStopEndsTheLoop) {
