@@ -492,7 +492,16 @@ int MessagePanel::GetSpeakerDisplay(const std::string& speaker, bool followSpeak
   return result;
 }
 
+bool MessagePanel::PenBelowArea() const {
+  const CTextDrawer& d = textDrawer_;
+  return mode_ != 0 && d.GetPenY() + d.GetLineHeight() > d.ClipRect().bottom;
+}
+
 bool MessagePanel::Step(bool allAtOnce, bool hooks) {
+  // A message longer than the panel is cut where the panel ends: below its
+  // last row nothing can be seen, so the rest goes at once instead of being
+  // typed unseen (a pause still stops it, and the hooks still run).
+  if (PenBelowArea()) allAtOnce = true;
   return textDrawer_.Print(allAtOnce, true, nullptr, hooks);
 }
 
@@ -511,7 +520,11 @@ void MessagePanel::SetPenRow(int32_t y) {
   textDrawer_.SetPen(textDrawer_.GetAreaLeft(), y);
 }
 
-void MessagePanel::AnimateMark(uint32_t clock) { textDrawer_.AnimateMark(static_cast<int>(clock)); }
+void MessagePanel::AnimateMark(uint32_t clock) {
+  // No mark for a row the panel has no room for.
+  if (PenBelowArea()) return;
+  textDrawer_.AnimateMark(static_cast<int>(clock));
+}
 
 void MessagePanel::FlushMark() { textDrawer_.FlushMark(); }
 

@@ -79,7 +79,8 @@ class MessagePanel : public GUIListener {
   // Readies the panel for one message and hands the text to the text drawer
   // without drawing it. Always true.
   virtual bool SetMessage(const std::string& speaker, const std::string& text, bool newNumber, bool followSpeaker);
-  // One typing step, or the rest at once; true while text remains.
+  // One typing step, or the rest at once; true while text remains. Once the
+  // pen has passed the text area's last row, the rest goes at once.
   virtual bool Step(bool allAtOnce, bool hooks);
   // The text drawer reads text from its start and draws nothing.
   virtual void SetText(const std::string& text);
@@ -141,6 +142,8 @@ class MessagePanel : public GUIListener {
   static const ButtonPlace kButtonPlaces[kButtonCount];
 
   static bool IsKnownMode(int32_t mode);
+  // The text pen stands on a row that does not fit in the text area.
+  bool PenBelowArea() const;
   void LoadButtons();
   void ClearNameArea();
   void DropPendingChange();
