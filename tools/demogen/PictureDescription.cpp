@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "tools/demogen/Canvas.h"
+#include "tools/demogen/PanelSteps.h"
 #include "tools/demogen/TextPainter.h"
 
 bool SplitWords(const std::string& line, std::vector<std::string>& words) {
@@ -405,6 +406,7 @@ class Runner {
       mask.SetAlpha(cover);
       return mask.SavePNG(outDir_ + "/" + w[1]) ? true : Fail(error, "cannot write " + w[1]);
     }
+    if (IsPanelStep(k)) return RunPanelStep(c, w, error);
     return Fail(error, "unknown step " + k);
   }
 
