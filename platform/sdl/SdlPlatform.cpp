@@ -9,6 +9,7 @@
 #include "platform/sdl/SdlDisplayModes.h"
 #include "platform/sdl/SdlOpener.h"
 #include "platform/sdl/SdlPopupMenus.h"
+#include "platform/sdl/SdlScreenSaver.h"
 #include "platform/sdl/SdlSystemInfo.h"
 #include "platform/sdl/SdlInstanceLock.h"
 #include "platform/sdl/SdlSoundOutput.h"
@@ -35,6 +36,7 @@ struct SdlPlatform : Platform {
     SdlSurface* surfacePtr = sdlSurface.get();
     SdlInstanceLock* lockPtr = lock.get();
     sdlWindow->onExposed = [surfacePtr] { surfacePtr->MarkStale(); };
+    sdlWindow->onRenderReset = [surfacePtr] { surfacePtr->MarkLost(); };
     sdlWindow->pumpHook = [lockPtr] { lockPtr->Poll(); };
     lock->SetActivationHandler([this] { RaiseForAnotherCopy(*window); });
     dialogs = std::make_unique<SdlDialogs>(*sdlWindow);
@@ -42,6 +44,7 @@ struct SdlPlatform : Platform {
     opener = std::make_unique<SdlOpener>();
     displayModes = std::make_unique<SdlDisplayModes>(*sdlWindow);
     systemInfo = std::make_unique<SdlSystemInfo>();
+    screenSaver = std::make_unique<SdlScreenSaver>();
     surface = std::move(sdlSurface);
     instanceLock = std::move(lock);
     window = std::move(sdlWindow);
@@ -56,6 +59,7 @@ struct SdlPlatform : Platform {
     dialogs.reset();
     popupMenus.reset();
     displayModes.reset();
+    screenSaver.reset();
     instanceLock.reset();
     window.reset();
     SDL_Quit();
@@ -70,6 +74,9 @@ struct SdlPlatform : Platform {
 std::unique_ptr<Platform> CreateSdlPlatform(std::string& error) {
   // Closing the window is a message of its own; SDL's quit event then means a signal.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  // SDL would keep the desktop from blanking for the whole run; the program
+  // switches the screen saver off itself, in full screen only.
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
     error = std::string("cannot use the display: ") + SDL_GetError();
     return nullptr;
