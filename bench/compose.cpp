@@ -140,12 +140,17 @@ class MemorySurface : public platform::PresenterSurface {
   }
   void Close() override { open = false; }
   bool IsOpen() const override { return open; }
-  void Upload(const uint8_t* data, int pitch, const RECT& r) override {
+  bool Upload(const uint8_t* data, int pitch, const RECT& r) override {
     for (int y = r.top; y < r.bottom; ++y)
       std::memcpy(&pixels[size_t(y) * 800 + r.left], data + size_t(y) * pitch + size_t(r.left) * 4,
                   size_t(r.right - r.left) * 4);
+    return true;
   }
-  void Present() override { benchmark::DoNotOptimize(pixels.data()); }
+  bool Present() override {
+    benchmark::DoNotOptimize(pixels.data());
+    return true;
+  }
+  bool IsLost() const override { return false; }
   std::vector<uint32_t> pixels;
   bool open = false;
 };

@@ -12,6 +12,7 @@
 #include "platform/Opener.h"
 #include "platform/PopupMenu.h"
 #include "platform/PresenterSurface.h"
+#include "platform/ScreenSaver.h"
 #include "platform/SoundOutput.h"
 #include "platform/SystemInfo.h"
 #include "platform/Window.h"
@@ -29,6 +30,7 @@ struct Platform {
   std::unique_ptr<Opener> opener;
   std::unique_ptr<DisplayModes> displayModes;
   std::unique_ptr<SystemInfo> systemInfo;
+  std::unique_ptr<ScreenSaver> screenSaver;
   // The folder of the executable, with a trailing '/'.
   std::string programDirectory;
 

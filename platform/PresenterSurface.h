@@ -1,6 +1,8 @@
 // The surface the presenter shows the 800x600 frame on: a 32-bit BGRA picture of
 // the frame's size, updated by rectangles and then presented. Scaling to the
-// window and letter-boxing in full screen happen behind this interface.
+// window and letter-boxing in full screen happen behind this interface. The
+// device may drop the surface's contents (a render reset): it then reads as
+// lost, takes no copies, and Open brings it back empty.
 #pragma once
 #include <cstdint>
 
@@ -15,10 +17,12 @@ class PresenterSurface {
   virtual bool Open(int width, int height) = 0;
   virtual void Close() = 0;
   virtual bool IsOpen() const = 0;
-  // Copies one rectangle of a BGRA picture (pitch in bytes) to the same place on the surface.
-  virtual void Upload(const uint8_t* pixels, int pitch, const RECT& rect) = 0;
-  // Shows what was uploaded.
-  virtual void Present() = 0;
+  // Copies one rectangle of a BGRA picture (pitch in bytes) to the same place
+  // on the surface; false when the surface did not take it (closed or lost).
+  virtual bool Upload(const uint8_t* pixels, int pitch, const RECT& rect) = 0;
+  // Shows what was uploaded; false when the screen was not updated.
+  virtual bool Present() = 0;
+  virtual bool IsLost() const = 0;
 };
 
 }  // namespace platform

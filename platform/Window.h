@@ -53,6 +53,8 @@ class Window {
   virtual bool IsKeyDown(int virtualKey) const = 0;
   virtual POINT GetCursorPos() const = 0;         // frame coordinates
   virtual void SetCursorPos(POINT framePosition) = 0;
+  // A display count, as the desktop keeps it: each hide takes one off, each
+  // show adds one back, and the pointer shows while the count is 0 or more.
   virtual void ShowCursor(bool show) = 0;
   virtual void SetCapture(bool capture) = 0;
   virtual bool HasFocus() const = 0;

@@ -2,9 +2,11 @@
 
 #include <cstddef>
 
+#include "platform/Window.h"
+
 namespace platform {
 
-HeadlessDisplayModes::HeadlessDisplayModes() {
+HeadlessDisplayModes::HeadlessDisplayModes(Window* window) : window_(window) {
   modes = {{1280, 1024, 32, 60, 0}, {800, 600, 32, 75, 0}, {800, 600, 32, 60, 0}, {640, 480, 32, 60, 0}};
 }
 
@@ -26,6 +28,8 @@ bool HeadlessDisplayModes::Test(const DisplayMode& mode) {
 
 bool HeadlessDisplayModes::EnterFullScreen(const DisplayMode& mode) {
   if (refuseSwitch) return false;
+  if (window_ != nullptr) window_->Move(0, 0, mode.width, mode.height);
+  if (refuseAfterMove) return false;
   entered.push_back(mode);
   fullScreen = true;
   return true;

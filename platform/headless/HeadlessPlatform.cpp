@@ -14,7 +14,8 @@ HeadlessPlatform::HeadlessPlatform() {
   sound = std::make_unique<HeadlessSoundOutput>();
   popupMenus = std::make_unique<HeadlessPopupMenus>();
   opener = std::make_unique<HeadlessOpener>();
-  displayModes = std::make_unique<HeadlessDisplayModes>();
+  displayModes = std::make_unique<HeadlessDisplayModes>(window.get());
+  screenSaver = std::make_unique<HeadlessScreenSaver>();
   systemInfo = std::make_unique<FixedSystemInfo>();
   // Another copy asking to be let in restores and raises this one's window.
   instanceLock->SetActivationHandler([this] { RaiseForAnotherCopy(*window); });

@@ -8,6 +8,7 @@
 #include "platform/Platform.h"
 #include "platform/headless/HeadlessDialogs.h"
 #include "platform/headless/HeadlessInstanceLock.h"
+#include "platform/headless/HeadlessScreenSaver.h"
 #include "platform/headless/HeadlessSoundOutput.h"
 #include "platform/headless/HeadlessSurface.h"
 #include "platform/headless/HeadlessWindow.h"
@@ -27,6 +28,7 @@ struct HeadlessPlatform : Platform {
   HeadlessDialogs& TestDialogs() { return static_cast<HeadlessDialogs&>(*dialogs); }
   HeadlessInstanceLock& TestLock() { return static_cast<HeadlessInstanceLock&>(*instanceLock); }
   HeadlessSoundOutput& TestSound() { return static_cast<HeadlessSoundOutput&>(*sound); }
+  HeadlessScreenSaver& TestScreenSaver() { return static_cast<HeadlessScreenSaver&>(*screenSaver); }
 
   uint64_t now = 0;
 };

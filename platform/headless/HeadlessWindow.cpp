@@ -52,6 +52,46 @@ void HeadlessWindow::Show(int showCommand) {
   }
 }
 
+DisplayMetrics HeadlessWindow::GetDisplayMetrics() const {
+  Touch();
+  DisplayMetrics m = displayMetrics;
+  if (!created_) m.fixedFrameWidth = m.fixedFrameHeight = m.captionHeight = 0;
+  return m;
+}
+
+void HeadlessWindow::ShowCursor(bool show) {
+  Touch();
+  cursorCount += show ? 1 : -1;
+  if (!show) ++cursorHides;
+  cursorShown = cursorCount >= 0;
+}
+
+void HeadlessWindow::DesktopFocus(bool gained) {
+  focused = gained;
+  if (gained) {
+    activation_.FocusGained(clock_());
+  } else {
+    activation_.FocusLost();
+  }
+  Script(WM_ACTIVATE, gained ? WA_ACTIVE : WA_INACTIVE);
+}
+
+void HeadlessWindow::DesktopButton(UINT message, POINT at) {
+  switch (activation_.Filter(message, clock_(), focused)) {
+    case ActivationClick::Verdict::kPass:
+      Script(message, 0, MAKELPARAM(at.x, at.y));
+      break;
+    case ActivationClick::Verdict::kDrop:
+      break;
+    case ActivationClick::Verdict::kDropAndActivate:
+      ++focusRequests;
+      focused = true;
+      activation_.FocusGained(clock_());
+      Script(WM_ACTIVATE, WA_CLICKACTIVE);
+      break;
+  }
+}
+
 void HeadlessWindow::Move(int x, int y, int width, int height) { Touch(); windowRect_ = {x, y, x + width, y + height}; }
 
 MSG HeadlessWindow::Make(UINT message, WPARAM wParam, LPARAM lParam) const {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ActivationClick.h"
 #include "platform/Window.h"
 
 namespace platform {
@@ -29,7 +30,8 @@ class HeadlessWindow : public Window {
   void SetTitle(const std::string& title) override { Touch(), this->title = title; }
   void Move(int x, int y, int width, int height) override;
   RECT GetWindowRect() const override { return Touch(), windowRect_; }
-  DisplayMetrics GetDisplayMetrics() const override { return Touch(), displayMetrics; }
+  // The decorations are known only once the window exists, as on a desktop.
+  DisplayMetrics GetDisplayMetrics() const override;
 
   bool PeekMessage(MSG& message, bool remove) override;
   void PostMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -40,13 +42,17 @@ class HeadlessWindow : public Window {
   bool IsKeyDown(int virtualKey) const override { return Touch(), keysDown.count(virtualKey) != 0; }
   POINT GetCursorPos() const override { return Touch(), cursor; }
   void SetCursorPos(POINT framePosition) override { Touch(), cursor = framePosition; }
-  void ShowCursor(bool show) override { Touch(), cursorShown = show; }
+  void ShowCursor(bool show) override;
   void SetCapture(bool capture) override { Touch(), captured = capture; }
   bool HasFocus() const override { return Touch(), focused; }
   void EnableTextInput(bool enable) override { Touch(), textInputEnabled = enable; }
 
   // Script: input that arrives as if from the desktop, in order after what is queued.
   void Script(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+  // Desktop input, which takes the way the real window's does: the focus
+  // changes, and buttons at a frame position, with the activating click dropped.
+  void DesktopFocus(bool gained);
+  void DesktopButton(UINT message, POINT framePosition);
   // Called whenever the queue is found empty, so a test can feed input pass by pass.
   std::function<void(HeadlessWindow&)> whenEmpty;
   // Called as the window is destroyed.
@@ -70,6 +76,9 @@ class HeadlessWindow : public Window {
   std::vector<MSG> posted;  // everything the program posted, quit included
   std::vector<UINT> read;   // the numbers of the messages taken off the queue
   bool cursorShown = true;
+  int cursorCount = 0;  // the display count: shown while 0 or more
+  int cursorHides = 0;
+  int focusRequests = 0;  // the window took the focus for a click
   bool captured = false;
   bool textInputEnabled = true;
   std::map<UINT, UINT> timers;  // id -> period
@@ -82,6 +91,7 @@ class HeadlessWindow : public Window {
   MSG Make(UINT message, WPARAM wParam, LPARAM lParam) const;
 
   std::function<uint64_t()> clock_;
+  ActivationClick activation_;
   std::deque<MSG> queue_;
   std::map<UINT, uint64_t> timerDue_;
   bool created_ = false;

@@ -53,10 +53,16 @@ bool SdlDisplayModes::EnterFullScreen(const DisplayMode& mode) {
     if (SDL_GetDisplayMode(Display(), i, &m) != 0 || !Same(FromSdl(m), mode)) continue;
     if (SDL_SetWindowDisplayMode(w, &m) != 0) return false;
     // The window covers the screen from its corner, with or without a window
-    // manager to place it; it keeps the keyboard across the switch.
+    // manager to place it; it keeps the keyboard across the switch. A refused
+    // switch puts it back where it was.
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(w, &x, &y);
     SDL_Rect bounds;
     if (SDL_GetDisplayBounds(Display(), &bounds) == 0) SDL_SetWindowPosition(w, bounds.x, bounds.y);
-    if (SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN) != 0) return false;
+    if (SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN) != 0) {
+      SDL_SetWindowPosition(w, x, y);
+      return false;
+    }
     SDL_RaiseWindow(w);
     SDL_SetWindowInputFocus(w);
     return true;

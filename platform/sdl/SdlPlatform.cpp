@@ -10,6 +10,7 @@
 #include "platform/sdl/SdlOpener.h"
 #include "platform/sdl/SdlOutsideEnd.h"
 #include "platform/sdl/SdlPopupMenus.h"
+#include "platform/sdl/SdlScreenSaver.h"
 #include "platform/sdl/SdlSystemInfo.h"
 #include "platform/sdl/SdlInstanceLock.h"
 #include "platform/sdl/SdlSoundOutput.h"
@@ -36,6 +37,7 @@ struct SdlPlatform : Platform {
     SdlSurface* surfacePtr = sdlSurface.get();
     SdlInstanceLock* lockPtr = lock.get();
     sdlWindow->onExposed = [surfacePtr] { surfacePtr->MarkStale(); };
+    sdlWindow->onRenderReset = [surfacePtr] { surfacePtr->MarkLost(); };
     sdlWindow->pumpHook = [lockPtr] { lockPtr->Poll(); };
     lock->SetActivationHandler([this] { RaiseForAnotherCopy(*window); });
     SdlOutsideEnd* ends = outsideEnd.get();
@@ -45,6 +47,7 @@ struct SdlPlatform : Platform {
     opener = std::make_unique<SdlOpener>();
     displayModes = std::make_unique<SdlDisplayModes>(*sdlWindow);
     systemInfo = std::make_unique<SdlSystemInfo>();
+    screenSaver = std::make_unique<SdlScreenSaver>();
     surface = std::move(sdlSurface);
     instanceLock = std::move(lock);
     window = std::move(sdlWindow);
@@ -59,6 +62,7 @@ struct SdlPlatform : Platform {
     dialogs.reset();
     popupMenus.reset();
     displayModes.reset();
+    screenSaver.reset();
     instanceLock.reset();
     window.reset();
     outsideEnd.reset();
@@ -78,6 +82,9 @@ std::unique_ptr<Platform> CreateSdlPlatform(std::string& error) {
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   // Signals are the player's own (SdlOutsideEnd): they must also reach an open message box.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // SDL would keep the desktop from blanking for the whole run; the program
+  // switches the screen saver off itself, in full screen only.
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
     error = std::string("cannot use the display: ") + SDL_GetError();
     return nullptr;

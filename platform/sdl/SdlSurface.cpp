@@ -26,6 +26,7 @@ bool SdlSurface::Open(int width, int height) {
   width_ = width;
   height_ = height;
   changed_ = true;
+  lost_ = false;
   return true;
 }
 
@@ -36,30 +37,32 @@ void SdlSurface::Close() {
   renderer_ = nullptr;
 }
 
-void SdlSurface::Upload(const uint8_t* pixels, int pitch, const RECT& rect) {
-  if (texture_ == nullptr || pixels == nullptr) return;
+bool SdlSurface::Upload(const uint8_t* pixels, int pitch, const RECT& rect) {
+  if (texture_ == nullptr || lost_ || pixels == nullptr) return false;
   const int left = std::max(0, rect.left), top = std::max(0, rect.top);
   const int right = std::min(width_, rect.right), bottom = std::min(height_, rect.bottom);
-  if (left >= right || top >= bottom) return;
+  if (left >= right || top >= bottom) return true;
   const SDL_Rect area{left, top, right - left, bottom - top};
-  SDL_UpdateTexture(texture_, &area, pixels + size_t(top) * pitch + size_t(left) * 4, pitch);
+  if (SDL_UpdateTexture(texture_, &area, pixels + size_t(top) * pitch + size_t(left) * 4, pitch) != 0) return false;
   changed_ = true;
+  return true;
 }
 
-void SdlSurface::Present() {
+bool SdlSurface::Present() {
+  if (texture_ == nullptr || lost_) return false;
   // A renderer's back buffer is undefined after presenting, so each present
   // draws the whole texture; with nothing new the window keeps what it shows.
-  if (texture_ == nullptr || !changed_) return;
+  if (!changed_) return true;
   int outW = 0, outH = 0;
   SDL_GetRendererOutputSize(renderer_, &outW, &outH);
   const FrameMapping mapping = FrameMapping::Fit(outW, outH, width_, height_);
   const SDL_Rect target{mapping.placed.left, mapping.placed.top, mapping.placed.right - mapping.placed.left,
                         mapping.placed.bottom - mapping.placed.top};
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+  if (SDL_RenderClear(renderer_) != 0 || SDL_RenderCopy(renderer_, texture_, nullptr, &target) != 0) return false;
   SDL_RenderPresent(renderer_);
   changed_ = false;
+  return true;
 }
 
 }  // namespace platform

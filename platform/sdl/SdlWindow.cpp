@@ -4,6 +4,13 @@
 #include "platform/SjisText.h"
 
 namespace platform {
+namespace {
+// Until the window is first shown the desktop has not decorated it and cannot
+// tell its frame, so the start's fit test and centring count on a frame and a
+// caption as desktops commonly draw them.
+constexpr int kAssumedFrame = 2;
+constexpr int kAssumedCaption = 30;
+}  // namespace
 
 SdlWindow::~SdlWindow() { Destroy(); }
 
@@ -11,6 +18,8 @@ bool SdlWindow::Create(const std::string&, const std::string& title, int clientW
   if (window_ != nullptr) return true;
   clientWidth_ = clientWidth;
   clientHeight_ = clientHeight;
+  focus_ = false;
+  shownOnce_ = false;
   window_ = SDL_CreateWindow(SjisToUtf8(title).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              clientWidth, clientHeight, SDL_WINDOW_HIDDEN);
   if (window_ != nullptr && onCreated) onCreated();
@@ -26,6 +35,7 @@ void SdlWindow::Destroy() {
 
 void SdlWindow::Show(int showCommand) {
   if (window_ == nullptr) return;
+  if (showCommand != SW_HIDE) shownOnce_ = true;
   switch (showCommand) {
     case SW_HIDE: SDL_HideWindow(window_); break;
     case SW_MINIMIZE:
@@ -54,7 +64,11 @@ void SdlWindow::SetTitle(const std::string& title) {
 
 void SdlWindow::Borders(int& top, int& left, int& bottom, int& right) const {
   top = left = bottom = right = 0;
-  if (window_ != nullptr) SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right);
+  if (window_ == nullptr) return;
+  if (!shownOnce_ || SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) {
+    left = right = bottom = kAssumedFrame;
+    top = kAssumedFrame + kAssumedCaption;
+  }
 }
 
 void SdlWindow::Move(int x, int y, int width, int height) {
@@ -88,7 +102,7 @@ DisplayMetrics SdlWindow::GetDisplayMetrics() const {
   m.workArea = {usable.x, usable.y, usable.x + usable.w, usable.y + usable.h};
   m.fullScreenClientWidth = usable.w;
   m.fullScreenClientHeight = usable.h;
-  // The desktop tells the frame's size only once a window exists.
+  // The desktop tells the frame's size only once the window exists and is shown.
   int top, left, bottom, right;
   Borders(top, left, bottom, right);
   m.fixedFrameWidth = left;
@@ -139,8 +153,16 @@ void SdlWindow::Translate(const SDL_Event& e) {
       if (window_ == nullptr || e.window.windowID != SDL_GetWindowID(window_)) break;
       switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE: Queue(WM_CLOSE, 0, 0); break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: Queue(WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, IsMinimized()), 0); break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: Queue(WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, IsMinimized()), 0); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          focus_ = true;
+          activation_.FocusGained(e.window.timestamp);
+          Queue(WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, IsMinimized()), 0);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          focus_ = false;
+          activation_.FocusLost();
+          Queue(WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, IsMinimized()), 0);
+          break;
         case SDL_WINDOWEVENT_MINIMIZED: Queue(WM_SIZE, SIZE_MINIMIZED, 0); break;
         case SDL_WINDOWEVENT_RESTORED:
           Queue(WM_SIZE, SIZE_RESTORED, MAKELPARAM(clientWidth_, clientHeight_));
@@ -183,9 +205,26 @@ void SdlWindow::Translate(const SDL_Event& e) {
         case SDL_BUTTON_MIDDLE: message = down ? (twice ? WM_MBUTTONDBLCLK : WM_MBUTTONDOWN) : WM_MBUTTONUP; break;
         default: break;
       }
-      if (message != 0) Queue(message, MouseKeys(), FramePosition(e.button.x, e.button.y));
+      if (message == 0) break;
+      switch (activation_.Filter(message, e.button.timestamp, focus_)) {
+        case ActivationClick::Verdict::kPass:
+          Queue(message, MouseKeys(), FramePosition(e.button.x, e.button.y));
+          break;
+        case ActivationClick::Verdict::kDrop:
+          break;
+        case ActivationClick::Verdict::kDropAndActivate:
+          // Without a desktop that focuses on click, the window takes the focus itself.
+          SDL_RaiseWindow(window_);
+          SDL_SetWindowInputFocus(window_);
+          break;
+      }
       break;
     }
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      if (onRenderReset) onRenderReset();
+      Queue(WM_PAINT, 0, 0);
+      break;
     case SDL_MOUSEWHEEL: {
       int notches = e.wheel.y;
       if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
@@ -283,7 +322,10 @@ void SdlWindow::SetCursorPos(POINT framePosition) {
   SDL_WarpMouseInWindow(window_, p.x, p.y);
 }
 
-void SdlWindow::ShowCursor(bool show) { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
+void SdlWindow::ShowCursor(bool show) {
+  cursorCount_ += show ? 1 : -1;
+  SDL_ShowCursor(cursorCount_ >= 0 ? SDL_ENABLE : SDL_DISABLE);
+}
 void SdlWindow::SetCapture(bool capture) { SDL_CaptureMouse(capture ? SDL_TRUE : SDL_FALSE); }
 
 bool SdlWindow::HasFocus() const {

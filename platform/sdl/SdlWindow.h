@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "platform/ActivationClick.h"
 #include "platform/FrameMapping.h"
 #include "platform/FrameSize.h"
 #include "platform/Window.h"
@@ -55,6 +56,8 @@ class SdlWindow : public Window {
   std::function<void()> onCreated;
   // The window's picture was lost (exposed, resized) and must be shown again.
   std::function<void()> onExposed;
+  // The renderer dropped its textures or targets.
+  std::function<void()> onRenderReset;
 
  private:
   struct Timer {
@@ -76,6 +79,10 @@ class SdlWindow : public Window {
   std::map<UINT, Timer> timers_;
   bool quitPosted_ = false;
   int quitCode_ = 0;
+  int cursorCount_ = 0;
+  bool focus_ = false;  // as the focus events so far tell it
+  bool shownOnce_ = false;
+  ActivationClick activation_;
 };
 
 }  // namespace platform

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "platform/DebugOutput.h"
 #include "platform/Platform.h"
 #include "runtime/display/LayerList.h"
+#include "runtime/stores/Parameters.h"
 
 CDirectDraw* directDraw = nullptr;
 
@@ -76,6 +78,8 @@ int32_t CDirectDraw::Init(platform::Window* window, bool windowed, int32_t width
       depth == depth_)
     return 0;
   Release();
+  cursorControl_ = parameters == nullptr || parameters->GetCursorControl();
+  bltOnce_ = parameters == nullptr || parameters->GetBltOnce();
   window_ = window;
   windowed_ = windowed;
   width_ = width;
@@ -126,12 +130,9 @@ int32_t CDirectDraw::UpdateBounds() {
     output_ = window_->GetWindowRect();
     offset_ = POINT{};
   } else {
-    int sw = kFrameWidth, sh = kFrameHeight;
-    if (window_) {
-      const platform::DisplayMetrics m = window_->GetDisplayMetrics();
-      sw = m.screenWidth;
-      sh = m.screenHeight;
-    }
+    // The mode in effect, which the back buffer has the size of; the desktop's
+    // own size may be another until the switch is done.
+    const int sw = back_.IsValid() ? back_.Width() : fullWidth_, sh = back_.IsValid() ? back_.Height() : fullHeight_;
     output_ = RECT{0, 0, sw, sh};
     offset_ = POINT{std::max(0, (sw - kFrameWidth) / 2), std::max(0, (sh - kFrameHeight) / 2)};
   }
@@ -166,18 +167,42 @@ int32_t CDirectDraw::ConvertImage(const CImage* image, int32_t x, int32_t y, con
   return ConvertRect(image, x, y, &r);
 }
 
-void CDirectDraw::CopyToScreen(const RECT& backRect) {
-  platform::PresenterSurface* surface = Surface();
-  if (!surface || !back_.IsValid()) return;
+bool CDirectDraw::Upload(platform::PresenterSurface& surface, const RECT& backRect, bool& uploaded) {
   // The surface holds the frame; the back buffer holds it at the offset.
-  RECT b{std::max(backRect.left, offset_.x), std::max(backRect.top, offset_.y),
-         std::min({backRect.right, offset_.x + kFrameWidth, back_.Width()}),
-         std::min({backRect.bottom, offset_.y + kFrameHeight, back_.Height()})};
-  if (b.left >= b.right || b.top >= b.bottom) return;
+  const RECT b{std::max(backRect.left, offset_.x), std::max(backRect.top, offset_.y),
+               std::min({backRect.right, offset_.x + kFrameWidth, back_.Width()}),
+               std::min({backRect.bottom, offset_.y + kFrameHeight, back_.Height()})};
+  if (b.left >= b.right || b.top >= b.bottom) return true;
   const RECT frameRect{b.left - offset_.x, b.top - offset_.y, b.right - offset_.x, b.bottom - offset_.y};
-  const uint8_t* origin = back_.GetPixelAddress(offset_.x, offset_.y);
-  surface->Upload(origin, back_.Pitch(), frameRect);
-  uploaded_ = true;
+  uploaded = true;
+  return surface.Upload(back_.GetPixelAddress(offset_.x, offset_.y), back_.Pitch(), frameRect);
+}
+
+int32_t CDirectDraw::CopyToScreen(const std::vector<RECT>& backRects) {
+  platform::PresenterSurface* surface = Surface();
+  if (!surface || !back_.IsValid()) return kFail;
+  // The pointer is kept off the picture while it changes, hidden once and shown once.
+  if (cursorControl_) ShowMouseCursor(false);
+  bool uploaded = false;
+  bool done = !surface->IsLost();
+  for (const RECT& r : backRects) {
+    if (!done) break;
+    done = Upload(*surface, r, uploaded);
+  }
+  if (done && uploaded) done = surface->Present();
+  if (!done && surface->IsLost()) {
+    // The device dropped the picture: the surface comes back empty, so all of it is shown again.
+    DebugPrintf("CDirectDraw : the screen's surface was lost; it is set up again.\n");
+    bool whole = false;
+    done = surface->Open(kFrameWidth, kFrameHeight) &&
+           Upload(*surface, RECT{0, 0, back_.Width(), back_.Height()}, whole) && surface->Present();
+  }
+  if (cursorControl_) ShowMouseCursor(true);
+  return done ? 0 : kFail;
+}
+
+void CDirectDraw::ShowMouseCursor(bool show) {
+  if (window_ != nullptr) window_->ShowCursor(show);
 }
 
 int32_t CDirectDraw::Present(bool full, bool blit) {
@@ -198,14 +223,14 @@ int32_t CDirectDraw::Present(bool full, bool blit) {
     }
   }
   if (!blit) return 0;
-  uploaded_ = false;
+  std::vector<RECT> copies;
   if (dirty->IsFull()) {
-    CopyToScreen(RECT{0, 0, back_.Width(), back_.Height()});
+    copies.push_back(RECT{0, 0, back_.Width(), back_.Height()});
   } else if (dirty->Count() > 0) {
     if (bltOnce_) {
       const RECT& b = dirty->Bounds();
       if (b.left <= b.right && b.top <= b.bottom)
-        CopyToScreen(RECT{b.left + offset_.x, b.top + offset_.y, b.right + offset_.x, b.bottom + offset_.y});
+        copies.push_back(RECT{b.left + offset_.x, b.top + offset_.y, b.right + offset_.x, b.bottom + offset_.y});
     } else {
       for (int i = 0; i < dirty->Count(); ++i) {
         if (!dirty->IsValid(i)) continue;
@@ -213,27 +238,24 @@ int32_t CDirectDraw::Present(bool full, bool blit) {
         const RECT r{std::max(d.left, 0), std::max(d.top, 0), std::min(d.right, kFrameWidth),
                      std::min(d.bottom, kFrameHeight)};
         if (r.left >= r.right || r.top >= r.bottom) continue;
-        CopyToScreen(RECT{r.left + offset_.x, r.top + offset_.y, r.right + offset_.x, r.bottom + offset_.y});
+        copies.push_back(RECT{r.left + offset_.x, r.top + offset_.y, r.right + offset_.x, r.bottom + offset_.y});
       }
     }
   }
-  if (uploaded_)
-    if (platform::PresenterSurface* surface = Surface()) surface->Present();
+  const int32_t result = copies.empty() ? 0 : CopyToScreen(copies);
   dirty->Reset();
   list_->SetChanged(false);
-  return 0;
+  return result;
 }
 
 int32_t CDirectDraw::Restore(const CImage* image) {
   ConvertImage(image ? image : frame_, 0, 0, nullptr);
-  uploaded_ = false;
-  CopyToScreen(RECT{0, 0, back_.Width(), back_.Height()});
-  if (uploaded_)
-    if (platform::PresenterSurface* surface = Surface()) surface->Present();
-  return 0;
+  return CopyToScreen({RECT{0, 0, back_.Width(), back_.Height()}});
 }
 
 int32_t CDirectDraw::RestoreSurfaces() {
-  if (!initialised_ || !Surface()) return kNoPointer;
+  platform::PresenterSurface* surface = Surface();
+  if (!initialised_ || !surface) return kNoPointer;
+  if (surface->IsLost() && !surface->Open(kFrameWidth, kFrameHeight)) return kFail;
   return 0;
 }

@@ -1,8 +1,12 @@
 // The presenter: converts the changed parts of the 800x600 frame into a back
 // buffer the size of the output mode and hands them to the platform's surface,
-// in a window or centred in full screen.
+// in a window or centred in full screen. The one-copy and cursor-control
+// settings are read at each set-up. A copy the screen refuses is reported as
+// E_FAIL; a surface the device lost is opened again and shown whole.
+// Main thread only.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "platform/Win32Types.h"
 #include "platform/FrameSize.h"
@@ -64,8 +68,11 @@ class CDirectDraw {
  private:
   int32_t CreateSurfaces();
   platform::PresenterSurface* Surface() const;
-  // Uploads a part of the back buffer (back-buffer coordinates) to the frame position it shows.
-  void CopyToScreen(const RECT& backRect);
+  // Uploads parts of the back buffer (back-buffer coordinates) to the frame
+  // positions they show and presents them: 0 or E_FAIL.
+  int32_t CopyToScreen(const std::vector<RECT>& backRects);
+  bool Upload(platform::PresenterSurface& surface, const RECT& backRect, bool& uploaded);
+  void ShowMouseCursor(bool show);
 
   bool initialised_ = false;
   platform::PresenterSurface* surface_ = nullptr;
@@ -80,9 +87,9 @@ class CDirectDraw {
   uint32_t redMask_ = 0, greenMask_ = 0, blueMask_ = 0;
   int formatCode_ = kCopy32;
   bool bltOnce_ = true;
+  bool cursorControl_ = true;
   int32_t fullWidth_ = kFrameWidth, fullHeight_ = kFrameHeight;
   bool (*transitionRunning_)() = nullptr;
-  bool uploaded_ = false;
   CImage back_;
 };
 

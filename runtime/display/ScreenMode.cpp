@@ -97,9 +97,9 @@ bool ScreenMode::SetFullScreen(bool full) {
       return false;
     }
     if (directDraw != nullptr) {
-      int w, h;
-      GetFullScreenSize(w, h);
-      directDraw->SetFullScreenSize(w, h);
+      // The presenter centres the frame in the mode the switch goes to, not in
+      // the desktop as it is before it.
+      directDraw->SetFullScreenSize(fullScreenMode_.width, fullScreenMode_.height);
       directDraw->Init(mainWindow, false, kFrameWidth, kFrameHeight, searchDepth_);
     }
     if (windowPlacement != nullptr) windowPlacement->Save(mainWindow);
@@ -107,10 +107,15 @@ bool ScreenMode::SetFullScreen(bool full) {
     savedLeft_ = r.left;
     savedTop_ = r.top;
     if (!modes->EnterFullScreen(fullScreenMode_)) {
-      // The display refused: back to the window as it was.
-      if (directDraw != nullptr) directDraw->Init(mainWindow, true, kFrameWidth, kFrameHeight, searchDepth_);
+      // The display refused: the window goes back as it was, wherever the
+      // attempt left it, and nothing else changes.
+      mainWindow->Move(r.left, r.top, r.right - r.left, r.bottom - r.top);
+      if (directDraw != nullptr) {
+        directDraw->Init(mainWindow, true, kFrameWidth, kFrameHeight, searchDepth_);
+        directDraw->UpdateBounds();
+      }
       if (windowPlacement != nullptr) windowPlacement->Free();
-      CommonEnd(false);
+      mainWindow->PostMessage(WM_PAINT, 0, 0);
       return false;
     }
     displayChanged_ = true;

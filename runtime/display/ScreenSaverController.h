@@ -1,16 +1,15 @@
-// Switches the screen saver off while the story plays by itself, and puts back
-// what it found at the end. The desktop's switch is reached through two hooks
-// that the platform sets; without them the controller only logs.
+// The desktop's screen saver, through the platform: switched off in full
+// screen (and by the story while it plays by itself), and put back to what was
+// found at construction whenever that ends and at destruction. Without a
+// platform screen saver it only logs. Main thread only.
 #pragma once
 
 class ScreenSaverController {
  public:
-  // The platform's switch; either may be empty.
-  static bool (*queryEnabled)();
-  static void (*setEnabled)(bool enabled);
-
   ScreenSaverController();
   ~ScreenSaverController();
+  ScreenSaverController(const ScreenSaverController&) = delete;
+  ScreenSaverController& operator=(const ScreenSaverController&) = delete;
   void SetActive(bool active);
   bool WasEnabled() const { return wasEnabled_; }
 

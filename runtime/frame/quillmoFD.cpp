@@ -252,24 +252,28 @@ bool RegisterMainWindowClass() { return windowClassName[0] != '\0'; }
 int CreateMainWindow(int showCommand) {
   platform::Platform* p = platform::Current();
   platform::Window& window = *p->window;
-  const platform::DisplayMetrics metrics = window.GetDisplayMetrics();
-  if (metrics.screenWidth < kFrameWidth || metrics.screenHeight < kFrameHeight) {
-    DebugPrintf("画面せますぎ: %d x %d pixel\n", metrics.screenWidth, metrics.screenHeight);
+  const platform::DisplayMetrics desktop = window.GetDisplayMetrics();
+  if (desktop.screenWidth < kFrameWidth || desktop.screenHeight < kFrameHeight) {
+    DebugPrintf("画面せますぎ: %d x %d pixel\n", desktop.screenWidth, desktop.screenHeight);
     if (ShowMessageBox(IDS_SCREEN_TOO_SMALL, MB_YESNO) == IDNO || platform::TerminationRequested()) return 0;
   }
+  // The frame and caption sizes are the window's own: it exists (hidden) before they are read.
+  if (!window.Create(windowClassName, windowTitle, kFrameWidth, kFrameHeight)) return 0;
+  const platform::DisplayMetrics metrics = window.GetDisplayMetrics();
   const int outerWidth = kFrameWidth + 2 * metrics.fixedFrameWidth;
   const int outerHeight = kFrameHeight + metrics.captionHeight + 2 * metrics.fixedFrameHeight;
   if (outerWidth > metrics.fullScreenClientWidth || outerHeight > metrics.fullScreenClientHeight) {
     DebugPrintf("画面せますぎ2: %d x %d pixel\n", metrics.screenWidth, metrics.screenHeight);
     if (parameters != nullptr) {
       if (!parameters->GetScreenMode() &&
-          (ShowMessageBox(IDS_ASK_FULL_SCREEN, MB_YESNO) == IDNO || platform::TerminationRequested()))
+          (ShowMessageBox(IDS_ASK_FULL_SCREEN, MB_YESNO) == IDNO || platform::TerminationRequested())) {
+        window.Destroy();
         return 0;
+      }
       parameters->SetScreenMode(true);  // saves the settings
       forcedFullScreen = true;
     }
   }
-  if (!window.Create(windowClassName, windowTitle, kFrameWidth, kFrameHeight)) return 0;
   mainWindow = &window;
   // Centred in the work area, never above or left of it.
   const RECT& work = metrics.workArea;

@@ -6,77 +6,23 @@
 #include <memory>
 #include <vector>
 
-#include "platform/PresenterSurface.h"
-#include "platform/Window.h"
+#include <filesystem>
+#include <unistd.h>
+
+#include "platform/headless/HeadlessSurface.h"
+#include "platform/headless/HeadlessWindow.h"
 #include "runtime/display/InitGraphics.h"
 #include "runtime/display/LayerList.h"
+#include "runtime/stores/quillmoFDParameters.h"
 
 namespace {
-
-// Keeps what was uploaded in a frame-sized picture and records every call.
-class FakeSurface : public platform::PresenterSurface {
- public:
-  bool Open(int width, int height) override {
-    if (refuse) return false;
-    open = true;
-    pixels.assign(size_t(width) * height, 0);
-    return true;
-  }
-  void Close() override { open = false; }
-  bool IsOpen() const override { return open; }
-  void Upload(const uint8_t* data, int pitch, const RECT& rect) override {
-    uploads.push_back(rect);
-    for (int y = rect.top; y < rect.bottom; ++y)
-      std::memcpy(&pixels[size_t(y) * 800 + rect.left], data + size_t(y) * pitch + size_t(rect.left) * 4,
-                  size_t(rect.right - rect.left) * 4);
-  }
-  void Present() override { ++presents; }
-
-  bool refuse = false, open = false;
-  std::vector<uint32_t> pixels;
-  std::vector<RECT> uploads;
-  int presents = 0;
-};
-
-// Only the display metrics matter to the presenter.
-class FakeWindow : public platform::Window {
- public:
-  int screenWidth = 800, screenHeight = 600;
-  bool Create(const std::string&, const std::string&, int, int) override { return true; }
-  void Destroy() override {}
-  bool IsCreated() const override { return true; }
-  void Show(int) override {}
-  bool IsMinimized() const override { return false; }
-  bool IsVisible() const override { return true; }
-  void BringToFront() override {}
-  void SetTitle(const std::string&) override {}
-  void Move(int, int, int, int) override {}
-  RECT GetWindowRect() const override { return RECT{10, 20, 810, 620}; }
-  platform::DisplayMetrics GetDisplayMetrics() const override {
-    platform::DisplayMetrics m;
-    m.screenWidth = screenWidth;
-    m.screenHeight = screenHeight;
-    return m;
-  }
-  bool PeekMessage(MSG&, bool) override { return false; }
-  void PostMessage(UINT, WPARAM, LPARAM) override {}
-  void PostQuitMessage(int) override {}
-  bool SetTimer(UINT, UINT) override { return true; }
-  void KillTimer(UINT) override {}
-  bool IsKeyDown(int) const override { return false; }
-  POINT GetCursorPos() const override { return POINT{}; }
-  void SetCursorPos(POINT) override {}
-  void ShowCursor(bool) override {}
-  void SetCapture(bool) override {}
-  bool HasFocus() const override { return true; }
-  void EnableTextInput(bool) override {}
-};
 
 bool transitionRunning = false;
 
 class Presenter : public ::testing::Test {
  protected:
   void SetUp() override {
+    window.Create("c", "t", 800, 600);
     list = std::make_unique<LayerList>();
     layerList = list.get();
     dirtyRectList = &dirty;
@@ -105,10 +51,19 @@ class Presenter : public ::testing::Test {
     list.reset();
     transitionRunning = false;
   }
-  uint32_t Shown(int x, int y) const { return surface.pixels[size_t(y) * 800 + x]; }
+  uint32_t Shown(int x, int y) const { return surface.ShownAt(x, y); }
+  // The screen shows the whole frame as composed.
+  bool ShowsTheFrame() const {
+    return surface.Shown().size() == frame->Size() && std::memcmp(surface.Shown().data(), frame->Bits(), frame->Size()) == 0;
+  }
+  // The desktop's size, which full screen must not go by.
+  void SetDesktop(int width, int height) {
+    window.displayMetrics.screenWidth = width;
+    window.displayMetrics.screenHeight = height;
+  }
 
-  FakeSurface surface;
-  FakeWindow window;
+  platform::HeadlessSurface surface;
+  platform::HeadlessWindow window{[] { return uint64_t{0}; }};
   DirtyRectList dirty;
   std::unique_ptr<LayerList> list;
   std::unique_ptr<CImage> frame;
@@ -127,8 +82,8 @@ TEST_F(Presenter, InitGraphicsWiresEverythingAndEffectLayerStartsHidden) {
   EXPECT_EQ(list->GetDirtyRectList(), &dirty);
   EXPECT_EQ(presenter->Init(&window, true, 800, 600, 32), 0);  // same arguments: nothing redone
   CDirectDraw refused;
-  FakeSurface broken;
-  broken.refuse = true;
+  platform::HeadlessSurface broken;
+  broken.refuseOpen = true;
   refused.SetSurface(&broken);
   directDraw = &refused;
   EXPECT_FALSE(InitGraphics(&window));
@@ -141,16 +96,16 @@ TEST_F(Presenter, ShowsComposedFrameAndResetsDirtyList) {
   EXPECT_EQ(dirty.Count(), 0);
   EXPECT_FALSE(list->IsChanged());
   // A typing-sized change uploads only its bounding rectangle.
-  surface.uploads.clear();
+  surface.uploadedRects.clear();
   RECT glyph{101, 50, 120, 74};
   background.FillRect(&glyph, RGB(255, 255, 255), 255);
   list->Invalidate(nullptr, &glyph);
   presenter->Present(false, true);
-  ASSERT_EQ(surface.uploads.size(), 1u);
-  EXPECT_EQ(surface.uploads[0].left, 101);  // the bounds, as they were added
-  EXPECT_EQ(surface.uploads[0].right, 120);
+  ASSERT_EQ(surface.uploadedRects.size(), 1u);
+  EXPECT_EQ(surface.uploadedRects[0].left, 101);  // the bounds, as they were added
+  EXPECT_EQ(surface.uploadedRects[0].right, 120);
   EXPECT_EQ(Shown(101, 50), 0xFFFFFFFFu);
-  EXPECT_EQ(std::memcmp(surface.pixels.data(), frame->Bits(), frame->Size()), 0);
+  EXPECT_TRUE(ShowsTheFrame());
 }
 
 TEST_F(Presenter, ConvertWithoutCopyKeepsRectanglesAndTransitionsBlockAll) {
@@ -175,23 +130,24 @@ TEST_F(Presenter, ConvertWithoutCopyKeepsRectanglesAndTransitionsBlockAll) {
 TEST_F(Presenter, PerRectangleCopiesWhenBltOnceIsOff) {
   presenter->Present(true, true);
   presenter->SetBltOnce(false);
-  surface.uploads.clear();
+  surface.uploadedRects.clear();
   RECT a{0, 0, 10, 10}, b{700, 500, 710, 510};
   list->Invalidate(nullptr, &a);
   list->Invalidate(nullptr, &b);
   presenter->Present(false, true);
-  ASSERT_EQ(surface.uploads.size(), 2u);
-  EXPECT_EQ(surface.uploads[1].left, 700);
+  ASSERT_EQ(surface.uploadedRects.size(), 2u);
+  EXPECT_EQ(surface.uploadedRects[1].left, 700);
 }
 
-TEST_F(Presenter, FullScreenCentresFrameInLargerModeWithBlackBorder) {
+TEST_F(Presenter, FullScreenCentresFrameInTheModeInEffectWithBlackBorder) {
+  // The desktop is larger than the mode: the mode in effect places the frame.
+  SetDesktop(1280, 1024);
   presenter->SetFullScreenSize(1024, 768);
-  window.screenWidth = 1024;
-  window.screenHeight = 768;
   ASSERT_EQ(presenter->Init(&window, false, 800, 600, 32), 0);
   presenter->UpdateBounds();
   EXPECT_EQ(presenter->FullScreenOffset().x, 112);
   EXPECT_EQ(presenter->FullScreenOffset().y, 84);
+  EXPECT_EQ(presenter->OutputRect().right, 1024);
   presenter->Present(true, true);
   const CImage& back = presenter->BackBuffer();
   EXPECT_EQ(back.Width(), 1024);
@@ -199,30 +155,112 @@ TEST_F(Presenter, FullScreenCentresFrameInLargerModeWithBlackBorder) {
   EXPECT_EQ(back.GetPixelRaw(112, 84), 0xFF0A141Eu);
   EXPECT_EQ(back.GetPixelRaw(911, 683), 0xFF0A141Eu);
   EXPECT_EQ(back.GetPixelRaw(912, 683), 0u);
-  EXPECT_EQ(std::memcmp(surface.pixels.data(), frame->Bits(), frame->Size()), 0);
+  EXPECT_TRUE(ShowsTheFrame());
   // A dirty rectangle lands at the same frame position.
-  surface.uploads.clear();
+  surface.uploadedRects.clear();
   RECT r{10, 20, 50, 60};
   background.FillRect(&r, RGB(1, 2, 3), 255);
   list->Invalidate(nullptr, &r);
   presenter->Present(false, true);
-  ASSERT_EQ(surface.uploads.size(), 1u);
-  EXPECT_EQ(surface.uploads[0].left, 10);
-  EXPECT_EQ(surface.uploads[0].bottom, 60);
+  ASSERT_EQ(surface.uploadedRects.size(), 1u);
+  EXPECT_EQ(surface.uploadedRects[0].left, 10);
+  EXPECT_EQ(surface.uploadedRects[0].bottom, 60);
   EXPECT_EQ(back.GetPixelRaw(122, 104), 0xFF010203u);
+  EXPECT_TRUE(ShowsTheFrame());
 }
 
-TEST_F(Presenter, ScreenWiderThanModeNeverWritesPastTheBackBuffer) {
-  // The screen reports more than the mode holds: the offset would push columns out.
+TEST_F(Presenter, DesktopLargerThanAnExactModeShowsTheWholeFrame) {
+  SetDesktop(1000, 700);
   presenter->SetFullScreenSize(640, 480);  // too small for the frame: taken as 800x600
-  window.screenWidth = 1000;
-  window.screenHeight = 600;
   ASSERT_EQ(presenter->Init(&window, false, 800, 600, 32), 0);
   presenter->UpdateBounds();
   EXPECT_EQ(presenter->BackBuffer().Width(), 800);
-  EXPECT_EQ(presenter->FullScreenOffset().x, 100);
-  presenter->Present(true, true);  // ASan checks the writes
-  EXPECT_EQ(presenter->BackBuffer().GetPixelRaw(799, 0), 0xFF0A141Eu);
+  EXPECT_EQ(presenter->FullScreenOffset().x, 0);
+  EXPECT_EQ(presenter->FullScreenOffset().y, 0);
+  RECT corner{0, 0, 8, 8};
+  background.FillRect(&corner, RGB(200, 0, 0), 255);
+  presenter->Present(true, true);
+  EXPECT_EQ(Shown(0, 0), 0xFFC80000u);
+  EXPECT_TRUE(ShowsTheFrame());
+}
+
+class PresenterSettings : public Presenter {
+ protected:
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() / ("presenter-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    settings = std::make_unique<quillmoFDParameters>(dir.string() + "/");
+    parameters = settings.get();
+    Presenter::SetUp();
+  }
+  void TearDown() override {
+    Presenter::TearDown();
+    parameters = nullptr;
+    settings.reset();
+    std::filesystem::remove_all(dir);
+  }
+  std::filesystem::path dir;
+  std::unique_ptr<quillmoFDParameters> settings;
+};
+
+TEST_F(PresenterSettings, OneCopyAndCursorControlAreTakenFromTheSettingsAtSetUp) {
+  struct Case {
+    bool bltOnce, cursorControl;
+    size_t uploads;
+    int hides;
+  } cases[] = {{true, true, 1, 1}, {true, false, 1, 0}, {false, true, 2, 1}, {false, false, 2, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "bltOnce " << c.bltOnce << " cursorControl " << c.cursorControl);
+    settings->bltOnce = c.bltOnce;
+    settings->cursorControl = c.cursorControl;
+    presenter->Release();
+    ASSERT_EQ(presenter->Init(&window, true, 800, 600, 32), 0);
+    presenter->UpdateBounds();
+    presenter->Present(true, true);
+    surface.uploadedRects.clear();
+    window.cursorHides = 0;
+    RECT a{0, 0, 10, 10}, b{700, 500, 710, 510};
+    list->Invalidate(nullptr, &a);
+    list->Invalidate(nullptr, &b);
+    EXPECT_EQ(presenter->Present(false, true), 0);
+    EXPECT_EQ(surface.uploadedRects.size(), c.uploads);
+    // Hidden once for the pass and shown again: the count is balanced.
+    EXPECT_EQ(window.cursorHides, c.hides);
+    EXPECT_EQ(window.cursorCount, 0);
+    EXPECT_TRUE(window.cursorShown);
+    window.cursorHides = 0;
+    presenter->Restore(nullptr);
+    EXPECT_EQ(window.cursorHides, c.hides);
+    EXPECT_EQ(window.cursorCount, 0);
+  }
+}
+
+TEST_F(Presenter, ACopyTheScreenRefusesIsReportedAsFailed) {
+  surface.refusePresent = true;
+  EXPECT_LT(presenter->Present(true, true), 0);
+  EXPECT_LT(presenter->Restore(nullptr), 0);
+  surface.refusePresent = false;
+  EXPECT_EQ(presenter->Present(true, true), 0);
+  EXPECT_EQ(presenter->Restore(nullptr), 0);
+}
+
+TEST_F(Presenter, ALostSurfaceIsOpenedAgainAndShownWhole) {
+  presenter->Present(true, true);
+  ASSERT_TRUE(ShowsTheFrame());
+  // A render reset: the screen is blank, and only a small part changes next.
+  surface.Lose();
+  RECT glyph{100, 100, 110, 110};
+  background.FillRect(&glyph, RGB(255, 255, 255), 255);
+  list->Invalidate(nullptr, &glyph);
+  EXPECT_EQ(presenter->Present(false, true), 0);
+  EXPECT_FALSE(surface.IsLost());
+  EXPECT_EQ(surface.opens, 2);
+  EXPECT_TRUE(ShowsTheFrame());
+  EXPECT_EQ(dirty.Count(), 0);
+  // The window's repaint after a reset shows it whole as well.
+  surface.Lose();
+  EXPECT_EQ(presenter->Restore(nullptr), 0);
+  EXPECT_TRUE(ShowsTheFrame());
 }
 
 TEST(PresenterFormats, CodesFromMasksAndRowConversion) {

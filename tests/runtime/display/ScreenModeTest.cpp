@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -12,7 +13,11 @@
 #include "platform/DebugOutput.h"
 #include "platform/headless/HeadlessDisplayModes.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "runtime/display/CDirectDraw.h"
+#include "runtime/display/InitGraphics.h"
+#include "runtime/display/LayerList.h"
 #include "runtime/display/ScreenMode.h"
+#include "runtime/display/ScreenSaverController.h"
 #include "runtime/display/WindowPlacement.h"
 #include "runtime/display/MainWindow.h"
 #include "runtime/stores/quillmoFDParameters.h"
@@ -93,15 +98,127 @@ TEST_F(ScreenModeTest, NoModeShowsTheMessageAndChangesNothing) {
   EXPECT_FALSE(settings->GetScreenMode());
 }
 
-TEST_F(ScreenModeTest, RefusedDisplaySwitchLeavesTheWindowAndTheSetting) {
-  ScreenMode modes;
-  display().refuseSwitch = true;
-  modes.Toggle();
-  EXPECT_FALSE(settings->GetScreenMode());
-  EXPECT_FALSE(modes.DisplayChanged());
-  const RECT r = p->TestWindow().GetWindowRect();
-  EXPECT_EQ(r.left, 100);
-  EXPECT_EQ(placement->Count(), 0);
+TEST_F(ScreenModeTest, RefusedDisplaySwitchChangesNothing) {
+  struct Case {
+    const char* name;
+    bool refuseSwitch, refuseAfterMove;
+  } cases[] = {{"refused at once", true, false}, {"refused after the window went to the corner", false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScreenModeTest::TearDown();
+    ScreenModeTest::SetUp();
+    ScreenSaverController saver;
+    ScreenMode modes;
+    display().refuseSwitch = c.refuseSwitch;
+    display().refuseAfterMove = c.refuseAfterMove;
+    modes.Toggle();
+    EXPECT_FALSE(settings->GetScreenMode());
+    EXPECT_FALSE(modes.DisplayChanged());
+    const RECT r = p->TestWindow().GetWindowRect();
+    EXPECT_EQ(r.left, 100);
+    EXPECT_EQ(r.top, 50);
+    EXPECT_EQ(r.right, 906);
+    EXPECT_EQ(r.bottom, 676);
+    EXPECT_EQ(placement->Count(), 0);
+    EXPECT_TRUE(p->TestScreenSaver().enabled);
+  }
+}
+
+TEST_F(ScreenModeTest, TheScreenSaverIsOffInFullScreenOnlyAndBackAsFoundAfterwards) {
+  for (bool foundEnabled : {true, false}) {
+    SCOPED_TRACE(foundEnabled ? "found enabled" : "found disabled");
+    p->TestScreenSaver().enabled = foundEnabled;
+    p->TestScreenSaver().switches.clear();
+    {
+      ScreenSaverController saver;
+      screenSaverController = &saver;
+      ScreenMode modes;
+      modes.Toggle();
+      EXPECT_FALSE(p->TestScreenSaver().enabled);
+      modes.Toggle();
+      EXPECT_EQ(p->TestScreenSaver().enabled, foundEnabled);
+      modes.Toggle();
+      EXPECT_FALSE(p->TestScreenSaver().enabled);
+      screenSaverController = nullptr;
+    }
+    // The way out puts back what was found, full screen or not.
+    EXPECT_EQ(p->TestScreenSaver().enabled, foundEnabled);
+    settings->SetScreenMode(false);
+  }
+}
+
+// The frame as the screen shows it in full screen, through the real presenter.
+class FullScreenPicture : public ScreenModeTest {
+ protected:
+  void SetUp() override {
+    ScreenModeTest::SetUp();
+    list = std::make_unique<LayerList>();
+    layerList = list.get();
+    dirtyRectList = &dirty;
+    frameImage = &frame;
+    presenter = std::make_unique<CDirectDraw>();
+    directDraw = presenter.get();
+    ASSERT_TRUE(InitGraphics(mainWindow));
+    // A picture whose every corner differs.
+    background.ClearToColor(RGB(10, 20, 30));
+    for (const RECT& r : {RECT{0, 0, 4, 4}, RECT{796, 0, 800, 4}, RECT{0, 596, 4, 600}, RECT{796, 596, 800, 600}})
+      background.FillRect(&r, RGB(uint8_t(r.left / 4), uint8_t(r.top / 4), 200), 255);
+    backgroundLayer = std::make_unique<Layer>(&background);
+    list->Add(backgroundLayer.get());
+  }
+  void TearDown() override {
+    backgroundLayer.reset();
+    directDraw = nullptr;
+    presenter.reset();
+    frameImage = nullptr;
+    dirtyRectList = nullptr;
+    layerList = nullptr;
+    list.reset();
+    ScreenModeTest::TearDown();
+  }
+  bool ScreenShowsTheFrame() {
+    const std::vector<uint8_t>& shown = p->TestSurface().Shown();
+    return shown.size() == frame.Size() && std::memcmp(shown.data(), frame.Bits(), frame.Size()) == 0;
+  }
+
+  DirtyRectList dirty;
+  std::unique_ptr<LayerList> list;
+  CImage frame;
+  std::unique_ptr<CDirectDraw> presenter;
+  CImage background{800, 600, 32};
+  std::unique_ptr<Layer> backgroundLayer;
+};
+
+TEST_F(FullScreenPicture, ADesktopLargerThanTheModeShowsTheWholeFrame) {
+  struct Case {
+    const char* name;
+    int modeNumber;  // -1: the searched 800x600 mode
+    int offsetX, offsetY;
+  } cases[] = {{"800x600", -1, 0, 0}, {"1024x768 named by the settings", 4, 112, 84}};
+  display().modes.push_back({1024, 768, 32, 60, 0});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    settings->fullScreenMode = c.modeNumber;
+    ScreenMode modes;
+    if (c.modeNumber >= 0) modes.SetDefaultScreenMode(c.modeNumber);
+    // The desktop is 1280x1024 before the switch and stays so in its metrics.
+    ASSERT_EQ(p->TestWindow().GetDisplayMetrics().screenWidth, 1280);
+    ASSERT_TRUE(modes.SetFullScreen(true));
+    presenter->Present(true, true);
+    EXPECT_EQ(presenter->FullScreenOffset().x, c.offsetX);
+    EXPECT_EQ(presenter->FullScreenOffset().y, c.offsetY);
+    EXPECT_TRUE(ScreenShowsTheFrame());
+    // A change in a corner reaches the screen at the same frame position.
+    RECT r{796, 596, 800, 600};
+    background.FillRect(&r, RGB(255, 255, 255), 255);
+    list->Invalidate(nullptr, &r);
+    presenter->Present(false, true);
+    EXPECT_EQ(p->TestSurface().ShownAt(799, 599), 0xFFFFFFFFu);
+    EXPECT_TRUE(ScreenShowsTheFrame());
+    ASSERT_TRUE(modes.SetFullScreen(false));
+    presenter->Present(true, true);
+    EXPECT_TRUE(ScreenShowsTheFrame());
+  }
 }
 
 TEST_F(ScreenModeTest, FullScreenAndBackPutsTheWindowWhereItWas) {

@@ -4,30 +4,35 @@
 #include <vector>
 
 #include "platform/DebugOutput.h"
+#include "platform/headless/HeadlessPlatform.h"
 #include "runtime/display/ScreenSaverController.h"
 
 namespace {
 
-bool desktopSaver = true;
-std::vector<bool> switched;
-
-TEST(ScreenSaverController, PutsBackWhatItFound) {
-  ScreenSaverController::queryEnabled = [] { return desktopSaver; };
-  ScreenSaverController::setEnabled = [](bool on) { switched.push_back(on); };
-  std::vector<std::string> lines;
-  debug_output::SetSink([&](const std::string& line) { lines.push_back(line); });
-  {
-    ScreenSaverController controller;
-    controller.SetActive(false);
+TEST(ScreenSaverController, SwitchesTheDesktopAndPutsBackWhatItFound) {
+  for (bool found : {true, false}) {
+    platform::HeadlessPlatform& p = platform::InstallHeadless("./");
+    p.TestScreenSaver().enabled = found;
+    std::vector<std::string> lines;
+    debug_output::SetSink([&](const std::string& line) { lines.push_back(line); });
+    {
+      ScreenSaverController controller;
+      EXPECT_EQ(controller.WasEnabled(), found);
+      controller.SetActive(false);
+      EXPECT_FALSE(p.TestScreenSaver().enabled);
+    }
+    debug_output::SetSink(nullptr);
+    EXPECT_EQ(p.TestScreenSaver().enabled, found);
+    EXPECT_EQ(p.TestScreenSaver().switches, (std::vector<bool>{false, found}));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "ScreenSaverController::SetActive() : スクリーンセイバーは無効です.\n");
+    EXPECT_EQ(lines[1], found ? "ScreenSaverController::SetActive() : スクリーンセイバーは有効です.\n"
+                              : "ScreenSaverController::SetActive() : スクリーンセイバーは無効です.\n");
+    platform::Uninstall();
   }
-  ScreenSaverController::queryEnabled = nullptr;
-  ScreenSaverController::setEnabled = nullptr;
-  { ScreenSaverController withoutDesktop; }  // no switch: only the log line
-  debug_output::SetSink(nullptr);
-  EXPECT_EQ(switched, (std::vector<bool>{false, true}));
-  ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(lines[0], "ScreenSaverController::SetActive() : スクリーンセイバーは無効です.\n");
-  EXPECT_EQ(lines[1], "ScreenSaverController::SetActive() : スクリーンセイバーは有効です.\n");
+  // Without a platform only the line is written.
+  ScreenSaverController alone;
+  alone.SetActive(true);
 }
 
 }  // namespace

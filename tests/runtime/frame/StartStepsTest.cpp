@@ -134,4 +134,45 @@ TEST_F(StartStepsTest, DesktopTooSmallForTheFramedWindowAsksAndForcesFullScreen)
   EXPECT_TRUE(forcedFullScreen);
 }
 
+TEST_F(StartStepsTest, TheWindowIsCentredInTheWorkAreaWithItsDecorations) {
+  platform::DisplayMetrics& m = p->TestWindow().displayMetrics;
+  m.workArea = {0, 24, 1280, 1024};
+  m.fixedFrameWidth = m.fixedFrameHeight = 3;
+  m.captionHeight = 20;
+  RECT placed{};
+  p->TestWindow().whenEmpty = [&](platform::HeadlessWindow& w) {
+    w.whenEmpty = nullptr;
+    placed = w.GetWindowRect();
+    p->TestDialogs().answers.push_back(IDYES);
+    w.Script(WM_CLOSE);
+  };
+  WinMain(SW_SHOWNORMAL);
+  EXPECT_EQ(placed.left, (1280 - 806) / 2);
+  EXPECT_EQ(placed.top, 24 + (1000 - 626) / 2);
+  EXPECT_EQ(placed.right - placed.left, 806);
+  EXPECT_EQ(placed.bottom - placed.top, 626);
+}
+
+TEST_F(StartStepsTest, TheScreenSaverIsLeftToTheDesktopInAWindowAndOffInFullScreen) {
+  for (bool full : {false, true}) {
+    SCOPED_TRACE(full ? "full screen" : "window");
+    settings->SetScreenMode(full);
+    bool enabledWhileRunning = false;
+    p->TestScreenSaver().switches.clear();
+    p->TestWindow().whenEmpty = [&](platform::HeadlessWindow& w) {
+      w.whenEmpty = nullptr;
+      enabledWhileRunning = p->TestScreenSaver().enabled;
+      p->TestDialogs().answers.push_back(IDYES);
+      w.Script(WM_CLOSE);
+    };
+    WinMain(SW_SHOWNORMAL);
+    EXPECT_EQ(enabledWhileRunning, !full);
+    EXPECT_TRUE(p->TestScreenSaver().enabled);  // as found, at exit
+    if (!full) {
+      for (bool on : p->TestScreenSaver().switches) EXPECT_TRUE(on);
+    }
+    p = &platform::InstallHeadless(dir.string() + "/");
+  }
+}
+
 }  // namespace

@@ -493,4 +493,35 @@ TEST(AcceleratorTest, EachShortcutNeedsExactlyItsModifiers) {
   platform::Uninstall();
 }
 
+TEST_F(WindowProcedureTest, TheClickThatActivatesTheWindowNeverReachesTheScene) {
+  const POINT exitButton{664, 410};
+  auto click = [&](uint64_t pause) {
+    window().DesktopButton(WM_LBUTTONDOWN, exitButton);
+    p->Advance(pause);
+    window().DesktopButton(WM_LBUTTONUP, exitButton);
+    RunPosted();
+  };
+  // Another window took the focus; a click on ours only brings it back.
+  window().DesktopFocus(false);
+  RunPosted();
+  Take();
+  click(80);
+  EXPECT_TRUE(windowActive);
+  EXPECT_EQ(window().focusRequests, 1);
+  EXPECT_EQ(Take(), (Events{"activated 2"}));
+  p->Advance(500);
+  click(80);
+  EXPECT_EQ(Take(), (Events{"mouse 664,410 1 0", "mouse 664,410 0 0"}));
+  // A desktop that focuses on click hands the press over just after the focus.
+  window().DesktopFocus(false);
+  p->Advance(500);
+  window().DesktopFocus(true);
+  p->Advance(5);
+  click(80);
+  EXPECT_EQ(Take(), (Events{"activated 0", "activated 1"}));
+  p->Advance(500);
+  click(80);
+  EXPECT_EQ(Take(), (Events{"mouse 664,410 1 0", "mouse 664,410 0 0"}));
+}
+
 }  // namespace
