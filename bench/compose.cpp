@@ -10,11 +10,11 @@
 #include <random>
 #include <vector>
 
-#include "platform/PresenterSurface.h"
 #include "runtime/image/BlendKernels.h"
 #include "runtime/display/CDirectDraw.h"
 #include "runtime/image/CImage.h"
 #include "runtime/display/LayerList.h"
+#include "tests/support/MemorySurface.h"
 
 namespace {
 
@@ -131,29 +131,6 @@ void BM_BlendKernel(benchmark::State& state) {
 }
 BENCHMARK(BM_BlendKernel)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
 
-// A surface that keeps the frame in memory, as a streaming texture's upload would.
-class MemorySurface : public platform::PresenterSurface {
- public:
-  bool Open(int w, int h) override {
-    pixels.assign(size_t(w) * h, 0);
-    return open = true;
-  }
-  void Close() override { open = false; }
-  bool IsOpen() const override { return open; }
-  bool Upload(const uint8_t* data, int pitch, const RECT& r) override {
-    for (int y = r.top; y < r.bottom; ++y)
-      std::memcpy(&pixels[size_t(y) * 800 + r.left], data + size_t(y) * pitch + size_t(r.left) * 4,
-                  size_t(r.right - r.left) * 4);
-    return true;
-  }
-  bool Present() override {
-    benchmark::DoNotOptimize(pixels.data());
-    return true;
-  }
-  bool IsLost() const override { return false; }
-  std::vector<uint32_t> pixels;
-  bool open = false;
-};
 
 // Range 0: a glyph-sized change (24x24) each frame; 1: the whole frame.
 void BM_PresentFrame(benchmark::State& state) {

@@ -10,31 +10,14 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/PresenterSurface.h"
 #include "runtime/display/CDirectDraw.h"
 #include "runtime/display/Layer.h"
 #include "story/message/MessagePanel.h"
 #include "tests/story/message/PanelFixture.h"
+#include "tests/support/MemorySurface.h"
 
 namespace {
 
-class MemorySurface : public platform::PresenterSurface {
- public:
-  bool Open(int w, int h) override {
-    pixels.assign(size_t(w) * h, 0);
-    return open = true;
-  }
-  void Close() override { open = false; }
-  bool IsOpen() const override { return open; }
-  void Upload(const uint8_t* data, int pitch, const RECT& r) override {
-    for (int y = r.top; y < r.bottom; ++y)
-      std::memcpy(&pixels[size_t(y) * 800 + r.left], data + size_t(y) * pitch + size_t(r.left) * 4,
-                  size_t(r.right - r.left) * 4);
-  }
-  void Present() override { benchmark::DoNotOptimize(pixels.data()); }
-  std::vector<uint32_t> pixels;
-  bool open = false;
-};
 
 // A story frame under the panel: an opaque background of noise.
 struct Story {
