@@ -31,11 +31,15 @@ T* Publish(std::unique_ptr<T>& owner, T*& global) {
 }
 }  // namespace
 
+UpperObjectHooks upperObjectHooks;
+
 // Creation order. Items still to come are marked where they belong.
 ProgramObjects::ProgramObjects() {
   // No COM on this platform: nothing to initialise.
   // The warning log needs no construction (platform/DebugOutput).
-  // ViewedCGList (registry of pictures seen): to come with the menus.
+  // ViewedCGList, the registry of pictures seen, belongs to the story layer.
+  if (upperObjectHooks.createFirst) upperObjectHooks.createFirst();
+  upperFirst_ = true;
   // The start-script name.
   startScript_ = std::make_unique<std::string>();
   Publish(startScript_, startScriptName);
@@ -88,7 +92,9 @@ ProgramObjects::ProgramObjects() {
   Publish(silentSound_, silentSound);
   players_ = std::make_unique<CVorbisPlayerManager>();
   Publish(players_, vorbisPlayerManager);
-  // The screen transition ctr2: to come with the story engine.
+  // The screen transition ctr2 belongs to the story layer.
+  if (upperObjectHooks.createAfterSound) upperObjectHooks.createAfterSound();
+  upperAfterSound_ = true;
   // The paths.
   constants_ = std::make_unique<quillmoFDConstants>();
   // The settings, read from "sysparams.txt" in the save directory.
@@ -123,6 +129,7 @@ ProgramObjects::~ProgramObjects() {
   if (parameters == settings_.get()) parameters = nullptr;
   settings_.reset();
   constants_.reset();
+  if (upperAfterSound_ && upperObjectHooks.destroyAfterSound) upperObjectHooks.destroyAfterSound();
   // The players' threads are stopped before the device they play on goes.
   Retire(players_, vorbisPlayerManager);
   Retire(silentSound_, silentSound);
@@ -146,4 +153,5 @@ ProgramObjects::~ProgramObjects() {
   Retire(fontList_, fontList);
   Retire(screenSaver_, screenSaverController);
   Retire(startScript_, startScriptName);
+  if (upperFirst_ && upperObjectHooks.destroyFirst) upperObjectHooks.destroyFirst();
 }
