@@ -30,42 +30,50 @@ struct Part {
 
 class StageWorld : public ::testing::Test {
  protected:
-  void SetUp() override {
-    debug_output::SetSink([this](const std::string& line) { lines.push_back(line); });
-    Paint(background, 900, 700, 11);
-    Paint(yu, 300, 420, 12, -1);
-    Paint(ayu, 201, 300, 13, -1);
-    Paint(narrow, 800, 600, 14);
-    archives.PutPicture("bg01.png", background);
-    archives.PutPicture("bg800.png", narrow);
-    archives.PutPicture("st_yu.png", yu);
-    archives.PutPicture("st_ayu.png", ayu);
+  // The pictures and archives are made once: packing them is the slow part.
+  static void SetUpTestSuite() {
+    w = new World;
+    Paint(w->background, 900, 700, 11);
+    Paint(w->yu, 300, 420, 12, -1);
+    Paint(w->ayu, 201, 300, 13, -1);
+    Paint(w->narrow, 800, 600, 14);
+    w->archives.PutPicture("bg01.png", w->background);
+    w->archives.PutPicture("bg800.png", w->narrow);
+    w->archives.PutPicture("st_yu.png", w->yu);
+    w->archives.PutPicture("st_ayu.png", w->ayu);
     CImage gradient;
     Paint(gradient, 4, 600, 15, 200);
-    archives.PutPicture("grad.png", gradient);
-    archives.Put("st_yu.ani", Ani({{"yu 開き目 5", 100, 60, 21}, {"yu 中目", 100, 60, 22}, {"yu 閉じ目", 100, 60, 23},
-                                   {"yu 閉じ口", 120, 120, 24}, {"yu 中口", 120, 120, 25}, {"yu 開き口", 120, 120, 26},
-                                   {"yu 眉", 0, 0, 27}}));
-    archives.Put("st_ayu.ani", Ani({{"ayu 閉じ口", 40, 90, 31}, {"ayu 中口", 40, 90, 32}, {"ayu 開き口", 40, 90, 33}}));
-    archives.Open();
+    w->archives.PutPicture("grad.png", gradient);
+    w->archives.Put("st_yu.ani", Ani({{"yu 開き目 5", 100, 60, 21}, {"yu 中目", 100, 60, 22}, {"yu 閉じ目", 100, 60, 23},
+                                      {"yu 閉じ口", 120, 120, 24}, {"yu 中口", 120, 120, 25}, {"yu 開き口", 120, 120, 26},
+                                      {"yu 眉", 0, 0, 27}}));
+    w->archives.Put("st_ayu.ani", Ani({{"ayu 閉じ口", 40, 90, 31}, {"ayu 中口", 40, 90, 32}, {"ayu 開き口", 40, 90, 33}}));
+    w->archives.Open();
+  }
+  static void TearDownTestSuite() {
+    delete w;
+    w = nullptr;
+  }
+  void SetUp() override {
+    debug_output::SetSink([this](const std::string& line) { lines.push_back(line); });
     page.Create(800, 600, 32);
     pageLayer = std::make_unique<Layer>(&page);
     display.list.Add(pageLayer.get());
   }
   void TearDown() override { debug_output::SetSink(nullptr); }
 
-  std::vector<uint8_t> Ani(const std::vector<Part>& parts) {
+  static std::vector<uint8_t> Ani(const std::vector<Part>& parts) {
     AniBuilder b(uint16_t(parts.size()));
     for (const Part& p : parts) {
       CImage picture;
       Paint(picture, 12, 6, p.seed, -1);
-      parts_[p.name] = std::make_unique<CImage>();
-      parts_[p.name]->Copy(&picture);
+      w->parts[p.name] = std::make_unique<CImage>();
+      w->parts[p.name]->Copy(&picture);
       b.Layer(p.name, picture, p.x, p.y);
     }
     return b.bytes;
   }
-  const CImage& PartOf(const std::string& layerName) { return *parts_[layerName]; }
+  const CImage& PartOf(const std::string& layerName) { return *w->parts[layerName]; }
   bool Logged(const std::string& line) const {
     for (const auto& l : lines)
       if (l == line) return true;
@@ -77,11 +85,19 @@ class StageWorld : public ::testing::Test {
     display.list.Compose(&frame, true);
   }
 
+  struct World {
+    Archives archives;
+    CImage background, yu, ayu, narrow;
+    std::map<std::string, std::unique_ptr<CImage>> parts;
+  };
+  static inline World* w = nullptr;
   DisplayList display;
-  Archives archives;
-  CImage background, yu, ayu, narrow, page;
+  CImage& background = w->background;
+  CImage& yu = w->yu;
+  CImage& ayu = w->ayu;
+  CImage& narrow = w->narrow;
+  CImage page;
   std::unique_ptr<Layer> pageLayer;
-  std::map<std::string, std::unique_ptr<CImage>> parts_;
   std::vector<std::string> lines;
   FakeEngine engine;
 };
