@@ -37,7 +37,9 @@ bool ViewedCGList::Load() {
   std::string line;
   size_t total = 0, names = 0;
   bool whole = false;
-  char block[1024];
+  // One byte a call: a check value that fails at the end of the stream then
+  // costs nothing of what came before it.
+  char block[1];
   for (;;) {
     const uint32_t got = in.inflate(block, sizeof block);
     if (got == 0) {
