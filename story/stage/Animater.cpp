@@ -45,8 +45,11 @@ void Animater::Attach(Layer* layer, PartPicture* picture) {
   const bool changes = layer->image != image || layer->position.x != at.x || layer->position.y != at.y ||
                        (picture && !layer->shown);
   if (changes) {
-    // Old area, then the new one: only the part's own rectangles become dirty.
-    if (list_) list_->Invalidate(layer, nullptr);
+    // Old area, then the new one: only the part's own rectangles become dirty,
+    // and a frame that replaces one of the same place and size dirties one.
+    const RECT before = layer->Area();
+    const bool wasDrawn = layer->IsDrawn();
+    if (list_ && wasDrawn) list_->Invalidate(layer, nullptr);
     layer->image = image;
     layer->sourceRect = RECT{0, 0, image->Width(), image->Height()};
     layer->position = at;
@@ -54,7 +57,11 @@ void Animater::Attach(Layer* layer, PartPicture* picture) {
       layer->shown = true;
       layer->blend = true;
     }
-    if (list_) list_->Invalidate(layer, nullptr);
+    const RECT after = layer->Area();
+    const bool samePlace = before.left == after.left && before.top == after.top && before.right == after.right &&
+                           before.bottom == after.bottom;
+    if (list_ && !(wasDrawn && samePlace)) list_->Invalidate(layer, nullptr);
+    if (list_) list_->SetChanged(true);
   }
   currentLayer_ = layer;
   if (picture) currentPicture_ = picture;

@@ -3,7 +3,6 @@
 #include "story/stage/ViewedCGList.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -11,6 +10,7 @@
 
 #include "runtime/base/Compression.h"
 #include "tests/story/stage/StageFixtures.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -103,14 +103,16 @@ TEST(ViewedCGList, AFailedWriteKeepsTheOldFileAndReportsIt) {
     ASSERT_TRUE(list.Save());
   }
   const std::vector<uint8_t> before = ReadAll(path);
-  ::chmod(dir.File("save").c_str(), 0500);
   ViewedCGList list;
   list.SetFileName(path);
   list.Load();
-  list.Add("new.png");
-  const bool saved = list.Save();
-  ::chmod(dir.File("save").c_str(), 0700);
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes into a read-only folder";
+  // Enough names that the stream outgrows a disk that is full after 16 bytes.
+  for (int i = 0; i < 2000; ++i) list.Add("new" + std::to_string(i * 7919) + ".png");
+  bool saved;
+  {
+    FileSizeLimit full(16);
+    saved = list.Save();
+  }
   EXPECT_FALSE(saved);
   EXPECT_TRUE(list.IsChanged());  // the next save tries again
   EXPECT_EQ(ReadAll(path), before);
