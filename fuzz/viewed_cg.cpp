@@ -7,7 +7,8 @@
 #include "story/stage/ViewedCGList.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string path = fuzz_files::Put("cgv.dat", data, size);
+  static const uint8_t none = 0;
+  const std::string path = fuzz_files::Put("cgv.dat", size ? data : &none, size);
   if (path.empty()) return 0;
   ViewedCGList list;
   list.SetFileName(path);
