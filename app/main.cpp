@@ -5,6 +5,7 @@
 #include "menus/MenuHooks.h"
 #include "platform/Platform.h"
 #include "platform/sdl/SdlPlatform.h"
+#include "story/stage/StoryPictureObjects.h"
 #include "runtime/frame/quillmoFD.h"
 
 int main() {
@@ -16,6 +17,7 @@ int main() {
   }
   platform::Install(std::move(desktop));
   InstallMenuHooks();
+  InstallStoryPictureObjects();
   const int exitCode = WinMain(SW_SHOWNORMAL);
   platform::Uninstall();
   return exitCode;

@@ -31,6 +31,8 @@ T* Publish(std::unique_ptr<T>& owner, T*& global) {
 }
 }  // namespace
 
+UpperObjectHooks upperObjectHooks;
+
 // Creation order. Items still to come are marked where they belong.
 ProgramObjects::ProgramObjects() {
   // The paths and the keys come first: the keys are a setting read from the
@@ -41,7 +43,9 @@ ProgramObjects::ProgramObjects() {
   keysLoaded_ = true;
   // No COM on this platform: nothing to initialise.
   // The warning log needs no construction (platform/DebugOutput).
-  // ViewedCGList (registry of pictures seen): to come with the menus.
+  // ViewedCGList, the registry of pictures seen, belongs to the story layer.
+  if (upperObjectHooks.createFirst) upperObjectHooks.createFirst();
+  upperFirst_ = true;
   // The start-script name.
   startScript_ = std::make_unique<std::string>();
   Publish(startScript_, startScriptName);
@@ -94,7 +98,9 @@ ProgramObjects::ProgramObjects() {
   Publish(silentSound_, silentSound);
   players_ = std::make_unique<CVorbisPlayerManager>();
   Publish(players_, vorbisPlayerManager);
-  // The screen transition ctr2: to come with the story engine.
+  // The screen transition ctr2 belongs to the story layer.
+  if (upperObjectHooks.createAfterSound) upperObjectHooks.createAfterSound();
+  upperAfterSound_ = true;
   // The paths: made first, above.
   // The settings, read from "sysparams.txt" in the save directory.
   settings_ = std::make_unique<quillmoFDParameters>(quillmoFDConstants::SaveDirectory);
@@ -127,6 +133,7 @@ ProgramObjects::~ProgramObjects() {
   // The settings are written here, always.
   if (parameters == settings_.get()) parameters = nullptr;
   settings_.reset();
+  if (upperAfterSound_ && upperObjectHooks.destroyAfterSound) upperObjectHooks.destroyAfterSound();
   // The players' threads are stopped before the device they play on goes.
   Retire(players_, vorbisPlayerManager);
   Retire(silentSound_, silentSound);
@@ -152,4 +159,5 @@ ProgramObjects::~ProgramObjects() {
   Retire(startScript_, startScriptName);
   if (keysLoaded_) ReleaseProgramKeys();
   constants_.reset();
+  if (upperFirst_ && upperObjectHooks.destroyFirst) upperObjectHooks.destroyFirst();
 }

@@ -36,6 +36,20 @@ class FontList;
 class WindowPlacement;
 class ScreenMode;
 
+// Program-wide objects of the layers above the frame (the story's registry of
+// pictures seen and its screen transition). That layer sets the hooks before
+// WinMain; the frame calls them at their places in the creation order, the
+// destroy hooks in the reverse order, and loadSaved once the save directory
+// and the window exist. An unset hook does nothing.
+struct UpperObjectHooks {
+  void (*createFirst)() = nullptr;  // before every frame object
+  void (*destroyFirst)() = nullptr;
+  void (*createAfterSound)() = nullptr;  // after the sound player manager
+  void (*destroyAfterSound)() = nullptr;
+  void (*loadSaved)() = nullptr;
+};
+extern UpperObjectHooks upperObjectHooks;
+
 class ProgramObjects {
  public:
   ProgramObjects();
@@ -68,4 +82,6 @@ class ProgramObjects {
   std::unique_ptr<ScreenMode> screenMode_;
   bool keysLoaded_ = false;
   bool archivesCreated_ = false;
+  bool upperFirst_ = false;
+  bool upperAfterSound_ = false;
 };

@@ -196,7 +196,8 @@ int StartAndRun(platform::Platform& p, int showCommand) {
       if (!TranslateAccelerator(mainWindow, m)) MainWndProc(mainWindow, m.message, m.wParam, m.lParam);
     });
   }
-  // The list of pictures seen, "cgv.dat": to come.
+  // The list of pictures seen, "cgv.dat", through the story layer's hook.
+  if (upperObjectHooks.loadSaved) upperObjectHooks.loadSaved();
   // "TaskbarCreated": this desktop has no tray; the panic key hides the window instead.
   // Sound; failures here leave the program silent, not stopped.
   if (soundDevice != nullptr) {

@@ -4,12 +4,15 @@
 //   demogen picture DESCRIPTION OUT_DIR   paint a picture description
 //   demogen music SCORE OUT.ogg           render and encode a looping score
 //   demogen script IN.sc OUT.sc           a UTF-8 script as Shift-JIS
+//   demogen character DESCRIPTION OUT_DIR stands and their animation files
+//   demogen rules DESCRIPTION OUT_DIR     rule pictures of the transitions
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "platform/SjisText.h"
+#include "tools/demogen/CharacterSheet.h"
 #include "tools/demogen/MusicScore.h"
 #include "tools/demogen/OggVorbisWriter.h"
 #include "tools/demogen/PictureDescription.h"
@@ -21,7 +24,9 @@ int Usage() {
   std::fprintf(stderr,
                "usage: demogen picture DESCRIPTION OUT_DIR\n"
                "       demogen music SCORE OUT.ogg\n"
-               "       demogen script IN.sc OUT.sc\n");
+               "       demogen script IN.sc OUT.sc\n"
+               "       demogen character DESCRIPTION OUT_DIR\n"
+               "       demogen rules DESCRIPTION OUT_DIR\n");
   return 2;
 }
 
@@ -63,5 +68,7 @@ int main(int argc, char** argv) {
     return WriteOggVorbis(output, score.Render(), 2, score.Rate(), 0.3f, error) ? 0 : Fail(error);
   }
   if (command == "script") return ConvertScript(input, output);
+  if (command == "character") return CharacterSheet().Run(input, output, error) ? 0 : Fail(error);
+  if (command == "rules") return RuleSheet().Run(input, output, error) ? 0 : Fail(error);
   return Usage();
 }

@@ -1,0 +1,45 @@
+#include "story/stage/MouthAnimater.h"
+
+#include "runtime/display/Layer.h"
+#include "runtime/sound/SoundLevelMeter.h"
+
+MouthAnimater::MouthAnimater(const std::string& name, LayerList* list, bool foreground)
+    : MouthAnimater(name, list, foreground ? kForegroundPriority : kPagePriority) {}
+
+MouthAnimater::MouthAnimater(const std::string& name, LayerList* list, int32_t priority)
+    : Animater(name, list, priority) {
+  // A mouth picture replaces what lies beneath wherever it is not clear.
+  layer_->opaqueCopy = true;
+  Restart();
+}
+
+MouthAnimater::~MouthAnimater() = default;
+
+void MouthAnimater::Reset() { ShowFrame(kMouthPartNames[0]); }
+
+void MouthAnimater::SetFrame(int32_t frame) {
+  if (frame == frame_ || frame < 0 || frame > 2) return;
+  frame_ = frame;
+  ShowFrame(kMouthPartNames[frame]);
+}
+
+void MouthAnimater::UpdateLevel(const SoundLevelMeter& meter) {
+  // The decoder thread publishes the level before the count.
+  const int32_t segments = meter.segments.load(std::memory_order_acquire);
+  if (segments == lastSegments_) return;
+  lastSegments_ = segments;
+  const bool updated = meter.updated.load(std::memory_order_acquire);
+  const int32_t raw = meter.level.load(std::memory_order_relaxed);
+  const uint32_t level = raw < 0 ? 0u : static_cast<uint32_t>(raw);
+  if (updated && raw >= kLoudLevel) {
+    if (level > previousLevel_)
+      SetFrame(frame_ == 0 ? 1 : 2);
+    else if (frame_ == 1)
+      SetFrame(level < previousLevel_ / 2 ? 0 : 1);
+    else
+      SetFrame(1);
+  } else {
+    SetFrame(frame_ == 2 ? 1 : 0);
+  }
+  previousLevel_ = level;
+}
