@@ -14,7 +14,7 @@
 #include "runtime/image/ImageFilter.h"
 #include "runtime/stores/Parameters.h"
 #include "story/stage/RulePicture.h"
-#include "story/stage/StageRandom.h"
+#include "runtime/base/RandomGenerator.h"
 #include "story/stage/TransitionKernels.h"
 
 CTransition2* ctr2 = nullptr;
@@ -214,7 +214,7 @@ void CTransition2::MakeCells() {
   int32_t columns[kCellColumns];
   if (type_ == 13) {
     for (int32_t k = 0; k < kCellColumns; ++k) columns[k] = 150 * k;
-    for (int32_t i = 0; i < kCellColumns; ++i) std::swap(columns[i], columns[StageRandom() % kCellColumns]);
+    for (int32_t i = 0; i < kCellColumns; ++i) std::swap(columns[i], columns[ProgramRand() % kCellColumns]);
   }
   for (int32_t r = 0; r < kCellRows; ++r) {
     for (int32_t k = 0; k < kCellColumns; ++k) {
@@ -237,7 +237,7 @@ void CTransition2::MakeCells() {
           v = static_cast<int32_t>(-200 * std::sqrt(dr * dr + dk * dk));
           break;
         }
-        case 12: v = -(StageRandom() % kCellDone); break;
+        case 12: v = -(ProgramRand() % kCellDone); break;
         case 13: v = -columns[k] - 200 * r; break;
         default: v = 0; break;
       }

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "story/stage/StageRandom.h"
+#include "runtime/base/RandomGenerator.h"
 
 namespace {
 // Ticks per step; the step at index 0 of patterns 0 to 4 gets a random pause on top.
@@ -52,7 +52,7 @@ void EyeAnimater::AddFrame(const std::string& partName, PartPicture* picture) {
 
 void EyeAnimater::Reset() {
   ShowFrame(kEyePartNames[0]);
-  remaining_ = StageRandom() % kResetSpread;
+  remaining_ = ProgramRand() % kResetSpread;
 }
 
 void EyeAnimater::Update(uint32_t tick) {
@@ -69,7 +69,7 @@ void EyeAnimater::Update(uint32_t tick) {
   if (pattern_[step_].frame < 0) step_ = 0;
   const Step& step = pattern_[step_];
   remaining_ = step.ticks;
-  if (step_ == 0 && patternNumber_ < kPausingPatterns) remaining_ += StageRandom() % kPauseSpread + kPauseBase;
+  if (step_ == 0 && patternNumber_ < kPausingPatterns) remaining_ += ProgramRand() % kPauseSpread + kPauseBase;
   ShowFrame(kEyePartNames[step.frame]);
   ++step_;
 }

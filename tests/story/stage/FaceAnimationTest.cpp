@@ -7,7 +7,7 @@
 #include "story/stage/EyeAnimater.h"
 #include "story/stage/MouthAnimater.h"
 #include "story/stage/PartPicture.h"
-#include "story/stage/StageRandom.h"
+#include "runtime/base/RandomGenerator.h"
 #include "tests/story/stage/StageFixtures.h"
 
 namespace {
@@ -94,7 +94,7 @@ TEST_F(FaceAnimation, SteadyPatternBlinksWithoutPauses) {
 }
 
 TEST_F(FaceAnimation, ClosedEyesExactlyWhenThePatternSays) {
-  SeedStageRandom(77);
+  SeedProgramRand(77);
   Generator g{77};
   EyeAnimater a("yu", &display.list, false);
   AddEyes(a, "開き目");  // pattern 2

@@ -12,7 +12,7 @@
 #include "runtime/base/Clocks.h"
 #include "runtime/image/CImage.h"
 #include "story/stage/RulePicture.h"
-#include "story/stage/StageRandom.h"
+#include "runtime/base/RandomGenerator.h"
 #include "story/stage/TransitionKernels.h"
 #include "tests/story/stage/StageFixtures.h"
 
@@ -28,7 +28,7 @@ class Transition : public ::testing::Test {
     output.Copy(&source);
     t.SetPictures(&source, &target, &output);
     SetClock(transitionClock, 0);
-    SeedStageRandom(5);
+    SeedProgramRand(5);
   }
   void Start(int type, int speed) {
     output.Copy(&source);
@@ -113,7 +113,7 @@ TEST_F(Transition, FramesAtFixedTicks) {
   };
   CImage black(800, 600, 8);
   for (const Golden& g : goldens) {
-    SeedStageRandom(9);
+    SeedProgramRand(9);
     if (g.type == 1) t.SetMaskPicture(black);
     Start(g.type, 40);
     int k = 0;
