@@ -3,18 +3,15 @@
 namespace {
 
 // The word at index i, or the empty word when the line is shorter.
-const std::string& Word(const std::vector<std::string>& p, size_t i) {
-  static const std::string kEmpty;
-  return i < p.size() ? p[i] : kEmpty;
-}
+std::string_view Word(CommandWords p, size_t i) { return i < p.size() ? p[i] : std::string_view(); }
 
-int Number(const std::vector<std::string>& p, size_t i, int defaultValue) {
+int Number(CommandWords p, size_t i, int defaultValue) {
   return ScriptEngineInterface::parseInt(Word(p, i), defaultValue);
 }
 
 }  // namespace
 
-void CommandEffect::SetParameters(const std::vector<std::string>& p) {
+void CommandEffect::SetParameters(CommandWords p) {
   if (p.size() >= 1) method_ = p[0];
   if (p.size() >= 2) file_ = p[1];
   if (p.size() >= 3) count_ = Number(p, 2, -1);
@@ -26,7 +23,7 @@ bool CommandEffect::Exec() {
   return true;
 }
 
-void CommandVScroll::SetParameters(const std::vector<std::string>& p) {
+void CommandVScroll::SetParameters(CommandWords p) {
   target_ = Number(p, 0, 0);
   speed_ = Number(p, 1, 10);
 }
@@ -41,7 +38,7 @@ bool CommandHScroll::Exec() {
   return true;
 }
 
-void CommandScroll::SetParameters(const std::vector<std::string>& p) {
+void CommandScroll::SetParameters(CommandWords p) {
   x_ = Number(p, 0, 0);
   y_ = Number(p, 1, 0);
   speed_ = Number(p, 2, 10);
@@ -52,7 +49,7 @@ bool CommandScroll::Exec() {
   return true;
 }
 
-void CommandWScroll::SetParameters(const std::vector<std::string>& p) {
+void CommandWScroll::SetParameters(CommandWords p) {
   if (p.size() < 2) {
     ReportError("CommandWScroll::SetParameters( param ) : ERROR : パラメータが不足しています.\n");
     return;
@@ -66,7 +63,7 @@ bool CommandWScroll::Exec() {
   return true;
 }
 
-void CommandEndScroll::SetParameters(const std::vector<std::string>& p) {
+void CommandEndScroll::SetParameters(CommandWords p) {
   if (p.empty()) {
     ReportError("CommandEndScroll::SetParameters( param ) : ERROR : パラメータが不足しています.\n");
     return;
@@ -79,7 +76,7 @@ bool CommandEndScroll::Exec() {
   return true;
 }
 
-void CommandShakeScreen::SetParameters(const std::vector<std::string>& p) {
+void CommandShakeScreen::SetParameters(CommandWords p) {
   if (p.size() != 3) {
     ReportError("CommandShakeScreen::SetParameters( param ) : ERROR : パラメータ数が正しくありません.\n");
     return;

@@ -10,7 +10,7 @@
 class CommandEffect : public Command {
  public:
   using Command::Command;
-  void SetParameters(const std::vector<std::string>& params) override;
+  void SetParameters(CommandWords params) override;
   bool Exec() override;
   std::unique_ptr<Command> Create() const override { return Make<CommandEffect>(); }
   const std::string& GetMethod() const { return method_; }
@@ -28,7 +28,7 @@ class CommandEffect : public Command {
 class CommandVScroll : public Command {
  public:
   using Command::Command;
-  void SetParameters(const std::vector<std::string>& params) override;
+  void SetParameters(CommandWords params) override;
   bool Exec() override;
   std::unique_ptr<Command> Create() const override { return Make<CommandVScroll>(); }
   int GetTarget() const { return target_; }
@@ -49,7 +49,7 @@ class CommandHScroll : public CommandVScroll {
 class CommandScroll : public Command {
  public:
   using Command::Command;
-  void SetParameters(const std::vector<std::string>& params) override;
+  void SetParameters(CommandWords params) override;
   bool Exec() override;
   std::unique_ptr<Command> Create() const override { return Make<CommandScroll>(); }
   int GetX() const { return x_; }
@@ -63,7 +63,7 @@ class CommandScroll : public Command {
 class CommandWScroll : public Command {
  public:
   using Command::Command;
-  void SetParameters(const std::vector<std::string>& params) override;
+  void SetParameters(CommandWords params) override;
   bool Exec() override;
   std::unique_ptr<Command> Create() const override { return Make<CommandWScroll>(); }
   int GetCycle() const { return cycle_; }
@@ -76,7 +76,7 @@ class CommandWScroll : public Command {
 class CommandEndScroll : public Command {
  public:
   using Command::Command;
-  void SetParameters(const std::vector<std::string>& params) override;
+  void SetParameters(CommandWords params) override;
   bool Exec() override;
   std::unique_ptr<Command> Create() const override { return Make<CommandEndScroll>(); }
   bool GetImmediate() const { return immediate_; }
@@ -88,7 +88,7 @@ class CommandEndScroll : public Command {
 class CommandShakeScreen : public Command {
  public:
   using Command::Command;
-  void SetParameters(const std::vector<std::string>& params) override;
+  void SetParameters(CommandWords params) override;
   bool Exec() override;
   std::unique_ptr<Command> Create() const override { return Make<CommandShakeScreen>(); }
   const std::string& GetType() const { return type_; }

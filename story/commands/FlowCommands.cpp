@@ -13,7 +13,7 @@ CommandInclude::CommandInclude(ScriptEngineInterface* owner) : Command(owner) {
 }
 CommandInclude::~CommandInclude() { DebugPrintf("CommandInclude::~CommandInclude() is called.\n"); }
 
-void CommandInclude::SetParameters(const std::vector<std::string>& p) {
+void CommandInclude::SetParameters(CommandWords p) {
   DebugPrintf("CommandInclude::SetParameters() is called.\n");
   if (p.empty()) {
     ReportError("CommandInclude::SetParameters( param ) : ERROR : %s\n", kTooFew);
@@ -44,7 +44,7 @@ bool CommandInclude::OnLoad(ScriptPool* pool) {
 
 void CommandInclude::Dump() const { DebugPrintf("CommandInclude::Dump() : filename=%s\n", filename_.c_str()); }
 
-void CommandLabel::SetParameters(const std::vector<std::string>& p) {
+void CommandLabel::SetParameters(CommandWords p) {
   if (p.empty()) {
     ReportError("CommandLabel::SetParameters( param ) : ERROR : %s\n", kTooFew);
     return;
@@ -57,7 +57,7 @@ bool CommandLabel::OnLoad(ScriptPool* pool) {
   return true;
 }
 
-void CommandGoto::SetParameters(const std::vector<std::string>& p) {
+void CommandGoto::SetParameters(CommandWords p) {
   if (p.empty()) {
     ReportError("CommandGoto::SetParameters( param ) : ERROR : %s\n", kTooFew);
     return;
@@ -78,7 +78,7 @@ bool CommandGoto::Exec() {
   return true;
 }
 
-void CommandIf::SetParameters(const std::vector<std::string>& p) {
+void CommandIf::SetParameters(CommandWords p) {
   if (p.size() != 4) {
     ReportError("CommandIf::SetParameters( param ) : ERROR : パラメータ数が正しくありません.\n");
     return;
@@ -115,7 +115,7 @@ bool CommandIf::Exec() {
   return true;
 }
 
-void CommandEnd::SetParameters(const std::vector<std::string>& p) {
+void CommandEnd::SetParameters(CommandWords p) {
   if (!p.empty()) ReportError("CommandEnd::SetParameters( param ) : ERROR : パラメータが指定されました.\n");
 }
 
@@ -124,7 +124,7 @@ bool CommandEnd::Exec() {
   return false;
 }
 
-void CommandChain::SetParameters(const std::vector<std::string>& p) {
+void CommandChain::SetParameters(CommandWords p) {
   if (p.empty()) {
     ReportError("CommandChain::SetParameters( param ) : ERROR : %s.\n", kTooFew);
     return;
@@ -149,7 +149,7 @@ CommandExec::CommandExec(ScriptEngineInterface* owner) : Command(owner) {
 }
 CommandExec::~CommandExec() { DebugPrintf("CommandExec::~CommandExec() is called.\n"); }
 
-void CommandExec::SetParameters(const std::vector<std::string>& p) {
+void CommandExec::SetParameters(CommandWords p) {
   DebugPrintf("CommandExec::SetParameters() is called.\n");
   if (p.empty()) {
     ReportError("CommandExec::SetParameters( param ) : ERROR : %s\n", kTooFew);
@@ -178,7 +178,7 @@ void CommandExec::Dump() const {
   DebugPrintf("CommandExec::Dump() : execFunc=<%s>, execParam=<%s>\n", execFunc_.c_str(), execParam_.c_str());
 }
 
-void CommandComment::SetParameters(const std::vector<std::string>& p) {
+void CommandComment::SetParameters(CommandWords p) {
   if (p.empty()) {
     ReportError("CommandComment::SetParameters( param ) : ERROR : %s.\n", kTooFew);
     return;
@@ -186,7 +186,7 @@ void CommandComment::SetParameters(const std::vector<std::string>& p) {
   text_ = p[0];
 }
 
-void CommandDebug::SetParameters(const std::vector<std::string>& p) {
+void CommandDebug::SetParameters(CommandWords p) {
   if (p.empty()) {
     ReportError("CommandDebug::SetParameters( param ) : ERROR : %s\n", kTooFew);
     return;

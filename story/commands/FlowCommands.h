@@ -11,7 +11,7 @@ class CommandInclude : public Command {
  public:
   explicit CommandInclude(ScriptEngineInterface* owner);
   ~CommandInclude() override;
-  void SetParameters(const std::vector<std::string>& params) override;
+  void SetParameters(CommandWords params) override;
   bool Exec() override;
   std::unique_ptr<Command> Create() const override;
   bool OnLoad(ScriptPool* pool) override;
@@ -26,7 +26,7 @@ class CommandInclude : public Command {
 class CommandLabel : public Command {
  public:
   using Command::Command;
-  void SetParameters(const std::vector<std::string>& params) override;
+  void SetParameters(CommandWords params) override;
   std::unique_ptr<Command> Create() const override { return Make<CommandLabel>(); }
   bool OnLoad(ScriptPool* pool) override;
   const std::string& GetName() const { return name_; }
@@ -39,7 +39,7 @@ class CommandLabel : public Command {
 class CommandGoto : public Command {
  public:
   using Command::Command;
-  void SetParameters(const std::vector<std::string>& params) override;
+  void SetParameters(CommandWords params) override;
   bool Exec() override;
   std::unique_ptr<Command> Create() const override { return Make<CommandGoto>(); }
   const std::string& GetLabel() const { return label_; }
@@ -56,7 +56,7 @@ class CommandGoto : public Command {
 class CommandIf : public CommandGoto {
  public:
   using CommandGoto::CommandGoto;
-  void SetParameters(const std::vector<std::string>& params) override;
+  void SetParameters(CommandWords params) override;
   bool Exec() override;
   std::unique_ptr<Command> Create() const override { return Make<CommandIf>(); }
   // Whether the comparison holds now.
@@ -69,7 +69,7 @@ class CommandIf : public CommandGoto {
 class CommandEnd : public Command {
  public:
   using Command::Command;
-  void SetParameters(const std::vector<std::string>& params) override;
+  void SetParameters(CommandWords params) override;
   bool Exec() override;
   std::unique_ptr<Command> Create() const override { return Make<CommandEnd>(); }
 };
@@ -77,7 +77,7 @@ class CommandEnd : public Command {
 class CommandChain : public Command {
  public:
   using Command::Command;
-  void SetParameters(const std::vector<std::string>& params) override;
+  void SetParameters(CommandWords params) override;
   bool Exec() override;
   std::unique_ptr<Command> Create() const override { return Make<CommandChain>(); }
   const std::string& GetNextScript() const { return nextScript_; }
@@ -91,7 +91,7 @@ class CommandExec : public Command {
  public:
   explicit CommandExec(ScriptEngineInterface* owner);
   ~CommandExec() override;
-  void SetParameters(const std::vector<std::string>& params) override;
+  void SetParameters(CommandWords params) override;
   bool Exec() override;
   std::unique_ptr<Command> Create() const override;
   void Dump() const override;
@@ -105,7 +105,7 @@ class CommandExec : public Command {
 class CommandComment : public Command {
  public:
   using Command::Command;
-  void SetParameters(const std::vector<std::string>& params) override;
+  void SetParameters(CommandWords params) override;
   std::unique_ptr<Command> Create() const override { return Make<CommandComment>(); }
   const std::string& GetText() const { return text_; }
   void SetText(const std::string& t) { text_ = t; }
@@ -117,7 +117,7 @@ class CommandComment : public Command {
 class CommandDebug : public Command {
  public:
   using Command::Command;
-  void SetParameters(const std::vector<std::string>& params) override;
+  void SetParameters(CommandWords params) override;
   std::unique_ptr<Command> Create() const override { return Make<CommandDebug>(); }
   const std::string& GetText() const { return text_; }
   void SetText(const std::string& t) { text_ = t; }

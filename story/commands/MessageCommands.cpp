@@ -2,7 +2,7 @@
 
 #include "story/script/ScriptPool.h"
 
-void CommandMessage::SetParameters(const std::vector<std::string>& p) {
+void CommandMessage::SetParameters(CommandWords p) {
   if (p.size() != 4) {
     ReportError("CommandMessage::SetParameters( param ) : ERROR : パラメータ数が正しくありません.\n");
     return;
@@ -21,12 +21,12 @@ bool CommandMessage::Exec() {
   return true;
 }
 
-void CommandSelect::SetParameters(const std::vector<std::string>& p) {
+void CommandSelect::SetParameters(CommandWords p) {
   for (size_t i = 0; i < p.size() && i < 4; ++i) {
     const size_t colon = p[i].rfind(':');
-    if (colon == std::string::npos) continue;
-    captions_.push_back(p[i].substr(0, colon));
-    labels_.push_back(p[i].substr(colon + 1));
+    if (colon == std::string_view::npos) continue;
+    captions_.emplace_back(p[i].substr(0, colon));
+    labels_.emplace_back(p[i].substr(colon + 1));
   }
 }
 
@@ -35,7 +35,7 @@ bool CommandSelect::Exec() {
   return true;
 }
 
-void CommandPanel::SetParameters(const std::vector<std::string>& p) {
+void CommandPanel::SetParameters(CommandWords p) {
   if (p.empty()) {
     ReportError("CommandPanel::SetParameters( param ) : ERROR : パラメータが不足しています\n");
     return;

@@ -9,7 +9,7 @@
 class CommandMessage : public Command {
  public:
   using Command::Command;
-  void SetParameters(const std::vector<std::string>& params) override;
+  void SetParameters(CommandWords params) override;
   bool Exec() override;
   std::unique_ptr<Command> Create() const override { return Make<CommandMessage>(); }
   int GetNumber() const override { return number_; }
@@ -27,7 +27,7 @@ class CommandMessage : public Command {
 class CommandSelect : public Command {
  public:
   using Command::Command;
-  void SetParameters(const std::vector<std::string>& params) override;
+  void SetParameters(CommandWords params) override;
   bool Exec() override;
   std::unique_ptr<Command> Create() const override { return Make<CommandSelect>(); }
   int GetNumber() const override { return -1; }
@@ -42,7 +42,7 @@ class CommandSelect : public Command {
 class CommandPanel : public Command {
  public:
   using Command::Command;
-  void SetParameters(const std::vector<std::string>& params) override;
+  void SetParameters(CommandWords params) override;
   bool Exec() override;
   std::unique_ptr<Command> Create() const override { return Make<CommandPanel>(); }
   int GetMode() const { return mode_; }

@@ -2,7 +2,7 @@
 
 #include "platform/DebugOutput.h"
 
-void CommandPlayBGM::SetParameters(const std::vector<std::string>& p) {
+void CommandPlayBGM::SetParameters(CommandWords p) {
   if (p.empty()) {
     ReportError("CommandPlayBGM::SetParameters( param ) : ERROR : パラメータ数が正しくありません.\n");
     return;
@@ -24,7 +24,7 @@ CommandPlaySE::~CommandPlaySE() {
   if (!second_) DebugPrintf("CommandPlaySE::~CommandPlaySE() is called.\n");
 }
 
-void CommandPlaySE::SetParameters(const std::vector<std::string>& p) {
+void CommandPlaySE::SetParameters(CommandWords p) {
   if (!second_) DebugPrintf("CommandPlaySE::SetParameters() is called.\n");
   if (p.empty()) {
     ReportError("%s::SetParameters( param ) : ERROR : パラメータ数が正しくありません.\n", Name());
@@ -60,7 +60,7 @@ void CommandPlaySE::Dump() const {
               loop_ ? 1 : 0, fadeIn_, fadeOut_);
 }
 
-void CommandPlayVoice::SetParameters(const std::vector<std::string>& p) {
+void CommandPlayVoice::SetParameters(CommandWords p) {
   if (p.empty()) {
     ReportError("CommandPlayVoice::SetParameters( param ) : ERROR : パラメータ数が正しくありません.\n");
     return;

@@ -9,7 +9,7 @@
 class CommandPlayBGM : public Command {
  public:
   using Command::Command;
-  void SetParameters(const std::vector<std::string>& params) override;
+  void SetParameters(CommandWords params) override;
   bool Exec() override;
   std::unique_ptr<Command> Create() const override { return Make<CommandPlayBGM>(); }
   const std::string& GetFilename() const { return filename_; }
@@ -27,7 +27,7 @@ class CommandPlaySE : public Command {
  public:
   explicit CommandPlaySE(ScriptEngineInterface* owner, bool second = false);
   ~CommandPlaySE() override;
-  void SetParameters(const std::vector<std::string>& params) override;
+  void SetParameters(CommandWords params) override;
   bool Exec() override;
   std::unique_ptr<Command> Create() const override;
   void Dump() const override;
@@ -54,7 +54,7 @@ class CommandPlaySE2 : public CommandPlaySE {
 class CommandPlayVoice : public Command {
  public:
   using Command::Command;
-  void SetParameters(const std::vector<std::string>& params) override;
+  void SetParameters(CommandWords params) override;
   bool Exec() override;
   std::unique_ptr<Command> Create() const override { return Make<CommandPlayVoice>(); }
   const std::string& GetFilename() const { return filename_; }

@@ -3,10 +3,9 @@
 #include "platform/DebugOutput.h"
 #include "runtime/display/CDirectDraw.h"
 
-CommandStage::CommandStage(ScriptEngineInterface* owner)
-    : Command(owner), stands_(kStands), positions_(kStands, 0) {}
+CommandStage::CommandStage(ScriptEngineInterface* owner) : Command(owner) {}
 
-void CommandStage::SetParameters(const std::vector<std::string>& p) {
+void CommandStage::SetParameters(CommandWords p) {
   if (p.size() < 4) {
     ReportError("CommandStage::SetParameters( param ) : ERROR : パラメータ数が正しくありません.\n");
     return;
@@ -24,12 +23,17 @@ void CommandStage::SetParameters(const std::vector<std::string>& p) {
 }
 
 bool CommandStage::Exec() {
-  if (GetOwner() != nullptr) GetOwner()->cmdif_SetStage(fg_, bg_, x_, y_, stands_, positions_);
+  if (GetOwner() == nullptr) return true;
+  const std::vector<std::string> stands(stands_.begin(), stands_.end());
+  const std::vector<int> positions(positions_.begin(), positions_.end());
+  GetOwner()->cmdif_SetStage(fg_, bg_, x_, y_, stands, positions);
   return true;
 }
 
 bool CommandStage::Preload() {
-  if (GetOwner() != nullptr) GetOwner()->cmdif_StageHook(fg_, bg_, stands_);
+  if (GetOwner() == nullptr) return true;
+  const std::vector<std::string> stands(stands_.begin(), stands_.end());
+  GetOwner()->cmdif_StageHook(fg_, bg_, stands);
   return true;
 }
 
@@ -45,7 +49,7 @@ std::unique_ptr<Command> CommandStage::Duplicate() const {
   return c;
 }
 
-void CommandTransition::SetParameters(const std::vector<std::string>& p) {
+void CommandTransition::SetParameters(CommandWords p) {
   if (p.size() < 3) {
     ReportError("CommandTransition::SetParameters( param ) : ERROR : パラメータが不足しています.\n");
     return;
@@ -60,7 +64,7 @@ bool CommandTransition::Exec() {
   return true;
 }
 
-void CommandOverlay::SetParameters(const std::vector<std::string>& p) {
+void CommandOverlay::SetParameters(CommandWords p) {
   if (p.size() < 2) {
     ReportError("%s::SetParameters( param ) : ERROR : パラメータが不足しています\n", Name());
     return;
@@ -84,7 +88,7 @@ CommandHSV::CommandHSV(ScriptEngineInterface* owner) : Command(owner) {
 }
 CommandHSV::~CommandHSV() { DebugPrintf("CommandHSV::~CommandHSV() is called.\n"); }
 
-void CommandHSV::SetParameters(const std::vector<std::string>& p) {
+void CommandHSV::SetParameters(CommandWords p) {
   DebugPrintf("CommandHSV::SetParameters() is called.\n");
   if (p.size() != 6) {
     ReportError("CommandHSV::SetParameters( param ) : ERROR : パラメータ数が正しくありません.\n");
@@ -111,7 +115,7 @@ void CommandHSV::Dump() const {
               values_[5]);
 }
 
-void CommandMovie::SetParameters(const std::vector<std::string>& p) {
+void CommandMovie::SetParameters(CommandWords p) {
   if (p.size() != 5) {
     ReportError("CommandMovie::SetParameters( param ) : ERROR : パラメータ数が正しくありません.\n");
     return;

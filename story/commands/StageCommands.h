@@ -2,6 +2,7 @@
 // linked to the next ".stage" for preloading), ".transition", ".overlay",
 // ".screen", ".HSVfilter" and ".movie".
 #pragma once
+#include <array>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,7 @@ class CommandStage : public Command {
   static constexpr int kStands = 10;
 
   explicit CommandStage(ScriptEngineInterface* owner);
-  void SetParameters(const std::vector<std::string>& params) override;
+  void SetParameters(CommandWords params) override;
   bool Exec() override;
   bool Preload() override;
   std::unique_ptr<Command> Create() const override { return Make<CommandStage>(); }
@@ -23,21 +24,23 @@ class CommandStage : public Command {
   const std::string& GetBG() const { return bg_; }
   int GetX() const { return x_; }
   int GetY() const { return y_; }
-  const std::vector<std::string>& GetStands() const { return stands_; }
-  const std::vector<int>& GetPositions() const { return positions_; }
+  // Always kStands slots; an unused one is empty at position 0.
+  const std::array<std::string, kStands>& GetStands() const { return stands_; }
+  const std::array<int, kStands>& GetPositions() const { return positions_; }
 
  private:
+  // Slots in the command itself, so a parsed ".stage" costs no extra blocks.
   std::string fg_, bg_;
   int x_ = 0, y_ = 0;
-  std::vector<std::string> stands_;
-  std::vector<int> positions_;
+  std::array<std::string, kStands> stands_;
+  std::array<int, kStands> positions_{};
   int preloadIndex_ = -1;
 };
 
 class CommandTransition : public Command {
  public:
   using Command::Command;
-  void SetParameters(const std::vector<std::string>& params) override;
+  void SetParameters(CommandWords params) override;
   bool Exec() override;
   std::unique_ptr<Command> Create() const override { return Make<CommandTransition>(); }
   int GetMethod() const { return method_; }
@@ -54,7 +57,7 @@ class CommandTransition : public Command {
 class CommandOverlay : public Command {
  public:
   using Command::Command;
-  void SetParameters(const std::vector<std::string>& params) override;
+  void SetParameters(CommandWords params) override;
   bool Exec() override;
   std::unique_ptr<Command> Create() const override { return Make<CommandOverlay>(); }
   const std::string& GetBG() const { return bg_; }
@@ -79,7 +82,7 @@ class CommandHSV : public Command {
  public:
   explicit CommandHSV(ScriptEngineInterface* owner);
   ~CommandHSV() override;
-  void SetParameters(const std::vector<std::string>& params) override;
+  void SetParameters(CommandWords params) override;
   bool Exec() override;
   std::unique_ptr<Command> Create() const override;
   void Dump() const override;
@@ -92,7 +95,7 @@ class CommandHSV : public Command {
 class CommandMovie : public Command {
  public:
   using Command::Command;
-  void SetParameters(const std::vector<std::string>& params) override;
+  void SetParameters(CommandWords params) override;
   bool Exec() override;
   std::unique_ptr<Command> Create() const override { return Make<CommandMovie>(); }
   int GetNumber() const override { return number_; }

@@ -4,7 +4,7 @@
 #include "runtime/stores/VariableStore.h"
 #include "story/script/ScriptPool.h"
 
-void CommandWait::SetParameters(const std::vector<std::string>& p) {
+void CommandWait::SetParameters(CommandWords p) {
   if (p.empty()) {
     ReportError("CommandWait::SetParameters( param ) : ERROR : パラメータが不足しています.\n");
     return;
@@ -17,7 +17,7 @@ bool CommandWait::Exec() {
   return true;
 }
 
-void CommandSetTimer::SetParameters(const std::vector<std::string>& p) {
+void CommandSetTimer::SetParameters(CommandWords p) {
   value_ = p.empty() ? 0 : ScriptEngineInterface::parseInt(p[0], 0);
 }
 
@@ -26,7 +26,7 @@ bool CommandSetTimer::Exec() {
   return true;
 }
 
-void CommandWaitTimer::SetParameters(const std::vector<std::string>& p) {
+void CommandWaitTimer::SetParameters(CommandWords p) {
   value_ = p.empty() ? 0 : ScriptEngineInterface::parseInt(p[0], 0);
 }
 
@@ -40,13 +40,13 @@ CommandPragma::CommandPragma(ScriptEngineInterface* owner) : Command(owner) {
 }
 CommandPragma::~CommandPragma() { DebugPrintf("CommandPragma::~CommandPragma() is called.\n"); }
 
-void CommandPragma::SetParameters(const std::vector<std::string>& p) {
+void CommandPragma::SetParameters(CommandWords p) {
   DebugPrintf("CommandPragma::SetParameters() is called.\n");
   if (p.empty()) {
     ReportError("CommandPragma::SetParameters( param ) : ERROR : パラメータが不足しています\n");
     return;
   }
-  words_ = p;
+  words_.assign(p.begin(), p.end());
   pragmaticString_ = p[0];
 }
 

@@ -9,7 +9,7 @@
 class CommandWait : public Command {
  public:
   using Command::Command;
-  void SetParameters(const std::vector<std::string>& params) override;
+  void SetParameters(CommandWords params) override;
   bool Exec() override;
   std::unique_ptr<Command> Create() const override { return Make<CommandWait>(); }
   int GetTicks() const { return ticks_; }
@@ -23,7 +23,7 @@ class CommandWait : public Command {
 class CommandSetTimer : public Command {
  public:
   using Command::Command;
-  void SetParameters(const std::vector<std::string>& params) override;
+  void SetParameters(CommandWords params) override;
   bool Exec() override;
   std::unique_ptr<Command> Create() const override { return Make<CommandSetTimer>(); }
   int GetValue() const { return value_; }
@@ -36,7 +36,7 @@ class CommandSetTimer : public Command {
 class CommandWaitTimer : public Command {
  public:
   using Command::Command;
-  void SetParameters(const std::vector<std::string>& params) override;
+  void SetParameters(CommandWords params) override;
   bool Exec() override;
   std::unique_ptr<Command> Create() const override { return Make<CommandWaitTimer>(); }
   int GetValue() const { return value_; }
@@ -50,7 +50,7 @@ class CommandPragma : public Command {
  public:
   explicit CommandPragma(ScriptEngineInterface* owner);
   ~CommandPragma() override;
-  void SetParameters(const std::vector<std::string>& params) override;
+  void SetParameters(CommandWords params) override;
   bool Exec() override;
   std::unique_ptr<Command> Create() const override;
   void Dump() const override;

@@ -11,7 +11,7 @@ CommandSet::CommandSet(ScriptEngineInterface* owner) : Command(owner) {
 }
 CommandSet::~CommandSet() { DebugPrintf("CommandSet::~CommandSet() is called.\n"); }
 
-void CommandSet::SetParameters(const std::vector<std::string>& p) {
+void CommandSet::SetParameters(CommandWords p) {
   DebugPrintf("CommandSet::SetParameters() is called.\n");
   if (p.size() != 3 && p.size() != 5) {
     ReportError("CommandSet::SetParameters( param ) : ERROR : パラメータ数が正しくありません.\n");
@@ -99,7 +99,7 @@ void CommandSetGlobal::Dump() const {
               operand2_.c_str());
 }
 
-void CommandDeleteVar::SetParameters(const std::vector<std::string>& p) {
+void CommandDeleteVar::SetParameters(CommandWords p) {
   if (p.empty()) {
     ReportError("CommandDeleteVar::SetParameters( param ) : ERROR : パラメータが不足しています\n");
     return;

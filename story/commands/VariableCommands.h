@@ -16,7 +16,7 @@ class CommandSet : public Command {
  public:
   explicit CommandSet(ScriptEngineInterface* owner);
   ~CommandSet() override;
-  void SetParameters(const std::vector<std::string>& params) override;
+  void SetParameters(CommandWords params) override;
   bool Exec() override;
   std::unique_ptr<Command> Create() const override;
   void Dump() const override;
@@ -41,7 +41,7 @@ class CommandSetGlobal : public CommandSet {
 class CommandDeleteVar : public Command {
  public:
   using Command::Command;
-  void SetParameters(const std::vector<std::string>& params) override;
+  void SetParameters(CommandWords params) override;
   bool Exec() override;
   std::unique_ptr<Command> Create() const override { return Make<CommandDeleteVar>(); }
   const std::string& GetName() const { return name_; }

@@ -9,6 +9,9 @@
 // kMaxIncludeDepth deep and never include a file that is being parsed; such
 // an include is logged and skipped. A failed load leaves the pool unusable:
 // the engine deletes it or keeps its old pool.
+//
+// Parsing allocates little: words are views into the script bytes, and the
+// commands of a parse live in the pool's arena.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -19,6 +22,7 @@
 #include <vector>
 
 #include "story/script/Command.h"
+#include "story/script/CommandArena.h"
 
 class DataSource;
 
@@ -41,7 +45,7 @@ class ScriptPool {
   bool LoadStream(DataSource* source, bool keepName);
   // Parses a block of script bytes as LoadStream does after reading them.
   void ParseBuffer(const char* data, size_t size);
-  bool ParseLine(const std::string& line);
+  bool ParseLine(std::string_view line);
 
   void AddLabel(const std::string& name, int position);
   bool EraseLabel(const std::string& name);
@@ -72,11 +76,23 @@ class ScriptPool {
   ScriptEngineInterface* GetOwner() const { return owner_; }
 
  private:
+  // An open-addressed index over keywordTable_, so a line's keyword costs one
+  // comparison instead of a walk down the tree.
+  static constexpr size_t kKeywordSlots = 128;
+  struct KeywordSlot {
+    std::string_view keyword;
+    Command* prototype = nullptr;
+  };
+  static size_t KeywordHash(std::string_view keyword);
+  Command* FindPrototype(std::string_view keyword) const;
   bool ParseWords(std::string_view line);
 
   std::map<std::string, std::unique_ptr<Command>, std::less<>> keywordTable_;
+  std::array<KeywordSlot, kKeywordSlots> keywordIndex_{};
   Command* commentPrototype_ = nullptr;
   std::map<std::string, int> labels_;
+  // Before commands_: destroyed after them.
+  CommandArena arena_;
   std::vector<std::unique_ptr<Command>> commands_;
   ScriptEngineInterface* owner_;
   bool readMarksDirty_ = false;
@@ -88,5 +104,5 @@ class ScriptPool {
   int lastStageIndex_ = -1;
   // The entries being parsed, outermost first.
   std::vector<std::string> parsing_;
-  std::vector<std::string> words_;
+  std::vector<std::string_view> words_;
 };
