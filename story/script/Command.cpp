@@ -31,6 +31,10 @@ void Command::operator delete(void* p) {
 }
 
 void Command::SetParameters(CommandWords) {}
+
+int Command::NumberAt(CommandWords words, std::size_t i, int defaultValue) {
+  return i < words.size() ? ScriptEngineInterface::parseInt(words[i], defaultValue) : defaultValue;
+}
 bool Command::Exec() { return true; }
 bool Command::Preload() { return true; }
 std::unique_ptr<Command> Command::Duplicate() const { return nullptr; }

@@ -61,6 +61,9 @@ class Command {
   ScriptEngineInterface* GetOwner() const { return owner_; }
 
  protected:
+  // The word at index i as a number: the default when the line is shorter,
+  // the word empty or no number.
+  static int NumberAt(CommandWords words, std::size_t i, int defaultValue);
   // The helper of every Create: a T of the same owner and type id.
   template <class T>
   std::unique_ptr<Command> Make() const {

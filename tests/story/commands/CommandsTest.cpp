@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "story/commands/VariableCommands.h"
+#include "story/commands/CommandSet.h"
 #include "tests/story/StoryFixture.h"
 
 namespace {

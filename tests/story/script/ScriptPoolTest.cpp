@@ -4,8 +4,8 @@
 #include <climits>
 #include <fstream>
 
-#include "story/commands/FlowCommands.h"
-#include "story/commands/TimingCommands.h"
+#include "story/commands/CommandDebug.h"
+#include "story/commands/CommandExec.h"
 #include "story/script/EntryName.h"
 #include "story/script/ScriptEngineContext.h"
 #include "tests/story/StoryFixture.h"
