@@ -167,6 +167,8 @@ class ScriptEngine : public GUIListener, public ScriptEngineInterface, public Sc
   void cmdif_SetMask(int method, const std::string& rule, int parameter) override;
   void cmdif_SetEffect(const std::string& method, const std::string& file, int count, int speed) override;
   void SetPagesVisible(bool show);
+  // Whether the message panel is on screen (the panel's IsVisible).
+  bool IsMessagePanelVisible();
   void ClearPanelText() override;
 
   // Input and menu requests.
