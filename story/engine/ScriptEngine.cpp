@@ -100,6 +100,9 @@ void ScriptEngine::Initialise(VariableStore* globalStore, VariableStore* localSt
   // A count of 0 or less would leave every picture out.
   bgCache_ = std::make_unique<ImageSlotTable>(CacheCount(parameters ? parameters->GetBgCacheCount() : 1));
   stCache_ = std::make_unique<ImageSlotTable>(CacheCount(parameters ? parameters->GetStCacheCount() : 1));
+  voiceLevel_.level = 0;
+  voiceLevel_.segments = 0;
+  voiceLevel_.updated = false;
   clicked_ = noWaitAtEnd_ = false;
   currentCommand_ = nullptr;
   backlogRequest_ = false;

@@ -189,6 +189,26 @@ TEST_F(EngineTest, IllegalStatesAreLoggedEveryPass) {
 }
 
 // The story scene against the driver, with recording menus and card game.
+// What a stage sees of its engine: the "Wind" flag fixed when the engine
+// starts, and views of the engine's own voice level and speaker key.
+TEST_F(EngineTest, StagesQueryTheEngineThroughItsSecondBase) {
+  global.Insert("Wind", "1");
+  TestEngine windy(&global, &local);
+  global.Remove("Wind");
+  TestEngine calm(&global, &local);
+  global.Insert("Wind", "1");  // too late for calm
+  ScriptEngineQuery* q = &windy;
+  ScriptEngineQuery* r = &calm;
+  EXPECT_TRUE(q->GetFlag());
+  EXPECT_FALSE(r->GetFlag());
+  ASSERT_NE(q->GetVoiceLevel(), nullptr);
+  EXPECT_EQ(q->GetVoiceLevel(), q->GetVoiceLevel());
+  EXPECT_NE(q->GetVoiceLevel(), r->GetVoiceLevel());
+  EXPECT_EQ(q->GetVoiceLevel()->level.load(), 0);
+  ASSERT_NE(q->GetSpeakerKey(), nullptr);
+  EXPECT_TRUE(q->GetSpeakerKey()->empty());
+}
+
 class SceneGameTest : public EngineTest {
  protected:
   void SetUp() override {
