@@ -15,6 +15,7 @@ class CommandIf : public CommandGoto {
   std::unique_ptr<Command> Create() const override { return Make<CommandIf>(); }
   // Whether the comparison holds now.
   bool Holds() const;
+  const std::string& GetJumpLabel() const { return jumpLabel_; }
 
  private:
   std::string leftOperand_, op_, rightOperand_, jumpLabel_;

@@ -109,6 +109,10 @@ bool ScriptPool::LoadStream(DataSource* source, bool keepName) {
 
 void ScriptPool::ParseBuffer(const char* data, size_t size) {
   CommandArena::Scope scope(&arena_);
+  const std::string entry = parsing_.empty() ? std::string() : parsing_.back();
+  auto known = std::find(sourceNames_.begin(), sourceNames_.end(), entry);
+  if (known == sourceNames_.end()) known = sourceNames_.insert(sourceNames_.end(), entry);
+  cursor_.push_back({static_cast<int32_t>(known - sourceNames_.begin()), 0});
   std::string withoutCr;
   size_t start = 0;
   while (start < size) {
@@ -125,9 +129,14 @@ void ScriptPool::ParseBuffer(const char* data, size_t size) {
       withoutCr.erase(std::remove(withoutCr.begin(), withoutCr.end(), '\r'), withoutCr.end());
       line = withoutCr;
     }
-    ParseLine(line);
+    ++cursor_.back().line;
+    if (!ParseLine(line)) {
+      const size_t end = FindSeparator(line.data(), line.size());
+      dropped_.emplace_back(cursor_.back(), std::string(line.substr(0, std::min<size_t>(end, 64))));
+    }
     start += length + 1;
   }
+  cursor_.pop_back();
 }
 
 bool ScriptPool::ParseLine(std::string_view line) {
@@ -138,6 +147,7 @@ bool ScriptPool::ParseLine(std::string_view line) {
     words_.assign(1, line);
     c->SetParameters(words_);
     commands_.push_back(std::move(c));
+    commandSources_.push_back(Here());
     return true;
   }
   return ParseWords(line);
@@ -181,6 +191,7 @@ bool ScriptPool::ParseWords(std::string_view line) {
   std::unique_ptr<Command> c = prototype->Create();
   c->SetParameters(words_);
   commands_.push_back(std::move(c));
+  commandSources_.push_back(Here());
   const int p = static_cast<int>(commands_.size()) - 1;
   // OnLoad may parse an include into this pool: take the command by position.
   commands_[p]->OnLoad(this);
@@ -189,6 +200,24 @@ bool ScriptPool::ParseWords(std::string_view line) {
     lastStageIndex_ = p;
   }
   return true;
+}
+
+std::string ScriptPool::Describe(const SourceLine& at) const {
+  const std::string name = at.entry >= 0 ? sourceNames_[static_cast<size_t>(at.entry)] : std::string();
+  return name + ":" + std::to_string(at.line);
+}
+
+std::string ScriptPool::SourceOf(int position) const {
+  if (position < 0 || position >= static_cast<int>(commandSources_.size())) return std::string();
+  return Describe(commandSources_[static_cast<size_t>(position)]);
+}
+
+std::string ScriptPool::CurrentSource() const { return Describe(Here()); }
+
+std::vector<std::pair<std::string, std::string>> ScriptPool::DroppedLines() const {
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const auto& [at, keyword] : dropped_) out.emplace_back(Describe(at), keyword);
+  return out;
 }
 
 void ScriptPool::AddLabel(const std::string& name, int position) {

@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "story/script/Command.h"
@@ -70,12 +71,28 @@ class ScriptPool {
   const std::string& GetReadMarksPath() const { return readMarksPath_; }
   bool ReadMarksDirty() const { return readMarksDirty_; }
 
+  // Where the text came from, for a lint: "entry:line" (lines from 1; the
+  // entry is empty for bytes parsed without one, the line 0 for a lone
+  // ParseLine). SourceOf names a command's line, CurrentSource the line being
+  // parsed now (a debug line written meanwhile belongs to it), DroppedLines
+  // each line whose keyword is unknown, with that keyword.
+  std::string SourceOf(int position) const;
+  std::string CurrentSource() const;
+  std::vector<std::pair<std::string, std::string>> DroppedLines() const;
+
   const std::string& GetScriptName() const { return scriptName_; }
   int StageTypeId() const { return stageTypeId_; }
   int MessageTypeId() const { return messageTypeId_; }
   ScriptEngineInterface* GetOwner() const { return owner_; }
 
  private:
+  struct SourceLine {
+    int32_t entry = -1;  // index in sourceNames_
+    int32_t line = 0;
+  };
+  std::string Describe(const SourceLine& at) const;
+  SourceLine Here() const { return cursor_.empty() ? SourceLine{} : cursor_.back(); }
+
   // An open-addressed index over keywordTable_, so a line's keyword costs one
   // comparison instead of a walk down the tree.
   static constexpr size_t kKeywordSlots = 128;
@@ -105,4 +122,10 @@ class ScriptPool {
   // The entries being parsed, outermost first.
   std::vector<std::string> parsing_;
   std::vector<std::string_view> words_;
+  // Where each command and each dropped line stood; the line each running
+  // ParseBuffer is at, innermost last.
+  std::vector<std::string> sourceNames_;
+  std::vector<SourceLine> commandSources_;
+  std::vector<std::pair<SourceLine, std::string>> dropped_;
+  std::vector<SourceLine> cursor_;
 };
