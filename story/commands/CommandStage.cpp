@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "story/script/CommandArena.h"
+
 CommandStage::CommandStage(ScriptEngineInterface* owner) : Command(owner) {}
 
 void CommandStage::SetParameters(CommandWords p) {
@@ -37,6 +39,8 @@ bool CommandStage::Preload() {
 }
 
 std::unique_ptr<Command> CommandStage::Duplicate() const {
+  // A copy outlives the pool it was taken from: never in a pool's arena.
+  CommandArena::Scope heap(nullptr);
   auto c = std::make_unique<CommandStage>(GetOwner());
   c->SetTypeId(GetTypeId());
   c->fg_ = fg_;

@@ -35,6 +35,8 @@ size_t FindSeparator(const char* p, size_t n) {
 }  // namespace
 
 ScriptPool::ScriptPool(ScriptEngineInterface* owner) : owner_(owner) {
+  // The prototypes live on the heap even if another pool is parsing now.
+  CommandArena::Scope heap(nullptr);
   if (owner_ != nullptr) {
     for (const KeywordEntry& k : owner_->Keywords()) keywordTable_[k.keyword] = k.make(owner_);
   }
