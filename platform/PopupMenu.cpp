@@ -2,11 +2,19 @@
 
 namespace platform {
 
-void PopupMenu::AppendItem(const std::string& text, UINT command, bool greyed) {
+void PopupMenu::AppendItem(const std::string& text, UINT command, bool greyed, bool checked) {
   Item item;
   item.text = text;
   item.command = command;
   item.greyed = greyed;
+  item.checked = checked;
+  items_.push_back(std::move(item));
+}
+
+void PopupMenu::AppendSeparator() {
+  Item item;
+  item.greyed = true;
+  item.separator = true;
   items_.push_back(std::move(item));
 }
 

@@ -1,4 +1,5 @@
-// A right-click menu: items with a command number, greyed items, submenus.
+// A right-click menu: items with a command number, greyed and ticked items,
+// separators, submenus.
 // Built anew for each request; texts are Shift-JIS, "&" marks the access key.
 #pragma once
 #include <memory>
@@ -15,10 +16,14 @@ class PopupMenu {
     std::string text;
     UINT command = 0;  // 0 for a submenu
     bool greyed = false;
+    bool checked = false;
+    // A line between groups; never chosen.
+    bool separator = false;
     std::unique_ptr<PopupMenu> submenu;
   };
 
-  void AppendItem(const std::string& text, UINT command, bool greyed = false);
+  void AppendItem(const std::string& text, UINT command, bool greyed = false, bool checked = false);
+  void AppendSeparator();
   // The new submenu, owned by this menu.
   PopupMenu* AppendSubmenu(const std::string& text);
   PopupMenu* AppendSubmenu(const std::string& text, std::unique_ptr<PopupMenu> submenu);

@@ -8,6 +8,10 @@ namespace {
 void Describe(const PopupMenu& menu, int depth, std::vector<std::string>& lines) {
   for (const PopupMenu::Item& item : menu.Items()) {
     std::string line(static_cast<size_t>(depth) * 2, ' ');
+    if (item.separator) {
+      lines.push_back(line + "----");
+      continue;
+    }
     line += item.text;
     if (!item.submenu) {
       char number[16];
@@ -15,6 +19,7 @@ void Describe(const PopupMenu& menu, int depth, std::vector<std::string>& lines)
       line += number;
     }
     if (item.greyed) line += " (greyed)";
+    if (item.checked) line += " (ticked)";
     lines.push_back(line);
     if (item.submenu) Describe(*item.submenu, depth + 1, lines);
   }

@@ -278,9 +278,19 @@ class Tracker {
     for (size_t i = 0; i < l.menu->Items().size(); ++i) {
       const PopupMenu::Item& item = l.menu->Items()[i];
       const int top = 2 + static_cast<int>(i) * kItemHeight;
-      const bool hot = static_cast<int>(i) == l.hot;
+      const bool hot = static_cast<int>(i) == l.hot && !item.separator;
+      if (item.separator) {
+        canvas.Fill(4, top + kItemHeight / 2, l.width - 4, top + kItemHeight / 2 + 1, kGreyText);
+        continue;
+      }
       if (hot) canvas.Fill(2, top, l.width - 2, top + kItemHeight, kHot);
       const uint32_t colour = item.greyed ? kGreyText : hot ? kHotText : kText;
+      if (item.checked) {
+        // A small tick in the left margin.
+        const int cy = top + kItemHeight / 2;
+        for (int dx = 0; dx < 3; ++dx) canvas.Fill(2 + dx, cy + dx - 1, 3 + dx, cy + dx + 1, colour);
+        for (int dx = 0; dx < 4; ++dx) canvas.Fill(5 + dx, cy + 1 - dx * 2, 6 + dx, cy + 3 - dx * 2, colour);
+      }
       text_.Draw(canvas, kPadLeft, top + baseline, item.text, colour);
       if (item.submenu) {
         // A small arrow pointing right.

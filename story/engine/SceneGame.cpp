@@ -1,10 +1,16 @@
 #include "story/engine/SceneGame.h"
 
+#include <algorithm>
+
 #include "platform/DebugOutput.h"
+#include "platform/PopupMenu.h"
 #include "runtime/base/Clocks.h"
+#include "runtime/display/LayerList.h"
+#include "runtime/frame/PopupMenuLayout.h"
 #include "runtime/scene/SceneDriver.h"
 #include "runtime/scene/StartScriptName.h"
 #include "runtime/sound/CVorbisPlayerManager.h"
+#include "runtime/stores/SaveLoadProhibition.h"
 #include "runtime/stores/VariableStore.h"
 #include "story/engine/ScriptEngine.h"
 #include "story/engine/StoryHooks.h"
@@ -163,6 +169,110 @@ bool SceneGame::LoadGame(int slot) {
 }
 
 void SceneGame::SetSkip(bool skip) { DebugPrintf("SceneGame::SetSkip( %d ) is called.\n", skip ? 1 : 0); }
+
+bool SceneGame::ScoreLayerRegistered() const {
+  return layerList != nullptr && layerList->Find(&scoreLayer_) != layerList->Count();
+}
+
+void SceneGame::SetScoreShown(bool shown) {
+  if (!scorePicture_.IsValid() || !ScoreLayerRegistered() || scoreLayer_.shown == shown) return;
+  scoreLayer_.shown = shown;
+  layerList->Invalidate(&scoreLayer_, nullptr);
+  layerList->SetChanged(true);
+}
+
+bool SceneGame::MakeScorePicture() {
+  // A failed load leaves a blank frame-sized picture: dropped, so a missing
+  // picture never makes a screen-wide layer.
+  if (!scoreBase_.Load(4, "score.png", true)) {
+    DebugPrintf("SceneGame::OnStageLoaded() : score.png : load failed.\n");
+    scoreBase_.Release();
+  }
+  if (!scoreDigits_.Load(4, "scoreNumbers.png", true)) {
+    DebugPrintf("SceneGame::OnStageLoaded() : scoreNumbers.png : load failed.\n");
+    scoreDigits_.Release();
+  }
+  digitWidth_ = scoreDigits_.Width();
+  digitHeight_ = scoreDigits_.Height() / 10;
+  if (!scorePicture_.Create(scoreBase_.Width() + 2 * digitWidth_, scoreBase_.Height(), 32)) return false;
+  scorePicture_.FillRect(nullptr, 0, 0);
+  scorePicture_.Blt(&scoreBase_, nullptr, 0, 0);
+  scoreLayer_.image = &scorePicture_;
+  scoreLayer_.SetPosition(nullptr);
+  scoreLayer_.SetSourceRect(nullptr);
+  scoreLayer_.blend = true;
+  scoreLayer_.shown = false;
+  scoreLayer_.priority = kScorePriority;
+  if (layerList != nullptr) layerList->Add(&scoreLayer_);
+  return true;
+}
+
+void SceneGame::DrawScore(int score) {
+  const int32_t left = scoreBase_.Width();
+  const RECT area{left, 0, scorePicture_.Width(), scorePicture_.Height()};
+  scorePicture_.FillRect(&area, 0, 0);
+  int32_t x = left;
+  auto digit = [&](int d) {
+    const RECT rows{0, d * digitHeight_, digitWidth_, (d + 1) * digitHeight_};
+    scorePicture_.Blt(&scoreDigits_, &rows, x, 0);
+    x += digitWidth_;
+  };
+  if (score > 9) digit(score / 10);
+  digit(score % 10);
+  if (layerList != nullptr) layerList->Invalidate(&scoreLayer_, &area);
+  lastScore_ = score;
+}
+
+void SceneGame::OnStageLoaded(CImage*, CImage*, int, int) {
+  VariableStore* story = storyVariables;
+  if (story == nullptr || !story->Exists("koikoiScore")) {
+    SetScoreShown(false);
+    return;
+  }
+  if (!scorePicture_.IsValid() && !MakeScorePicture()) return;
+  SetScoreShown(true);
+  int score = 0;
+  story->GetInt("koikoiScore", score);
+  // A negative score would read digit rows above the picture.
+  score = std::clamp(score, 0, kMaxScore);
+  if (score != lastScore_) DrawScore(score);
+}
+
+void SceneGame::OnBacklogEnter() { SetScoreShown(false); }
+
+void SceneGame::OnBacklogExit() {
+  if (storyVariables != nullptr && storyVariables->Exists("koikoiScore")) SetScoreShown(true);
+}
+
+void SceneGame::BuildGameMenu(platform::PopupMenu* menu, platform::PopupMenu* gameMenu) {
+  VariableStore* story = storyVariables;
+  const bool fromExtra = story != nullptr && story->Exists("exitFromTG");
+  const bool fromTitle = story != nullptr && story->Exists("exitFromKoikoi");
+  if (gameMenu != nullptr) {
+    if (fromExtra) gameMenu->AppendItem("おまけシナリオメニューに戻る (&M)", menu_command::kExtraMenu);
+    if (!fromExtra && !fromTitle) gameMenu->AppendItem("シナリオ選択メニューに戻る (&M)", menu_command::kScenarioMenu);
+    gameMenu->AppendItem("トップメニューに戻る (&M)", menu_command::kTitleMenu);
+  }
+  if (menu == nullptr) return;
+  const bool overlay = systemMenu != nullptr;
+  const bool noSaving = overlay || IsSaveLoadProhibited();
+  bool panelShown = true, panelGrey = overlay, autoMode = false, skipMode = false;
+  if (engine_) {
+    panelShown = engine_->IsMessagePanelVisible();
+    panelGrey = overlay || engine_->GetContext() == nullptr || engine_->GetContext()->panelMode == 0;
+    autoMode = engine_->GetPlayMode() == 1;
+    skipMode = engine_->GetPlayMode() == 2;
+  }
+  menu->AppendItem(panelShown ? "メッセージパネルを隠す (&H)" : "メッセージパネルを表示 (&H)", menu_command::kHideMessage,
+                   panelGrey);
+  menu->AppendItem("オートプレイ (&A)", menu_command::kAuto, overlay, autoMode);
+  menu->AppendItem("スキップ (&K)", menu_command::kSkip, overlay, skipMode);
+  menu->AppendItem("クイックセーブ (&Q)", menu_command::kQuickSave, noSaving);
+  menu->AppendItem("セーブ (&S)", menu_command::kSave, noSaving);
+  menu->AppendItem("ロード (&L)", menu_command::kLoad, noSaving);
+  menu->AppendItem("システム設定 (&C)", menu_command::kConfig, overlay);
+  menu->AppendSeparator();
+}
 
 void SceneGame::Execute(const std::string& command, const std::string& argument) {
   DebugPrintf("SceneGame::Execute( '%s', '%s' ) is called.\n", command.c_str(), argument.c_str());

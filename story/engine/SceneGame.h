@@ -6,12 +6,19 @@
 // ".exec koikoi <code>" parks the scene in returnScene while a card game
 // made by makeKoikoiScene runs; the driver resumes it afterwards.
 //
-// Owns its engine. Main thread only. Saving, loading and the score overlay
-// come with the save/load part of the story.
+// When the story variable "koikoiScore" exists, each new stage shows the
+// card-game score (0 to 99, a negative one as 0) in a layer over the story:
+// "score.png" with two digits from "scoreNumbers.png" (archive 4) to its
+// right. A missing picture leaves the overlay empty, never the story.
+//
+// Owns its engine, its score pictures and their layer. Main thread only.
+// Saving and loading come with the save/load part of the story.
 #pragma once
 #include <memory>
 #include <string>
 
+#include "runtime/display/Layer.h"
+#include "runtime/image/CImage.h"
 #include "runtime/scene/Scene.h"
 
 class ScriptEngine;
@@ -20,6 +27,8 @@ class SceneGame : public Scene {
  public:
   // Passes between two tries while the start script cannot be loaded.
   static constexpr uint32_t kLoadRetryTicks = 100;
+  static constexpr int32_t kScorePriority = 66000;
+  static constexpr int kMaxScore = 99;
 
   SceneGame();
   ~SceneGame() override;
@@ -46,11 +55,19 @@ class SceneGame : public Scene {
   bool LoadGame(const std::string& saveFile) override;
   bool LoadGame(int slot) override;
   void SetSkip(bool skip) override;
+  // Draws the score overlay anew when "koikoiScore" changed, hides it when
+  // the variable is gone. The engine calls it after each new stage.
+  void OnStageLoaded(CImage* background, CImage* foreground, int a, int b) override;
+  void OnBacklogEnter() override;
+  void OnBacklogExit() override;
   void Execute(const std::string& command, const std::string& argument) override;
   bool Resume() override;
   void WindowActivated(int activation) override;
   void OnSystemMenuOpened() override;
   void OnSystemMenuClosed() override;
+  // The story's items: the return items into the game submenu, then panel,
+  // auto, skip, saving, loading and settings, greyed while an overlay is open.
+  void BuildGameMenu(platform::PopupMenu* menu, platform::PopupMenu* gameMenu) override;
   void OnPopupMenuSelected(const std::string& keyword) override;
 
   // The card-game opponent of a code ("yu" 1 ... "kj" 11), 0 for any other.
@@ -59,11 +76,28 @@ class SceneGame : public Scene {
   static int GameMenuCode(const std::string& keyword);
 
   ScriptEngine* GetEngine() const { return engine_.get(); }
+  const CImage& GetScorePicture() const { return scorePicture_; }
+  const Layer& GetScoreLayer() const { return scoreLayer_; }
+  int GetLastScore() const { return lastScore_; }
 
  private:
+  // False when the pictures could not make an overlay.
+  bool MakeScorePicture();
+  bool ScoreLayerRegistered() const;
+  void SetScoreShown(bool shown);
+  void DrawScore(int score);
+
   bool ready_ = false;
   std::unique_ptr<ScriptEngine> engine_;
   // frameTick at which a failed start script is tried again.
   uint32_t retryAt_ = 0;
   bool failedOnce_ = false;
+  // The pictures before the layer that shows one of them.
+  CImage scorePicture_;
+  CImage scoreBase_;
+  CImage scoreDigits_;
+  Layer scoreLayer_;
+  int lastScore_ = -1;
+  int32_t digitWidth_ = 0;
+  int32_t digitHeight_ = 0;
 };

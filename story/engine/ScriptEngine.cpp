@@ -25,7 +25,7 @@
   X(cmdif_SetStage) X(ApplyStage) X(CommitStage) X(FinishTransition) X(cmdif_SetOverlay) X(cmdif_SetScreen) \
   X(cmdif_SetHSV) X(cmdif_SetPanel) X(cmdif_SetFont) X(cmdif_VScroll) X(cmdif_HScroll) X(cmdif_Scroll)     \
   X(cmdif_WScroll) X(cmdif_EndScroll) X(cmdif_ShakeScreen) X(cmdif_SetMask) X(cmdif_SetEffect)             \
-  X(SetPagesVisible) X(ClearPanelText) X(OnMouseWheel) X(OnMouseMove) X(OnMouseAction) X(OnKeyDown)         \
+  X(SetPagesVisible) X(IsMessagePanelVisible) X(ClearPanelText) X(OnMouseWheel) X(OnMouseMove) X(OnMouseAction) X(OnKeyDown)         \
   X(OnKeyUp) X(OnRButtonClicked) X(OnPanicKeyDown) X(setPlayMode) X(OnGameMenuClicked)                     \
   X(OnSystemMenuOpened) X(OnSystemMenuClosed) X(UpdateFrame) X(UpdateEffect) X(StopLipSync)               \
   X(PropertyChanged) X(releaseCapture) X(SaveGame) X(LoadGame) X(autoSave) X(StepPictureMotion)            \
@@ -100,6 +100,9 @@ void ScriptEngine::Initialise(VariableStore* globalStore, VariableStore* localSt
   // A count of 0 or less would leave every picture out.
   bgCache_ = std::make_unique<ImageSlotTable>(CacheCount(parameters ? parameters->GetBgCacheCount() : 1));
   stCache_ = std::make_unique<ImageSlotTable>(CacheCount(parameters ? parameters->GetStCacheCount() : 1));
+  voiceLevel_.level = 0;
+  voiceLevel_.segments = 0;
+  voiceLevel_.updated = false;
   clicked_ = noWaitAtEnd_ = false;
   currentCommand_ = nullptr;
   backlogRequest_ = false;
@@ -521,6 +524,12 @@ void ScriptEngine::cmdif_SetEffect(const std::string& method, const std::string&
   NotBuilt(Pending::cmdif_SetEffect, method, file, count, speed);
 }
 void ScriptEngine::SetPagesVisible(bool show) { NotBuilt(Pending::SetPagesVisible, show); }
+
+bool ScriptEngine::IsMessagePanelVisible() {
+  // A new panel is shown.
+  NotBuilt(Pending::IsMessagePanelVisible);
+  return true;
+}
 void ScriptEngine::ClearPanelText() { NotBuilt(Pending::ClearPanelText); }
 void ScriptEngine::OnMouseWheel(int x, int y, int delta) { NotBuilt(Pending::OnMouseWheel, x, y, delta); }
 void ScriptEngine::OnMouseMove(int x, int y) { NotBuilt(Pending::OnMouseMove, x, y); }

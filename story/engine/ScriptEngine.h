@@ -35,18 +35,11 @@
 #include "story/script/ScriptEngineContext.h"
 #include "story/script/ScriptEngineInterface.h"
 #include "story/script/ScriptPool.h"
+#include "story/stage/ScriptEngineQuery.h"
 
 class CVorbisPlayerManager;
 class GUIManager;
 class ImageSlotTable;
-
-// The query every stage holds of its engine.
-class ScriptEngineQuery {
- public:
-  virtual ~ScriptEngineQuery() = default;
-  virtual bool GetFlag() const = 0;
-  virtual const std::string* GetSpeakerKey() const = 0;
-};
 
 // The engine's states; the numbers are fixed (13 and 15 are unused).
 enum ScriptEngineState : int32_t {
@@ -69,7 +62,7 @@ enum ScriptEngineState : int32_t {
   SEST_RESUME = 18,
 };
 
-class ScriptEngine : public GUIListener, public ScriptEngineInterface, public ScriptEngineQuery {
+class ScriptEngine : public GUIListener, public ScriptEngineQuery, public ScriptEngineInterface {
  public:
   ScriptEngine(VariableStore* globalStore, VariableStore* localStore, CVorbisPlayerManager* players,
                GUIManager* guiManager, bool createMenuBar);
@@ -82,9 +75,10 @@ class ScriptEngine : public GUIListener, public ScriptEngineInterface, public Sc
   void HandleMouseOver(const std::string& id) override {}
   void HandleMouseLeave(const std::string& id) override {}
   void HandleMouseClicked(const std::string& id) override { HandlerMouseClicked(id); }
-  // ScriptEngineQuery.
+  // ScriptEngineQuery, for the stages and the panel this engine builds.
   bool GetFlag() const override { return windFlag_; }
-  const std::string* GetSpeakerKey() const override { return &speakerKey_; }
+  SoundLevelMeter* GetVoiceLevel() override { return &voiceLevel_; }
+  std::string* GetSpeakerKey() override { return &speakerKey_; }
 
   void Initialise(VariableStore* globalStore, VariableStore* localStore, GUIManager* guiManager,
                   bool createMenuBar);
@@ -167,6 +161,8 @@ class ScriptEngine : public GUIListener, public ScriptEngineInterface, public Sc
   void cmdif_SetMask(int method, const std::string& rule, int parameter) override;
   void cmdif_SetEffect(const std::string& method, const std::string& file, int count, int speed) override;
   void SetPagesVisible(bool show);
+  // Whether the message panel is on screen (the panel's IsVisible).
+  bool IsMessagePanelVisible();
   void ClearPanelText() override;
 
   // Input and menu requests.
@@ -248,6 +244,8 @@ class ScriptEngine : public GUIListener, public ScriptEngineInterface, public Sc
   bool noWaitAtEnd_ = false;
   bool messageRead_ = false;
   std::string speakerKey_;
+  // Written by the voice's decoding thread while a voice plays.
+  SoundLevelMeter voiceLevel_;
   int voiceSlot_ = -1;
   int scrollMode_ = 0;
   bool scrollEndRequest_ = false;

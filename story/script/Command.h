@@ -5,15 +5,25 @@
 //
 // A command belongs to its pool; the owner engine is a view. Commands keep
 // their converted words in their own fields: a wrong word count is reported
-// (ReportError) and the command stays with its start values.
+// (ReportError) and the command stays with its start values. The words handed
+// to SetParameters are views that live only for that call.
+//
+// Storage: a command made while a pool parses lives in that pool's arena
+// (CommandArena), any other on the heap; delete knows which, so owners treat
+// both alike. The pool deletes its commands before its arena.
 #pragma once
+#include <cstddef>
 #include <memory>
+#include <span>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "story/script/ScriptEngineInterface.h"
 
 class ScriptPool;
+
+// The words of one script line after the keyword.
+using CommandWords = std::span<const std::string_view>;
 
 class Command {
  public:
@@ -22,7 +32,10 @@ class Command {
   Command(const Command&) = delete;
   Command& operator=(const Command&) = delete;
 
-  virtual void SetParameters(const std::vector<std::string>& params);
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p);
+
+  virtual void SetParameters(CommandWords params);
   // False ends the running script (".end", ".chain").
   virtual bool Exec();
   virtual bool Preload();
@@ -48,6 +61,9 @@ class Command {
   ScriptEngineInterface* GetOwner() const { return owner_; }
 
  protected:
+  // The word at index i as a number: the default when the line is shorter,
+  // the word empty or no number.
+  static int NumberAt(CommandWords words, std::size_t i, int defaultValue);
   // The helper of every Create: a T of the same owner and type id.
   template <class T>
   std::unique_ptr<Command> Make() const {

@@ -18,14 +18,14 @@ int HexDigit(char c) {
 
 }  // namespace
 
-int ScriptEngineInterface::parseInt(const std::string& text, int defaultValue) {
+int ScriptEngineInterface::parseInt(std::string_view text, int defaultValue) {
   if (text.empty()) return defaultValue;
   size_t i = 0;
   while (i < text.size() && IsBlank(text[i])) ++i;
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
   if (i >= text.size() || text[i] < '0' || text[i] > '9') {
-    DebugPrintf("ScriptEngine::parseInt( %s ) : 変換できません.\n", text.c_str());
+    DebugPrintf("ScriptEngine::parseInt( %.*s ) : 変換できません.\n", static_cast<int>(text.size()), text.data());
     return defaultValue;
   }
   // Gathered as a negative number so INT_MIN fits; saturates instead of overflowing.
@@ -40,7 +40,7 @@ int ScriptEngineInterface::parseInt(const std::string& text, int defaultValue) {
   return static_cast<int>(value);
 }
 
-int ScriptEngineInterface::parseHex(const std::string& text, int defaultValue) {
+int ScriptEngineInterface::parseHex(std::string_view text, int defaultValue) {
   if (text.empty()) {
     DebugPrintf("ScriptEngine::parseHex() : 空白文字列が指定されました.\n");
     return defaultValue;
@@ -53,7 +53,7 @@ int ScriptEngineInterface::parseHex(const std::string& text, int defaultValue) {
       HexDigit(text[i + 2]) >= 0)
     i += 2;
   if (i >= text.size() || HexDigit(text[i]) < 0) {
-    DebugPrintf("ScriptEngine::parseHex( %s ) : 変換できません.\n", text.c_str());
+    DebugPrintf("ScriptEngine::parseHex( %.*s ) : 変換できません.\n", static_cast<int>(text.size()), text.data());
     return defaultValue;
   }
   uint64_t value = 0;
@@ -66,7 +66,7 @@ int ScriptEngineInterface::parseHex(const std::string& text, int defaultValue) {
   return static_cast<int>(bits);
 }
 
-bool ScriptEngineInterface::parseBool(const std::string& text, bool defaultValue) {
+bool ScriptEngineInterface::parseBool(std::string_view text, bool defaultValue) {
   if (text.empty()) {
     DebugPrintf("ScriptEngine::parseBool() : 空白文字列が指定されました.\n");
     return defaultValue;

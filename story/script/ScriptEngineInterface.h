@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class Command;
@@ -92,9 +93,9 @@ class ScriptEngineInterface {
   // Parse helpers shared by the whole story engine. They never fail: a text
   // that holds no value gives the default (with a debug line, see each).
   // Leading decimal integer with optional sign; out-of-range values saturate.
-  static int parseInt(const std::string& text, int defaultValue);
+  static int parseInt(std::string_view text, int defaultValue);
   // Leading hexadecimal number (optional "0x"); above 32 bits saturates.
-  static int parseHex(const std::string& text, int defaultValue);
+  static int parseHex(std::string_view text, int defaultValue);
   // First character t/T true, 0/f/F false, anything else the default.
-  static bool parseBool(const std::string& text, bool defaultValue);
+  static bool parseBool(std::string_view text, bool defaultValue);
 };

@@ -11,12 +11,42 @@
 #include "runtime/io/ZInflator.h"
 #include "story/script/EntryName.h"
 
+namespace {
+
+// The offset of the first blank or tab in [p, p + n), n when there is none.
+// Eight bytes at a time: a zero byte of x ^ pattern marks a match, and the
+// lowest marked byte is always a true one.
+size_t FindSeparator(const char* p, size_t n) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t x;
+    std::memcpy(&x, p + i, 8);
+    const uint64_t blank = x ^ (kOnes * ' '), tab = x ^ (kOnes * '\t');
+    const uint64_t hit = ((blank - kOnes) & ~blank & kHigh) | ((tab - kOnes) & ~tab & kHigh);
+    if (hit != 0) return i + static_cast<size_t>(__builtin_ctzll(hit) >> 3);
+  }
+  for (; i < n; ++i) {
+    if (p[i] == ' ' || p[i] == '\t') return i;
+  }
+  return n;
+}
+
+}  // namespace
+
 ScriptPool::ScriptPool(ScriptEngineInterface* owner) : owner_(owner) {
+  // The prototypes live on the heap even if another pool is parsing now.
+  CommandArena::Scope heap(nullptr);
   if (owner_ != nullptr) {
     for (const KeywordEntry& k : owner_->Keywords()) keywordTable_[k.keyword] = k.make(owner_);
   }
   int id = 0;
-  for (auto& [keyword, prototype] : keywordTable_) prototype->SetTypeId(id++);
+  for (auto& [keyword, prototype] : keywordTable_) {
+    prototype->SetTypeId(id++);
+    size_t slot = KeywordHash(keyword);
+    while (keywordIndex_[slot].prototype != nullptr) slot = (slot + 1) % kKeywordSlots;
+    keywordIndex_[slot] = {keyword, prototype.get()};
+  }
   auto find = [this](const char* k) -> Command* {
     auto it = keywordTable_.find(k);
     return it == keywordTable_.end() ? nullptr : it->second.get();
@@ -80,6 +110,11 @@ bool ScriptPool::LoadStream(DataSource* source, bool keepName) {
 }
 
 void ScriptPool::ParseBuffer(const char* data, size_t size) {
+  CommandArena::Scope scope(&arena_);
+  const std::string entry = parsing_.empty() ? std::string() : parsing_.back();
+  auto known = std::find(sourceNames_.begin(), sourceNames_.end(), entry);
+  if (known == sourceNames_.end()) known = sourceNames_.insert(sourceNames_.end(), entry);
+  cursor_.push_back({static_cast<int32_t>(known - sourceNames_.begin()), 0});
   std::string withoutCr;
   size_t start = 0;
   while (start < size) {
@@ -89,61 +124,76 @@ void ScriptPool::ParseBuffer(const char* data, size_t size) {
     size_t length = feed ? static_cast<size_t>(feed - begin) : rest;
     if (const void* nul = std::memchr(begin, '\0', length)) length = static_cast<size_t>(static_cast<const char*>(nul) - begin);
     std::string_view line(begin, length);
+    // The usual CR before the feed is cut off; only a CR inside a line costs a copy.
+    while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.find('\r') != std::string_view::npos) {
       withoutCr.assign(line);
       withoutCr.erase(std::remove(withoutCr.begin(), withoutCr.end(), '\r'), withoutCr.end());
       line = withoutCr;
     }
-    if (!line.empty() && line[0] == ';')
-      ParseLine(std::string(line));
-    else
-      ParseWords(line);
+    ++cursor_.back().line;
+    if (!ParseLine(line)) {
+      const size_t end = FindSeparator(line.data(), line.size());
+      dropped_.emplace_back(cursor_.back(), std::string(line.substr(0, std::min<size_t>(end, 64))));
+    }
     start += length + 1;
   }
+  cursor_.pop_back();
 }
 
-bool ScriptPool::ParseLine(const std::string& line) {
+bool ScriptPool::ParseLine(std::string_view line) {
+  CommandArena::Scope scope(&arena_);
   if (!line.empty() && line[0] == ';') {
     if (commentPrototype_ == nullptr) return false;
     std::unique_ptr<Command> c = commentPrototype_->Create();
     words_.assign(1, line);
     c->SetParameters(words_);
     commands_.push_back(std::move(c));
+    commandSources_.push_back(Here());
     return true;
   }
   return ParseWords(line);
 }
 
+size_t ScriptPool::KeywordHash(std::string_view keyword) {
+  if (keyword.empty()) return 0;
+  const auto first = static_cast<unsigned char>(keyword[keyword.size() > 1 ? 1 : 0]);
+  const auto last = static_cast<unsigned char>(keyword.back());
+  return (keyword.size() * 31u + first * 7u + last) % kKeywordSlots;
+}
+
+Command* ScriptPool::FindPrototype(std::string_view keyword) const {
+  // Fewer keywords than slots: a probe always meets an empty slot.
+  for (size_t slot = KeywordHash(keyword);; slot = (slot + 1) % kKeywordSlots) {
+    const KeywordSlot& s = keywordIndex_[slot];
+    if (s.prototype == nullptr) return nullptr;
+    if (s.keyword == keyword) return s.prototype;
+  }
+}
+
 bool ScriptPool::ParseWords(std::string_view line) {
   // The keyword: up to the first blank or tab; an empty one drops the line.
-  size_t end = 0;
-  while (end < line.size() && line[end] != ' ' && line[end] != '\t') ++end;
+  const size_t end = FindSeparator(line.data(), line.size());
   const std::string_view keyword = line.substr(0, end);
   if (keyword.empty() || keyword == "*") return true;
-  auto it = keywordTable_.find(keyword);
-  if (it == keywordTable_.end()) return false;
+  Command* prototype = FindPrototype(keyword);
+  if (prototype == nullptr) return false;
   // The parameters: every single blank or tab ends a word; "*" is the empty word.
-  size_t n = 0;
+  words_.clear();
   if (end < line.size()) {
     size_t start = end + 1;
-    for (size_t i = start;; ++i) {
-      if (i == line.size() || line[i] == ' ' || line[i] == '\t') {
-        if (n == words_.size()) words_.emplace_back();
-        const size_t len = i - start;
-        if (len == 1 && line[start] == '*')
-          words_[n].clear();
-        else
-          words_[n].assign(line.data() + start, len);
-        ++n;
-        start = i + 1;
-        if (i == line.size()) break;
-      }
+    for (;;) {
+      const size_t i = start + FindSeparator(line.data() + start, line.size() - start);
+      const std::string_view word = line.substr(start, i - start);
+      words_.push_back(word == "*" ? std::string_view() : word);
+      if (i == line.size()) break;
+      start = i + 1;
     }
   }
-  words_.resize(n);
-  std::unique_ptr<Command> c = it->second->Create();
+  std::unique_ptr<Command> c = prototype->Create();
   c->SetParameters(words_);
   commands_.push_back(std::move(c));
+  commandSources_.push_back(Here());
   const int p = static_cast<int>(commands_.size()) - 1;
   // OnLoad may parse an include into this pool: take the command by position.
   commands_[p]->OnLoad(this);
@@ -152,6 +202,24 @@ bool ScriptPool::ParseWords(std::string_view line) {
     lastStageIndex_ = p;
   }
   return true;
+}
+
+std::string ScriptPool::Describe(const SourceLine& at) const {
+  const std::string name = at.entry >= 0 ? sourceNames_[static_cast<size_t>(at.entry)] : std::string();
+  return name + ":" + std::to_string(at.line);
+}
+
+std::string ScriptPool::SourceOf(int position) const {
+  if (position < 0 || position >= static_cast<int>(commandSources_.size())) return std::string();
+  return Describe(commandSources_[static_cast<size_t>(position)]);
+}
+
+std::string ScriptPool::CurrentSource() const { return Describe(Here()); }
+
+std::vector<std::pair<std::string, std::string>> ScriptPool::DroppedLines() const {
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const auto& [at, keyword] : dropped_) out.emplace_back(Describe(at), keyword);
+  return out;
 }
 
 void ScriptPool::AddLabel(const std::string& name, int position) {

@@ -9,6 +9,9 @@
 // kMaxIncludeDepth deep and never include a file that is being parsed; such
 // an include is logged and skipped. A failed load leaves the pool unusable:
 // the engine deletes it or keeps its old pool.
+//
+// Parsing allocates little: words are views into the script bytes, and the
+// commands of a parse live in the pool's arena.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -16,9 +19,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "story/script/Command.h"
+#include "story/script/CommandArena.h"
 
 class DataSource;
 
@@ -41,7 +46,7 @@ class ScriptPool {
   bool LoadStream(DataSource* source, bool keepName);
   // Parses a block of script bytes as LoadStream does after reading them.
   void ParseBuffer(const char* data, size_t size);
-  bool ParseLine(const std::string& line);
+  bool ParseLine(std::string_view line);
 
   void AddLabel(const std::string& name, int position);
   bool EraseLabel(const std::string& name);
@@ -66,17 +71,45 @@ class ScriptPool {
   const std::string& GetReadMarksPath() const { return readMarksPath_; }
   bool ReadMarksDirty() const { return readMarksDirty_; }
 
+  // Where the text came from, for a lint: "entry:line" (lines from 1; the
+  // entry is empty for bytes parsed without one, the line 0 for a lone
+  // ParseLine). SourceOf names a command's line, CurrentSource the line being
+  // parsed now (a debug line written meanwhile belongs to it), DroppedLines
+  // each line whose keyword is unknown, with that keyword.
+  std::string SourceOf(int position) const;
+  std::string CurrentSource() const;
+  std::vector<std::pair<std::string, std::string>> DroppedLines() const;
+
   const std::string& GetScriptName() const { return scriptName_; }
   int StageTypeId() const { return stageTypeId_; }
   int MessageTypeId() const { return messageTypeId_; }
   ScriptEngineInterface* GetOwner() const { return owner_; }
 
  private:
+  struct SourceLine {
+    int32_t entry = -1;  // index in sourceNames_
+    int32_t line = 0;
+  };
+  std::string Describe(const SourceLine& at) const;
+  SourceLine Here() const { return cursor_.empty() ? SourceLine{} : cursor_.back(); }
+
+  // An open-addressed index over keywordTable_, so a line's keyword costs one
+  // comparison instead of a walk down the tree.
+  static constexpr size_t kKeywordSlots = 128;
+  struct KeywordSlot {
+    std::string_view keyword;
+    Command* prototype = nullptr;
+  };
+  static size_t KeywordHash(std::string_view keyword);
+  Command* FindPrototype(std::string_view keyword) const;
   bool ParseWords(std::string_view line);
 
   std::map<std::string, std::unique_ptr<Command>, std::less<>> keywordTable_;
+  std::array<KeywordSlot, kKeywordSlots> keywordIndex_{};
   Command* commentPrototype_ = nullptr;
   std::map<std::string, int> labels_;
+  // Before commands_: destroyed after them.
+  CommandArena arena_;
   std::vector<std::unique_ptr<Command>> commands_;
   ScriptEngineInterface* owner_;
   bool readMarksDirty_ = false;
@@ -88,5 +121,11 @@ class ScriptPool {
   int lastStageIndex_ = -1;
   // The entries being parsed, outermost first.
   std::vector<std::string> parsing_;
-  std::vector<std::string> words_;
+  std::vector<std::string_view> words_;
+  // Where each command and each dropped line stood; the line each running
+  // ParseBuffer is at, innermost last.
+  std::vector<std::string> sourceNames_;
+  std::vector<SourceLine> commandSources_;
+  std::vector<std::pair<SourceLine, std::string>> dropped_;
+  std::vector<SourceLine> cursor_;
 };

@@ -36,13 +36,19 @@ class ScriptArchiveTest : public ::testing::Test {
   }
   // Replaces archive 0 by these entries (name -> script text).
   void Scripts(const std::map<std::string, std::string>& scripts) {
+    std::map<std::string, std::vector<uint8_t>> entries;
+    for (const auto& [name, text] : scripts) entries[name] = std::vector<uint8_t>(text.begin(), text.end());
+    Entries(0, "scr", entries);
+  }
+  // Replaces one archive (base: its file name without ".paz") by these entries.
+  void Entries(int archive, const std::string& base, const std::map<std::string, std::vector<uint8_t>>& files) {
     std::vector<PazWriterEntry> entries;
-    for (const auto& [name, text] : scripts) entries.push_back({name, std::vector<uint8_t>(text.begin(), text.end())});
+    for (const auto& [name, bytes] : files) entries.push_back({name, bytes});
     PazWriterOptions options;
     std::string error;
-    GetArchive(0)->Close();
-    ASSERT_TRUE(WritePazPart(dir.File("scr.paz"), entries, options, &error)) << error;
-    ASSERT_TRUE(GetArchive(0)->Open(dir.File("scr").c_str()));
+    GetArchive(archive)->Close();
+    ASSERT_TRUE(WritePazPart(dir.File(base + ".paz"), entries, options, &error)) << error;
+    ASSERT_TRUE(GetArchive(archive)->Open(dir.File(base).c_str()));
   }
   bool Logged(const std::string& part) const {
     for (const auto& l : lines)

@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "story/commands/VariableCommands.h"
+#include "story/commands/CommandSet.h"
 #include "tests/story/StoryFixture.h"
 
 namespace {
@@ -115,6 +115,17 @@ TEST_F(CommandsTest, StagePairsAreCappedAtTen) {
   EXPECT_EQ(engine.calls[0], "cmdif_StageHook(a,b,|||||||||)");
   EXPECT_EQ(stage->Duplicate()->GetPreloadIndex(), -1);
   EXPECT_EQ(engine.pool->GetCommand(1)->GetNumber(), -1);
+}
+
+// Parsed commands live in their pool's storage; a copy must not.
+TEST_F(CommandsTest, AStageCopyOutlivesItsPool) {
+  Run(".stage fg.png bg.png 1 2 a.png 3\n");
+  std::unique_ptr<Command> copy = engine.pool->GetCommand(0)->Duplicate();
+  engine.pool.reset();
+  engine.calls.clear();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_TRUE(copy->Exec());
+  EXPECT_EQ(engine.calls[0], "cmdif_SetStage(fg.png,bg.png,1,2,a.png|||||||||,3|0|0|0|0|0|0|0|0|0)");
 }
 
 TEST_F(CommandsTest, IfComparisonTable) {

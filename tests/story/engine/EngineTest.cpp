@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
+#include "platform/PopupMenu.h"
 #include "runtime/base/CMultimediaTimer.h"
 #include "runtime/base/Clocks.h"
+#include "runtime/display/LayerList.h"
+#include "runtime/frame/PopupMenuLayout.h"
+#include "runtime/image/CImage.h"
 #include "runtime/scene/SceneDriver.h"
 #include "runtime/scene/StartScriptName.h"
 #include "story/engine/SceneGame.h"
@@ -182,6 +189,26 @@ TEST_F(EngineTest, IllegalStatesAreLoggedEveryPass) {
 }
 
 // The story scene against the driver, with recording menus and card game.
+// What a stage sees of its engine: the "Wind" flag fixed when the engine
+// starts, and views of the engine's own voice level and speaker key.
+TEST_F(EngineTest, StagesQueryTheEngineThroughItsSecondBase) {
+  global.Insert("Wind", "1");
+  TestEngine windy(&global, &local);
+  global.Remove("Wind");
+  TestEngine calm(&global, &local);
+  global.Insert("Wind", "1");  // too late for calm
+  ScriptEngineQuery* q = &windy;
+  ScriptEngineQuery* r = &calm;
+  EXPECT_TRUE(q->GetFlag());
+  EXPECT_FALSE(r->GetFlag());
+  ASSERT_NE(q->GetVoiceLevel(), nullptr);
+  EXPECT_EQ(q->GetVoiceLevel(), q->GetVoiceLevel());
+  EXPECT_NE(q->GetVoiceLevel(), r->GetVoiceLevel());
+  EXPECT_EQ(q->GetVoiceLevel()->level.load(), 0);
+  ASSERT_NE(q->GetSpeakerKey(), nullptr);
+  EXPECT_TRUE(q->GetSpeakerKey()->empty());
+}
+
 class SceneGameTest : public EngineTest {
  protected:
   void SetUp() override {
@@ -275,6 +302,167 @@ TEST_F(SceneGameTest, EmptyStartScriptNameMeansTestSc) {
   SceneGame g;
   EXPECT_EQ(name, "test.sc");
   startScriptName = nullptr;
+}
+
+// The score pictures: a base of 8 x 4 in one colour, and digits 3 wide and 4
+// high each whose red channel is 20 times the digit.
+class ScoreOverlayTest : public SceneGameTest {
+ protected:
+  void SetUp() override {
+    SceneGameTest::SetUp();
+    layerList = &list;
+  }
+  void TearDown() override {
+    layerList = nullptr;
+    SceneGameTest::TearDown();
+  }
+  std::vector<uint8_t> Png(CImage& image) {
+    const std::string path = dir.File("picture.png");
+    EXPECT_TRUE(image.SavePNG(path));
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+  }
+  void Pictures(bool base, bool digits) {
+    std::map<std::string, std::vector<uint8_t>> files{{"other.png", {}}};
+    CImage b(8, 4, 32), d(3, 40, 32);
+    b.ClearToColor(0x00FF00);
+    for (int i = 0; i < 10; ++i) {
+      const RECT rows{0, i * 4, 3, i * 4 + 4};
+      d.FillRect(&rows, static_cast<COLORREF>(20 * i), 255);
+    }
+    if (base) files["score.png"] = Png(b);
+    if (digits) files["scoreNumbers.png"] = Png(d);
+    Entries(4, "sys", files);
+  }
+  // The digit drawn at slot 0 or 1 right of the base, -1 for none (transparent).
+  int DigitAt(const SceneGame& g, int slot) {
+    const uint32_t pixel = g.GetScorePicture().GetPixel(8 + 3 * slot + 1, 2);
+    if ((pixel >> 24) == 0) return -1;
+    return static_cast<int>(pixel & 0xFF) / 20;
+  }
+  bool Registered(const SceneGame& g) { return list.Find(&g.GetScoreLayer()) != list.Count(); }
+
+  LayerList list;
+};
+
+TEST_F(ScoreOverlayTest, ScoreShowsAtStageChangesOnly) {
+  Pictures(true, true);
+  SceneGame g;
+  g.OnStageLoaded(nullptr, nullptr, 0, 0);
+  EXPECT_FALSE(Registered(g));  // no score, no overlay
+  const struct {
+    const char* score;
+    int tens, units;
+  } cases[] = {{"7", 7, -1}, {"123", 9, 9}, {"42", 4, 2}, {"-5", 0, -1}, {"10", 1, 0}};
+  for (const auto& c : cases) {
+    local.Insert("koikoiScore", c.score);
+    g.OnStageLoaded(nullptr, nullptr, 0, 0);
+    ASSERT_TRUE(Registered(g));
+    EXPECT_TRUE(g.GetScoreLayer().shown);
+    EXPECT_EQ(g.GetScorePicture().Width(), 14);
+    EXPECT_EQ(DigitAt(g, 0), c.tens) << c.score;
+    EXPECT_EQ(DigitAt(g, 1), c.units) << c.score;
+  }
+  EXPECT_EQ(g.GetScoreLayer().priority, SceneGame::kScorePriority);
+  EXPECT_TRUE(g.GetScoreLayer().blend);
+  EXPECT_EQ(g.GetScorePicture().GetPixel(0, 0) & 0xFFFFFF, 0x00FF00u);  // the base at the left edge
+  // A change waits for the next stage.
+  local.Insert("koikoiScore", "3");
+  EXPECT_EQ(DigitAt(g, 0), 1);
+  // The backlog hides the score and gives it back while the variable exists.
+  g.OnBacklogEnter();
+  EXPECT_FALSE(g.GetScoreLayer().shown);
+  g.OnBacklogExit();
+  EXPECT_TRUE(g.GetScoreLayer().shown);
+  local.Remove("koikoiScore");
+  g.OnBacklogEnter();
+  g.OnBacklogExit();
+  EXPECT_FALSE(g.GetScoreLayer().shown);
+  local.Insert("koikoiScore", "3");
+  g.OnStageLoaded(nullptr, nullptr, 0, 0);
+  local.Remove("koikoiScore");
+  g.OnStageLoaded(nullptr, nullptr, 0, 0);
+  EXPECT_FALSE(g.GetScoreLayer().shown);
+}
+
+TEST_F(ScoreOverlayTest, MissingPicturesLeaveTheStoryAlone) {
+  const struct {
+    bool base, digits;
+    int width;  // of the overlay; 0: none made
+  } cases[] = {{false, false, 0}, {true, false, 8}, {false, true, 0}};
+  for (const auto& c : cases) {
+    Pictures(c.base, c.digits);
+    SceneGame g;
+    local.Insert("koikoiScore", "55");
+    g.OnStageLoaded(nullptr, nullptr, 0, 0);
+    EXPECT_EQ(g.GetScorePicture().Width(), c.width);
+    EXPECT_EQ(Registered(g), c.width > 0);
+    g.OnBacklogEnter();
+    g.OnBacklogExit();
+  }
+  EXPECT_TRUE(Logged("scoreNumbers.png : load failed."));
+}
+
+// Each row: the item lines of the popup menu and of the game submenu.
+class GameMenuTest : public SceneGameTest {
+ protected:
+  std::vector<std::string> Lines(const platform::PopupMenu& m) {
+    std::vector<std::string> out;
+    for (const auto& item : m.Items()) {
+      if (item.separator) {
+        out.push_back("-");
+        continue;
+      }
+      char number[16];
+      std::snprintf(number, sizeof number, "%X", static_cast<unsigned>(item.command));
+      out.push_back(std::string(number) + (item.greyed ? " grey" : "") + (item.checked ? " tick" : ""));
+    }
+    return out;
+  }
+  void Build(SceneGame& g) {
+    menu = platform::PopupMenu();
+    game = platform::PopupMenu();
+    g.BuildGameMenu(&menu, &game);
+  }
+  platform::PopupMenu menu, game;
+};
+
+TEST_F(GameMenuTest, ItemsGreyedAndTicked) {
+  using V = std::vector<std::string>;
+  SceneGame bare;  // no engine yet
+  Build(bare);
+  EXPECT_EQ(Lines(game), (V{"8016", "8008"}));
+  EXPECT_EQ(Lines(menu), (V{"8010", "800E", "800F", "800B", "800A", "800C", "800D", "-"}));
+  EXPECT_EQ(menu.Items()[0].text, "メッセージパネルを隠す (&H)");
+
+  Scripts({{"test.sc", ".wait 1000\n"}});
+  auto* g = new SceneGame();
+  nextScene = g;
+  SceneProc();
+  ASSERT_EQ(currentScene, g);
+  Build(*g);  // the live record starts in panel mode 0
+  EXPECT_EQ(Lines(menu), (V{"8010 grey", "800E", "800F", "800B", "800A", "800C", "800D", "-"}));
+  g->GetEngine()->GetContext()->SetPanelMode(1);
+  local.Insert("exitFromTG", "1");
+  local.Insert("prohibitSaveLoad", "0");
+  Build(*g);
+  EXPECT_EQ(Lines(game), (V{"8017", "8008"}));
+  EXPECT_EQ(Lines(menu), (V{"8010", "800E", "800F", "800B grey", "800A grey", "800C grey", "800D", "-"}));
+  local.Remove("exitFromTG");
+  local.Remove("prohibitSaveLoad");
+  local.Insert("exitFromKoikoi", "1");
+  Build(*g);
+  EXPECT_EQ(Lines(game), (V{"8008"}));
+  // An open overlay greys every story item but the returns.
+  systemMenu = new RecordingOverlay(log);
+  Build(*g);
+  EXPECT_EQ(Lines(game), (V{"8008"}));
+  EXPECT_EQ(Lines(menu),
+            (V{"8010 grey", "800E grey", "800F grey", "800B grey", "800A grey", "800C grey", "800D grey", "-"}));
+  delete systemMenu;
+  systemMenu = nullptr;
+  Build(bare);
+  EXPECT_EQ(Lines(menu)[0], "8010");
 }
 
 }  // namespace

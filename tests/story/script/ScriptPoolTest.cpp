@@ -4,8 +4,8 @@
 #include <climits>
 #include <fstream>
 
-#include "story/commands/FlowCommands.h"
-#include "story/commands/TimingCommands.h"
+#include "story/commands/CommandDebug.h"
+#include "story/commands/CommandExec.h"
 #include "story/script/EntryName.h"
 #include "story/script/ScriptEngineContext.h"
 #include "tests/story/StoryFixture.h"
@@ -68,6 +68,24 @@ TEST_F(PoolTest, WordsSeparatorsAndStars) {
   EXPECT_EQ(c->GetArgument(), "a b ");  // a trailing blank gives an empty last word
 }
 
+// Words of every length up to 19, so separators fall at every offset of the
+// eight-byte scan, with Shift-JIS bytes (whose trail bytes are never 0x20 or
+// 0x09) and carriage returns inside and at the end of lines.
+TEST_F(PoolTest, SeparatorsAtEveryOffsetAndCarriageReturns) {
+  std::string text, expected;
+  for (int len = 0; len < 20; ++len) {
+    std::string word;
+    for (int k = 0; k < len; ++k) word += k % 3 == 2 ? "\x82\xa0" : "w";  // "あ"
+    text += ".exec f" + std::string(len % 2 ? "\t" : " ") + word + " " + word + "\r\n";
+    expected = word + " " + word;
+    ScriptPool& pool = Load(text);
+    ASSERT_EQ(pool.CommandCount(), len + 1);
+    EXPECT_EQ(static_cast<CommandExec*>(pool.GetCommand(len))->GetArgument(), expected) << len;
+  }
+  ScriptPool& pool = Load(".exec f a\rb \r\rc\r\r\n");
+  EXPECT_EQ(static_cast<CommandExec*>(pool.GetCommand(0))->GetArgument(), "ab c");
+}
+
 TEST_F(PoolTest, LineEndsCrLfNulAndMissingLastFeed) {
   ScriptPool& lf = Load(".debug a\n.debug b\n.debug c");
   ASSERT_EQ(lf.CommandCount(), 3);
@@ -120,7 +138,8 @@ TEST_F(PoolTest, IncludeCyclesAndDepthAreBounded) {
   EXPECT_TRUE(Logged("CommandInclude::OnLoad() : ERROR : a.sc include failed."));
 
   std::map<std::string, std::string> chain;
-  for (int i = 0; i < 40; ++i) chain["d" + std::to_string(i) + ".sc"] = "#include d" + std::to_string(i + 1) + ".sc\n";
+  auto name = [](int i) { return std::string("d").append(std::to_string(i)).append(".sc"); };
+  for (int i = 0; i < 40; ++i) chain[name(i)] = "#include " + name(i + 1) + "\n";
   Scripts(chain);
   ScriptPool deep(&engine);
   ASSERT_TRUE(deep.LoadFromArchive(0, "d0.sc", false));

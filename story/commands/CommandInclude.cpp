@@ -1,0 +1,40 @@
+#include "story/commands/CommandInclude.h"
+
+#include "platform/DebugOutput.h"
+#include "story/script/ScriptPool.h"
+
+CommandInclude::CommandInclude(ScriptEngineInterface* owner) : Command(owner) {
+  DebugPrintf("CommandInclude::CommandInclude() is called.\n");
+}
+CommandInclude::~CommandInclude() { DebugPrintf("CommandInclude::~CommandInclude() is called.\n"); }
+
+void CommandInclude::SetParameters(CommandWords p) {
+  DebugPrintf("CommandInclude::SetParameters() is called.\n");
+  if (p.empty()) {
+    ReportError("CommandInclude::SetParameters( param ) : ERROR : パラメータが不足しています\n");
+    return;
+  }
+  filename_ = p[0];
+}
+
+bool CommandInclude::Exec() {
+  DebugPrintf("CommandInclude::Exec() is called.\n");
+  return true;
+}
+
+std::unique_ptr<Command> CommandInclude::Create() const {
+  DebugPrintf("CommandInclude::Create() is called.\n");
+  return Make<CommandInclude>();
+}
+
+bool CommandInclude::OnLoad(ScriptPool* pool) {
+  DebugPrintf("CommandInclude::OnLoad() is called. file=%s\n", filename_.c_str());
+  if (pool == nullptr) return false;
+  if (!pool->LoadFromArchive(0, filename_.c_str(), true)) {
+    DebugPrintf("CommandInclude::OnLoad() : ERROR : %s include failed.\n", filename_.c_str());
+    return false;
+  }
+  return true;
+}
+
+void CommandInclude::Dump() const { DebugPrintf("CommandInclude::Dump() : filename=%s\n", filename_.c_str()); }

@@ -1,0 +1,15 @@
+#include "story/commands/CommandOverlay.h"
+
+void CommandOverlay::SetParameters(CommandWords p) {
+  if (p.size() < 2) {
+    ReportError("%s::SetParameters( param ) : ERROR : パラメータが不足しています\n", Name());
+    return;
+  }
+  bg_ = p[0];
+  st_ = p[1];
+}
+
+bool CommandOverlay::Exec() {
+  if (GetOwner() != nullptr) GetOwner()->cmdif_SetOverlay(bg_, st_);
+  return true;
+}
