@@ -1,5 +1,8 @@
 #include "koikoi/rules/CHanafuda.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "koikoi/rules/KoikoiOptions.h"
 #include "koikoi/rules/KoikoiSceneLink.h"
 #include "koikoi/rules/ShellSortIndex.h"
@@ -121,14 +124,10 @@ void CHanafuda::ShowTefuda(int who) {
 }
 
 void CHanafuda::AnalyseTefuda(int who) {
-  for (int m = 0; m < kMonthSlots; ++m) {
-    handMonthCount[who][m] = 0;
-    for (CFuda& card : handByMonth[who][m]) card = CFuda();
-  }
-  for (int k = 0; k < cards::kKindCount; ++k) {
-    handKindCount[who][k] = 0;
-    handKind2Count[who][k] = 0;
-  }
+  std::fill(&handByMonth[who][0][0], &handByMonth[who][0][0] + kMonthSlots * 4, CFuda());
+  std::fill(std::begin(handMonthCount[who]), std::end(handMonthCount[who]), 0);
+  std::fill(std::begin(handKindCount[who]), std::end(handKindCount[who]), 0);
+  std::fill(std::begin(handKind2Count[who]), std::end(handKind2Count[who]), 0);
   for (int i = 0; i < handCount[who]; ++i) {
     const CFuda& card = hand[who][i];
     if (!card.IsCard()) continue;
@@ -245,9 +244,18 @@ int CHanafuda::SearchBafuda(const CFuda& card) {
   matchResult = 0;
   candidateCount = 0;
   if (!card.IsCard()) return 0;
+  // The computer searches once per hand card, so the scan is branch-free: as
+  // an unsigned number an empty slot (-1) falls in no month. The slots are
+  // gathered apart first, so candidates past the count keep their values.
+  const uint32_t month = static_cast<uint32_t>(card.index) >> 2;
+  int found[kFieldSlots + 1];
+  int count = 0;
   for (int slot = 0; slot < fieldSize; ++slot) {
-    if (field[slot].IsCard() && field[slot].IsSameMonth(card)) candidates[candidateCount++] = slot;
+    found[count] = slot;
+    count += (static_cast<uint32_t>(field[slot].index) >> 2) == month ? 1 : 0;
   }
+  for (int i = 0; i < count; ++i) candidates[i] = found[i];
+  candidateCount = count;
   if (candidateCount >= 3) {
     matchResult = kAllThree;
   } else {
