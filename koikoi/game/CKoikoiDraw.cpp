@@ -68,6 +68,7 @@ void CKoikoiDraw::InitialScoreBoard() {
 }
 
 void CKoikoiDraw::UpdateAnyoneYaku() {
+  if (!scene_->PaintsTable()) return;
   for (int who = 0; who <= game_->lastPlayer && who < 2; ++who) {
     if (game_->handCount[who] >= CHanafuda::kHandSlots) continue;
     const XPoint area = kYakuMarks[who];
@@ -159,7 +160,7 @@ bool CKoikoiDraw::KoikoiKubari() {
     const int round = step / 3;
     const int part = step % 3;
     const int nonDealer = game_->dealer == 0 ? 1 : 0;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 4 && scene_->PaintsTable(); ++i) {
       const int at = round * 4 + i;
       if (part == 2) {
         PlaceFieldCard(at);

@@ -103,6 +103,7 @@ class KoikoiHeadlessHost final : public KoikoiSceneServices {
   void SetBalloonTimed(bool timed) override;
   bool IsBalloonTimed() override { return balloon_ && balloonTimed_; }
 
+  bool PaintsTable() const override { return settings.record; }
   XPoint CardSize() const override { return {50, 72}; }
   XPoint SmallCardSize() const override { return {24, 36}; }
   void ClearTable() override;
