@@ -69,7 +69,11 @@ void KoikoiHeadlessHost::AnswerPlayer() {
   if (game_->IsComputer(who) || who != 0) return;
   const bool hand = game_->state == OP_CHOOSINGTEFUDA && game_->handCount[who] > 0;
   const bool field = game_->state == OP_CHOOSING;
-  if (!hand && !field) return;
+  if (hand || field) Answer(hand);
+}
+
+// Apart from AnswerPlayer, which runs every frame and mostly returns at once.
+void KoikoiHeadlessHost::Answer(bool hand) {
   bool fromScript = false;
   std::string answer = NextAnswer(&fromScript);
   if (!fromScript && policy_) answer = hand ? policy_->HandChoice(*game_) : policy_->FieldChoice(*game_);

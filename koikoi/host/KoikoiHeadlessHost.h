@@ -134,6 +134,7 @@ class KoikoiHeadlessHost final : public KoikoiSceneServices {
 
  private:
   std::string NextAnswer(bool* fromScript);
+  void Answer(bool hand);
   void RecordLine(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
   RandomSource& random_;

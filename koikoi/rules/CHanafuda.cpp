@@ -245,16 +245,20 @@ int CHanafuda::SearchBafuda(const CFuda& card) {
   candidateCount = 0;
   if (!card.IsCard()) return 0;
   // The computer searches once per hand card, so the scan is branch-free: as
-  // an unsigned number an empty slot (-1) falls in no month. The slots are
-  // gathered apart first, so candidates past the count keep their values.
+  // an unsigned number an empty slot (-1) falls in no month. Each slot is
+  // written at the next place and kept only on a match; the one place past
+  // the count gets its old value back, so the list beyond it is untouched.
   const uint32_t month = static_cast<uint32_t>(card.index) >> 2;
-  int found[kFieldSlots + 1];
   int count = 0;
+  int32_t old = candidates[0];
   for (int slot = 0; slot < fieldSize; ++slot) {
-    found[count] = slot;
-    count += (static_cast<uint32_t>(field[slot].index) >> 2) == month ? 1 : 0;
+    candidates[count] = slot;
+    const bool hit = (static_cast<uint32_t>(field[slot].index) >> 2) == month;
+    count += hit ? 1 : 0;
+    const int32_t next = candidates[count < kFieldSlots ? count : 0];
+    old = hit ? next : old;
   }
-  for (int i = 0; i < count; ++i) candidates[i] = found[i];
+  if (count < kFieldSlots) candidates[count] = old;
   candidateCount = count;
   if (candidateCount >= 3) {
     matchResult = kAllThree;

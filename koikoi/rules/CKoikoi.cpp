@@ -1,5 +1,7 @@
 #include "koikoi/rules/CKoikoi.h"
 
+#include <array>
+
 #include "koikoi/rules/KoikoiOptions.h"
 #include "koikoi/rules/KoikoiSceneLink.h"
 #include "platform/DebugOutput.h"
@@ -17,6 +19,20 @@ constexpr ProgressShape kCountYaku[cards::kYakuIdCount] = {
 };
 
 constexpr int kTeyakuPoints = 6;
+
+// The cards that compare equal to each card: same month, same point.
+const std::array<uint64_t, cards::kCardCount>& SameFace() {
+  static const std::array<uint64_t, cards::kCardCount> table = [] {
+    std::array<uint64_t, cards::kCardCount> faces{};
+    for (int n = 0; n < cards::kCardCount; ++n) {
+      for (int other = n & ~3; other < (n & ~3) + 4; ++other) {
+        if (cards::kPointTable[other] == cards::kPointTable[n]) faces[n] |= uint64_t{1} << other;
+      }
+    }
+    return faces;
+  }();
+  return table;
+}
 
 }  // namespace
 
@@ -211,7 +227,16 @@ int CKoikoi::CheckYaku(int who) {
   int ribbons = pileCount[who][cards::kRibbon];
   int animals = pileCount[who][cards::kAnimal];
   int brights = pileCount[who][cards::kBright];
-  auto has = [&](int number) { return HasTorifuda(who, CFuda(number)); };
+  // HasTorifuda for each card asked below, from one pass over the piles.
+  uint64_t piles[cards::kKindCount] = {};
+  for (int kind = 0; kind < cards::kKindCount; ++kind) {
+    for (int i = 0; i < pileCount[who][kind]; ++i) {
+      const CFuda& card = pile[who][kind][i];
+      if (card.IsCard()) piles[kind] |= uint64_t{1} << card.index;
+    }
+  }
+  const std::array<uint64_t, cards::kCardCount>& faces = SameFace();
+  auto has = [&](int number) { return (piles[cards::kKindTable[number]] & faces[number]) != 0; };
 
   if (chaff >= 10) { EnterYaku(who, cards::kKasu, chaff - 9); t += chaff - 9; }
   if (ribbons >= 5) { EnterYaku(who, cards::kTan, ribbons - 4); t += ribbons - 4; }
