@@ -77,10 +77,20 @@ int KoikoiComputer::NpcSearchCapture() {
   int bestScore = INT_MIN;
   int bestHand = -1;
   int bestCandidate = 0;
+  // A hand card of a month the field lacks matches nothing; its search is
+  // left out when it would only empty the game's last result. The turned
+  // card's search speaks, so it is always made.
+  const bool handSearch = game_.phase == 0;
+  const uint32_t fieldMonths = handSearch ? game_.FieldMonths() : 0;
   for (int h = 0; h < game_.handCount[who]; ++h) {
+    const CFuda& card = game_.hand[who][h];
+    if (handSearch && (!card.IsCard() || (fieldMonths >> (card.index >> 2) & 1) == 0)) {
+      game_.matchResult = 0;
+      game_.candidateCount = 0;
+      continue;
+    }
     int result = game_.SearchTorifuda(h, nullptr);
     if (result == 0) continue;
-    const CFuda& card = game_.hand[who][h];
     int count = game_.candidateCount;
     if (level == 1) {
       int chosen = 0;

@@ -1,6 +1,7 @@
 #include "koikoi/rules/CHanafuda.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 #include "koikoi/rules/KoikoiOptions.h"
@@ -8,6 +9,17 @@
 #include "koikoi/rules/ShellSortIndex.h"
 #include "platform/DebugOutput.h"
 #include "runtime/base/RandomGenerator.h"
+
+namespace {
+
+// Empties n cards with one store per card: an assignment stores the fields
+// one by one around the padding byte.
+void ClearCards(CFuda* first, size_t n) {
+  static constexpr CFuda kEmpty;
+  for (size_t i = 0; i < n; ++i) std::memcpy(static_cast<void*>(first + i), &kEmpty, sizeof(CFuda));
+}
+
+}  // namespace
 
 CHanafuda::CHanafuda(KoikoiSceneLink* link, RandomSource* random)
     : link(link), random(random ? random : &ProgramRandom()) {
@@ -55,16 +67,12 @@ void CHanafuda::Shuffle(int n) {
 
 void CHanafuda::ClearTable() {
   ShuffleDeck();
-  for (CFuda& slot : field) slot = CFuda();
+  ClearCards(field, kFieldSlots);
   fieldFill = 0;
-  for (int p = 0; p < kPlayerSlots; ++p) {
-    for (CFuda& card : hand[p]) card = CFuda();
-    handCount[p] = 0;
-    for (int k = 0; k < cards::kKindCount; ++k) {
-      for (CFuda& card : pile[p][k]) card = CFuda();
-      pileCount[p][k] = 0;
-    }
-  }
+  ClearCards(&hand[0][0], kPlayerSlots * kHandSlots);
+  std::fill(std::begin(handCount), std::end(handCount), 0);
+  ClearCards(&pile[0][0][0], kPlayerSlots * cards::kKindCount * kPileSlots);
+  std::fill(&pileCount[0][0], &pileCount[0][0] + kPlayerSlots * cards::kKindCount, 0);
   npcReachSaid = 0;
 }
 
@@ -124,7 +132,7 @@ void CHanafuda::ShowTefuda(int who) {
 }
 
 void CHanafuda::AnalyseTefuda(int who) {
-  std::fill(&handByMonth[who][0][0], &handByMonth[who][0][0] + kMonthSlots * 4, CFuda());
+  ClearCards(&handByMonth[who][0][0], kMonthSlots * 4);
   std::fill(std::begin(handMonthCount[who]), std::end(handMonthCount[who]), 0);
   std::fill(std::begin(handKindCount[who]), std::end(handKindCount[who]), 0);
   std::fill(std::begin(handKind2Count[who]), std::end(handKind2Count[who]), 0);
@@ -269,6 +277,15 @@ int CHanafuda::SearchBafuda(const CFuda& card) {
     }
   }
   return matchResult;
+}
+
+uint32_t CHanafuda::FieldMonths() const {
+  uint32_t months = 0;
+  for (int slot = 0; slot < fieldSize; ++slot) {
+    const uint32_t number = static_cast<uint32_t>(field[slot].index);
+    months |= number < cards::kCardCount ? uint32_t{1} << (number >> 2) : 0;
+  }
+  return months;
 }
 
 int CHanafuda::SearchTorifuda(int handPosition, bool* wait) {

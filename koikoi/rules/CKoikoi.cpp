@@ -237,13 +237,15 @@ int CKoikoi::CheckYaku(int who) {
   }
   const std::array<uint64_t, cards::kCardCount>& faces = SameFace();
   auto has = [&](int number) { return (piles[cards::kKindTable[number]] & faces[number]) != 0; };
+  // Counted rather than chained with &&: no branch per card.
+  auto hasAll = [&](int a, int b, int c) { return has(a) + has(b) + has(c) == 3; };
 
   if (chaff >= 10) { EnterYaku(who, cards::kKasu, chaff - 9); t += chaff - 9; }
   if (ribbons >= 5) { EnterYaku(who, cards::kTan, ribbons - 4); t += ribbons - 4; }
   if (animals >= 5) { EnterYaku(who, cards::kTane, animals - 4); t += animals - 4; }
-  if (has(1) && has(5) && has(9)) { EnterYaku(who, cards::kAkatan, 6); t += 6; }
-  if (has(21) && has(37) && has(33)) { EnterYaku(who, cards::kAotan, 6); t += 6; }
-  if (has(20) && has(24) && has(36)) { EnterYaku(who, cards::kInoshikacho, 5); t += 5; }
+  if (hasAll(1, 5, 9)) { EnterYaku(who, cards::kAkatan, 6); t += 6; }
+  if (hasAll(21, 37, 33)) { EnterYaku(who, cards::kAotan, 6); t += 6; }
+  if (hasAll(20, 24, 36)) { EnterYaku(who, cards::kInoshikacho, 5); t += 5; }
   if (rule.sakeCupMode != 2 && has(cards::kSakeCup)) {
     int points = rule.sakeCupMode == 0 ? 5 : 3;
     if (has(8)) { EnterYaku(who, cards::kHanamizake, points); t += points; }
