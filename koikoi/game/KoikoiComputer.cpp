@@ -125,17 +125,28 @@ int KoikoiComputer::NpcSearchCapture() {
   return 1;
 }
 
-int KoikoiComputer::DiscardScore(int position) const {
+KoikoiComputer::HandIndex KoikoiComputer::IndexHand() const {
+  HandIndex held;
+  for (int i = 0; i < game_.handCount[seat_]; ++i) {
+    const CFuda& card = game_.hand[seat_][i];
+    if (!card.IsCard()) continue;
+    held.cards |= uint64_t{1} << card.index;
+    ++held.perMonth[card.GetMonth()];
+  }
+  return held;
+}
+
+int KoikoiComputer::DiscardScore(int position, const HandIndex& held) const {
   const CFuda& card = game_.hand[seat_][position];
   const int level = Level();
   const int m = card.GetMonth();
   int score = game_.uncaptured[m];
   if (card.IsCard() && game_.cardState[card.index] == CHanafuda::kShownInHand) score -= 1;
   if (level < 4) return score;
-  if (game_.uncaptured[m] == game_.CountTefudaMonth(seat_, m)) return 256;
+  if (game_.uncaptured[m] == held.perMonth[m]) return 256;
   for (int n = 0; n < 4; ++n) {
     int number = (m - 1) * 4 + n;
-    if (number < 0 || game_.FindTefuda(seat_, number) >= 0 || game_.cardState[number] == CHanafuda::kCaptured) {
+    if (number < 0 || (held.cards >> number & 1) != 0 || game_.cardState[number] == CHanafuda::kCaptured) {
       continue;
     }
     const CardYakuIds& ids = kCardYaku[number];
@@ -164,8 +175,9 @@ int KoikoiComputer::NpcChooseTefuda() {
     return best;
   }
   int bestScore = INT_MIN;
+  const HandIndex held = IndexHand();
   for (int i = 0; i < n; ++i) {
-    int score = DiscardScore(i);
+    int score = DiscardScore(i, held);
     if (score >= bestScore) {
       bestScore = score;
       best = i;

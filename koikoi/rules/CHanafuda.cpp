@@ -282,8 +282,10 @@ int CHanafuda::SearchBafuda(const CFuda& card) {
 uint32_t CHanafuda::FieldMonths() const {
   uint32_t months = 0;
   for (int slot = 0; slot < fieldSize; ++slot) {
+    // Without a branch: empty slots lie between the cards.
     const uint32_t number = static_cast<uint32_t>(field[slot].index);
-    months |= number < cards::kCardCount ? uint32_t{1} << (number >> 2) : 0;
+    const uint32_t valid = 0u - static_cast<uint32_t>(number < cards::kCardCount);
+    months |= (uint32_t{1} << ((number >> 2) & 15)) & valid;
   }
   return months;
 }
