@@ -210,7 +210,7 @@ void KoikoiGame::Step() {
 // a click ends each of them, one click for one. The sound effect is left to
 // its own step: the match-end jingle starts together with the last line and
 // must still be heard after that line.
-bool KoikoiGame::controlWait() {
+bool KoikoiGame::HoldForWaits() {
   // Muting matters only while something is waited for; most frames wait for
   // nothing and ask the scene nothing.
   if (waitVoice == 0) {

@@ -57,7 +57,12 @@ class KoikoiHeadlessHost final : public KoikoiSceneServices {
   // A press on a card button; a disabled button takes no click id.
   void Press(const std::string& id);
   // Asks the script or the policy for the answer the game waits for, if any.
-  void AnswerPlayer();
+  // Inline: it runs every frame and nearly always finds nothing to answer.
+  void AnswerPlayer() {
+    if (game_ && panel_ == Panel::kNone && clickedId_.empty() && game_->current == 0 && !game_->IsComputer(0)) {
+      AnswerTurn();
+    }
+  }
   // Closes the open panel when it has its answer; true once closed.
   bool ResolvePanel();
   Panel OpenPanel() const { return panel_; }
@@ -134,7 +139,8 @@ class KoikoiHeadlessHost final : public KoikoiSceneServices {
 
  private:
   std::string NextAnswer(bool* fromScript);
-  void Answer(bool hand);
+  // The player's turn: answers a hand or field choice.
+  void AnswerTurn();
   void RecordLine(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
   RandomSource& random_;

@@ -1,6 +1,7 @@
 #include "koikoi/rules/CHanafuda.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <iterator>
 
@@ -252,21 +253,17 @@ int CHanafuda::SearchBafuda(const CFuda& card) {
   matchResult = 0;
   candidateCount = 0;
   if (!card.IsCard()) return 0;
-  // The computer searches once per hand card, so the scan is branch-free: as
-  // an unsigned number an empty slot (-1) falls in no month. Each slot is
-  // written at the next place and kept only on a match; the one place past
-  // the count gets its old value back, so the list beyond it is untouched.
+  // The scan has no branch per slot (the computer searches once per hand
+  // card): matching slots become bits, read off in order. As an unsigned
+  // number an empty slot (-1) falls in no month.
   const uint32_t month = static_cast<uint32_t>(card.index) >> 2;
-  int count = 0;
-  int32_t old = candidates[0];
-  for (int slot = 0; slot < fieldSize; ++slot) {
-    candidates[count] = slot;
-    const bool hit = (static_cast<uint32_t>(field[slot].index) >> 2) == month;
-    count += hit ? 1 : 0;
-    const int32_t next = candidates[count < kFieldSlots ? count : 0];
-    old = hit ? next : old;
+  const int slots = fieldSize < kFieldSlots ? fieldSize : kFieldSlots;
+  uint64_t hits = 0;
+  for (int slot = 0; slot < slots; ++slot) {
+    hits |= static_cast<uint64_t>((static_cast<uint32_t>(field[slot].index) >> 2) == month) << slot;
   }
-  if (count < kFieldSlots) candidates[count] = old;
+  int count = 0;
+  for (; hits != 0; hits &= hits - 1) candidates[count++] = std::countr_zero(hits);
   candidateCount = count;
   if (candidateCount >= 3) {
     matchResult = kAllThree;

@@ -231,8 +231,9 @@ int CKoikoi::CheckYaku(int who) {
   uint64_t piles[cards::kKindCount] = {};
   for (int kind = 0; kind < cards::kKindCount; ++kind) {
     for (int i = 0; i < pileCount[who][kind]; ++i) {
-      const CFuda& card = pile[who][kind][i];
-      if (card.IsCard()) piles[kind] |= uint64_t{1} << card.index;
+      const uint32_t number = static_cast<uint32_t>(pile[who][kind][i].index);
+      const uint64_t valid = 0 - static_cast<uint64_t>(number < cards::kCardCount);
+      piles[kind] |= (uint64_t{1} << (number & 63)) & valid;
     }
   }
   const std::array<uint64_t, cards::kCardCount>& faces = SameFace();
