@@ -13,11 +13,12 @@
 
 namespace {
 
-// Empties n cards with one store per card: an assignment stores the fields
-// one by one around the padding byte.
+// Empties n cards (at most a whole set of piles) with one block copy; an
+// assignment per card stores the fields one by one around the padding.
+constexpr size_t kMostCleared = CHanafuda::kPlayerSlots * cards::kKindCount * CHanafuda::kPileSlots;
 void ClearCards(CFuda* first, size_t n) {
-  static constexpr CFuda kEmpty;
-  for (size_t i = 0; i < n; ++i) std::memcpy(static_cast<void*>(first + i), &kEmpty, sizeof(CFuda));
+  static constexpr CFuda kEmpty[kMostCleared];
+  std::memcpy(static_cast<void*>(first), kEmpty, (n < kMostCleared ? n : kMostCleared) * sizeof(CFuda));
 }
 
 }  // namespace

@@ -230,11 +230,13 @@ int CKoikoi::CheckYaku(int who) {
   // HasTorifuda for each card asked below, from one pass over the piles.
   uint64_t piles[cards::kKindCount] = {};
   for (int kind = 0; kind < cards::kKindCount; ++kind) {
+    uint64_t held = 0;
     for (int i = 0; i < pileCount[who][kind]; ++i) {
       const uint32_t number = static_cast<uint32_t>(pile[who][kind][i].index);
       const uint64_t valid = 0 - static_cast<uint64_t>(number < cards::kCardCount);
-      piles[kind] |= (uint64_t{1} << (number & 63)) & valid;
+      held |= (uint64_t{1} << (number & 63)) & valid;
     }
+    piles[kind] = held;
   }
   const std::array<uint64_t, cards::kCardCount>& faces = SameFace();
   auto has = [&](int number) { return (piles[cards::kKindTable[number]] & faces[number]) != 0; };
