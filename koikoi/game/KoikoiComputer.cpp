@@ -262,7 +262,10 @@ int KoikoiComputer::YakuWeight(int id) const { return ScaleByOtherProgress(id, k
 int KoikoiComputer::ScaleByOtherProgress(int id, const int* table) const {
   const int players = game_.lastPlayer + 1;
   for (int step = 1; step < players; ++step) {
-    const YakuProgress& record = game_.progress[(seat_ + step) % players][id];
+    // (seat_ + step) % players without the division.
+    int other = seat_ + step;
+    while (other >= players) other -= players;
+    const YakuProgress& record = game_.progress[other][id];
     if (!record.Alive()) continue;
     if (record.reach) return table[id] * 2;
     if (record.twoMissing) return table[id];

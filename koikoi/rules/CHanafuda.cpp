@@ -52,14 +52,16 @@ CKoikoiRule CHanafuda::Rule() const { return options ? options->Rule() : CKoikoi
 void CHanafuda::Shuffle(int n) {
   if (n > kDeckSlots) n = kDeckSlots;
   if (n < 0) n = 0;
-  int order[kDeckSlots];
-  for (int i = 0; i < n; ++i) order[i] = i;
-  int left = n;
+  // The numbers not yet taken, in order. Taking one moves the rest down by a
+  // copy of fixed size (no call, no branch); the array has room for it.
+  uint8_t order[2 * kDeckSlots] = {};
+  for (int i = 0; i < n; ++i) order[i] = static_cast<uint8_t>(i);
   for (int k = n - 1; k >= 1; --k) {
     int r = random->Next() % (k + 1);
     deck[n - 1 - k] = CFuda(order[r]);
-    for (int i = r; i < left - 1; ++i) order[i] = order[i + 1];
-    --left;
+    uint8_t rest[kDeckSlots];
+    std::memcpy(rest, order + r + 1, sizeof rest);
+    std::memcpy(order + r, rest, sizeof rest);
   }
   if (n > 0) deck[n - 1] = CFuda(order[0]);
   deckPosition = 0;
