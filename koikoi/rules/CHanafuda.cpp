@@ -13,12 +13,12 @@
 
 namespace {
 
-// Empties n cards (at most a whole set of piles) with one block copy; an
-// assignment per card stores the fields one by one around the padding.
-constexpr size_t kMostCleared = CHanafuda::kPlayerSlots * cards::kKindCount * CHanafuda::kPileSlots;
-void ClearCards(CFuda* first, size_t n) {
-  static constexpr CFuda kEmpty[kMostCleared];
-  std::memcpy(static_cast<void*>(first), kEmpty, (n < kMostCleared ? n : kMostCleared) * sizeof(CFuda));
+// Empties N cards with whole-word stores: an assignment per card stores the
+// fields one by one around the padding byte.
+template <size_t N>
+void ClearCards(CFuda* first) {
+  static constexpr CFuda kEmpty;
+  for (size_t i = 0; i < N; ++i) std::memcpy(static_cast<void*>(first + i), &kEmpty, sizeof(CFuda));
 }
 
 }  // namespace
@@ -71,11 +71,11 @@ void CHanafuda::Shuffle(int n) {
 
 void CHanafuda::ClearTable() {
   ShuffleDeck();
-  ClearCards(field, kFieldSlots);
+  ClearCards<kFieldSlots>(field);
   fieldFill = 0;
-  ClearCards(&hand[0][0], kPlayerSlots * kHandSlots);
+  ClearCards<kPlayerSlots * kHandSlots>(&hand[0][0]);
   std::fill(std::begin(handCount), std::end(handCount), 0);
-  ClearCards(&pile[0][0][0], kPlayerSlots * cards::kKindCount * kPileSlots);
+  ClearCards<kPlayerSlots * cards::kKindCount * kPileSlots>(&pile[0][0][0]);
   std::fill(&pileCount[0][0], &pileCount[0][0] + kPlayerSlots * cards::kKindCount, 0);
   npcReachSaid = 0;
 }
@@ -136,7 +136,7 @@ void CHanafuda::ShowTefuda(int who) {
 }
 
 void CHanafuda::AnalyseTefuda(int who) {
-  ClearCards(&handByMonth[who][0][0], kMonthSlots * 4);
+  ClearCards<kMonthSlots * 4>(&handByMonth[who][0][0]);
   std::fill(std::begin(handMonthCount[who]), std::end(handMonthCount[who]), 0);
   std::fill(std::begin(handKindCount[who]), std::end(handKindCount[who]), 0);
   std::fill(std::begin(handKind2Count[who]), std::end(handKind2Count[who]), 0);
