@@ -15,6 +15,7 @@
 #include "runtime/stores/VariableStore.h"
 #include "story/commands/KeywordTable.h"
 #include "story/engine/StoryHooks.h"
+#include "story/stage/ViewedCGList.h"
 
 // The operations a later part brings; the names are the log's.
 #define PENDING_OPERATIONS(X)                                                                              \
@@ -123,7 +124,8 @@ void ScriptEngine::Initialise(VariableStore* globalStore, VariableStore* localSt
 ScriptEngine::~ScriptEngine() {
   DebugPrintf("ScriptEngine::~ScriptEngine() is called.\n");
   if (globalStore_ != nullptr) globalStore_->Save();
-  if (saveViewedPictures != nullptr) saveViewedPictures();
+  // The list of pictures seen is written when it changed.
+  if (viewedCGList != nullptr) viewedCGList->Save();
   if (choiceMenuShown_) DestroySelectMenu();
   if (guiManager_ != nullptr) guiManager_->SetListener(nullptr);
   pool_.reset();
