@@ -1,4 +1,4 @@
 .panel 1
-.message 1 * ç¯é‡Œ ä¸€\päºŒ\wä¸‰\vå››\a
-.message 2 * * äº”\nå…­\Nä¸ƒ\cå…«#0#9\x
-.message 3 v01.ogg æ¥“ ç¯{ã²}ã¨\
+.message 1 * “”—¢ ˆê\p“ñ\wO\vl\a
+.message 2 * * ŒÜ\n˜Z\Nµ\c”ª#0#9\x
+.message 3 v01.ogg •– “”{‚Ğ}‚Æ\

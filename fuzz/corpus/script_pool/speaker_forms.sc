@@ -1,8 +1,8 @@
-.message 1 * @ åãªã—
-.message 2 * # åãªã—
-.message 3 * @æ¥“ éš ã™
-.message 4 * #æ¥“ å‡ºã•ãªã„
-.message 5 * ã€€ç¯ã€€é‡Œã€€ å…¨è§’ç©ºç™½
+.message 1 * @ –¼‚È‚µ
+.message 2 * # –¼‚È‚µ
+.message 3 * @•– ‰B‚·
+.message 4 * #•– o‚³‚È‚¢
+.message 5 * @“”@—¢@ ‘SŠp‹ó”’
 .message 6 * * *
-.message 7 * æ¥“
+.message 7 * •–
 .message 8 *
