@@ -5,8 +5,11 @@
 #include "platform/DebugOutput.h"
 #include "platform/Window.h"
 #include "runtime/base/Clocks.h"
+#include "runtime/display/Layer.h"
 #include "runtime/display/MainWindow.h"
 #include "runtime/frame/quillmoFD.h"
+#include "runtime/gui/GUIComponent.h"
+#include "runtime/image/CImage.h"
 #include "runtime/image/ImageSlotTable.h"
 #include "runtime/scene/Scene.h"
 #include "runtime/scene/SceneDriver.h"
@@ -16,22 +19,20 @@
 #include "story/commands/KeywordTable.h"
 #include "story/engine/StoryHooks.h"
 #include "story/stage/ViewedCGList.h"
+#include "story/message/MessagePanel.h"
 
 // The operations a later part brings; the names are the log's.
 #define PENDING_OPERATIONS(X)                                                                              \
-  X(cmdif_Message) X(cmdif_Select) X(BuildSelectMenu) X(DestroySelectMenu) X(SetSpeakerKey)                \
-  X(tdif_SetInlineFlag) X(tdif_WaitVoice) X(tdif_InlineWait) X(tdif_InlinePause) X(AddToBacklog)           \
+  X(AddToBacklog)                                                                                          \
   X(cmdif_PlayBGM) X(cmdif_PlaySE) X(cmdif_PlaySE2) X(cmdif_PlayVoice) X(PlayVoice) X(StopVoice)           \
-  X(FadeoutBGM) X(FadeoutSE) X(cmdif_PlayMovie) X(SoundPropertyChanged) X(IsVoicePlaying)                  \
+  X(FadeoutBGM) X(FadeoutSE) X(cmdif_PlayMovie) X(SoundPropertyChanged)                                    \
   X(cmdif_SetStage) X(ApplyStage) X(CommitStage) X(FinishTransition) X(cmdif_SetOverlay) X(cmdif_SetScreen) \
-  X(cmdif_SetHSV) X(cmdif_SetPanel) X(cmdif_SetFont) X(cmdif_VScroll) X(cmdif_HScroll) X(cmdif_Scroll)     \
+  X(cmdif_SetHSV) X(cmdif_SetFont) X(cmdif_VScroll) X(cmdif_HScroll) X(cmdif_Scroll)                       \
   X(cmdif_WScroll) X(cmdif_EndScroll) X(cmdif_ShakeScreen) X(cmdif_SetMask) X(cmdif_SetEffect)             \
-  X(SetPagesVisible) X(IsMessagePanelVisible) X(ClearPanelText) X(OnMouseWheel) X(OnMouseMove) X(OnMouseAction) X(OnKeyDown)         \
-  X(OnKeyUp) X(OnRButtonClicked) X(OnPanicKeyDown) X(setPlayMode) X(OnGameMenuClicked)                     \
-  X(OnSystemMenuOpened) X(OnSystemMenuClosed) X(UpdateFrame) X(UpdateEffect) X(StopLipSync)               \
-  X(PropertyChanged) X(releaseCapture) X(SaveGame) X(LoadGame) X(autoSave) X(StepPictureMotion)            \
-  X(StepTyping) X(StepBacklog) X(StepTransition) X(StepPanelChange) X(ShowMenuBar) X(UpdateMenuBar)        \
-  X(AnimateWaitMark) X(FlushWaitMark)
+  X(SetPagesVisible) X(OnMouseMove)                                                                        \
+  X(UpdateEffect) X(StopLipSync)                                                                           \
+  X(releaseCapture) X(SaveGame) X(LoadGame) X(autoSave) X(StepPictureMotion)                               \
+  X(StepBacklog) X(StepTransition) X(ShowMenuBar) X(UpdateMenuBar)
 
 #define PENDING_ENUM(name) name,
 #define PENDING_NAME(name) #name,
@@ -119,6 +120,7 @@ void ScriptEngine::Initialise(VariableStore* globalStore, VariableStore* localSt
   commandCounter_ = 0;
   windFlag_ = globalStore_ != nullptr && globalStore_->Exists("Wind");
   inlinePauseCount_ = 0;
+  SetUpMessagePanel();
 }
 
 ScriptEngine::~ScriptEngine() {
@@ -188,7 +190,11 @@ void ScriptEngine::SetState(int state) {
   if (state == SEST_INLINE_PAUSE || state == SEST_WAITCLICK) SetClock(autoTimer, 0);
 }
 
-void ScriptEngine::SetClicked() { clicked_ = true; }
+void ScriptEngine::SetClicked() {
+  clicked_ = true;
+  // A click on a hidden panel brings it back.
+  if (messagePanel_) messagePanel_->SetVisible(true);
+}
 
 bool ScriptEngine::IsSkipping() {
   if (!skipAllowed_) return false;
@@ -318,6 +324,7 @@ bool ScriptEngine::StepClickWait() {
 // True when the pass ends here.
 bool ScriptEngine::StepSelect() {
   if (backlogRequest_) {
+    SetChoiceMenuShown(false);
     SetState(SEST_BACKLOG_ENTER);
     backlogRequest_ = false;
     backlogReturnState_ = SEST_SELECT;
@@ -430,36 +437,8 @@ void ScriptEngine::cmdif_End() {
   SetState(SEST_RUN);
 }
 
-void ScriptEngine::HandlerMouseClicked(const std::string& id) {
-  if (choiceMenuShown_ && id.size() == 7 && id.compare(0, 6, "SELECT") == 0 && id[6] >= '0' && id[6] <= '3') {
-    choiceIndex_ = id[6] - '0';
-    return;
-  }
-  DebugPrintf("ScriptEngine::HandlerMouseClicked( %s ) : not built yet.\n", id.c_str());
-}
-
 // ---- Operations of later parts ----
 
-void ScriptEngine::cmdif_Message(int number, const std::string& voice, const std::string& speaker,
-                                 const std::string& text, bool isRead) {
-  NotBuilt(Pending::cmdif_Message, number, voice, speaker, text, isRead);
-}
-void ScriptEngine::cmdif_Select(const std::vector<std::string>& texts, const std::vector<std::string>& labels) {
-  NotBuilt(Pending::cmdif_Select, texts, labels);
-}
-void ScriptEngine::BuildSelectMenu(std::vector<std::string> texts) { NotBuilt(Pending::BuildSelectMenu, texts); }
-void ScriptEngine::DestroySelectMenu() {
-  choiceMenuShown_ = false;
-  NotBuilt(Pending::DestroySelectMenu);
-}
-void ScriptEngine::SetSpeakerKey(const std::string& name) {
-  speakerKey_ = name;
-  NotBuilt(Pending::SetSpeakerKey, name);
-}
-void ScriptEngine::tdif_SetInlineFlag() { NotBuilt(Pending::tdif_SetInlineFlag); }
-void ScriptEngine::tdif_WaitVoice() { NotBuilt(Pending::tdif_WaitVoice); }
-void ScriptEngine::tdif_InlineWait() { NotBuilt(Pending::tdif_InlineWait); }
-void ScriptEngine::tdif_InlinePause() { NotBuilt(Pending::tdif_InlinePause); }
 void ScriptEngine::AddToBacklog(int pauseCount) { NotBuilt(Pending::AddToBacklog, pauseCount); }
 void ScriptEngine::cmdif_PlayBGM(const std::string& name, int fadeIn, int fadeOut) {
   NotBuilt(Pending::cmdif_PlayBGM, name, fadeIn, fadeOut);
@@ -483,10 +462,6 @@ bool ScriptEngine::cmdif_PlayMovie(const std::string& file, int width, int heigh
   return false;
 }
 void ScriptEngine::SoundPropertyChanged() { NotBuilt(Pending::SoundPropertyChanged); }
-bool ScriptEngine::IsVoicePlaying() {
-  NotBuilt(Pending::IsVoicePlaying);
-  return voiceSlot_ >= 0;
-}
 void ScriptEngine::cmdif_SetStage(const std::string& fg, const std::string& bg, int x, int y,
                                   const std::vector<std::string>& stands, const std::vector<int>& positions) {
   NotBuilt(Pending::cmdif_SetStage, fg, bg, x, y, stands, positions);
@@ -502,9 +477,6 @@ void ScriptEngine::cmdif_SetScreen(const std::string& bg, const std::string& st)
 }
 void ScriptEngine::cmdif_SetHSV(int bgH, int bgS, int bgV, int stH, int stS, int stV) {
   NotBuilt(Pending::cmdif_SetHSV, bgH, bgS, bgV, stH, stS, stV);
-}
-void ScriptEngine::cmdif_SetPanel(int mode, int parameter, bool immediate) {
-  NotBuilt(Pending::cmdif_SetPanel, mode, parameter, immediate);
 }
 void ScriptEngine::cmdif_SetFont(int colour, int size, int rubySize) {
   NotBuilt(Pending::cmdif_SetFont, colour, size, rubySize);
@@ -527,38 +499,9 @@ void ScriptEngine::cmdif_SetEffect(const std::string& method, const std::string&
 }
 void ScriptEngine::SetPagesVisible(bool show) { NotBuilt(Pending::SetPagesVisible, show); }
 
-bool ScriptEngine::IsMessagePanelVisible() {
-  // A new panel is shown.
-  NotBuilt(Pending::IsMessagePanelVisible);
-  return true;
-}
-void ScriptEngine::ClearPanelText() { NotBuilt(Pending::ClearPanelText); }
-void ScriptEngine::OnMouseWheel(int x, int y, int delta) { NotBuilt(Pending::OnMouseWheel, x, y, delta); }
 void ScriptEngine::OnMouseMove(int x, int y) { NotBuilt(Pending::OnMouseMove, x, y); }
-void ScriptEngine::OnMouseAction(int x, int y, int button) { NotBuilt(Pending::OnMouseAction, x, y, button); }
-bool ScriptEngine::OnKeyDown(int virtualKey, LPARAM keyData) {
-  NotBuilt(Pending::OnKeyDown, virtualKey);
-  return false;
-}
-bool ScriptEngine::OnKeyUp(int virtualKey, LPARAM keyData) {
-  NotBuilt(Pending::OnKeyUp, virtualKey);
-  return false;
-}
-bool ScriptEngine::OnRButtonClicked() {
-  NotBuilt(Pending::OnRButtonClicked);
-  return false;
-}
-void ScriptEngine::OnPanicKeyDown() { NotBuilt(Pending::OnPanicKeyDown); }
-void ScriptEngine::setPlayMode(int mode) {
-  NotBuilt(Pending::setPlayMode, mode);
-}
-void ScriptEngine::OnGameMenuClicked(int code) { NotBuilt(Pending::OnGameMenuClicked, code); }
-void ScriptEngine::OnSystemMenuOpened() { NotBuilt(Pending::OnSystemMenuOpened); }
-void ScriptEngine::OnSystemMenuClosed() { NotBuilt(Pending::OnSystemMenuClosed); }
-void ScriptEngine::UpdateFrame() { NotBuilt(Pending::UpdateFrame); }
 void ScriptEngine::UpdateEffect() { NotBuilt(Pending::UpdateEffect); }
 void ScriptEngine::StopLipSync() { NotBuilt(Pending::StopLipSync); }
-void ScriptEngine::PropertyChanged() { NotBuilt(Pending::PropertyChanged); }
 void ScriptEngine::releaseCapture() { NotBuilt(Pending::releaseCapture); }
 bool ScriptEngine::SaveGame(const std::string& path, const std::string& identifier, const std::string& comment,
                             int limit) {
@@ -576,12 +519,11 @@ void ScriptEngine::StepPictureMotion() {
   NotBuilt(Pending::StepPictureMotion);
   scrollMode_ = 0;
 }
-void ScriptEngine::StepTyping() {
-  NotBuilt(Pending::StepTyping);
-  SetState(SEST_RUN);
-}
 void ScriptEngine::StepBacklog() {
   NotBuilt(Pending::StepBacklog);
+  // Back where the request came from, as if the backlog had closed at once.
+  clicked_ = false;
+  if (backlogReturnState_ == SEST_SELECT) SetChoiceMenuShown(true);
   SetState(backlogReturnState_);
 }
 void ScriptEngine::StepTransition() {
@@ -589,11 +531,5 @@ void ScriptEngine::StepTransition() {
   clicked_ = false;
   SetState(SEST_RUN);
 }
-void ScriptEngine::StepPanelChange() {
-  NotBuilt(Pending::StepPanelChange);
-  SetState(SEST_RUN);
-}
 void ScriptEngine::ShowMenuBar(bool allowed) { NotBuilt(Pending::ShowMenuBar, allowed); }
 void ScriptEngine::UpdateMenuBar() { NotBuilt(Pending::UpdateMenuBar); }
-void ScriptEngine::AnimateWaitMark() { NotBuilt(Pending::AnimateWaitMark); }
-void ScriptEngine::FlushWaitMark() { NotBuilt(Pending::FlushWaitMark); }

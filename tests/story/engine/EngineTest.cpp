@@ -174,7 +174,7 @@ TEST_F(EngineTest, OperationsNotBuiltYetSaySoOnceAndAreRecorded) {
   EXPECT_EQ(calls, (std::vector<std::string>{"cmdif_PlayBGM(a.ogg,1,1)", "cmdif_PlayBGM(b.ogg,2,3)",
                                              "cmdif_SetStage(,bg.png,0,0,|||||||||,0|0|0|0|0|0|0|0|0|0)"}));
   EXPECT_EQ(CountLogged("ScriptEngine::cmdif_PlayBGM() : not built yet.\n"), 1);
-  EXPECT_EQ(CountLogged("ScriptEngine::UpdateFrame() : not built yet.\n"), 1);
+  EXPECT_EQ(CountLogged("ScriptEngine::UpdateEffect() : not built yet.\n"), 1);
 }
 
 TEST_F(EngineTest, IllegalStatesAreLoggedEveryPass) {
