@@ -18,8 +18,8 @@
 #include "runtime/stores/VariableStore.h"
 #include "story/commands/KeywordTable.h"
 #include "story/engine/StoryHooks.h"
-#include "story/stage/ViewedCGList.h"
 #include "story/message/MessagePanel.h"
+#include "story/stage/ViewedCGList.h"
 
 // The operations a later part brings; the names are the log's.
 #define PENDING_OPERATIONS(X)                                                                              \

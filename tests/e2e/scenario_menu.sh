@@ -12,8 +12,6 @@ e2e_start_xvfb
 # The story's lines show which script ran.
 export QUILLMO_DEBUG=1
 start_player
-# Fades take 64 ticks each way; a scene change is one fade out and one in.
-settle() { sleep 2.5; }
 
 settled_window
 xdotool mousemove --window "$window" 20 590

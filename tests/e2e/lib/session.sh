@@ -85,8 +85,10 @@ wait_end() {
 }
 
 shot() { timeout 30 import -window "$window" "$1" || fail "no screenshot"; }
-# The grey-level spread of a picture, 0..1: near 0 is a flat screen.
-spread() { convert "$1" -colorspace Gray -format '%[fx:standard_deviation]' info:; }
+# The grey-level spread of a picture or of its crop (WxH+X+Y), 0..1: near 0 is
+# a flat screen; and its mean brightness.
+spread() { convert "$1" ${2:+-crop "$2" +repage} -colorspace Gray -format '%[fx:standard_deviation]' info:; }
+brightness() { convert "$1" ${2:+-crop "$2" +repage} -colorspace Gray -format '%[fx:mean]' info:; }
 # Root-mean-square difference of two pictures' same crop (WxH+X+Y), 0..1.
 change() {
   convert "$1" -crop "$3" +repage "$work/crop-a.ppm"
@@ -94,4 +96,6 @@ change() {
   compare -metric RMSE "$work/crop-a.ppm" "$work/crop-b.ppm" null: 2>&1 | sed 's/.*(\(.*\))/\1/'
 }
 above() { awk -v c="$1" -v t="$2" 'BEGIN { exit !(c > t) }'; }
+# Fades take 64 ticks each way; a scene change is one fade out and one in.
+settle() { sleep 2.5; }
 below() { awk -v c="$1" -v t="$2" 'BEGIN { exit !(c < t) }'; }
