@@ -82,9 +82,13 @@ void ScriptEngine::ApplyStage(bool skipping) {
   }
   const int front = screenPages->FrontIndex();
   if (currentStage_) {
-    // The old faces stay on the old page as they are now, then leave the list.
+    // The old faces stay on the old page as they are now, then leave the
+    // list. The new stage's faces are on the list already: they must not
+    // land on the old page too.
+    stage.SetAnimationLayersShown(false);
     layerList->DrawSpecialLayers(screenPages->SmallImage(front), true);
     layerList->DrawSpecialLayers(screenPages->PageImage(front), false);
+    stage.SetAnimationLayersShown(!pagesHidden_);
     currentStage_->Clear();
   }
   tellScene();

@@ -107,6 +107,8 @@ class StagePictures : public ::testing::Test {
            ".setTimer 0\n");
     Script("badrule.sc", first + ".transition 1 rule_small.png 100\n.stage * bg_plain.png 0 0\n.setTimer 0\n");
     Script("faces.sc", ".transition 99 * 0\n.stage * bg_plain.png 0 0 st_face.png 400\n.setTimer 0\n");
+    Script("faces2.sc", ".transition 99 * 0\n.stage * bg_plain.png 0 0 st_face.png 400\n.setTimer 0\n"
+                        ".transition 0 * 300\n.stage * bg_plain.png 0 0 st_face.png 200\n.setTimer 0\n");
     Script("missing.sc", ".transition 99 * 0\n.stage nofg.png nobg.png 0 0 nost.png 400\n.setTimer 0\n");
     a.Open();
   }
@@ -414,6 +416,24 @@ TEST_F(StagePictures, ACardGameHidesThePagesFacesAndEffectAndGivesThemBack) {
   EXPECT_TRUE(effect.visible);
   Screen(after);
   EXPECT_TRUE(SamePixels(after, before));
+}
+
+// The old faces are frozen into the old page for the transition; the new
+// stage's faces, already on the list, stay off it.
+TEST_F(StagePictures, TheOldScreenKeepsItsOwnFacesOnly) {
+  Start("faces2.sc");
+  RunCommands(3);
+  CImage oldScreen;
+  Screen(oldScreen);
+  RunCommands(5);
+  ASSERT_EQ(engine->GetState(), SEST_TRANSITION);
+  EXPECT_TRUE(SamePixels(from, oldScreen));
+  SetClock(transitionClock, 500);
+  RunCommands(6);
+  CImage newScreen;
+  Screen(newScreen);
+  EXPECT_TRUE(SamePixels(to, newScreen));
+  EXPECT_FALSE(SamePixels(newScreen, oldScreen));
 }
 
 TEST_F(StagePictures, AnEffectsEndIsCarriedOutByTheNextStageOnlyOnce) {
