@@ -268,7 +268,6 @@ class ScriptEngine : public GUIListener, public ScriptEngineQuery, public Script
   Stage* GetCurrentStage() const { return currentStage_.get(); }
   Stage* GetNextStage() const { return nextStage_.get(); }
   bool IsStageRedrawPending() const { return stageRedrawPending_; }
-  void ClearStageRedrawPending() { stageRedrawPending_ = false; }
   const CImage& OverlayPicture(bool stands) const { return stands ? overlayST_ : overlayBG_; }
   const CImage& ScreenPicture(bool stands) const { return stands ? screenST_ : screenBG_; }
   // The drawer ".font" styles: the message panel's text drawer, set by the

@@ -47,7 +47,6 @@ void ScriptEngine::ApplyStage(bool skipping) {
     DebugPrintf("ScriptEngine::ApplyStage() : the screen pages are not set.\n");
     return;
   }
-  ShowMenuBar(false);
   const int back = BackIndex();
   nextStage_.reset();
   nextStage_ = std::make_unique<Stage>(screenPages->PageImage(back), layerList, this);
