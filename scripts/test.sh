@@ -16,8 +16,11 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 bash scripts/setup.sh build-tsan -DQUILLMO_BENCH=OFF \
   -DCMAKE_C_FLAGS="-fsanitize=thread -O1 -g" -DCMAKE_CXX_FLAGS="-fsanitize=thread -O1 -g" \
   -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread
+# The end-to-end runs that click through menus on a timetable are left to the
+# other two builds: under this sanitizer the player is too slow for their
+# timing. The plain one, which waits for what it checks, runs here too.
 TSAN_OPTIONS="suppressions=$PWD/scripts/tsan-desktop.supp" \
-  ctest --test-dir build-tsan --output-on-failure -j"$jobs"
+  ctest --test-dir build-tsan --output-on-failure -j"$jobs" -E '^e2e_(activation_click|closing|scenario_menu|story_)'
 
 # libFuzzer: every target for a few seconds, starting from its seed corpus.
 bash scripts/setup.sh build-fuzz -DQUILLMO_FUZZ=ON -DQUILLMO_BENCH=OFF -DQUILLMO_DEMO=OFF \

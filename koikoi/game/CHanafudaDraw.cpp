@@ -63,6 +63,7 @@ XRect CHanafudaDraw::HandRect(int who, int i) const {
 }
 
 void CHanafudaDraw::PlaceHand(int who) {
+  if (!scene_->PaintsTable()) return;
   for (int i = 0; i < CHanafuda::kHandSlots; ++i) {
     XPoint at = HandPoint(who, i);
     scene_->ClearCardOnTable(at.x, at.y, true);
@@ -76,16 +77,19 @@ void CHanafudaDraw::PlaceHand(int who) {
 void CHanafudaDraw::redrawTefuda(int who, int mask) { PlaceHand(who); }
 
 void CHanafudaDraw::PlaceFieldCard(int slot) {
+  if (!scene_->PaintsTable()) return;
   if (slot < 0 || slot >= game_->fieldSize || !game_->field[slot].IsCard()) return;
   XPoint at = FieldPoint(slot);
   scene_->DrawTableCard(false, game_->field[slot], at.x, at.y, false, false);
 }
 
 void CHanafudaDraw::PlaceField(int fromSlot) {
+  if (!scene_->PaintsTable()) return;
   for (int slot = fromSlot; slot < game_->fieldSize; ++slot) PlaceFieldCard(slot);
 }
 
 void CHanafudaDraw::ClearFieldCard(int slot) {
+  if (!scene_->PaintsTable()) return;
   XPoint at = FieldPoint(slot);
   scene_->ClearCardOnTable(at.x, at.y, true);
 }
@@ -264,7 +268,7 @@ void CHanafudaDraw::moveKirifuda() {
 void CHanafudaDraw::UpdateAfterAction() {
   takenCount_ = 0;
   if (keptResult_ == 0) {
-    scene_->DrawTableCard(false, moveCard_, moveTo_.x, moveTo_.y, false, false);
+    if (scene_->PaintsTable()) scene_->DrawTableCard(false, moveCard_, moveTo_.x, moveTo_.y, false, false);
     return;
   }
   // The same cards the game is about to take.
@@ -291,7 +295,7 @@ void CHanafudaDraw::UpdateTefudaAndTorifuda() {
     game_->RemoveTefuda(who, handPosition);
     PlaceHand(who);
   }
-  if (keptResult_ == 0) return;
+  if (keptResult_ == 0 || !scene_->PaintsTable()) return;
   drawTorifuda(who);
   const XPoint exit = kPileExit[who == 0 ? 0 : 1];
   scene_->StartCardMove(moveTo_.x, moveTo_.y, exit.x, exit.y, moveCard_, false);
@@ -301,6 +305,7 @@ void CHanafudaDraw::UpdateTefudaAndTorifuda() {
 }
 
 void CHanafudaDraw::drawTorifuda(int who) {
+  if (!scene_->PaintsTable()) return;
   const int side = who == 0 ? 0 : 1;
   const int w = smallCardSize_.x;
   for (int kind = 0; kind < 4; ++kind) {

@@ -68,6 +68,7 @@ void CKoikoiDraw::InitialScoreBoard() {
 }
 
 void CKoikoiDraw::UpdateAnyoneYaku() {
+  if (!scene_->PaintsTable()) return;
   for (int who = 0; who <= game_->lastPlayer && who < 2; ++who) {
     if (game_->handCount[who] >= CHanafuda::kHandSlots) continue;
     const XPoint area = kYakuMarks[who];
@@ -90,6 +91,7 @@ YakuWindowLayout CKoikoiDraw::BuildYakuWindow(int who) const {
   const int rows = n <= 2 ? 1 : (n + 1) / 2;
   layout.height = YakuWindowLayout::kRowHeight * rows;
   const int w = cardSize_.x;
+  layout.entries.reserve(static_cast<size_t>(n));
   for (int k = 0; k < n; ++k) {
     YakuWindowEntry entry;
     entry.id = game_->yakuId[who][k];
@@ -100,6 +102,7 @@ YakuWindowLayout CKoikoiDraw::BuildYakuWindow(int who) const {
     entry.namePoint = {x + kNameDx, y - kEntryFirstRowY};
     entry.pointsPoint = {x + kPointsDx, y - kEntryFirstRowY};
     const int kind = CountedKind(entry.id);
+    entry.cards.reserve(kind >= 0 ? static_cast<size_t>(game_->pileCount[who][kind]) : 5);
     if (kind >= 0) {
       for (int i = 0; i < game_->pileCount[who][kind]; ++i) entry.cards.push_back(game_->pile[who][kind][i].index);
     } else if (entry.id > 0 && entry.id < cards::kYakuIdCount) {
@@ -111,10 +114,11 @@ YakuWindowLayout CKoikoiDraw::BuildYakuWindow(int who) const {
       entry.countPoint = {x + kCountDx, y - kEntryFirstRowY};
     }
     const int step = OverlapStep(static_cast<int>(entry.cards.size()), w, YakuWindowLayout::kCardLimit);
+    entry.cardPoints.reserve(entry.cards.size());
     for (size_t i = 0; i < entry.cards.size(); ++i) {
       entry.cardPoints.push_back({x + static_cast<int32_t>(i) * step, y});
     }
-    layout.entries.push_back(entry);
+    layout.entries.push_back(std::move(entry));
   }
   return layout;
 }
@@ -159,7 +163,7 @@ bool CKoikoiDraw::KoikoiKubari() {
     const int round = step / 3;
     const int part = step % 3;
     const int nonDealer = game_->dealer == 0 ? 1 : 0;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 4 && scene_->PaintsTable(); ++i) {
       const int at = round * 4 + i;
       if (part == 2) {
         PlaceFieldCard(at);

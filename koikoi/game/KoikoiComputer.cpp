@@ -77,10 +77,20 @@ int KoikoiComputer::NpcSearchCapture() {
   int bestScore = INT_MIN;
   int bestHand = -1;
   int bestCandidate = 0;
+  // A hand card of a month the field lacks matches nothing; its search is
+  // left out when it would only empty the game's last result. The turned
+  // card's search speaks, so it is always made.
+  const bool handSearch = game_.phase == 0;
+  const uint32_t fieldMonths = handSearch ? game_.FieldMonths() : 0;
   for (int h = 0; h < game_.handCount[who]; ++h) {
+    const CFuda& card = game_.hand[who][h];
+    if (handSearch && (!card.IsCard() || (fieldMonths >> (card.index >> 2) & 1) == 0)) {
+      game_.matchResult = 0;
+      game_.candidateCount = 0;
+      continue;
+    }
     int result = game_.SearchTorifuda(h, nullptr);
     if (result == 0) continue;
-    const CFuda& card = game_.hand[who][h];
     int count = game_.candidateCount;
     if (level == 1) {
       int chosen = 0;
@@ -115,17 +125,28 @@ int KoikoiComputer::NpcSearchCapture() {
   return 1;
 }
 
-int KoikoiComputer::DiscardScore(int position) const {
+KoikoiComputer::HandIndex KoikoiComputer::IndexHand() const {
+  HandIndex held;
+  for (int i = 0; i < game_.handCount[seat_]; ++i) {
+    const CFuda& card = game_.hand[seat_][i];
+    if (!card.IsCard()) continue;
+    held.cards |= uint64_t{1} << card.index;
+    ++held.perMonth[card.GetMonth()];
+  }
+  return held;
+}
+
+int KoikoiComputer::DiscardScore(int position, const HandIndex& held) const {
   const CFuda& card = game_.hand[seat_][position];
   const int level = Level();
   const int m = card.GetMonth();
   int score = game_.uncaptured[m];
   if (card.IsCard() && game_.cardState[card.index] == CHanafuda::kShownInHand) score -= 1;
   if (level < 4) return score;
-  if (game_.uncaptured[m] == game_.CountTefudaMonth(seat_, m)) return 256;
+  if (game_.uncaptured[m] == held.perMonth[m]) return 256;
   for (int n = 0; n < 4; ++n) {
     int number = (m - 1) * 4 + n;
-    if (number < 0 || game_.FindTefuda(seat_, number) >= 0 || game_.cardState[number] == CHanafuda::kCaptured) {
+    if (number < 0 || (held.cards >> number & 1) != 0 || game_.cardState[number] == CHanafuda::kCaptured) {
       continue;
     }
     const CardYakuIds& ids = kCardYaku[number];
@@ -154,8 +175,9 @@ int KoikoiComputer::NpcChooseTefuda() {
     return best;
   }
   int bestScore = INT_MIN;
+  const HandIndex held = IndexHand();
   for (int i = 0; i < n; ++i) {
-    int score = DiscardScore(i);
+    int score = DiscardScore(i, held);
     if (score >= bestScore) {
       bestScore = score;
       best = i;
@@ -240,7 +262,10 @@ int KoikoiComputer::YakuWeight(int id) const { return ScaleByOtherProgress(id, k
 int KoikoiComputer::ScaleByOtherProgress(int id, const int* table) const {
   const int players = game_.lastPlayer + 1;
   for (int step = 1; step < players; ++step) {
-    const YakuProgress& record = game_.progress[(seat_ + step) % players][id];
+    // (seat_ + step) % players without the division.
+    int other = seat_ + step;
+    while (other >= players) other -= players;
+    const YakuProgress& record = game_.progress[other][id];
     if (!record.Alive()) continue;
     if (record.reach) return table[id] * 2;
     if (record.twoMissing) return table[id];

@@ -6,6 +6,8 @@
 // is the seat's entry of the level table, read at each decision. The game is a
 // view and must outlive this object; main thread only, no allocation.
 #pragma once
+#include <cstdint>
+
 #include "koikoi/rules/CKoikoi.h"
 
 class KoikoiComputer {
@@ -37,9 +39,17 @@ class KoikoiComputer {
   int CardChance(const CFuda& card) const;
 
  private:
+  // The seat's hand as DiscardScore asks it: the cards held and how many of
+  // each month, gathered once per choice.
+  struct HandIndex {
+    uint64_t cards = 0;
+    int perMonth[13] = {};
+  };
+
   bool OnField(const CFuda& card) const;
   int Other() const;
-  int DiscardScore(int position) const;
+  HandIndex IndexHand() const;
+  int DiscardScore(int position, const HandIndex& held) const;
 
   CKoikoi& game_;
   int seat_;

@@ -210,10 +210,14 @@ void KoikoiGame::Step() {
 // a click ends each of them, one click for one. The sound effect is left to
 // its own step: the match-end jingle starts together with the last line and
 // must still be heard after that line.
-bool KoikoiGame::controlWait() {
-  if (scene_->IsVoiceMuted()) {
+bool KoikoiGame::HoldForWaits() {
+  // Muting matters only while something is waited for; most frames wait for
+  // nothing and ask the scene nothing.
+  if (waitVoice == 0) {
+    // nothing to wait for
+  } else if (scene_->IsVoiceMuted()) {
     waitVoice = 0;
-  } else if (waitVoice) {
+  } else {
     if (scene_->IsNpcVoicePlaying()) {
       if (!scene_->ConsumeClick()) return true;
       // The balloon goes; the voice is left to finish.
@@ -232,7 +236,9 @@ bool KoikoiGame::controlWait() {
     scene_->ClearWaitCounter();
   }
 
-  if (scene_->IsSEMuted()) {
+  if (seWaited == -1) {
+    // nothing to wait for
+  } else if (scene_->IsSEMuted()) {
     seWaited = -1;
   } else if (seWaited >= 0) {
     DebugPrintf("CKoikoi::controlWait() : wait se in :\n");

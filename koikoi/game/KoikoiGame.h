@@ -20,12 +20,17 @@ class KoikoiGame : public CKoikoi {
   // One step; 0 while the match goes on, 1 once it is over (on every call).
   int control();
   // True while a line, a sound effect or a timed wait holds the machine.
-  bool controlWait();
+  // Inline: most frames wait for nothing.
+  bool controlWait() {
+    if (waitVoice == 0 && seWaited == -1 && scene_->WaitCounter() == 0) return false;
+    return HoldForWaits();
+  }
 
   CKoikoiDraw& Draw() { return *draw_; }
 
  private:
   void Step();
+  bool HoldForWaits();
   void Wait(int milliseconds);
 
   CKoikoiDraw* draw_;

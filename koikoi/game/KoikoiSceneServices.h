@@ -66,6 +66,10 @@ class KoikoiSceneServices {
   virtual bool IsBalloonTimed() = 0;
 
   // --- the table ----------------------------------------------------------
+  // False when the table is drawn nowhere (a headless host that records
+  // nothing); the drawing layer then leaves out the table's pictures, and
+  // only them: buttons, sounds, waits and panels are asked for as always.
+  virtual bool PaintsTable() const { return true; }
   virtual XPoint CardSize() const = 0;
   virtual XPoint SmallCardSize() const = 0;
   // The whole table, or one rectangle of it.

@@ -63,11 +63,8 @@ std::string KoikoiHeadlessHost::NextAnswer(bool* fromScript) {
   return "";
 }
 
-void KoikoiHeadlessHost::AnswerPlayer() {
-  if (!game_ || panel_ != Panel::kNone || !clickedId_.empty()) return;
-  const int who = game_->current;
-  if (game_->IsComputer(who) || who != 0) return;
-  const bool hand = game_->state == OP_CHOOSINGTEFUDA && game_->handCount[who] > 0;
+void KoikoiHeadlessHost::AnswerTurn() {
+  const bool hand = game_->state == OP_CHOOSINGTEFUDA && game_->handCount[0] > 0;
   const bool field = game_->state == OP_CHOOSING;
   if (!hand && !field) return;
   bool fromScript = false;

@@ -57,7 +57,12 @@ class KoikoiHeadlessHost final : public KoikoiSceneServices {
   // A press on a card button; a disabled button takes no click id.
   void Press(const std::string& id);
   // Asks the script or the policy for the answer the game waits for, if any.
-  void AnswerPlayer();
+  // Inline: it runs every frame and nearly always finds nothing to answer.
+  void AnswerPlayer() {
+    if (game_ && panel_ == Panel::kNone && clickedId_.empty() && game_->current == 0 && !game_->IsComputer(0)) {
+      AnswerTurn();
+    }
+  }
   // Closes the open panel when it has its answer; true once closed.
   bool ResolvePanel();
   Panel OpenPanel() const { return panel_; }
@@ -103,6 +108,7 @@ class KoikoiHeadlessHost final : public KoikoiSceneServices {
   void SetBalloonTimed(bool timed) override;
   bool IsBalloonTimed() override { return balloon_ && balloonTimed_; }
 
+  bool PaintsTable() const override { return settings.record; }
   XPoint CardSize() const override { return {50, 72}; }
   XPoint SmallCardSize() const override { return {24, 36}; }
   void ClearTable() override;
@@ -133,6 +139,8 @@ class KoikoiHeadlessHost final : public KoikoiSceneServices {
 
  private:
   std::string NextAnswer(bool* fromScript);
+  // The player's turn: answers a hand or field choice.
+  void AnswerTurn();
   void RecordLine(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
   RandomSource& random_;

@@ -26,6 +26,8 @@ KoikoiHeadlessMatch::KoikoiHeadlessMatch(const Setup& setup)
   host_.SetGame(&game_);
   game_.create(&options_);
   draw_.create(&game_, &host_);
+  // A 12-month match changes state some 2,500 times.
+  states_.reserve(4096);
   game_.initGame();
 }
 

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "koikoi/rules/CardTables.h"
+
 class CFuda {
  public:
   int32_t index = -1;
@@ -20,9 +22,10 @@ class CFuda {
   bool IsCard() const { return index >= 0 && index < 48; }
   int GetMonth() const { return IsCard() ? index / 4 + 1 : 0; }
   int GetNextMonth() const;
-  int GetKind() const;
-  int GetKind2() const;
-  int GetPoint() const;
+  // Inline: the rules and the computer ask these in their innermost loops.
+  int GetKind() const { return IsCard() ? cards::kKindTable[index] : -1; }
+  int GetKind2() const { return IsCard() ? cards::kKind2Table[index] : -1; }
+  int GetPoint() const { return IsCard() ? cards::kPointTable[index] : 0; }
   bool IsKasu() const { return GetPoint() == 1; }
   bool IsTan() const { return GetPoint() == 5; }
   bool IsTane() const { return GetPoint() == 10; }

@@ -1,10 +1,27 @@
 #include "koikoi/rules/CHanafuda.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <iterator>
+
 #include "koikoi/rules/KoikoiOptions.h"
 #include "koikoi/rules/KoikoiSceneLink.h"
 #include "koikoi/rules/ShellSortIndex.h"
 #include "platform/DebugOutput.h"
 #include "runtime/base/RandomGenerator.h"
+
+namespace {
+
+// Empties N cards with whole-word stores: an assignment per card stores the
+// fields one by one around the padding byte.
+template <size_t N>
+void ClearCards(CFuda* first) {
+  static constexpr CFuda kEmpty;
+  for (size_t i = 0; i < N; ++i) std::memcpy(static_cast<void*>(first + i), &kEmpty, sizeof(CFuda));
+}
+
+}  // namespace
 
 CHanafuda::CHanafuda(KoikoiSceneLink* link, RandomSource* random)
     : link(link), random(random ? random : &ProgramRandom()) {
@@ -35,14 +52,16 @@ CKoikoiRule CHanafuda::Rule() const { return options ? options->Rule() : CKoikoi
 void CHanafuda::Shuffle(int n) {
   if (n > kDeckSlots) n = kDeckSlots;
   if (n < 0) n = 0;
-  int order[kDeckSlots];
-  for (int i = 0; i < n; ++i) order[i] = i;
-  int left = n;
+  // The numbers not yet taken, in order. Taking one moves the rest down by a
+  // copy of fixed size (no call, no branch); the array has room for it.
+  uint8_t order[2 * kDeckSlots] = {};
+  for (int i = 0; i < n; ++i) order[i] = static_cast<uint8_t>(i);
   for (int k = n - 1; k >= 1; --k) {
     int r = random->Next() % (k + 1);
     deck[n - 1 - k] = CFuda(order[r]);
-    for (int i = r; i < left - 1; ++i) order[i] = order[i + 1];
-    --left;
+    uint8_t rest[kDeckSlots];
+    std::memcpy(rest, order + r + 1, sizeof rest);
+    std::memcpy(order + r, rest, sizeof rest);
   }
   if (n > 0) deck[n - 1] = CFuda(order[0]);
   deckPosition = 0;
@@ -52,16 +71,12 @@ void CHanafuda::Shuffle(int n) {
 
 void CHanafuda::ClearTable() {
   ShuffleDeck();
-  for (CFuda& slot : field) slot = CFuda();
+  ClearCards<kFieldSlots>(field);
   fieldFill = 0;
-  for (int p = 0; p < kPlayerSlots; ++p) {
-    for (CFuda& card : hand[p]) card = CFuda();
-    handCount[p] = 0;
-    for (int k = 0; k < cards::kKindCount; ++k) {
-      for (CFuda& card : pile[p][k]) card = CFuda();
-      pileCount[p][k] = 0;
-    }
-  }
+  ClearCards<kPlayerSlots * kHandSlots>(&hand[0][0]);
+  std::fill(std::begin(handCount), std::end(handCount), 0);
+  ClearCards<kPlayerSlots * cards::kKindCount * kPileSlots>(&pile[0][0][0]);
+  std::fill(&pileCount[0][0], &pileCount[0][0] + kPlayerSlots * cards::kKindCount, 0);
   npcReachSaid = 0;
 }
 
@@ -121,14 +136,10 @@ void CHanafuda::ShowTefuda(int who) {
 }
 
 void CHanafuda::AnalyseTefuda(int who) {
-  for (int m = 0; m < kMonthSlots; ++m) {
-    handMonthCount[who][m] = 0;
-    for (CFuda& card : handByMonth[who][m]) card = CFuda();
-  }
-  for (int k = 0; k < cards::kKindCount; ++k) {
-    handKindCount[who][k] = 0;
-    handKind2Count[who][k] = 0;
-  }
+  ClearCards<kMonthSlots * 4>(&handByMonth[who][0][0]);
+  std::fill(std::begin(handMonthCount[who]), std::end(handMonthCount[who]), 0);
+  std::fill(std::begin(handKindCount[who]), std::end(handKindCount[who]), 0);
+  std::fill(std::begin(handKind2Count[who]), std::end(handKind2Count[who]), 0);
   for (int i = 0; i < handCount[who]; ++i) {
     const CFuda& card = hand[who][i];
     if (!card.IsCard()) continue;
@@ -245,9 +256,18 @@ int CHanafuda::SearchBafuda(const CFuda& card) {
   matchResult = 0;
   candidateCount = 0;
   if (!card.IsCard()) return 0;
-  for (int slot = 0; slot < fieldSize; ++slot) {
-    if (field[slot].IsCard() && field[slot].IsSameMonth(card)) candidates[candidateCount++] = slot;
+  // The scan has no branch per slot (the computer searches once per hand
+  // card): matching slots become bits, read off in order. As an unsigned
+  // number an empty slot (-1) falls in no month.
+  const uint32_t month = static_cast<uint32_t>(card.index) >> 2;
+  const int slots = fieldSize < kFieldSlots ? fieldSize : kFieldSlots;
+  uint64_t hits = 0;
+  for (int slot = 0; slot < slots; ++slot) {
+    hits |= static_cast<uint64_t>((static_cast<uint32_t>(field[slot].index) >> 2) == month) << slot;
   }
+  int count = 0;
+  for (; hits != 0; hits &= hits - 1) candidates[count++] = std::countr_zero(hits);
+  candidateCount = count;
   if (candidateCount >= 3) {
     matchResult = kAllThree;
   } else {
@@ -257,6 +277,17 @@ int CHanafuda::SearchBafuda(const CFuda& card) {
     }
   }
   return matchResult;
+}
+
+uint32_t CHanafuda::FieldMonths() const {
+  uint32_t months = 0;
+  for (int slot = 0; slot < fieldSize; ++slot) {
+    // Without a branch: empty slots lie between the cards.
+    const uint32_t number = static_cast<uint32_t>(field[slot].index);
+    const uint32_t valid = 0u - static_cast<uint32_t>(number < cards::kCardCount);
+    months |= (uint32_t{1} << ((number >> 2) & 15)) & valid;
+  }
+  return months;
 }
 
 int CHanafuda::SearchTorifuda(int handPosition, bool* wait) {

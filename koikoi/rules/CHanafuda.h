@@ -100,6 +100,8 @@ class CHanafuda {
   // The card played in this phase: the chosen hand card or the turned card.
   CFuda PlayedCard() const;
   virtual int SearchBafuda(const CFuda& card);
+  // Bit m - 1 set for each month m with a card on the field.
+  uint32_t FieldMonths() const;
   int SearchTorifuda(int handPosition, bool* wait);
   int PutOnBafuda();
   void UpdateTorifuda();

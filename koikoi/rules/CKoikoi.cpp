@@ -1,5 +1,7 @@
 #include "koikoi/rules/CKoikoi.h"
 
+#include <array>
+
 #include "koikoi/rules/KoikoiOptions.h"
 #include "koikoi/rules/KoikoiSceneLink.h"
 #include "platform/DebugOutput.h"
@@ -17,6 +19,20 @@ constexpr ProgressShape kCountYaku[cards::kYakuIdCount] = {
 };
 
 constexpr int kTeyakuPoints = 6;
+
+// The cards that compare equal to each card: same month, same point.
+const std::array<uint64_t, cards::kCardCount>& SameFace() {
+  static const std::array<uint64_t, cards::kCardCount> table = [] {
+    std::array<uint64_t, cards::kCardCount> faces{};
+    for (int n = 0; n < cards::kCardCount; ++n) {
+      for (int other = n & ~3; other < (n & ~3) + 4; ++other) {
+        if (cards::kPointTable[other] == cards::kPointTable[n]) faces[n] |= uint64_t{1} << other;
+      }
+    }
+    return faces;
+  }();
+  return table;
+}
 
 }  // namespace
 
@@ -211,14 +227,28 @@ int CKoikoi::CheckYaku(int who) {
   int ribbons = pileCount[who][cards::kRibbon];
   int animals = pileCount[who][cards::kAnimal];
   int brights = pileCount[who][cards::kBright];
-  auto has = [&](int number) { return HasTorifuda(who, CFuda(number)); };
+  // HasTorifuda for each card asked below, from one pass over the piles.
+  uint64_t piles[cards::kKindCount] = {};
+  for (int kind = 0; kind < cards::kKindCount; ++kind) {
+    uint64_t held = 0;
+    for (int i = 0; i < pileCount[who][kind]; ++i) {
+      const uint32_t number = static_cast<uint32_t>(pile[who][kind][i].index);
+      const uint64_t valid = 0 - static_cast<uint64_t>(number < cards::kCardCount);
+      held |= (uint64_t{1} << (number & 63)) & valid;
+    }
+    piles[kind] = held;
+  }
+  const std::array<uint64_t, cards::kCardCount>& faces = SameFace();
+  auto has = [&](int number) { return (piles[cards::kKindTable[number]] & faces[number]) != 0; };
+  // Counted rather than chained with &&: no branch per card.
+  auto hasAll = [&](int a, int b, int c) { return has(a) + has(b) + has(c) == 3; };
 
   if (chaff >= 10) { EnterYaku(who, cards::kKasu, chaff - 9); t += chaff - 9; }
   if (ribbons >= 5) { EnterYaku(who, cards::kTan, ribbons - 4); t += ribbons - 4; }
   if (animals >= 5) { EnterYaku(who, cards::kTane, animals - 4); t += animals - 4; }
-  if (has(1) && has(5) && has(9)) { EnterYaku(who, cards::kAkatan, 6); t += 6; }
-  if (has(21) && has(37) && has(33)) { EnterYaku(who, cards::kAotan, 6); t += 6; }
-  if (has(20) && has(24) && has(36)) { EnterYaku(who, cards::kInoshikacho, 5); t += 5; }
+  if (hasAll(1, 5, 9)) { EnterYaku(who, cards::kAkatan, 6); t += 6; }
+  if (hasAll(21, 37, 33)) { EnterYaku(who, cards::kAotan, 6); t += 6; }
+  if (hasAll(20, 24, 36)) { EnterYaku(who, cards::kInoshikacho, 5); t += 5; }
   if (rule.sakeCupMode != 2 && has(cards::kSakeCup)) {
     int points = rule.sakeCupMode == 0 ? 5 : 3;
     if (has(8)) { EnterYaku(who, cards::kHanamizake, points); t += points; }

@@ -5,8 +5,11 @@
 #include "platform/DebugOutput.h"
 #include "platform/Window.h"
 #include "runtime/base/Clocks.h"
+#include "runtime/display/Layer.h"
 #include "runtime/display/MainWindow.h"
 #include "runtime/frame/quillmoFD.h"
+#include "runtime/gui/GUIComponent.h"
+#include "runtime/image/CImage.h"
 #include "runtime/image/ImageSlotTable.h"
 #include "runtime/scene/Scene.h"
 #include "runtime/scene/SceneDriver.h"
@@ -15,22 +18,20 @@
 #include "runtime/stores/VariableStore.h"
 #include "story/commands/KeywordTable.h"
 #include "story/engine/StoryHooks.h"
+#include "story/message/MessagePanel.h"
 #include "story/stage/PictureCaches.h"
+#include "story/stage/ViewedCGList.h"
 
 // The operations a later part brings; the names are the log's.
 #define PENDING_OPERATIONS(X)                                                                              \
-  X(cmdif_Message) X(cmdif_Select) X(BuildSelectMenu) X(DestroySelectMenu) X(SetSpeakerKey)                \
-  X(tdif_SetInlineFlag) X(tdif_WaitVoice) X(tdif_InlineWait) X(tdif_InlinePause) X(AddToBacklog)           \
+  X(AddToBacklog)                                                                                          \
   X(cmdif_PlayBGM) X(cmdif_PlaySE) X(cmdif_PlaySE2) X(cmdif_PlayVoice) X(PlayVoice) X(StopVoice)           \
-  X(FadeoutBGM) X(FadeoutSE) X(cmdif_PlayMovie) X(SoundPropertyChanged) X(IsVoicePlaying)                  \
-  X(cmdif_SetPanel) X(cmdif_VScroll) X(cmdif_HScroll) X(cmdif_Scroll) X(DeleteScreenEffect)                \
-  X(cmdif_WScroll) X(cmdif_EndScroll) X(cmdif_ShakeScreen) X(cmdif_SetEffect)                              \
-  X(IsMessagePanelVisible) X(ClearPanelText) X(OnMouseWheel) X(OnMouseMove) X(OnMouseAction) X(OnKeyDown) \
-  X(OnKeyUp) X(OnRButtonClicked) X(OnPanicKeyDown) X(setPlayMode) X(OnGameMenuClicked)                     \
-  X(OnSystemMenuOpened) X(OnSystemMenuClosed) X(UpdateFrame) X(UpdateEffect) X(StopLipSync)               \
-  X(PropertyChanged) X(releaseCapture) X(SaveGame) X(LoadGame) X(autoSave) X(StepPictureMotion)            \
-  X(StepTyping) X(StepBacklog) X(StepPanelChange) X(ShowMenuBar) X(UpdateMenuBar)                          \
-  X(AnimateWaitMark) X(FlushWaitMark)
+  X(FadeoutBGM) X(FadeoutSE) X(cmdif_PlayMovie) X(SoundPropertyChanged)                                    \
+  X(cmdif_VScroll) X(cmdif_HScroll) X(cmdif_Scroll) X(cmdif_WScroll) X(cmdif_EndScroll)                    \
+  X(cmdif_ShakeScreen) X(cmdif_SetEffect) X(DeleteScreenEffect) X(OnMouseMove)                             \
+  X(UpdateEffect) X(StopLipSync)                                                                           \
+  X(releaseCapture) X(SaveGame) X(LoadGame) X(autoSave) X(StepPictureMotion)                               \
+  X(StepBacklog) X(ShowMenuBar) X(UpdateMenuBar)
 
 #define PENDING_ENUM(name) name,
 #define PENDING_NAME(name) #name,
@@ -44,9 +45,6 @@ static_assert(sizeof kPendingNames / sizeof kPendingNames[0] <= 96, "widen Scrip
 template <class T>
 void Put(std::ostringstream& s, const T& v) {
   s << v;
-}
-void Put(std::ostringstream& s, const std::vector<std::string>& v) {
-  for (size_t i = 0; i < v.size(); ++i) s << (i ? "|" : "") << v[i];
 }
 
 void Append(std::ostringstream&) {}
@@ -114,12 +112,14 @@ void ScriptEngine::Initialise(VariableStore* globalStore, VariableStore* localSt
   commandCounter_ = 0;
   windFlag_ = globalStore_ != nullptr && globalStore_->Exists("Wind");
   inlinePauseCount_ = 0;
+  SetUpMessagePanel();
 }
 
 ScriptEngine::~ScriptEngine() {
   DebugPrintf("ScriptEngine::~ScriptEngine() is called.\n");
   if (globalStore_ != nullptr) globalStore_->Save();
-  if (saveViewedPictures != nullptr) saveViewedPictures();
+  // The list of pictures seen is written when it changed.
+  if (viewedCGList != nullptr) viewedCGList->Save();
   if (choiceMenuShown_) DestroySelectMenu();
   if (guiManager_ != nullptr) guiManager_->SetListener(nullptr);
   pool_.reset();
@@ -182,7 +182,11 @@ void ScriptEngine::SetState(int state) {
   if (state == SEST_INLINE_PAUSE || state == SEST_WAITCLICK) SetClock(autoTimer, 0);
 }
 
-void ScriptEngine::SetClicked() { clicked_ = true; }
+void ScriptEngine::SetClicked() {
+  clicked_ = true;
+  // A click on a hidden panel brings it back.
+  if (messagePanel_) messagePanel_->SetVisible(true);
+}
 
 bool ScriptEngine::IsSkipping() {
   if (!skipAllowed_) return false;
@@ -312,6 +316,7 @@ bool ScriptEngine::StepClickWait() {
 // True when the pass ends here.
 bool ScriptEngine::StepSelect() {
   if (backlogRequest_) {
+    SetChoiceMenuShown(false);
     SetState(SEST_BACKLOG_ENTER);
     backlogRequest_ = false;
     backlogReturnState_ = SEST_SELECT;
@@ -424,36 +429,8 @@ void ScriptEngine::cmdif_End() {
   SetState(SEST_RUN);
 }
 
-void ScriptEngine::HandlerMouseClicked(const std::string& id) {
-  if (choiceMenuShown_ && id.size() == 7 && id.compare(0, 6, "SELECT") == 0 && id[6] >= '0' && id[6] <= '3') {
-    choiceIndex_ = id[6] - '0';
-    return;
-  }
-  DebugPrintf("ScriptEngine::HandlerMouseClicked( %s ) : not built yet.\n", id.c_str());
-}
-
 // ---- Operations of later parts ----
 
-void ScriptEngine::cmdif_Message(int number, const std::string& voice, const std::string& speaker,
-                                 const std::string& text, bool isRead) {
-  NotBuilt(Pending::cmdif_Message, number, voice, speaker, text, isRead);
-}
-void ScriptEngine::cmdif_Select(const std::vector<std::string>& texts, const std::vector<std::string>& labels) {
-  NotBuilt(Pending::cmdif_Select, texts, labels);
-}
-void ScriptEngine::BuildSelectMenu(std::vector<std::string> texts) { NotBuilt(Pending::BuildSelectMenu, texts); }
-void ScriptEngine::DestroySelectMenu() {
-  choiceMenuShown_ = false;
-  NotBuilt(Pending::DestroySelectMenu);
-}
-void ScriptEngine::SetSpeakerKey(const std::string& name) {
-  speakerKey_ = name;
-  NotBuilt(Pending::SetSpeakerKey, name);
-}
-void ScriptEngine::tdif_SetInlineFlag() { NotBuilt(Pending::tdif_SetInlineFlag); }
-void ScriptEngine::tdif_WaitVoice() { NotBuilt(Pending::tdif_WaitVoice); }
-void ScriptEngine::tdif_InlineWait() { NotBuilt(Pending::tdif_InlineWait); }
-void ScriptEngine::tdif_InlinePause() { NotBuilt(Pending::tdif_InlinePause); }
 void ScriptEngine::AddToBacklog(int pauseCount) { NotBuilt(Pending::AddToBacklog, pauseCount); }
 void ScriptEngine::cmdif_PlayBGM(const std::string& name, int fadeIn, int fadeOut) {
   NotBuilt(Pending::cmdif_PlayBGM, name, fadeIn, fadeOut);
@@ -477,13 +454,6 @@ bool ScriptEngine::cmdif_PlayMovie(const std::string& file, int width, int heigh
   return false;
 }
 void ScriptEngine::SoundPropertyChanged() { NotBuilt(Pending::SoundPropertyChanged); }
-bool ScriptEngine::IsVoicePlaying() {
-  NotBuilt(Pending::IsVoicePlaying);
-  return voiceSlot_ >= 0;
-}
-void ScriptEngine::cmdif_SetPanel(int mode, int parameter, bool immediate) {
-  NotBuilt(Pending::cmdif_SetPanel, mode, parameter, immediate);
-}
 void ScriptEngine::cmdif_VScroll(int target, int speed) { NotBuilt(Pending::cmdif_VScroll, target, speed); }
 void ScriptEngine::cmdif_HScroll(int target, int speed) { NotBuilt(Pending::cmdif_HScroll, target, speed); }
 void ScriptEngine::cmdif_Scroll(int targetX, int targetY, int speed) {
@@ -498,38 +468,9 @@ void ScriptEngine::cmdif_SetEffect(const std::string& method, const std::string&
   NotBuilt(Pending::cmdif_SetEffect, method, file, count, speed);
 }
 
-bool ScriptEngine::IsMessagePanelVisible() {
-  // A new panel is shown.
-  NotBuilt(Pending::IsMessagePanelVisible);
-  return true;
-}
-void ScriptEngine::ClearPanelText() { NotBuilt(Pending::ClearPanelText); }
-void ScriptEngine::OnMouseWheel(int x, int y, int delta) { NotBuilt(Pending::OnMouseWheel, x, y, delta); }
 void ScriptEngine::OnMouseMove(int x, int y) { NotBuilt(Pending::OnMouseMove, x, y); }
-void ScriptEngine::OnMouseAction(int x, int y, int button) { NotBuilt(Pending::OnMouseAction, x, y, button); }
-bool ScriptEngine::OnKeyDown(int virtualKey, LPARAM keyData) {
-  NotBuilt(Pending::OnKeyDown, virtualKey);
-  return false;
-}
-bool ScriptEngine::OnKeyUp(int virtualKey, LPARAM keyData) {
-  NotBuilt(Pending::OnKeyUp, virtualKey);
-  return false;
-}
-bool ScriptEngine::OnRButtonClicked() {
-  NotBuilt(Pending::OnRButtonClicked);
-  return false;
-}
-void ScriptEngine::OnPanicKeyDown() { NotBuilt(Pending::OnPanicKeyDown); }
-void ScriptEngine::setPlayMode(int mode) {
-  NotBuilt(Pending::setPlayMode, mode);
-}
-void ScriptEngine::OnGameMenuClicked(int code) { NotBuilt(Pending::OnGameMenuClicked, code); }
-void ScriptEngine::OnSystemMenuOpened() { NotBuilt(Pending::OnSystemMenuOpened); }
-void ScriptEngine::OnSystemMenuClosed() { NotBuilt(Pending::OnSystemMenuClosed); }
-void ScriptEngine::UpdateFrame() { NotBuilt(Pending::UpdateFrame); }
 void ScriptEngine::UpdateEffect() { NotBuilt(Pending::UpdateEffect); }
 void ScriptEngine::StopLipSync() { NotBuilt(Pending::StopLipSync); }
-void ScriptEngine::PropertyChanged() { NotBuilt(Pending::PropertyChanged); }
 void ScriptEngine::releaseCapture() { NotBuilt(Pending::releaseCapture); }
 bool ScriptEngine::SaveGame(const std::string& path, const std::string& identifier, const std::string& comment,
                             int limit) {
@@ -552,19 +493,12 @@ void ScriptEngine::StepPictureMotion() {
   NotBuilt(Pending::StepPictureMotion);
   scrollMode_ = 0;
 }
-void ScriptEngine::StepTyping() {
-  NotBuilt(Pending::StepTyping);
-  SetState(SEST_RUN);
-}
 void ScriptEngine::StepBacklog() {
   NotBuilt(Pending::StepBacklog);
+  // Back where the request came from, as if the backlog had closed at once.
+  clicked_ = false;
+  if (backlogReturnState_ == SEST_SELECT) SetChoiceMenuShown(true);
   SetState(backlogReturnState_);
-}
-void ScriptEngine::StepPanelChange() {
-  NotBuilt(Pending::StepPanelChange);
-  SetState(SEST_RUN);
 }
 void ScriptEngine::ShowMenuBar(bool allowed) { NotBuilt(Pending::ShowMenuBar, allowed); }
 void ScriptEngine::UpdateMenuBar() { NotBuilt(Pending::UpdateMenuBar); }
-void ScriptEngine::AnimateWaitMark() { NotBuilt(Pending::AnimateWaitMark); }
-void ScriptEngine::FlushWaitMark() { NotBuilt(Pending::FlushWaitMark); }

@@ -23,6 +23,7 @@
 // keeps SetMode(mode, step), UpdateWindButton and notWind. Face animation
 // keeps AddFrame/DrawInto, the voice level SoundLevelMeter.
 #pragma once
+#include <array>
 #include <bitset>
 #include <cstdint>
 #include <functional>
@@ -33,16 +34,20 @@
 #include "platform/Win32Types.h"
 #include "runtime/gui/GUIListener.h"
 #include "runtime/image/CImage.h"
+#include "runtime/text/TextDrawerHooks.h"
 #include "story/script/ScriptEngineContext.h"
 #include "story/script/ScriptEngineInterface.h"
 #include "story/script/ScriptPool.h"
 #include "story/stage/ScriptEngineQuery.h"
 #include "story/stage/Stage.h"
 
-class CTextDrawer;
+class CImage;
 class CVorbisPlayerManager;
+class GUIComponent;
 class GUIManager;
 class ImageSlotTable;
+class Layer;
+class MessagePanel;
 
 // The engine's states; the numbers are fixed (13 and 15 are unused).
 enum ScriptEngineState : int32_t {
@@ -65,7 +70,10 @@ enum ScriptEngineState : int32_t {
   SEST_RESUME = 18,
 };
 
-class ScriptEngine : public GUIListener, public ScriptEngineQuery, public ScriptEngineInterface {
+class ScriptEngine : public GUIListener,
+                     public ScriptEngineQuery,
+                     public ScriptEngineInterface,
+                     public TextDrawerHooks {
  public:
   ScriptEngine(VariableStore* globalStore, VariableStore* localStore, CVorbisPlayerManager* players,
                GUIManager* guiManager, bool createMenuBar);
@@ -123,10 +131,10 @@ class ScriptEngine : public GUIListener, public ScriptEngineQuery, public Script
   void cmdif_End() override;
   void cmdif_Chain() override { cmdif_End(); }
   void SetSpeakerKey(const std::string& name);
-  void tdif_SetInlineFlag();
-  void tdif_WaitVoice();
-  void tdif_InlineWait();
-  void tdif_InlinePause();
+  void tdif_SetInlineFlag() override;
+  void tdif_WaitVoice() override;
+  void tdif_InlineWait() override;
+  void tdif_InlinePause() override;
 
   // Sound and movie.
   void cmdif_PlayBGM(const std::string& name, int fadeIn, int fadeOut) override;
@@ -199,6 +207,32 @@ class ScriptEngine : public GUIListener, public ScriptEngineQuery, public Script
   int GetPlayMode() const { return playMode_; }
   int GetMessageNumber() const { return messageNumber_; }
   int GetChoiceIndex() const { return choiceIndex_; }
+  // ---- The story's words: messages, choices, panel and input ----
+  // The most choices one menu shows.
+  static constexpr int kMaxChoices = 4;
+  static constexpr int32_t kChoicePriority = 80000;
+  // The choice captions: glyph size, and the colour (red 255, green 200, blue 200).
+  static constexpr int kChoiceGlyphSize = 22;
+  static constexpr uint32_t kChoiceTextColour = 0xC8C8FF;
+  // The choice menu is centred in the frame's width and in this height.
+  static constexpr int kChoiceAreaHeight = 410;
+  bool IsSkipMode() const { return playMode_ == 2; }
+  bool IsAutoMode() const { return playMode_ == 1; }
+  // Whether the message panel is shown (the popup's hide/show item).
+  bool GetPanelFlag() { return IsMessagePanelVisible(); }
+  // The context's panel mode is not 0: the popup's hide item is usable.
+  bool IsContextFlagSet() const;
+  // The menu bar opened: auto and skip end.
+  void ResetPlayMode();
+  // The menu bar asked to open: typing completes at once, auto and skip end.
+  void OnGameMenuOpenRequest();
+  // Hides or shows the choice menu; its buttons cannot be pressed while hidden.
+  void SetChoiceMenuShown(bool shown);
+  MessagePanel* GetMessagePanel() const { return messagePanel_.get(); }
+  Layer* GetChoiceLayer() const { return choiceLayer_.get(); }
+  GUIComponent* GetChoiceButton(int i) const;
+  bool IsChoiceMenuShown() const { return choiceMenuShown_; }
+
   // Tests see each call of an operation that is not built yet, with its arguments.
   void SetCallRecorder(std::function<void(const std::string&)> recorder) { recorder_ = std::move(recorder); }
 
@@ -262,6 +296,21 @@ class ScriptEngine : public GUIListener, public ScriptEngineQuery, public Script
   bool windFlag_ = false;
   int inlinePauseCount_ = 0;
 
+  // ---- The story's words ----
+  // Sets the panel up for this engine and the GUI manager (at construction).
+  void SetUpMessagePanel();
+  // Logs once per engine that an input path of a later part is missing.
+  void InputNotBuilt(const char* operation);
+  std::unique_ptr<MessagePanel> messagePanel_;
+  int messageRowPosition_ = 0;
+  // The choice menu: one layer over all choices stacked, three pictures per
+  // choice, one button per choice; all owned here while the menu exists.
+  std::unique_ptr<Layer> choiceLayer_;
+  std::unique_ptr<CImage> choiceImage_;
+  std::array<std::unique_ptr<CImage>, kMaxChoices> choiceNormal_, choiceOver_, choicePressed_;
+  std::array<std::unique_ptr<GUIComponent>, kMaxChoices> choiceButtons_;
+  std::bitset<8> inputReported_;
+
   // ---- Pictures: the stage, its transition, gradients, filter, rule, font
   // (ScriptEngineStage.cpp) ----
  public:
@@ -270,9 +319,6 @@ class ScriptEngine : public GUIListener, public ScriptEngineQuery, public Script
   bool IsStageRedrawPending() const { return stageRedrawPending_; }
   const CImage& OverlayPicture(bool stands) const { return stands ? overlayST_ : overlayBG_; }
   const CImage& ScreenPicture(bool stands) const { return stands ? screenST_ : screenBG_; }
-  // The drawer ".font" styles: the message panel's text drawer, set by the
-  // panel's owner; a view, none until then.
-  void SetFontDrawer(CTextDrawer* drawer) { fontDrawer_ = drawer; }
 
  protected:
   // The backlog is open (its three states).
@@ -297,7 +343,6 @@ class ScriptEngine : public GUIListener, public ScriptEngineQuery, public Script
   // What SetPagesVisible(false) found, put back by SetPagesVisible(true).
   bool pagesHidden_ = false;
   bool effectLayerWasVisible_ = true;
-  CTextDrawer* fontDrawer_ = nullptr;
 
  private:
   std::bitset<96> reported_;

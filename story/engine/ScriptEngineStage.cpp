@@ -14,6 +14,7 @@
 #include "runtime/scene/SceneDriver.h"
 #include "runtime/text/CTextDrawer.h"
 #include "story/engine/ScriptEngine.h"
+#include "story/message/MessagePanel.h"
 #include "story/stage/CTransition2.h"
 #include "story/stage/ViewedCGList.h"
 
@@ -198,9 +199,10 @@ void ScriptEngine::cmdif_SetHSV(int bgH, int bgS, int bgV, int stH, int stS, int
 
 void ScriptEngine::cmdif_SetFont(int colour, int size, int rubySize) {
   if (context_) context_->SetFont(colour, size, rubySize);
-  if (!fontDrawer_) return;
-  fontDrawer_->SetColor(static_cast<uint32_t>(colour));
-  fontDrawer_->SetFontSize(size, rubySize);
+  if (!messagePanel_) return;
+  CTextDrawer& drawer = messagePanel_->TextDrawer();
+  drawer.SetColor(static_cast<uint32_t>(colour));
+  drawer.SetFontSize(size, rubySize);
 }
 
 void ScriptEngine::cmdif_SetMask(int method, const std::string& rule, int parameter) {
@@ -216,6 +218,10 @@ void ScriptEngine::SetPagesVisible(bool show) {
   // The faces and the effect lie above the card game's layers: they go too.
   if (currentStage_) currentStage_->SetAnimationLayersShown(show);
   if (nextStage_) nextStage_->SetAnimationLayersShown(show);
+  // The panel is hidden beside the player's own hiding of it, which stays as it was.
+  if (messagePanel_)
+    for (Layer* layer : {messagePanel_->PanelLayer(), messagePanel_->BoxLayer()})
+      if (layer) layer->visible = show;
   if (effectLayer) {
     if (!show) effectLayerWasVisible_ = effectLayer->visible;
     effectLayer->visible = show ? effectLayerWasVisible_ : false;

@@ -1,4 +1,3 @@
 #include "story/engine/StoryHooks.h"
 
 Scene* (*makeKoikoiScene)(int opponent) = nullptr;
-void (*saveViewedPictures)() = nullptr;

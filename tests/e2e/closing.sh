@@ -12,60 +12,10 @@
 # Exit code 77 (skipped) where no X server or tools are installed.
 set -uo pipefail
 build_dir="$1"
-for tool in Xvfb xdotool xwininfo; do
-  command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit 77; }
-done
+source "$(dirname "$0")/lib/session.sh"
+e2e_require Xvfb xdotool xwininfo
+e2e_start_xvfb
 
-work="$(mktemp -d)"
-xvfb_pid=""
-player_pid=""
-cleanup() {
-  [ -n "$player_pid" ] && kill -KILL "$player_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAILED: $*"; [ -f "$work/player.log" ] && tail -n 40 "$work/player.log"; exit 1; }
-
-cp "$build_dir/quillmoFD" "$build_dir"/*.paz "$work/"
-
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n 1 "$work/display")"
-export SDL_AUDIODRIVER=dummy
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
-
-start_player() {
-  "$work/quillmoFD" >"$work/player.log" 2>&1 &
-  player_pid=$!
-}
-# The window once the title menu stands; the renderer may replace the first one.
-find_window() {
-  window=""
-  for _ in $(seq 300); do
-    window="$(xdotool search --onlyvisible --name '^Emberwick$' 2>/dev/null | tail -n 1)"
-    [ -n "$window" ] && return 0
-    kill -0 "$player_pid" 2>/dev/null || fail "the player ended before showing its window"
-    sleep 0.1
-  done
-  fail "no window titled Emberwick"
-}
-settled_window() {
-  find_window
-  sleep 2
-  find_window
-}
-# Waits up to $1 tenths of a second for the player to end; its exit code in $status.
-wait_end() {
-  for _ in $(seq "$1"); do kill -0 "$player_pid" 2>/dev/null || break; sleep 0.1; done
-  if kill -0 "$player_pid" 2>/dev/null; then return 1; fi
-  wait "$player_pid"
-  status=$?
-  player_pid=""
-  return 0
-}
 # The message box: a top-level window titled like the game but of no class.
 find_box() {
   box=""

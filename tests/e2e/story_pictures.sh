@@ -2,7 +2,8 @@
 # The story's pictures in a real X server: the title screen, シナリオ, the
 # second scenario's board, Start, and the scene-change showcase it runs. One
 # screenshot is taken while a transition is under way and one once a stage
-# stands; they must differ, and the stage must not be a flat colour.
+# stands; they must differ, and the stage must not be a flat colour. Clicks
+# move the story on past its first message.
 # Exit code 77 (skipped) where no X server or tools are installed.
 set -uo pipefail
 build_dir="$1"
@@ -80,20 +81,31 @@ sleep 0.7
 xdotool mousemove --window "$window" 640 348
 sleep 0.3
 xdotool click 1
-# Times from the first stage's building: it fades in from black until about
-# 4.3 s and stands until 6.3 s; the second comes through the diagonal rule
-# picture until about 12.7 s and stands until 14.7 s. A screenshot itself
-# takes a second or more while a transition runs.
+# The first stage fades in from black for about 4.3 s after it is built and
+# its message waits for clicks; the second stage comes through the diagonal
+# rule picture for about 6.4 s after it is built. A screenshot itself takes a
+# second or more while a transition runs.
 wait_log 'bg_lanternstreet.ani'
-start="$(date +%s.%N)"
+mark() { start="$(date +%s.%N)"; }
 at() { local left; left="$(echo "$start + $1 - $(date +%s.%N)" | bc)"; above "$left" 0 && sleep "$left"; }
+mark
 at 1.5
 shot "$work/mid-fade.png"
-at 4.8
+at 5.5
 shot "$work/street.png"
-at 8.0
+# Clicks complete the first message and go on to the second stage.
+for _ in $(seq 8); do
+  grep -aq 'charName=.yu.' "$work/player.log" && break
+  xdotool mousemove --window "$window" 400 300
+  sleep 0.1
+  xdotool click 1
+  sleep 0.5
+done
+wait_log 'charName=.yu.'
+mark
+at 2.0
 shot "$work/mid-wipe.png"
-at 13.0
+at 8.0
 shot "$work/yu.png"
 
 for s in mid-fade street mid-wipe yu; do echo "$s: spread $(spread "$work/$s.png") mean $(convert "$work/$s.png" -colorspace Gray -format '%[fx:mean]' info:)"; done

@@ -7,12 +7,11 @@
 ; 暗い画面から提灯通りへ溶け込む。
 .transition 0 * 6
 .stage * bg_lanternstreet.png 0 0
-.wait 200
+.panel 1
 .message 1 * * 宿場の通りに、ひとつ、またひとつと提灯がともっていく。
 ; 斜めのワイプでユウが現れる。
 .transition 1 rule_diagonal.png 8
 .stage * bg_lanternstreet.png 0 0 st_yu01.png 400
-.wait 200
 .message 2 * ユウ 今夜は月の出が遅いんですって。
 .transition 0 * 16
 .stage * bg_lanternstreet.png 0 0 st_yu02.png 250 st_ayu01.png 570

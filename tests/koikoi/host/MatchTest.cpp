@@ -136,6 +136,60 @@ TEST(MatchReplay, TheSameSeedGivesTheSameTranscript) {
   EXPECT_NE(other.Host().transcript, first);
 }
 
+// A host that records nothing paints no table, and the match must not notice:
+// the same states, frames, draws of the generator and scores as a recorded one.
+struct QuietCase {
+  int level0;  // 0: the player's seat, answered by the computer policy
+  int level1;
+  int months;
+  uint32_t seed;
+};
+
+class QuietMatch : public ::testing::TestWithParam<QuietCase> {};
+
+TEST_P(QuietMatch, PlaysAsTheRecordedMatch) {
+  const QuietCase c = GetParam();
+  struct Outcome {
+    std::vector<int> states;
+    int frames = 0;
+    int draws = 0;
+    int totals[2] = {};
+    std::vector<int> months;
+  } outcome[2];
+  for (int quiet = 0; quiet < 2; ++quiet) {
+    ForcingRandom random;
+    KoikoiHeadlessMatch::Setup setup =
+        c.level0 > 0 ? ComputersOnly(c.level0, c.level1, c.months, c.seed) : PlayerAgainst(c.level1, c.months, c.seed);
+    setup.host.record = quiet == 0;
+    setup.random = &random;
+    ComputerPolicy player;
+    KoikoiHeadlessMatch match(setup);
+    match.Host().SetPolicy(&player);
+    ASSERT_TRUE(match.Run());
+    if (quiet) {
+      EXPECT_TRUE(match.Host().transcript.empty());
+    }
+    Outcome& o = outcome[quiet];
+    o.states = match.StateTrace();
+    o.frames = match.Frames();
+    o.draws = random.draws;
+    for (int p = 0; p < 2; ++p) {
+      o.totals[p] = match.Game().total[p];
+      for (int m = 0; m < c.months; ++m) o.months.push_back(match.Game().monthScore[p][m]);
+    }
+  }
+  EXPECT_EQ(outcome[1].states, outcome[0].states);
+  EXPECT_EQ(outcome[1].frames, outcome[0].frames);
+  EXPECT_EQ(outcome[1].draws, outcome[0].draws);
+  EXPECT_EQ(outcome[1].totals[0], outcome[0].totals[0]);
+  EXPECT_EQ(outcome[1].totals[1], outcome[0].totals[1]);
+  EXPECT_EQ(outcome[1].months, outcome[0].months);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seats, QuietMatch,
+                         ::testing::Values(QuietCase{5, 5, 12, 1}, QuietCase{11, 3, 12, 77}, QuietCase{1, 11, 6, 9},
+                                           QuietCase{0, 5, 12, 31}, QuietCase{0, 11, 6, 4242}));
+
 // The golden file keeps plays, answers, lines, panels and the result, and a
 // hash of the whole transcript (states and every request included).
 std::string GoldenText(const std::vector<std::string>& lines) {

@@ -10,6 +10,7 @@
 #include "runtime/archive/Blowfish.h"
 #include "runtime/archive/PazArchive.h"
 #include "runtime/archive/PazWriter.h"
+#include "tests/support/TestArchives.h"
 
 inline std::vector<uint8_t> Bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
 
@@ -30,19 +31,6 @@ inline std::vector<uint8_t> Text(size_t n, uint32_t seed) {
   }
   v.resize(n);
   return v;
-}
-
-// The options the packer uses for archive n with the built-in keys.
-inline PazWriterOptions OptionsFor(int n, bool compress) {
-  const ArchiveKeys& keys = CurrentKeys();
-  PazWriterOptions o;
-  o.indexKey = keys.index[n].data();
-  const bool substitute = ArchiveUsesSubstitution(n);
-  o.entryKey = substitute ? nullptr : keys.entry[n].data();
-  o.compress = compress && !substitute;
-  o.substitute = substitute;
-  if (substitute) o.table = RandomSubstitutionTable();
-  return o;
 }
 
 inline std::vector<uint8_t> Pack(const std::vector<PazWriterEntry>& entries, const PazWriterOptions& o) {

@@ -12,6 +12,7 @@
 #include "runtime/image/CImage.h"
 #include "runtime/archive/PazWriter.h"
 #include "tests/support/PngFixtures.h"
+#include "tests/support/TestArchives.h"
 
 namespace {
 
@@ -22,17 +23,11 @@ class ArchivePictures : public ::testing::Test {
   void SetUp() override {
     dir = fs::temp_directory_path() / ("quillmo_arcpng_" + std::to_string(::getpid()));
     fs::create_directories(dir);
-    const ArchiveKeys keys;
     rgba = MakePng({30, 20, PNG_COLOR_TYPE_RGB_ALPHA, 8});
     const std::vector<uint8_t> palette = MakePng({17, 5, PNG_COLOR_TYPE_PALETTE, 8, true});
     std::vector<uint8_t> cut(rgba.begin(), rgba.end() - 40);
     for (int n = 0; n < kArchiveCount; ++n) {
-      PazWriterOptions o;
-      o.indexKey = keys.index[n].data();
-      o.substitute = ArchiveUsesSubstitution(n);
-      o.entryKey = o.substitute ? nullptr : keys.entry[n].data();
-      o.compress = !o.substitute && n != 3;
-      if (o.substitute) o.table = RandomSubstitutionTable();
+      const PazWriterOptions o = OptionsFor(n, n != 3);
       std::string error;
       ASSERT_TRUE(WritePazPart((dir / (std::string(ArchiveName(n)) + ".paz")).string(),
                                {{"mainmenu.png", rgba}, {"pal.png", palette}, {"cut.png", cut}}, o, &error))

@@ -24,6 +24,7 @@
 #include "runtime/text/TextDrawerHooks.h"
 #include "story/message/MessagePanel.h"
 #include "story/stage/ScriptEngineQuery.h"
+#include "tests/support/TestArchives.h"
 
 namespace panel_fixture {
 
@@ -116,14 +117,8 @@ class World {
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
     const std::vector<PazWriterEntry> entries = PanelPictures(dir_ / "scratch.png");
-    const ArchiveKeys keys;
     for (int n = 0; n < kArchiveCount; ++n) {
-      PazWriterOptions o;
-      o.indexKey = keys.index[n].data();
-      o.substitute = ArchiveUsesSubstitution(n);
-      o.entryKey = o.substitute ? nullptr : keys.entry[n].data();
-      o.compress = !o.substitute;
-      if (o.substitute) o.table = RandomSubstitutionTable();
+      const PazWriterOptions o = OptionsFor(n);
       std::string error;
       WritePazPart((dir_ / (std::string(ArchiveName(n)) + ".paz")).string(), n == 4 ? entries : std::vector<PazWriterEntry>{},
                    o, &error);

@@ -24,6 +24,7 @@
 #include "runtime/stores/quillmoFDParameters.h"
 #include "story/stage/ScriptEngineQuery.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestArchives.h"
 
 namespace stage_test {
 
@@ -96,16 +97,10 @@ class Archives {
     Put(name, ReadAll(path));
   }
   void Open() {
-    const ArchiveKeys keys;
     std::vector<PazWriterEntry> list;
     for (const auto& [name, bytes] : entries_) list.push_back({name, bytes});
     for (int n = 0; n < kArchiveCount; ++n) {
-      PazWriterOptions o;
-      o.indexKey = keys.index[n].data();
-      o.substitute = ArchiveUsesSubstitution(n);
-      o.entryKey = o.substitute ? nullptr : keys.entry[n].data();
-      o.compress = !o.substitute;
-      if (o.substitute) o.table = RandomSubstitutionTable();
+      const PazWriterOptions o = OptionsFor(n);
       std::string error;
       ASSERT_TRUE(WritePazPart(dir_.File(std::string(ArchiveName(n)) + ".paz"), list, o, &error)) << error;
     }

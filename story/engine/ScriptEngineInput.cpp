@@ -1,0 +1,278 @@
+// The engine's input: mouse, wheel and keys by state, the buttons of the
+// small panel and the choices, the play modes, the requests of the popup
+// menu and the menu bar, and the per-pass housekeeping. Input only sets
+// flags and modes; the state machine acts on them in its next pass.
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/DebugOutput.h"
+#include "runtime/display/Layer.h"
+#include "runtime/display/ScreenSaverController.h"
+#include "runtime/gui/GUIManager.h"
+#include "runtime/scene/SceneDriver.h"
+#include "runtime/sound/CVorbisPlayerManager.h"
+#include "runtime/stores/Parameters.h"
+#include "story/engine/ScriptEngine.h"
+#include "story/message/MessagePanel.h"
+
+namespace {
+
+constexpr int kNotchDelta = 120;
+
+// The input paths that the backlog, saving and the menu bar bring later.
+constexpr const char* kLaterInputs[] = {"QuickSave", "OpenLoadMenu", "OpenSaveMenu", "BacklogMove", "GameMenu"};
+
+// The game-menu codes.
+enum GameMenuCode : int {
+  kAutoOrSkip = 0,
+  kQuickSave = 1,
+  kConfig = 2,
+  kLoad = 3,
+  kSave = 4,
+  kSkipToggle = 6,
+  kAutoToggle = 7,
+  kHidePanel = 8,
+};
+
+}  // namespace
+
+void ScriptEngine::InputNotBuilt(const char* operation) {
+  for (size_t i = 0; i < std::size(kLaterInputs); ++i) {
+    if (std::strcmp(kLaterInputs[i], operation) != 0) continue;
+    if (!inputReported_[i]) {
+      inputReported_[i] = true;
+      DebugPrintf("ScriptEngine::%s() : not built yet.\n", operation);
+    }
+    return;
+  }
+}
+
+void ScriptEngine::OnMouseWheel(int x, int y, int delta) {
+  const int steps = -(delta / kNotchDelta);
+  if (state_ == SEST_BACKLOG || backlogRequest_) {
+    InputNotBuilt("BacklogMove");
+    return;
+  }
+  if (steps < 0) {
+    // Away from the player: open the backlog on the newest entry.
+    backlogRequest_ = true;
+    InputNotBuilt("BacklogMove");
+  } else if (steps > 0) {
+    if (state_ != SEST_SELECT) OnKeyDown(VK_RETURN, 0);
+  }
+}
+
+void ScriptEngine::OnMouseAction(int x, int y, int button) {
+  if (button != 0 && messagePanel_->SetVisible(true)) return;  // the press only brings the panel back
+  InputNotBuilt("GameMenu");
+  if (button == 0) {
+    releaseCapture();
+    return;
+  }
+  if (playMode_ != 0) {
+    DebugPrintf("解除\n");
+    setPlayMode(0);
+    return;
+  }
+  switch (state_) {
+    case SEST_WAITCLICK:
+    case SEST_INLINE_PAUSE:
+      SetClicked();
+      return;
+    case SEST_PANEL_CHANGE:
+      SetState(SEST_PANEL_FINISH);
+      return;
+    case SEST_BACKLOG:
+      InputNotBuilt("BacklogMove");
+      return;
+    default:
+      clicked_ = true;  // while typing: the rest of the text at once
+      return;
+  }
+}
+
+bool ScriptEngine::OnRButtonClicked() { return OnKeyDown(VK_ESCAPE, 0); }
+
+bool ScriptEngine::OnKeyDown(int virtualKey, LPARAM keyData) {
+  if (messagePanel_->SetVisible(true)) return true;
+  if (guiManager_ && guiManager_->OnKeyDown(virtualKey)) return true;
+  if ((virtualKey == VK_RETURN || virtualKey == VK_ESCAPE) && playMode_ != 0) {
+    DebugPrintf("解除\n");
+    setPlayMode(0);
+    return true;
+  }
+  switch (state_) {
+    case SEST_WAITCLICK:
+    case SEST_INLINE_PAUSE:
+      switch (virtualKey) {
+        case VK_RETURN:
+          SetClicked();
+          return true;
+        case VK_SPACE:
+          if (playMode_ != 0)
+            setPlayMode(0);
+          else
+            messagePanel_->ToggleVisible();
+          return true;
+        case VK_PRIOR:
+        case VK_UP:
+          if (!backlogRequest_) {
+            backlogRequest_ = true;
+            InputNotBuilt("BacklogMove");
+          }
+          return true;
+        default:
+          return false;
+      }
+    case SEST_PANEL_CHANGE:
+      SetState(SEST_PANEL_FINISH);
+      return true;
+    case SEST_BACKLOG:
+      InputNotBuilt("BacklogMove");
+      return false;
+    default:
+      if (virtualKey != VK_RETURN) return false;
+      clicked_ = true;
+      return true;
+  }
+}
+
+bool ScriptEngine::OnKeyUp(int virtualKey, LPARAM keyData) {
+  return guiManager_ != nullptr && guiManager_->OnKeyUp(virtualKey);
+}
+
+void ScriptEngine::OnPanicKeyDown() {
+  DebugPrintf("ScriptEngine::OnPanicKeyDown() is called.\n");
+  setPlayMode(0);
+}
+
+void ScriptEngine::HandlerMouseClicked(const std::string& id) {
+  DebugPrintf("ScriptEngine::HandlerMouseClicked( %s ) is called.\n", id.c_str());
+  if (id == "button00") {
+    DebugPrintf("LOAD\n");
+    OnGameMenuClicked(kLoad);
+  } else if (id == "button01") {
+    DebugPrintf("SAVE\n");
+    OnGameMenuClicked(kSave);
+  } else if (id == "button02") {
+    DebugPrintf("LOG\n");
+    if (!backlogRequest_) {
+      backlogRequest_ = true;
+      InputNotBuilt("BacklogMove");
+    }
+  } else if (id == "button03") {
+    const bool autoFace = parameters && parameters->GetPlayMode();
+    if (windFlag_) {
+      DebugPrintf(autoFace ? "WIND : AUTO\n" : "WIND : SKIP\n");
+      OnGameMenuClicked(autoFace ? kAutoToggle : kSkipToggle);
+    } else {
+      DebugPrintf("SKIP\n");
+      OnGameMenuClicked(kSkipToggle);
+    }
+  } else if (id == "button04") {
+    DebugPrintf("SYSTEM\n");
+    OnGameMenuClicked(kConfig);
+  } else if (id.size() > 6 && id.compare(0, 6, "SELECT") == 0) {
+    char* end = nullptr;
+    const long n = std::strtol(id.c_str() + 6, &end, 10);
+    // Only a choice of the menu on show, and only while it can be seen.
+    if (*end != '\0' || n < 0 || n >= kMaxChoices || !choiceMenuShown_ || (choiceLayer_ && !choiceLayer_->shown)) return;
+    DebugPrintf("SELECTED %d\n", static_cast<int>(n));
+    choiceIndex_ = static_cast<int>(n);
+  }
+}
+
+void ScriptEngine::setPlayMode(int mode) {
+  if (mode == playMode_) return;
+  if (playMode_ != 0) DebugPrintf("setPlayMode()\n");
+  playMode_ = mode;
+  if (screenSaverController == nullptr) return;
+  // Auto and skip runs are never broken by the screen saver.
+  if (mode != 0)
+    screenSaverController->SetActive(false);
+  else if (!(parameters && parameters->GetScreenMode()))
+    screenSaverController->SetActive(screenSaverController->WasEnabled());
+}
+
+void ScriptEngine::ResetPlayMode() {
+  finishTypingRequest_ = false;
+  setPlayMode(0);
+}
+
+void ScriptEngine::OnGameMenuOpenRequest() {
+  DebugPrintf("ScriptEngine::OnGameMenuOpenRequest() is called.\n");
+  if (state_ == SEST_BACKLOG) {
+    DebugPrintf("\trequest cancelled.\n");
+    return;
+  }
+  finishTypingRequest_ = true;
+  setPlayMode(0);
+}
+
+void ScriptEngine::OnGameMenuClicked(int code) {
+  if (state_ == SEST_BACKLOG) {
+    DebugPrintf("ScriptEngine::OnGameMenuClicked( %d ) is called in backlog mode ... ignored.\n", code);
+    return;
+  }
+  DebugPrintf("%d clicked\n", code);
+  switch (code) {
+    case kAutoOrSkip:
+      setPlayMode(parameters && parameters->GetPlayMode() ? 1 : 2);
+      break;
+    case kQuickSave:
+      InputNotBuilt("QuickSave");
+      break;
+    case kConfig:
+      FinishTransition();
+      ShowMenuBar(false);
+      FadeoutBGM();
+      FadeoutSE();
+      StopVoice();
+      OpenConfigMenu();
+      break;
+    case kLoad:
+      InputNotBuilt("OpenLoadMenu");
+      break;
+    case kSave:
+      InputNotBuilt("OpenSaveMenu");
+      break;
+    case kSkipToggle:
+      messagePanel_->SetVisible(true);
+      setPlayMode(playMode_ == 2 ? 0 : 2);
+      break;
+    case kAutoToggle:
+      messagePanel_->SetVisible(true);
+      setPlayMode(playMode_ == 1 ? 0 : 1);
+      break;
+    case kHidePanel:
+      if (playMode_ != 0) setPlayMode(0);
+      messagePanel_->ToggleVisible();
+      break;
+    default:
+      break;
+  }
+}
+
+void ScriptEngine::OnSystemMenuOpened() { DebugPrintf("ScriptEngine::OnSystemMenuOpened() is called.\n"); }
+
+void ScriptEngine::OnSystemMenuClosed() {
+  DebugPrintf("ScriptEngine::OnSystemMenuClosed() is called.\n");
+  if (context_) context_->ApplySound(this);
+  ShowMenuBar(true);
+}
+
+void ScriptEngine::PropertyChanged() {
+  messagePanel_->ApplySettings();
+  if (windFlag_) messagePanel_->RefreshLayout();
+}
+
+void ScriptEngine::UpdateFrame() {
+  if (voiceSlot_ >= 0) {
+    VorbisStream* voice = players_ ? players_->GetPlayer(voiceSlot_) : nullptr;
+    if (voice == nullptr || voice->GetState() == 0) {
+      voiceSlot_ = -1;
+      StopLipSync();
+    }
+  }
+  UpdateEffect();
+}

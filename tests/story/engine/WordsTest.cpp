@@ -1,0 +1,517 @@
+// The story's words through the engine, headless on the manual clock:
+// typing, click waits and inline escapes, choices, play modes, skipping,
+// the panel modes and the input of each state. Glyphs are synthetic and the
+// panel pictures flat (the panel's own fixture), so steps are exact.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/headless/HeadlessWindow.h"
+#include "platform/PopupMenu.h"
+#include "runtime/base/CMultimediaTimer.h"
+#include "runtime/base/Clocks.h"
+#include "runtime/display/Layer.h"
+#include "runtime/display/MainWindow.h"
+#include "runtime/frame/PopupMenuLayout.h"
+#include "runtime/frame/quillmoFD.h"
+#include "runtime/gui/GUIComponent.h"
+#include "runtime/gui/GUIRectShape.h"
+#include "runtime/scene/SceneDriver.h"
+#include "runtime/scene/StartScriptName.h"
+#include "runtime/sound/CVorbisPlayerManager.h"
+#include "runtime/stores/Parameters.h"
+#include "runtime/stores/quillmoFDParameters.h"
+#include "story/engine/SceneGame.h"
+#include "story/engine/ScriptEngine.h"
+#include "story/message/MessagePanel.h"
+#include "tests/runtime/text/SyntheticGlyphSource.h"
+#include "tests/story/StoryFixture.h"
+#include "tests/story/message/PanelFixture.h"
+#include "tests/support/SoundTestSupport.h"
+
+namespace {
+
+class WordsEngine : public ScriptEngine {
+ public:
+  WordsEngine(VariableStore* g, VariableStore* l, GUIManager* gui, CVorbisPlayerManager* players = nullptr)
+      : ScriptEngine(g, l, players, gui, false) {}
+  bool Clicked() const { return clicked_; }
+  bool BacklogRequested() const { return backlogRequest_; }
+  void SetVoiceSlot(int slot) { voiceSlot_ = slot; }
+  size_t TypedBytes() { return messagePanel_->TextDrawer().ReadOffset(); }
+};
+
+class WordsTest : public ScriptArchiveTest {
+ protected:
+  void SetUp() override {
+    ScriptArchiveTest::SetUp();
+    WritePictures();
+    list.SetDirtyRectList(&dirty);
+    savedList_ = layerList;
+    layerList = &list;
+    gui.SetLayerList(&list);
+    settings = std::make_unique<quillmoFDParameters>(dir.Path());
+    settings->SetMessageSpeedTBR(50);
+    settings->SetMessageSpeedRead(25);
+    settings->SetMessageSpeedAutoPlay(2);
+    parameters = settings.get();
+    savedWindow_ = mainWindow;
+    mainWindow = &window;
+    ctrlHeldAtActivation = false;
+    for (Clock* c : {&waitCounter, &scriptTimer, &typingCounter, &autoTimer}) SetClock(*c, 0);
+  }
+  void TearDown() override {
+    mainWindow = savedWindow_;
+    parameters = nullptr;
+    layerList = savedList_;
+    ScriptArchiveTest::TearDown();
+  }
+  // Archive 4: the panel's flat pictures and three choice pictures of 300 x 40.
+  void WritePictures() {
+    std::vector<PazWriterEntry> entries = panel_fixture::PanelPictures(dir.File("scratch.png"));
+    CImage p;
+    const uint32_t colours[] = {0x202020, 0x404080, 0x4040FF};
+    const char* names[] = {"SelectBlur.png", "SelectFocus.png", "SelectActive.png"};
+    for (int i = 0; i < 3; ++i) {
+      panel_fixture::Flat(p, kChoiceWidth, kChoiceHeight, colours[i], 255);
+      entries.push_back({names[i], panel_fixture::PngBytes(p, dir.File("scratch.png"))});
+    }
+    std::map<std::string, std::vector<uint8_t>> files;
+    for (const PazWriterEntry& entry : entries) files[entry.name] = entry.data;
+    Entries(4, ArchiveName(4), files);
+  }
+  std::unique_ptr<WordsEngine> Start(const std::string& script, CVorbisPlayerManager* players = nullptr) {
+    Scripts({{"test.sc", script}});
+    auto e = std::make_unique<WordsEngine>(&global, &local, &gui, players);
+    EXPECT_TRUE(e->LoadScript("test.sc"));
+    return e;
+  }
+  // One pass, then one tick.
+  bool Pass(WordsEngine& e) {
+    const bool goOn = e.Exec(-1);
+    timer.Advance(10);
+    return goOn;
+  }
+  // Passes until the engine is in state, at most limit; the passes taken.
+  int RunTo(WordsEngine& e, int state, int limit = 400) {
+    for (int n = 0; n < limit; ++n) {
+      if (e.GetState() == state) return n;
+      if (!Pass(e)) return -1;
+    }
+    return -2;
+  }
+  std::string Get(const char* name) {
+    std::string v;
+    return local.Get(name, v) == 0 ? v : "(none)";
+  }
+
+  static constexpr int kChoiceWidth = 300, kChoiceHeight = 40;
+  SyntheticGlyphs glyphs;
+  DirtyRectList dirty;
+  LayerList list;
+  GUIManager gui;
+  std::unique_ptr<quillmoFDParameters> settings;
+  platform::HeadlessWindow window{[] { return uint64_t{0}; }};
+  CMultimediaTimer timer{10, false};
+  VariableStore global, local;
+
+ private:
+  LayerList* savedList_ = nullptr;
+  platform::Window* savedWindow_ = nullptr;
+};
+
+// Speed 50: one glyph every 10 ticks; "\p" waits for a click, the end for another.
+TEST_F(WordsTest, AMessageIsTypedGlyphByGlyphAndWaitsAtPausesAndItsEnd) {
+  auto e = Start(".panel 1 255\n.message 1 * 灯里 一二\\p三\n.set after = 1\n.end\n");
+  ASSERT_GE(RunTo(*e, SEST_TYPING), 0);
+  EXPECT_EQ(e->GetMessagePanel()->Mode(), 1);
+  EXPECT_EQ(*e->GetSpeakerKey(), "灯里");
+  // Bytes typed after each pass: one double-byte glyph per ten ticks.
+  std::vector<size_t> typed;
+  for (int i = 0; i < 21; ++i) {
+    Pass(*e);
+    typed.push_back(e->TypedBytes());
+  }
+  EXPECT_EQ(typed[0], 2u);
+  EXPECT_EQ(typed[9], 2u);
+  EXPECT_EQ(typed[10], 4u);
+  EXPECT_EQ(typed[20], 6u);  // the pause escape read
+  EXPECT_EQ(e->GetState(), SEST_INLINE_PAUSE);
+  EXPECT_TRUE(Logged("ScriptEngine::tdif_InlinePause() is called."));
+  for (int i = 0; i < 50; ++i) Pass(*e);
+  EXPECT_EQ(e->GetState(), SEST_INLINE_PAUSE);  // no click, no advance
+  e->OnMouseAction(400, 500, 1);
+  e->OnMouseAction(400, 500, 0);
+  ASSERT_GE(RunTo(*e, SEST_WAITCLICK, 40), 0);
+  EXPECT_EQ(e->TypedBytes(), 8u);
+  for (int i = 0; i < 50; ++i) Pass(*e);
+  EXPECT_EQ(e->GetState(), SEST_WAITCLICK);
+  EXPECT_EQ(Get("after"), "(none)");
+  e->OnKeyDown(VK_RETURN, 0);
+  Pass(*e);
+  Pass(*e);
+  EXPECT_EQ(Get("after"), "1");
+}
+
+TEST_F(WordsTest, ReadMessagesTypeAtTheReadSpeedAndAClickCompletesTheText) {
+  auto e = Start(".panel 1 255\n.message 1 * * 一二三四\n.end\n");
+  e->GetPool()->SetReadMark(1, true);
+  ASSERT_GE(RunTo(*e, SEST_TYPING), 0);
+  Pass(*e);
+  Pass(*e);
+  EXPECT_EQ(e->TypedBytes(), 2u);
+  for (int i = 0; i < 4; ++i) Pass(*e);  // 25 / 5 = one glyph every 5 ticks
+  EXPECT_EQ(e->TypedBytes(), 4u);
+  e->OnMouseAction(10, 10, 1);  // while typing: the rest at once
+  Pass(*e);
+  EXPECT_EQ(e->TypedBytes(), 8u);
+  EXPECT_EQ(e->GetState(), SEST_WAITCLICK);
+}
+
+// Each escape of the text through the engine's hooks.
+TEST_F(WordsTest, InlineEscapesDriveTheStates) {
+  struct Case {
+    const char* text;
+    std::vector<int> states;  // after each pass from the message on
+    int speed = 5;            // one step a tick; an escape is a step of its own
+  };
+  const int T = SEST_TYPING, W = SEST_INLINE_WAIT, P = SEST_INLINE_PAUSE, C = SEST_WAITCLICK, R = SEST_RUN;
+  const Case cases[] = {
+      {"一\\a", {T, T, R}},                             // no click wait at the end
+      {"一\\a", {R}, 0},                                // the same, all at once
+      {"一\\w二", {T, W, W, W, W, W, W, W, W, W, W, T, C}},  // 100 ms, then on
+      {"一\\v二", {T, T, T, C}},                        // no voice plays: on at once
+      {"一\\v", {R}, 0},                                // at the very end: no click wait
+      {"一\\p二", {T, P, P, P}},                        // waits for a click
+      {"一\\n二#0", {T, T, T, T, C}},
+  };
+  for (const Case& c : cases) {
+    settings->SetMessageSpeedTBR(c.speed);
+    auto e = Start(std::string(".panel 1 255\n.message 1 * * ") + c.text + "\n.wait 1000\n");
+    ASSERT_GE(RunTo(*e, SEST_TYPING), 0) << c.text;
+    std::vector<int> states;
+    for (size_t i = 0; i < c.states.size(); ++i) {
+      Pass(*e);
+      states.push_back(e->GetState() == SEST_WAIT ? SEST_RUN : e->GetState());
+    }
+    EXPECT_EQ(states, c.states) << c.text;
+  }
+}
+
+TEST_F(WordsTest, ThreeChoicesAClickOnTheSecondJumpsToItsLabel) {
+  auto e = Start(
+      ".select 東の道:L_east 西の道:L_west 北の道:L_north\n.set fell = 1\n.label L_east\n.set went = east\n.end\n"
+      ".label L_west\n.set went = west\n.end\n.label L_north\n.set went = north\n.end\n");
+  ASSERT_GE(RunTo(*e, SEST_SELECT), 0);
+  ASSERT_TRUE(e->IsChoiceMenuShown());
+  Layer* layer = e->GetChoiceLayer();
+  ASSERT_NE(layer, nullptr);
+  EXPECT_EQ(layer->priority, ScriptEngine::kChoicePriority);
+  EXPECT_EQ(layer->position.x, (800 - kChoiceWidth) / 2);
+  EXPECT_EQ(layer->position.y, (410 - 3 * kChoiceHeight) / 2);
+  EXPECT_EQ(layer->Picture()->Height(), 3 * kChoiceHeight);
+  EXPECT_EQ(e->GetChoiceButton(3), nullptr);
+  // The caption is drawn into each choice's pictures, centred.
+  const CImage* normal = e->GetChoiceButton(1)->GetNormalImage();
+  EXPECT_NE(normal->GetPixel(kChoiceWidth / 2, kChoiceHeight / 2), normal->GetPixel(10, kChoiceHeight / 2));
+  for (int i = 0; i < 20; ++i) Pass(*e);
+  EXPECT_EQ(e->GetState(), SEST_SELECT);
+  // A press and release on the second choice, through the GUI manager.
+  const int x = layer->position.x + 150, y = layer->position.y + kChoiceHeight + 20;
+  gui.OnMouseAction(x, y, true);
+  gui.OnMouseAction(x, y, false);
+  EXPECT_EQ(e->GetChoiceIndex(), 1);
+  int passes = 0;
+  while (Pass(*e) && ++passes < 20) {
+  }
+  EXPECT_EQ(Get("went"), "west");
+  EXPECT_EQ(Get("fell"), "(none)");
+  EXPECT_FALSE(e->IsChoiceMenuShown());
+  EXPECT_EQ(gui.Count(), 0u);
+  EXPECT_EQ(list.Find(layer), list.Count());
+}
+
+TEST_F(WordsTest, HiddenChoicesCannotBePressed) {
+  auto e = Start(".select 一:L_a 二:L_b\n.label L_a\n.end\n.label L_b\n.end\n");
+  ASSERT_GE(RunTo(*e, SEST_SELECT), 0);
+  Layer* layer = e->GetChoiceLayer();
+  const int x = layer->position.x + 150, y = layer->position.y + 20;
+  e->SetChoiceMenuShown(false);
+  EXPECT_FALSE(layer->shown);
+  gui.OnMouseAction(x, y, true);
+  gui.OnMouseAction(x, y, false);
+  gui.OnKeyDown(VK_RETURN);
+  e->HandlerMouseClicked("SELECT0");
+  EXPECT_EQ(e->GetChoiceIndex(), -1);
+  e->SetChoiceMenuShown(true);
+  gui.OnMouseAction(x, y, true);
+  gui.OnMouseAction(x, y, false);
+  EXPECT_EQ(e->GetChoiceIndex(), 0);
+}
+
+TEST_F(WordsTest, ASelectWithoutAValidChoiceGoesOn) {
+  auto e = Start(".select nocolon alsonone\n.set after = 1\n.end\n");
+  Pass(*e);
+  EXPECT_EQ(e->GetState(), SEST_RUN);
+  EXPECT_FALSE(e->IsChoiceMenuShown());
+  EXPECT_TRUE(Logged("ScriptEngine::cmdif_Select() : "));
+  Pass(*e);
+  EXPECT_EQ(Get("after"), "1");
+}
+
+// Auto: the click wait ends after "messageSpeedAutoPlay" tenths of a second,
+// and not while the voice plays.
+TEST_F(WordsTest, AutoAdvancesAfterTheDelayAndAfterTheVoice) {
+  settings->SetMessageSpeedTBR(0);
+  auto e = Start(".panel 1 255\n.message 1 * * 一\n.message 2 * * 二\n.set done = 1\n.end\n");
+  e->setPlayMode(1);
+  ASSERT_GE(RunTo(*e, SEST_WAITCLICK), 0);
+  int waited = RunTo(*e, SEST_TYPING, 100);
+  EXPECT_GE(waited, 20);
+  EXPECT_LE(waited, 23);
+
+  // The second message with a voice that plays on past the delay.
+  sound_test::SoundWorld sound;
+  CVorbisPlayerManager players;
+  const std::vector<uint8_t> ogg = sound_test::EncodeOgg(44100, 2, sound_test::Tone(44100, 2, 440, 0.3, 0.6));
+  Entries(5, ArchiveName(5), {{"v.ogg", ogg}});
+  auto f = Start(".panel 1 255\n.message 1 * * 一\n.set done = 1\n.end\n", &players);
+  f->setPlayMode(1);
+  ASSERT_GE(RunTo(*f, SEST_WAITCLICK), 0);
+  const int slot = players.Play(5, "v.ogg", 44100, 2, false, 100, f->GetVoiceLevel());
+  ASSERT_GE(slot, 0);
+  f->SetVoiceSlot(slot);
+  for (int i = 0; i < 40; ++i) Pass(*f);
+  EXPECT_EQ(f->GetState(), SEST_WAITCLICK);  // the delay has passed, the voice plays
+  sound.Listen(1.5);
+  for (int i = 0; i < 200 && players.GetPlayer(slot) && players.GetPlayer(slot)->GetState() != 0; ++i) sound.Listen(0.1);
+  Pass(*f);
+  Pass(*f);
+  EXPECT_EQ(Get("done"), "1");
+}
+
+// The voice test reads the slot only: the frame is stepped once per pass.
+TEST_F(WordsTest, AutoModeStepsTheFrameOncePerPass) {
+  settings->SetMessageSpeedTBR(0);
+  auto e = Start(".panel 1 255\n.message 1 * * 一\n.wait 1000\n");
+  e->setPlayMode(1);
+  settings->SetMessageSpeedAutoPlay(100);
+  ASSERT_GE(RunTo(*e, SEST_WAITCLICK), 0);
+  int effects = 0;
+  e->SetCallRecorder([&](const std::string& c) { effects += c == "UpdateEffect()"; });
+  for (int i = 0; i < 10; ++i) Pass(*e);
+  EXPECT_EQ(effects, 10);
+}
+
+TEST_F(WordsTest, SkipModePassesReadMessagesAndStopsAtAnUnreadOne) {
+  auto e = Start(".panel 1 255\n.message 1 * * 一\n.message 2 * * 二\n.message 3 * * 三\n.end\n");
+  e->GetPool()->SetReadMark(1, true);
+  e->GetPool()->SetReadMark(2, true);
+  e->setPlayMode(2);
+  ASSERT_GE(RunTo(*e, SEST_TYPING, 20), 0);
+  EXPECT_EQ(e->GetMessageNumber(), 3);
+  EXPECT_EQ(e->GetPlayMode(), 0);
+  EXPECT_TRUE(e->GetPool()->IsRead(2));
+}
+
+TEST_F(WordsTest, CtrlSkipsUnlessTheScriptForbidsItOrItWasHeldAtActivation) {
+  struct Case {
+    const char* pragma;
+    bool heldAtActivation;
+    bool skips;
+  };
+  const Case cases[] = {{"", false, true}, {".pragma skip_disable\n", false, false}, {"", true, false}};
+  for (const Case& c : cases) {
+    window.keysDown = {VK_CONTROL};
+    ctrlHeldAtActivation = c.heldAtActivation;
+    auto e = Start(std::string(".panel 1 255\n") + c.pragma + ".message 1 * * 一二\n.message 2 * * 三\n.set end = 1\n.end\n");
+    int passes = 0;
+    local.Remove("end");
+    while (Pass(*e) && ++passes < 30) {
+    }
+    EXPECT_EQ(Get("end") == "1", c.skips) << c.pragma << c.heldAtActivation;
+  }
+  window.keysDown.clear();
+  ctrlHeldAtActivation = false;
+}
+
+// What each input does in each state: a table of (state, mode, panel hidden,
+// input) -> (result, clicked, state, play mode, panel shown, backlog asked).
+TEST_F(WordsTest, InputByState) {
+  enum Input { kPress, kEnter, kSpace, kWheelToward, kWheelAway, kRight, kPanic, kOther };
+  struct Case {
+    int state, mode;
+    bool hidden;
+    Input input;
+    bool result, clicked;
+    int stateAfter, modeAfter;
+    bool shownAfter, backlog;
+  };
+  const Case cases[] = {
+      {SEST_WAITCLICK, 0, false, kPress, true, true, SEST_WAITCLICK, 0, true, false},
+      {SEST_WAITCLICK, 0, false, kEnter, true, true, SEST_WAITCLICK, 0, true, false},
+      {SEST_WAITCLICK, 0, false, kSpace, true, false, SEST_WAITCLICK, 0, false, false},
+      {SEST_WAITCLICK, 0, true, kPress, true, false, SEST_WAITCLICK, 0, true, false},   // only shows the panel
+      {SEST_WAITCLICK, 0, true, kEnter, true, false, SEST_WAITCLICK, 0, true, false},
+      {SEST_WAITCLICK, 0, false, kWheelToward, true, true, SEST_WAITCLICK, 0, true, false},
+      {SEST_WAITCLICK, 0, false, kWheelAway, true, false, SEST_WAITCLICK, 0, true, true},
+      {SEST_WAITCLICK, 0, false, kRight, false, false, SEST_WAITCLICK, 0, true, false},
+      {SEST_WAITCLICK, 0, false, kOther, false, false, SEST_WAITCLICK, 0, true, false},
+      {SEST_WAITCLICK, 1, false, kPress, true, false, SEST_WAITCLICK, 0, true, false},  // ends auto only
+      {SEST_WAITCLICK, 1, false, kEnter, true, false, SEST_WAITCLICK, 0, true, false},
+      {SEST_WAITCLICK, 2, false, kSpace, true, false, SEST_WAITCLICK, 0, true, false},
+      {SEST_WAITCLICK, 2, false, kRight, true, false, SEST_WAITCLICK, 0, true, false},  // Escape
+      {SEST_WAITCLICK, 1, false, kPanic, true, false, SEST_WAITCLICK, 0, true, false},
+      {SEST_INLINE_PAUSE, 0, false, kPress, true, true, SEST_INLINE_PAUSE, 0, true, false},
+      {SEST_INLINE_PAUSE, 0, false, kSpace, true, false, SEST_INLINE_PAUSE, 0, false, false},
+      {SEST_TYPING, 0, false, kPress, true, true, SEST_TYPING, 0, true, false},
+      {SEST_TYPING, 0, false, kEnter, true, true, SEST_TYPING, 0, true, false},
+      {SEST_TYPING, 0, false, kSpace, false, false, SEST_TYPING, 0, true, false},
+      {SEST_PANEL_CHANGE, 0, false, kPress, true, false, SEST_PANEL_FINISH, 0, true, false},
+      {SEST_PANEL_CHANGE, 0, false, kEnter, true, false, SEST_PANEL_FINISH, 0, true, false},
+      {SEST_SELECT, 0, false, kWheelToward, true, false, SEST_SELECT, 0, true, false},  // no Enter at a choice
+      {SEST_SELECT, 0, false, kEnter, true, true, SEST_SELECT, 0, true, false},
+  };
+  int row = 0;
+  for (const Case& c : cases) {
+    auto e = Start(".panel 1 255\n.wait 1000\n");
+    ASSERT_GE(RunTo(*e, SEST_WAIT), 0);
+    e->SetState(c.state);
+    e->setPlayMode(c.mode);
+    if (c.hidden) e->GetMessagePanel()->SetVisible(false);
+    bool result = true;
+    switch (c.input) {
+      case kPress: e->OnMouseAction(100, 100, 1); break;
+      case kEnter: result = e->OnKeyDown(VK_RETURN, 0); break;
+      case kSpace: result = e->OnKeyDown(VK_SPACE, 0); break;
+      case kWheelToward: e->OnMouseWheel(0, 0, -120); break;
+      case kWheelAway: e->OnMouseWheel(0, 0, 120); break;
+      case kRight: result = e->OnRButtonClicked(); break;
+      case kPanic: e->OnPanicKeyDown(); break;
+      case kOther: result = e->OnKeyDown('X', 0); break;
+    }
+    EXPECT_EQ(result, c.result) << "row " << row;
+    EXPECT_EQ(e->Clicked(), c.clicked) << "row " << row;
+    EXPECT_EQ(e->GetState(), c.stateAfter) << "row " << row;
+    EXPECT_EQ(e->GetPlayMode(), c.modeAfter) << "row " << row;
+    EXPECT_EQ(e->IsMessagePanelVisible(), c.shownAfter) << "row " << row;
+    EXPECT_EQ(e->BacklogRequested(), c.backlog) << "row " << row;
+    ++row;
+  }
+}
+
+TEST_F(WordsTest, PanelButtonsAndMenuCodesSwitchModes) {
+  settings->SetPlayMode(true);  // the small panel's fourth button is auto
+  struct Case {
+    const char* id;
+    bool wind;
+    int modeBefore, modeAfter;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"button03", false, 0, 2, "SKIP\n"},       {"button03", false, 2, 0, "SKIP\n"},
+      {"button03", true, 0, 1, "WIND : AUTO\n"}, {"button03", true, 1, 0, "WIND : AUTO\n"},
+      {"button02", false, 0, 0, "LOG\n"},        {"SELECT9", false, 1, 1, "ScriptEngine::HandlerMouseClicked( SELECT9 ) is called.\n"},
+  };
+  for (const Case& c : cases) {
+    if (c.wind) global.Insert("Wind", "1");
+    auto e = Start(".panel 10 255\n.wait 1000\n");
+    global.Remove("Wind");
+    ASSERT_GE(RunTo(*e, SEST_WAIT), 0);
+    e->setPlayMode(c.modeBefore);
+    lines.clear();
+    e->HandlerMouseClicked(c.id);
+    EXPECT_EQ(e->GetPlayMode(), c.modeAfter) << c.id;
+    EXPECT_TRUE(Logged(c.line)) << c.id;
+  }
+  // The menu bar's auto-or-skip code follows the setting; again changes nothing.
+  auto e = Start(".wait 1000\n");
+  e->OnGameMenuClicked(0);
+  EXPECT_EQ(e->GetPlayMode(), 1);
+  e->OnGameMenuClicked(0);
+  EXPECT_EQ(e->GetPlayMode(), 1);
+  e->OnGameMenuClicked(6);  // the popup's skip in auto mode: straight to skip
+  EXPECT_EQ(e->GetPlayMode(), 2);
+  e->OnGameMenuOpenRequest();
+  EXPECT_EQ(e->GetPlayMode(), 0);
+}
+
+// The panel's mode change fades in 256 / step ticks, a click finishes it,
+// an unknown mode changes nothing, and the context records the mode.
+TEST_F(WordsTest, PanelModesCrossFadeAndAreRecorded) {
+  auto e = Start(".panel 1\n.debug a\n.panel 2 32\n.debug b\n.panel 7\n.panel 3\n.debug c\n.panel 10\n.wait 1000\n");
+  Pass(*e);
+  EXPECT_EQ(e->GetState(), SEST_PANEL_CHANGE);
+  MessagePanel* panel = e->GetMessagePanel();
+  ASSERT_GE(RunTo(*e, SEST_RUN), 15);  // 256 / 16 ticks
+  EXPECT_EQ(panel->Mode(), 1);
+  EXPECT_FALSE(panel->HasPendingChange());
+  EXPECT_EQ(e->GetContext()->panelMode, 1);
+  Pass(*e);  // .panel 2 32
+  EXPECT_EQ(e->GetState(), SEST_PANEL_CHANGE);
+  Layer* fresh = panel->NewPanelLayer();
+  ASSERT_NE(fresh, nullptr);
+  Pass(*e);
+  Pass(*e);
+  EXPECT_EQ(fresh->alpha, 64);
+  EXPECT_EQ(panel->PanelLayer()->alpha, 255 - 64);
+  ASSERT_GE(RunTo(*e, SEST_RUN), 0);
+  EXPECT_EQ(panel->Mode(), 2);
+  Pass(*e);  // .panel 7 is refused
+  EXPECT_EQ(e->GetState(), SEST_RUN);
+  EXPECT_EQ(panel->Mode(), 2);
+  EXPECT_EQ(e->GetContext()->panelMode, 2);
+  Pass(*e);  // .panel 3, finished by a click
+  EXPECT_EQ(e->GetState(), SEST_PANEL_CHANGE);
+  e->OnMouseAction(1, 1, 1);
+  EXPECT_EQ(e->GetState(), SEST_PANEL_FINISH);
+  Pass(*e);
+  EXPECT_EQ(panel->Mode(), 3);
+  EXPECT_FALSE(panel->HasPendingChange());
+  ASSERT_GE(RunTo(*e, SEST_WAIT), 0);
+  EXPECT_EQ(panel->Mode(), 10);
+  EXPECT_EQ(gui.Count(), 5u);  // the small panel's buttons
+}
+
+// The popup's story items through the scene: hide, auto and skip with their ticks.
+TEST_F(WordsTest, PopupStoryItemsHideThePanelAndTickTheModes) {
+  Scripts({{"test.sc", ".panel 1 255\n.wait 1000\n"}});
+  systemVariables = &global;
+  storyVariables = &local;
+  auto* g = new SceneGame();
+  nextScene = g;
+  SceneProc();
+  ASSERT_EQ(currentScene, g);
+  for (int i = 0; i < 5; ++i) {
+    SceneProc();
+    timer.Advance(10);
+  }
+  auto items = [&] {
+    platform::PopupMenu menu, game;
+    g->BuildGameMenu(&menu, &game);
+    std::vector<std::string> out;
+    for (int i = 0; i < 3; ++i) {
+      const auto& it = menu.Items()[i];
+      out.push_back(it.text + (it.greyed ? " grey" : "") + (it.checked ? " tick" : ""));
+    }
+    return out;
+  };
+  using V = std::vector<std::string>;
+  EXPECT_EQ(items(), (V{"メッセージパネルを隠す (&H)", "オートプレイ (&A)", "スキップ (&K)"}));
+  g->OnPopupMenuSelected("hideMessage");
+  EXPECT_FALSE(g->GetEngine()->IsMessagePanelVisible());
+  EXPECT_EQ(items()[0], "メッセージパネルを表示 (&H)");
+  g->OnPopupMenuSelected("auto");
+  EXPECT_TRUE(g->GetEngine()->IsMessagePanelVisible());
+  EXPECT_EQ(items(), (V{"メッセージパネルを隠す (&H)", "オートプレイ (&A) tick", "スキップ (&K)"}));
+  g->OnPopupMenuSelected("skip");
+  EXPECT_EQ(items(), (V{"メッセージパネルを隠す (&H)", "オートプレイ (&A)", "スキップ (&K) tick"}));
+  g->OnPopupMenuSelected("hideMessage");  // ends skip, hides
+  EXPECT_EQ(g->GetEngine()->GetPlayMode(), 0);
+  EXPECT_FALSE(g->GetEngine()->IsMessagePanelVisible());
+  ResetSceneDriver();
+  systemVariables = nullptr;
+  storyVariables = nullptr;
+}
+
+}  // namespace
