@@ -19,6 +19,7 @@
 #include "story/commands/KeywordTable.h"
 #include "story/engine/StoryHooks.h"
 #include "story/message/MessagePanel.h"
+#include "story/stage/PictureCaches.h"
 #include "story/stage/ViewedCGList.h"
 
 // The operations a later part brings; the names are the log's.
@@ -26,13 +27,11 @@
   X(AddToBacklog)                                                                                          \
   X(cmdif_PlayBGM) X(cmdif_PlaySE) X(cmdif_PlaySE2) X(cmdif_PlayVoice) X(PlayVoice) X(StopVoice)           \
   X(FadeoutBGM) X(FadeoutSE) X(cmdif_PlayMovie) X(SoundPropertyChanged)                                    \
-  X(cmdif_SetStage) X(ApplyStage) X(CommitStage) X(FinishTransition) X(cmdif_SetOverlay) X(cmdif_SetScreen) \
-  X(cmdif_SetHSV) X(cmdif_SetFont) X(cmdif_VScroll) X(cmdif_HScroll) X(cmdif_Scroll)                       \
-  X(cmdif_WScroll) X(cmdif_EndScroll) X(cmdif_ShakeScreen) X(cmdif_SetMask) X(cmdif_SetEffect)             \
-  X(SetPagesVisible) X(OnMouseMove)                                                                        \
+  X(cmdif_VScroll) X(cmdif_HScroll) X(cmdif_Scroll) X(cmdif_WScroll) X(cmdif_EndScroll)                    \
+  X(cmdif_ShakeScreen) X(cmdif_SetEffect) X(DeleteScreenEffect) X(OnMouseMove)                             \
   X(UpdateEffect) X(StopLipSync)                                                                           \
   X(releaseCapture) X(SaveGame) X(LoadGame) X(autoSave) X(StepPictureMotion)                               \
-  X(StepBacklog) X(StepTransition) X(ShowMenuBar) X(UpdateMenuBar)
+  X(StepBacklog) X(ShowMenuBar) X(UpdateMenuBar)
 
 #define PENDING_ENUM(name) name,
 #define PENDING_NAME(name) #name,
@@ -47,12 +46,6 @@ template <class T>
 void Put(std::ostringstream& s, const T& v) {
   s << v;
 }
-void Put(std::ostringstream& s, const std::vector<std::string>& v) {
-  for (size_t i = 0; i < v.size(); ++i) s << (i ? "|" : "") << v[i];
-}
-void Put(std::ostringstream& s, const std::vector<int>& v) {
-  for (size_t i = 0; i < v.size(); ++i) s << (i ? "|" : "") << v[i];
-}
 
 void Append(std::ostringstream&) {}
 template <class First, class... Rest>
@@ -61,8 +54,6 @@ void Append(std::ostringstream& s, const First& first, const Rest&... rest) {
   if constexpr (sizeof...(rest) > 0) s << ',';
   Append(s, rest...);
 }
-
-int CacheCount(int setting) { return setting < 1 ? 1 : setting; }
 
 }  // namespace
 
@@ -99,9 +90,10 @@ void ScriptEngine::Initialise(VariableStore* globalStore, VariableStore* localSt
   savedState_ = 0;
   SetVariables(globalStore, localStore);
   SetPool(std::make_unique<ScriptPool>(this));
-  // A count of 0 or less would leave every picture out.
-  bgCache_ = std::make_unique<ImageSlotTable>(CacheCount(parameters ? parameters->GetBgCacheCount() : 1));
-  stCache_ = std::make_unique<ImageSlotTable>(CacheCount(parameters ? parameters->GetStCacheCount() : 1));
+  bgCache_ = std::make_unique<ImageSlotTable>(1);
+  stCache_ = std::make_unique<ImageSlotTable>(1);
+  SizePictureCaches(*bgCache_, parameters ? parameters->GetBgCacheCount() : 1, *stCache_,
+                    parameters ? parameters->GetStCacheCount() : 1);
   voiceLevel_.level = 0;
   voiceLevel_.segments = 0;
   voiceLevel_.updated = false;
@@ -462,25 +454,6 @@ bool ScriptEngine::cmdif_PlayMovie(const std::string& file, int width, int heigh
   return false;
 }
 void ScriptEngine::SoundPropertyChanged() { NotBuilt(Pending::SoundPropertyChanged); }
-void ScriptEngine::cmdif_SetStage(const std::string& fg, const std::string& bg, int x, int y,
-                                  const std::vector<std::string>& stands, const std::vector<int>& positions) {
-  NotBuilt(Pending::cmdif_SetStage, fg, bg, x, y, stands, positions);
-}
-void ScriptEngine::ApplyStage(bool skipping) { NotBuilt(Pending::ApplyStage, skipping); }
-void ScriptEngine::CommitStage() { NotBuilt(Pending::CommitStage); }
-void ScriptEngine::FinishTransition() { NotBuilt(Pending::FinishTransition); }
-void ScriptEngine::cmdif_SetOverlay(const std::string& bg, const std::string& st) {
-  NotBuilt(Pending::cmdif_SetOverlay, bg, st);
-}
-void ScriptEngine::cmdif_SetScreen(const std::string& bg, const std::string& st) {
-  NotBuilt(Pending::cmdif_SetScreen, bg, st);
-}
-void ScriptEngine::cmdif_SetHSV(int bgH, int bgS, int bgV, int stH, int stS, int stV) {
-  NotBuilt(Pending::cmdif_SetHSV, bgH, bgS, bgV, stH, stS, stV);
-}
-void ScriptEngine::cmdif_SetFont(int colour, int size, int rubySize) {
-  NotBuilt(Pending::cmdif_SetFont, colour, size, rubySize);
-}
 void ScriptEngine::cmdif_VScroll(int target, int speed) { NotBuilt(Pending::cmdif_VScroll, target, speed); }
 void ScriptEngine::cmdif_HScroll(int target, int speed) { NotBuilt(Pending::cmdif_HScroll, target, speed); }
 void ScriptEngine::cmdif_Scroll(int targetX, int targetY, int speed) {
@@ -491,13 +464,9 @@ void ScriptEngine::cmdif_EndScroll(bool now) { NotBuilt(Pending::cmdif_EndScroll
 void ScriptEngine::cmdif_ShakeScreen(const std::string& kind, int amplitude, int duration) {
   NotBuilt(Pending::cmdif_ShakeScreen, kind, amplitude, duration);
 }
-void ScriptEngine::cmdif_SetMask(int method, const std::string& rule, int parameter) {
-  NotBuilt(Pending::cmdif_SetMask, method, rule, parameter);
-}
 void ScriptEngine::cmdif_SetEffect(const std::string& method, const std::string& file, int count, int speed) {
   NotBuilt(Pending::cmdif_SetEffect, method, file, count, speed);
 }
-void ScriptEngine::SetPagesVisible(bool show) { NotBuilt(Pending::SetPagesVisible, show); }
 
 void ScriptEngine::OnMouseMove(int x, int y) { NotBuilt(Pending::OnMouseMove, x, y); }
 void ScriptEngine::UpdateEffect() { NotBuilt(Pending::UpdateEffect); }
@@ -514,6 +483,11 @@ bool ScriptEngine::LoadGame(const std::string& path, const std::string& identifi
 }
 void ScriptEngine::autoSave() { NotBuilt(Pending::autoSave); }
 
+void ScriptEngine::DeleteScreenEffect() {
+  effectEndPending_ = false;
+  NotBuilt(Pending::DeleteScreenEffect);
+}
+
 // A state whose work is not built goes back to running commands.
 void ScriptEngine::StepPictureMotion() {
   NotBuilt(Pending::StepPictureMotion);
@@ -525,11 +499,6 @@ void ScriptEngine::StepBacklog() {
   clicked_ = false;
   if (backlogReturnState_ == SEST_SELECT) SetChoiceMenuShown(true);
   SetState(backlogReturnState_);
-}
-void ScriptEngine::StepTransition() {
-  NotBuilt(Pending::StepTransition);
-  clicked_ = false;
-  SetState(SEST_RUN);
 }
 void ScriptEngine::ShowMenuBar(bool allowed) { NotBuilt(Pending::ShowMenuBar, allowed); }
 void ScriptEngine::UpdateMenuBar() { NotBuilt(Pending::UpdateMenuBar); }

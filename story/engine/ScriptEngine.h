@@ -33,11 +33,13 @@
 
 #include "platform/Win32Types.h"
 #include "runtime/gui/GUIListener.h"
+#include "runtime/image/CImage.h"
 #include "runtime/text/TextDrawerHooks.h"
 #include "story/script/ScriptEngineContext.h"
 #include "story/script/ScriptEngineInterface.h"
 #include "story/script/ScriptPool.h"
 #include "story/stage/ScriptEngineQuery.h"
+#include "story/stage/Stage.h"
 
 class CImage;
 class CVorbisPlayerManager;
@@ -308,6 +310,39 @@ class ScriptEngine : public GUIListener,
   std::array<std::unique_ptr<CImage>, kMaxChoices> choiceNormal_, choiceOver_, choicePressed_;
   std::array<std::unique_ptr<GUIComponent>, kMaxChoices> choiceButtons_;
   std::bitset<8> inputReported_;
+
+  // ---- Pictures: the stage, its transition, gradients, filter, rule, font
+  // (ScriptEngineStage.cpp) ----
+ public:
+  Stage* GetCurrentStage() const { return currentStage_.get(); }
+  Stage* GetNextStage() const { return nextStage_.get(); }
+  bool IsStageRedrawPending() const { return stageRedrawPending_; }
+  const CImage& OverlayPicture(bool stands) const { return stands ? overlayST_ : overlayBG_; }
+  const CImage& ScreenPicture(bool stands) const { return stands ? screenST_ : screenBG_; }
+
+ protected:
+  // The backlog is open (its three states).
+  bool InBacklog() const;
+  // Composes the old screen into the first work picture and the new one (the
+  // back page with the face layers) into the second; the effect layer is left
+  // out of the new one when the effect ends with this change.
+  void RenderTransitionPictures(bool compose);
+  // Every deletion or replacement of the running effect goes through here, so
+  // that an "end" asked of an older effect never outlives it.
+  void DeleteScreenEffect();
+  void LoadGradient(CImage& picture, const std::string& name, const char* operation, const char* member,
+                    const char* failure, const char* destroy);
+
+  // The stage on screen (front page) and the one being prepared (back page).
+  std::unique_ptr<Stage> currentStage_, nextStage_;
+  CImage overlayBG_, overlayST_, screenBG_, screenST_;
+  int32_t bgX_ = 0, bgY_ = 0;
+  // The last stage was applied while skipping, without its transition.
+  bool stageRedrawPending_ = false;
+  bool effectEndPending_ = false;
+  // What SetPagesVisible(false) found, put back by SetPagesVisible(true).
+  bool pagesHidden_ = false;
+  bool effectLayerWasVisible_ = true;
 
  private:
   std::bitset<96> reported_;

@@ -99,6 +99,8 @@ void ScriptEngine::tdif_InlinePause() {
 // player clicked, skips, or the menu bar wants to open.
 void ScriptEngine::StepTyping() {
   const bool skipping = IsSkipping();
+  // A stage applied while skipping is shown again properly before the text.
+  if (stageRedrawPending_ && !skipping) ApplyStage(false);
   const int speed = parameters ? (messageRead_ ? parameters->GetMessageSpeedRead() : parameters->GetMessageSpeedTBR()) : 0;
   const int step = speed / 5;
   auto finished = [this] {
