@@ -13,6 +13,8 @@
 #include "runtime/sound/CVorbisPlayerManager.h"
 #include "runtime/stores/Parameters.h"
 #include "story/engine/ScriptEngine.h"
+
+#include "story/stage/Stage.h"
 #include "story/message/MessagePanel.h"
 
 namespace {
@@ -274,5 +276,9 @@ void ScriptEngine::UpdateFrame() {
       StopLipSync();
     }
   }
+  // Faces blink and talk while the story runs, not while the backlog or a
+  // transition holds the screen.
+  if (currentStage_ != nullptr && parameters != nullptr && parameters->GetAnimation() && state_ < 13)
+    currentStage_->UpdateAnimation();
   UpdateEffect();
 }
