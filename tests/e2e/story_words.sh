@@ -13,12 +13,6 @@ e2e_start_xvfb
 # The story's lines show where it stands.
 export QUILLMO_DEBUG=1
 start_player
-logged() { grep -aq "$1" "$work/player.log" 2>/dev/null; }
-# Waits up to seconds for a line in the log.
-wait_for() {
-  for _ in $(seq $(( $2 * 10 ))); do logged "$1" && return 0; sleep 0.1; done
-  fail "no '$1' in the log"
-}
 click_at() { xdotool mousemove --window "$window" "$1" "$2"; sleep 0.1; xdotool click 1; }
 # The player's click in the middle of the scene: completes typing, then advances.
 story_click() { click_at 400 300; sleep "${1:-0.4}"; }

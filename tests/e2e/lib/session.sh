@@ -84,16 +84,29 @@ wait_end() {
   return 0
 }
 
+# The player's debug lines (QUILLMO_DEBUG=1) tell where a story stands.
+logged() { grep -aq "$1" "$work/player.log" 2>/dev/null; }
+# Waits up to $2 seconds for a line in the log, or fails.
+wait_for() {
+  for _ in $(seq $(( $2 * 10 ))); do logged "$1" && return 0; sleep 0.1; done
+  fail "no '$1' in the log"
+}
+
 shot() { timeout 30 import -window "$window" "$1" || fail "no screenshot"; }
 # The grey-level spread of a picture or of its crop (WxH+X+Y), 0..1: near 0 is
 # a flat screen; and its mean brightness.
 spread() { convert "$1" ${2:+-crop "$2" +repage} -colorspace Gray -format '%[fx:standard_deviation]' info:; }
 brightness() { convert "$1" ${2:+-crop "$2" +repage} -colorspace Gray -format '%[fx:mean]' info:; }
-# Root-mean-square difference of two pictures' same crop (WxH+X+Y), 0..1.
+# Root-mean-square difference of two pictures, or of their same crop
+# (WxH+X+Y), 0..1.
 change() {
-  convert "$1" -crop "$3" +repage "$work/crop-a.ppm"
-  convert "$2" -crop "$3" +repage "$work/crop-b.ppm"
-  compare -metric RMSE "$work/crop-a.ppm" "$work/crop-b.ppm" null: 2>&1 | sed 's/.*(\(.*\))/\1/'
+  if [ -n "${3:-}" ]; then
+    convert "$1" -crop "$3" +repage "$work/crop-a.ppm"
+    convert "$2" -crop "$3" +repage "$work/crop-b.ppm"
+    compare -metric RMSE "$work/crop-a.ppm" "$work/crop-b.ppm" null: 2>&1 | sed 's/.*(\(.*\))/\1/'
+  else
+    compare -metric RMSE "$1" "$2" null: 2>&1 | sed 's/.*(\(.*\))/\1/'
+  fi
 }
 above() { awk -v c="$1" -v t="$2" 'BEGIN { exit !(c > t) }'; }
 # Fades take 64 ticks each way; a scene change is one fade out and one in.
