@@ -1,4 +1,7 @@
 #include "menus/MenuSceneFade.h"
+#include "runtime/gui/GUIRectShape.h"
+#include "runtime/gui/GUIManager.h"
+#include "runtime/gui/GUIComponent.h"
 #include "platform/FrameSize.h"
 
 #include <algorithm>
@@ -106,4 +109,14 @@ bool MenuSceneFade::FadeOutStep() {
     musicDone = true;
   }
   return b <= 0 && musicDone;
+}
+
+void MenuSceneFade::AddButton(GUIManager& manager, GUIComponent& button, CImage& look, const char* id,
+                              const RECT& rect) {
+  button.SetTarget(layerList, &highlightLayer);
+  button.SetImages(nullptr, &look, &look);
+  button.SetID(id);
+  const GUIRectShape shape(rect.left, rect.top, rect.right, rect.bottom);
+  button.SetShape(&shape);
+  manager.Add(&button);
 }

@@ -10,6 +10,9 @@
 #include "runtime/image/CImage.h"
 #include "runtime/display/Layer.h"
 
+class GUIComponent;
+class GUIManager;
+
 class MenuSceneFade {
  public:
   static constexpr int kBackgroundPriority = 10500;
@@ -29,6 +32,9 @@ class MenuSceneFade {
   // Starts the music on the menus' terms: unless "muteBGM" is on, looping
   // from the music archive at half the "volumeBGM" setting, faded in.
   void StartMusic(const std::string& entryName);
+  // Adds a rectangular button that draws its lit look into the highlight
+  // layer; the button and the look stay the caller's.
+  void AddButton(GUIManager& manager, GUIComponent& button, CImage& look, const char* id, const RECT& rect);
 
   // One pass of Init: the first starts `music` (none when empty) and resets
   // the clock; later ones fade the background in. True once it is opaque.

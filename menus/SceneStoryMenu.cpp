@@ -78,16 +78,8 @@ SceneStoryMenu::SceneStoryMenu() {
     }
   }
   guiManager.SetListener(this);
-  for (int i = 0; i < kButtonCount; ++i) {
-    const RECT& r = kButtons[i].rect;
-    GUIComponent& b = buttons_[i];
-    b.SetTarget(layerList, &fade_.highlightLayer);
-    b.SetImages(nullptr, &looks_[i], &looks_[i]);
-    b.SetID(kButtons[i].id);
-    const GUIRectShape shape(r.left, r.top, r.right, r.bottom);
-    b.SetShape(&shape);
-    guiManager.Add(&b);
-  }
+  for (int i = 0; i < kButtonCount; ++i)
+    fade_.AddButton(guiManager, buttons_[i], looks_[i], kButtons[i].id, kButtons[i].rect);
   buttons_[kStartButton].SetEnabled(false);
 }
 
