@@ -9,7 +9,6 @@
 #include "platform/DebugOutput.h"
 #include "runtime/display/InitGraphics.h"
 #include "runtime/display/LayerList.h"
-#include "runtime/gui/GUIRectShape.h"
 #include "runtime/scene/SceneDriver.h"
 #include "runtime/scene/StartScriptName.h"
 #include "runtime/sound/CVorbisPlayerManager.h"
