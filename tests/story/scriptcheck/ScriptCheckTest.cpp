@@ -17,8 +17,10 @@ struct Result {
 Result Check(const std::vector<std::pair<std::string, std::string>>& scripts) {
   TempDir dir;
   for (const auto& [name, text] : scripts) dir.Write(name, std::vector<uint8_t>(text.begin(), text.end()));
-  const std::string command =
-      std::string(QUILLMO_BINARY_DIR) + "/tools/scriptcheck " + dir.File(scripts.front().first) + " 2>&1";
+  // Under the address sanitizer the tool's leak report would list the
+  // desktop font library's known leaks; the check's own output is what counts.
+  const std::string command = "LSAN_OPTIONS=print_suppressions=0 " + std::string(QUILLMO_BINARY_DIR) +
+                              "/tools/scriptcheck " + dir.File(scripts.front().first) + " 2>&1";
   Result r;
   FILE* p = popen(command.c_str(), "r");
   if (p == nullptr) return r;
