@@ -13,6 +13,9 @@ Scene* (*makeMainMenuScene)() = nullptr;
 Scene* (*makeStoryMenuScene)() = nullptr;
 Scene* (*makeExtraMenuScene)() = nullptr;
 Scene* (*makeKoikoiSelectScene)() = nullptr;
+SystemMenu* (*makeConfigMenu)() = nullptr;
+SystemMenu* (*makeSaveMenu)() = nullptr;
+SystemMenu* (*makeLoadMenu)() = nullptr;
 
 bool SceneProc() {
   bool result = false;
@@ -59,18 +62,21 @@ bool SceneProc() {
 bool IsSystemMenuOpen() { return systemMenu != nullptr; }
 
 namespace {
-// The overlays are not built yet; until they are connected here, opening one
-// only says so and reports that nothing opened.
-bool OpenOverlay(const char* name) {
+// At most one overlay: a second request leaves the first alone.
+bool OpenOverlay(SystemMenu* (*make)(), const char* name) {
   if (systemMenu != nullptr) return false;
-  DebugPrintf("%s : overlay not available yet.\n", name);
-  return false;
+  if (make == nullptr) {
+    DebugPrintf("%s : overlay not available yet.\n", name);
+    return false;
+  }
+  systemMenu = make();
+  return systemMenu != nullptr;
 }
 }  // namespace
 
-bool OpenConfigMenu() { return OpenOverlay("OpenConfigMenu()"); }
-bool OpenSaveMenu() { return OpenOverlay("OpenSaveMenu()"); }
-bool OpenLoadMenu() { return OpenOverlay("OpenLoadMenu()"); }
+bool OpenConfigMenu() { return OpenOverlay(makeConfigMenu, "OpenConfigMenu()"); }
+bool OpenSaveMenu() { return OpenOverlay(makeSaveMenu, "OpenSaveMenu()"); }
+bool OpenLoadMenu() { return OpenOverlay(makeLoadMenu, "OpenLoadMenu()"); }
 
 void ResetSceneDriver() {
   SystemMenu* menu = systemMenu;

@@ -20,6 +20,10 @@ extern Scene* (*makeMainMenuScene)();
 extern Scene* (*makeStoryMenuScene)();
 extern Scene* (*makeExtraMenuScene)();
 extern Scene* (*makeKoikoiSelectScene)();
+// The overlays likewise: the settings, the save screen, the load screen.
+extern SystemMenu* (*makeConfigMenu)();
+extern SystemMenu* (*makeSaveMenu)();
+extern SystemMenu* (*makeLoadMenu)();
 
 // One pass: runs the current scene and the overlay and hands over to a waiting
 // scene. False only when the current scene ended (or there is none) and
@@ -27,7 +31,7 @@ extern Scene* (*makeKoikoiSelectScene)();
 bool SceneProc();
 
 bool IsSystemMenuOpen();
-// Each false when an overlay is already open.
+// Each false when an overlay is already open or its hook is missing.
 bool OpenConfigMenu();
 bool OpenSaveMenu();
 bool OpenLoadMenu();

@@ -24,14 +24,17 @@
 
 // The operations a later part brings; the names are the log's.
 #define PENDING_OPERATIONS(X)                                                                              \
-  X(AddToBacklog)                                                                                          \
+  /* sound, voices and movies */                                                                           \
   X(cmdif_PlayBGM) X(cmdif_PlaySE) X(cmdif_PlaySE2) X(cmdif_PlayVoice) X(PlayVoice) X(StopVoice)           \
-  X(FadeoutBGM) X(FadeoutSE) X(cmdif_PlayMovie) X(SoundPropertyChanged)                                    \
+  X(FadeoutBGM) X(FadeoutSE) X(cmdif_PlayMovie) X(SoundPropertyChanged) X(StopLipSync)                     \
+  /* scrolls, shakes and screen effects */                                                                 \
   X(cmdif_VScroll) X(cmdif_HScroll) X(cmdif_Scroll) X(cmdif_WScroll) X(cmdif_EndScroll)                    \
-  X(cmdif_ShakeScreen) X(cmdif_SetEffect) X(DeleteScreenEffect) X(OnMouseMove)                             \
-  X(UpdateEffect) X(StopLipSync)                                                                           \
-  X(releaseCapture) X(SaveGame) X(LoadGame) X(autoSave) X(StepPictureMotion)                               \
-  X(StepBacklog) X(ShowMenuBar) X(UpdateMenuBar)
+  X(cmdif_ShakeScreen) X(cmdif_SetEffect) X(DeleteScreenEffect) X(UpdateEffect) X(StepPictureMotion)      \
+  /* the backlog and the menu bar */                                                                       \
+  X(AddToBacklog) X(StepBacklog) X(ShowMenuBar) X(UpdateMenuBar) X(OnMouseMove) X(releaseCapture)          \
+  /* saving and loading */                                                                                 \
+  X(SaveGame) X(LoadGame) X(autoSave)                                                                      \
+  /* end */
 
 #define PENDING_ENUM(name) name,
 #define PENDING_NAME(name) #name,
@@ -430,8 +433,9 @@ void ScriptEngine::cmdif_End() {
 }
 
 // ---- Operations of later parts ----
+// Each block below goes to its own file when its part is built.
 
-void ScriptEngine::AddToBacklog(int pauseCount) { NotBuilt(Pending::AddToBacklog, pauseCount); }
+// -- sound, voices and movies --
 void ScriptEngine::cmdif_PlayBGM(const std::string& name, int fadeIn, int fadeOut) {
   NotBuilt(Pending::cmdif_PlayBGM, name, fadeIn, fadeOut);
 }
@@ -454,6 +458,10 @@ bool ScriptEngine::cmdif_PlayMovie(const std::string& file, int width, int heigh
   return false;
 }
 void ScriptEngine::SoundPropertyChanged() { NotBuilt(Pending::SoundPropertyChanged); }
+void ScriptEngine::StopLipSync() { NotBuilt(Pending::StopLipSync); }
+// -- end of sound, voices and movies --
+
+// -- scrolls, shakes and screen effects --
 void ScriptEngine::cmdif_VScroll(int target, int speed) { NotBuilt(Pending::cmdif_VScroll, target, speed); }
 void ScriptEngine::cmdif_HScroll(int target, int speed) { NotBuilt(Pending::cmdif_HScroll, target, speed); }
 void ScriptEngine::cmdif_Scroll(int targetX, int targetY, int speed) {
@@ -467,11 +475,34 @@ void ScriptEngine::cmdif_ShakeScreen(const std::string& kind, int amplitude, int
 void ScriptEngine::cmdif_SetEffect(const std::string& method, const std::string& file, int count, int speed) {
   NotBuilt(Pending::cmdif_SetEffect, method, file, count, speed);
 }
-
-void ScriptEngine::OnMouseMove(int x, int y) { NotBuilt(Pending::OnMouseMove, x, y); }
 void ScriptEngine::UpdateEffect() { NotBuilt(Pending::UpdateEffect); }
-void ScriptEngine::StopLipSync() { NotBuilt(Pending::StopLipSync); }
+void ScriptEngine::DeleteScreenEffect() {
+  effectEndPending_ = false;
+  NotBuilt(Pending::DeleteScreenEffect);
+}
+// A state whose work is not built goes back to running commands.
+void ScriptEngine::StepPictureMotion() {
+  NotBuilt(Pending::StepPictureMotion);
+  scrollMode_ = 0;
+}
+// -- end of scrolls, shakes and screen effects --
+
+// -- the backlog and the menu bar --
+void ScriptEngine::AddToBacklog(int pauseCount) { NotBuilt(Pending::AddToBacklog, pauseCount); }
+void ScriptEngine::StepBacklog() {
+  NotBuilt(Pending::StepBacklog);
+  // Back where the request came from, as if the backlog had closed at once.
+  clicked_ = false;
+  if (backlogReturnState_ == SEST_SELECT) SetChoiceMenuShown(true);
+  SetState(backlogReturnState_);
+}
+void ScriptEngine::ShowMenuBar(bool allowed) { NotBuilt(Pending::ShowMenuBar, allowed); }
+void ScriptEngine::UpdateMenuBar() { NotBuilt(Pending::UpdateMenuBar); }
+void ScriptEngine::OnMouseMove(int x, int y) { NotBuilt(Pending::OnMouseMove, x, y); }
 void ScriptEngine::releaseCapture() { NotBuilt(Pending::releaseCapture); }
+// -- end of the backlog and the menu bar --
+
+// -- saving and loading --
 bool ScriptEngine::SaveGame(const std::string& path, const std::string& identifier, const std::string& comment,
                             int limit) {
   NotBuilt(Pending::SaveGame, path, identifier, comment, limit);
@@ -482,23 +513,4 @@ bool ScriptEngine::LoadGame(const std::string& path, const std::string& identifi
   return false;
 }
 void ScriptEngine::autoSave() { NotBuilt(Pending::autoSave); }
-
-void ScriptEngine::DeleteScreenEffect() {
-  effectEndPending_ = false;
-  NotBuilt(Pending::DeleteScreenEffect);
-}
-
-// A state whose work is not built goes back to running commands.
-void ScriptEngine::StepPictureMotion() {
-  NotBuilt(Pending::StepPictureMotion);
-  scrollMode_ = 0;
-}
-void ScriptEngine::StepBacklog() {
-  NotBuilt(Pending::StepBacklog);
-  // Back where the request came from, as if the backlog had closed at once.
-  clicked_ = false;
-  if (backlogReturnState_ == SEST_SELECT) SetChoiceMenuShown(true);
-  SetState(backlogReturnState_);
-}
-void ScriptEngine::ShowMenuBar(bool allowed) { NotBuilt(Pending::ShowMenuBar, allowed); }
-void ScriptEngine::UpdateMenuBar() { NotBuilt(Pending::UpdateMenuBar); }
+// -- end of saving and loading --

@@ -344,6 +344,26 @@ class ScriptEngine : public GUIListener,
   bool pagesHidden_ = false;
   bool effectLayerWasVisible_ = true;
 
+  // ---- Sound, voices and movies (ScriptEngineSound.cpp) ----
+ protected:
+  // ---- end of sound ----
+
+  // ---- Scrolls, shakes and screen effects (ScriptEngineMotion.cpp) ----
+ protected:
+  // ---- end of motion ----
+
+  // ---- The backlog and its browsing (ScriptEngineBacklog.cpp) ----
+ protected:
+  // ---- end of backlog ----
+
+  // ---- The menu bar (ScriptEngineMenuBar.cpp) ----
+ protected:
+  // ---- end of menu bar ----
+
+  // ---- Saving and loading (ScriptEngineSaving.cpp) ----
+ protected:
+  // ---- end of saving ----
+
  private:
   std::bitset<96> reported_;
   std::function<void(const std::string&)> recorder_;
