@@ -20,7 +20,7 @@ bash scripts/setup.sh build-tsan -DQUILLMO_BENCH=OFF \
 # other two builds: under this sanitizer the player is too slow for their
 # timing. The plain one, which waits for what it checks, runs here too.
 TSAN_OPTIONS="suppressions=$PWD/scripts/tsan-desktop.supp" \
-  ctest --test-dir build-tsan --output-on-failure -j"$jobs" -E '^e2e_(activation_click|closing|scenario_menu|story_)'
+  ctest --test-dir build-tsan --output-on-failure -j"$jobs" -E '^e2e_(activation_click|closing|scenario_menu|story_|menu_)'
 
 # libFuzzer: every target for a few seconds, starting from its seed corpus.
 bash scripts/setup.sh build-fuzz -DQUILLMO_FUZZ=ON -DQUILLMO_BENCH=OFF -DQUILLMO_DEMO=OFF \
