@@ -224,11 +224,7 @@ void GameMenu::FinishOpening() {
   state_ = kOpen;
   const int32_t w = currentBack_->Width(), h = currentBack_->Height();
   if (currentBack_->IsValid()) {
-    const bool wasShown = barLayer_->shown;
-    layerList_->SetImage(barLayer_.get(), currentBack_);
-    barLayer_->shown = wasShown;
-    const POINT at{kCornerRight - w, kCornerBottom - h};
-    layerList_->Move(barLayer_.get(), &at, false);
+    ShowOnBar(currentBack_, w, h);
     SetBarShown(true);
   } else {
     SetBarShown(false);
@@ -258,17 +254,16 @@ void GameMenu::ShowWork(int32_t w, int32_t h) {
     SetBarShown(false);
     return;
   }
-  if (barLayer_->image != &work_) {
-    const int alpha = barLayer_->alpha;
-    layerList_->SetImage(barLayer_.get(), &work_);
-    barLayer_->alpha = alpha;
-  }
   work_.StretchToSize(currentBack_, w, h);
-  const POINT at{kCornerRight - w, kCornerBottom - h};
-  layerList_->Move(barLayer_.get(), &at, false);
-  const RECT part{0, 0, w, h};
-  layerList_->SetSourceRect(barLayer_.get(), &part);
+  ShowOnBar(&work_, w, h);
   SetBarShown(true);
+}
+
+void GameMenu::ShowOnBar(CImage* picture, int32_t w, int32_t h) {
+  layerList_->Invalidate(barLayer_.get(), nullptr);
+  barLayer_->image = picture;
+  barLayer_->position = POINT{kCornerRight - w, kCornerBottom - h};
+  barLayer_->sourceRect = RECT{0, 0, w, h};
   layerList_->Invalidate(barLayer_.get(), nullptr);
   layerList_->SetChanged(true);
 }

@@ -97,6 +97,8 @@ class GameMenu {
   void ChooseFace();
   // Shows the current background stretched to w x h from the corner.
   void ShowWork(int32_t w, int32_t h);
+  // The bar layer shows the part w x h of picture with its corner at the bar's.
+  void ShowOnBar(CImage* picture, int32_t w, int32_t h);
   void SetBarShown(bool shown);
   void SetBarAlpha(int32_t alpha);
   void PlaySound(WaveSound& sound);

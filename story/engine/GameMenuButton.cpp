@@ -73,13 +73,14 @@ void GameMenuButton::SetHover(bool hover) {
   if (!enabled_) hover = false;
   if (hover == hover_ || !layer_) return;
   hover_ = hover;
-  const bool shown = layer_->shown;
-  if (layerList_ == nullptr) return;
-  layerList_->SetImage(layer_.get(), hover && zoomPicture_.IsValid() ? &zoomPicture_ : &picture_);
-  layer_->shown = shown;
-  const POINT at = hover ? POINT{zoomRect_.left, zoomRect_.top} : POINT{x_, y_};
-  layerList_->Move(layer_.get(), &at, false);
-  layerList_->SetPriority(layer_.get(), hover ? kHoverPriority : kPriority);
+  Invalidate();
+  layer_->image = hover && zoomPicture_.IsValid() ? &zoomPicture_ : &picture_;
+  layer_->SetSourceRect(nullptr);
+  layer_->position = hover ? POINT{zoomRect_.left, zoomRect_.top} : POINT{x_, y_};
+  if (layerList_ != nullptr)
+    layerList_->SetPriority(layer_.get(), hover ? kHoverPriority : kPriority);
+  else
+    layer_->priority = hover ? kHoverPriority : kPriority;
   Invalidate();
 }
 
