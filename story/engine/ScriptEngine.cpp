@@ -31,7 +31,7 @@
   X(cmdif_VScroll) X(cmdif_HScroll) X(cmdif_Scroll) X(cmdif_WScroll) X(cmdif_EndScroll)                    \
   X(cmdif_ShakeScreen) X(cmdif_SetEffect) X(DeleteScreenEffect) X(UpdateEffect) X(StepPictureMotion)      \
   /* the backlog and the menu bar */                                                                       \
-  X(AddToBacklog) X(StepBacklog) X(ShowMenuBar) X(UpdateMenuBar) X(OnMouseMove) X(releaseCapture)          \
+  X(AddToBacklog) X(StepBacklog) X(OnMouseMove) X(releaseCapture)                                       \
   /* saving and loading */                                                                                 \
   X(SaveGame) X(LoadGame) X(autoSave)                                                                      \
   /* end */
@@ -116,6 +116,7 @@ void ScriptEngine::Initialise(VariableStore* globalStore, VariableStore* localSt
   windFlag_ = globalStore_ != nullptr && globalStore_->Exists("Wind");
   inlinePauseCount_ = 0;
   SetUpMessagePanel();
+  SetUpMenuBar(createMenuBar);
 }
 
 ScriptEngine::~ScriptEngine() {
@@ -496,9 +497,10 @@ void ScriptEngine::StepBacklog() {
   if (backlogReturnState_ == SEST_SELECT) SetChoiceMenuShown(true);
   SetState(backlogReturnState_);
 }
-void ScriptEngine::ShowMenuBar(bool allowed) { NotBuilt(Pending::ShowMenuBar, allowed); }
-void ScriptEngine::UpdateMenuBar() { NotBuilt(Pending::UpdateMenuBar); }
-void ScriptEngine::OnMouseMove(int x, int y) { NotBuilt(Pending::OnMouseMove, x, y); }
+void ScriptEngine::OnMouseMove(int x, int y) {
+  NotBuilt(Pending::OnMouseMove, x, y);
+  gameMenu_.OnMouse(x, y, false);
+}
 void ScriptEngine::releaseCapture() { NotBuilt(Pending::releaseCapture); }
 // -- end of the backlog and the menu bar --
 

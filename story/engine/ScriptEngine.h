@@ -35,6 +35,7 @@
 #include "runtime/gui/GUIListener.h"
 #include "runtime/image/CImage.h"
 #include "runtime/text/TextDrawerHooks.h"
+#include "story/engine/GameMenu.h"
 #include "story/script/ScriptEngineContext.h"
 #include "story/script/ScriptEngineInterface.h"
 #include "story/script/ScriptPool.h"
@@ -248,7 +249,8 @@ class ScriptEngine : public GUIListener,
   void StepBacklog();
   void StepTransition();
   void StepPanelChange();
-  void ShowMenuBar(bool allowed);
+  // Whether the menu bar may open now; forbidding it closes the bar, at once when immediate.
+  void ShowMenuBar(bool allowed, bool immediate = false);
   void UpdateMenuBar();
   void AnimateWaitMark();
   void FlushWaitMark();
@@ -357,7 +359,13 @@ class ScriptEngine : public GUIListener,
   // ---- end of backlog ----
 
   // ---- The menu bar (ScriptEngineMenuBar.cpp) ----
+ public:
+  GameMenu& GetGameMenu() { return gameMenu_; }
+
  protected:
+  // Builds the bar's contents on the display list (the full game only).
+  void SetUpMenuBar(bool create);
+  GameMenu gameMenu_;
   // ---- end of menu bar ----
 
   // ---- Saving and loading (ScriptEngineSaving.cpp) ----

@@ -21,8 +21,8 @@ namespace {
 
 constexpr int kNotchDelta = 120;
 
-// The input paths that the backlog, saving and the menu bar bring later.
-constexpr const char* kLaterInputs[] = {"QuickSave", "OpenLoadMenu", "OpenSaveMenu", "BacklogMove", "GameMenu"};
+// The input paths that the backlog and saving bring later.
+constexpr const char* kLaterInputs[] = {"QuickSave", "OpenLoadMenu", "OpenSaveMenu", "BacklogMove"};
 
 // The game-menu codes.
 enum GameMenuCode : int {
@@ -66,7 +66,8 @@ void ScriptEngine::OnMouseWheel(int x, int y, int delta) {
 
 void ScriptEngine::OnMouseAction(int x, int y, int button) {
   if (button != 0 && messagePanel_->SetVisible(true)) return;  // the press only brings the panel back
-  InputNotBuilt("GameMenu");
+  // The open bar keeps what hits its buttons; only a release can click one.
+  if (gameMenu_.OnMouse(x, y, button != 0, button == 0)) return;
   if (button == 0) {
     releaseCapture();
     return;

@@ -44,6 +44,7 @@ void ScriptEngine::cmdif_SetStage(const std::string& fg, const std::string& bg, 
 
 void ScriptEngine::ApplyStage(bool skipping) {
   if (!context_) return;
+  ShowMenuBar(false);
   if (!screenPages || !layerList) {
     DebugPrintf("ScriptEngine::ApplyStage() : the screen pages are not set.\n");
     return;
@@ -214,6 +215,8 @@ void ScriptEngine::cmdif_SetMask(int method, const std::string& rule, int parame
 void ScriptEngine::SetPagesVisible(bool show) {
   if (show == !pagesHidden_) return;
   pagesHidden_ = !show;
+  // At once: a parked story does not move its bar while the card game covers it.
+  ShowMenuBar(show, !show);
   if (screenPages) screenPages->SetVisible(show);
   // The faces and the effect lie above the card game's layers: they go too.
   if (currentStage_) currentStage_->SetAnimationLayersShown(show);

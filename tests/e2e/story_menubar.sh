@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# The in-game menu bar in a real X server: the first scenario's first
+# message waits for a click; the mouse in the bottom-right corner grows the
+# bar, the mouse on its settings button lights it (zoomed and brightened),
+# and a click on its quick-save button reports the button and closes the bar.
+# Exit code 77 (skipped) where no X server or tools are installed.
+set -uo pipefail
+build_dir="$1"
+source "$(dirname "$0")/lib/session.sh"
+e2e_require Xvfb xdotool import convert compare
+e2e_start_xvfb
+export QUILLMO_DEBUG=1
+start_player
+move_to() { xdotool mousemove --window "$window" "$1" "$2"; sleep "${3:-0.3}"; }
+click_at() { move_to "$1" "$2" 0.1; xdotool click 1; }
+
+settled_window
+click_at 450 376  # シナリオ
+settle
+click_at 200 440  # the first scenario's board
+sleep 0.7
+click_at 640 348  # Start
+wait_for 'scene = street' 20
+sleep 1.5
+click_at 400 300  # the first message completes and waits
+sleep 0.8
+shot "$work/waiting.png"
+
+# The bar stands at 614,425 to 794,585; its settings button at 726,522 (56 x 26).
+bar="180x160+614+425"
+move_to 780 590 0.8
+shot "$work/open.png"
+c="$(change "$work/waiting.png" "$work/open.png" "$bar")"
+above "$c" 0.05 || fail "no menu bar in the corner (change $c)"
+move_to 754 535 1.0
+shot "$work/lit.png"
+# The lit button grows about its centre to 84 x 39: its edge reaches past its own place.
+zoom="14x39+712+516"
+c="$(change "$work/open.png" "$work/lit.png" "$zoom")"
+above "$c" 0.05 || fail "the settings button did not light (change $c)"
+
+click_at 746 460  # Qセーブ (714,447, 64 x 26)
+wait_for '1 clicked' 5
+sleep 0.8
+shot "$work/closed.png"
+c="$(change "$work/waiting.png" "$work/closed.png" "$bar")"
+below "$c" 0.05 || fail "the bar did not close after the click (change $c)"
+running || fail "the player ended"
+
+kill "$player_pid" 2>/dev/null
+wait "$player_pid" 2>/dev/null
+player_pid=""
+echo "1 passed, 0 failed"
