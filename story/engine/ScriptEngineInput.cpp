@@ -121,7 +121,9 @@ bool ScriptEngine::OnRButtonClicked() { return OnKeyDown(VK_ESCAPE, 0); }
 
 bool ScriptEngine::OnKeyDown(int virtualKey, LPARAM keyData) {
   if (messagePanel_->SetVisible(true)) return true;
-  if (guiManager_ && guiManager_->OnKeyDown(virtualKey)) return true;
+  // While browsing, every component the GUI manager holds is locked or
+  // hidden; a focus left on one would take the browsing keys.
+  if (state_ != SEST_BACKLOG && guiManager_ && guiManager_->OnKeyDown(virtualKey)) return true;
   if ((virtualKey == VK_RETURN || virtualKey == VK_ESCAPE) && playMode_ != 0) {
     DebugPrintf("解除\n");
     setPlayMode(0);
