@@ -384,11 +384,9 @@ void SystemMenuConfig::Accept() {
   bool saved = true;
   if (!forcedFullScreen && pendingFullScreen_ != parameters->GetScreenMode()) {
     bool inEffect = pendingFullScreen_;
-    if (screenModeObject != nullptr) {
-      screenModeObject->SetFullScreen(pendingFullScreen_);
-      // A refused switch keeps the mode that shows.
-      inEffect = screenModeObject->IsFullScreen();
-    }
+    // A refused switch leaves the mode that shows, and that is what is stored.
+    if (screenModeObject != nullptr && !screenModeObject->SetFullScreen(pendingFullScreen_))
+      inEffect = !pendingFullScreen_;
     saved = parameters->SetScreenMode(inEffect) && saved;
   }
   saved = StoreFont() && saved;
