@@ -13,12 +13,26 @@ e2e_start_xvfb
 export QUILLMO_DEBUG=1
 settings="$work/save/sysparams.txt"
 setting() { grep -a "^$1	" "$settings" 2>/dev/null | cut -f2 | tr -d '\r'; }
-# The title menu chooses on the press; the overlay fades in over 64 ticks.
+# Takes shots into $1 until its change from $2 is above (or below) $4, for up to 10 s.
+shot_until() {
+  for _ in $(seq 20); do
+    sleep 0.5
+    shot "$1"
+    c="$(change "$2" "$1")"
+    if [ "$3" = above ]; then above "$c" "$4" && return 0; else below "$c" "$4" && return 0; fi
+  done
+  return 1
+}
+# From the title screen, whose shot is $work/title.png: the title menu chooses
+# on the press, the overlay fades in over 64 ticks.
 open_settings() {
+  shot_until "$work/ready.png" "$work/title.png" below 0.03 || fail "the title screen is not there (change $c)"
   xdotool mousemove --window "$window" 580 100
-  sleep 0.3
+  sleep 0.2
   xdotool click 1
-  sleep 1.5
+  shot_until "$1" "$work/title.png" above 0.1 || fail "the settings did not open over the title screen (change $c)"
+  sleep 0.5
+  shot "$1"
 }
 click_at() {
   xdotool mousemove --window "$window" "$1" "$2"
@@ -37,10 +51,7 @@ settled_window
 xdotool mousemove --window "$window" 20 590
 sleep 0.5
 shot "$work/title.png"
-open_settings
-shot "$work/settings.png"
-c="$(change "$work/title.png" "$work/settings.png")"
-above "$c" 0.05 || fail "the settings did not open over the title screen (change $c)"
+open_settings "$work/settings.png"
 
 # The music volume dragged from 600 to 700 (value 64), the face animation off.
 xdotool mousemove --window "$window" 600 100
@@ -60,12 +71,8 @@ c="$(change "$work/settings.png" "$work/changed.png" "$switches")"
 above "$c" 0.01 || fail "the switch did not change its mark (change $c)"
 
 click_at 600 560
-sleep 2
 xdotool mousemove --window "$window" 20 590
-sleep 0.5
-shot "$work/back.png"
-c="$(change "$work/title.png" "$work/back.png")"
-below "$c" 0.03 || fail "OK did not lead back to the title screen (change $c)"
+shot_until "$work/back.png" "$work/title.png" below 0.03 || fail "OK did not lead back to the title screen (change $c)"
 [ "$(setting volumeBGM)" = 64 ] || fail "volumeBGM is '$(setting volumeBGM)' in the file, not 64"
 [ "$(setting animation)" = 0 ] || fail "animation is '$(setting animation)' in the file, not 0"
 stop_player
@@ -73,8 +80,8 @@ stop_player
 # A second start shows what the first stored.
 start_player
 settled_window
-open_settings
-shot "$work/restarted.png"
+xdotool mousemove --window "$window" 20 590
+open_settings "$work/restarted.png"
 for crop in "$music" "$switches"; do
   c="$(change "$work/changed.png" "$work/restarted.png" "$crop")"
   below "$c" 0.01 || fail "the restarted settings differ at $crop (change $c)"
@@ -97,19 +104,19 @@ IFS='x+' read -r bw bh bx by <<<"$geometry"
 xdotool mousemove $(( bx + bw / 2 )) $(( by + bh - 25 ))
 sleep 0.2
 xdotool click 1
-sleep 2
 find_window
+xdotool mousemove --window "$window" 20 590
 eval "$(xdotool getwindowgeometry --shell "$window")"
 [ "$WIDTH" = 800 ] && [ "$HEIGHT" = 600 ] || fail "the window is ${WIDTH}x${HEIGHT} after the refused switch"
 [ "$(setting screenMode)" = 0 ] || fail "screenMode is '$(setting screenMode)' after the refused switch, not 0"
 # And back: the window chosen on OK changes nothing and keeps the file.
-open_settings
-shot "$work/window-again.png"
+open_settings "$work/window-again.png"
 c="$(change "$work/restarted.png" "$work/window-again.png" "250x101+277+33")"
 below "$c" 0.01 || fail "the window mark is not back (change $c)"
 click_at 400 110
 click_at 600 560
-sleep 2
+xdotool mousemove --window "$window" 20 590
+shot_until "$work/end.png" "$work/title.png" below 0.03 || fail "OK did not lead back to the title screen (change $c)"
 [ "$(setting screenMode)" = 0 ] || fail "screenMode is '$(setting screenMode)' after the window was chosen"
 stop_player
 echo "1 passed, 0 failed"

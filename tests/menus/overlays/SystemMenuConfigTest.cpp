@@ -301,6 +301,16 @@ TEST_F(SettingsOverlay, TheScreenModeChangesOnlyOnOk) {
   EXPECT_FALSE(world.FileSettings()->GetScreenMode());
 }
 
+TEST_F(SettingsOverlay, ARefusedSwitchStoresTheWindowThatStillShows) {
+  world.Display().refuseSwitch = true;
+  world.Open();
+  world.Click(400, 60);
+  world.Click(600, 560);
+  EXPECT_FALSE(world.Display().fullScreen);
+  EXPECT_FALSE(settings().GetScreenMode());
+  EXPECT_FALSE(world.FileSettings()->GetScreenMode());
+}
+
 TEST_F(SettingsOverlay, UnderAForcedFullScreenTheModeCannotBeChosenNorSwitched) {
   forcedFullScreen = true;
   world.Open();
@@ -387,11 +397,11 @@ TEST(SettingsBadInput, MissingPicturesAndClipsLeaveThemBlankOrSilentAndTheOverla
     world.Click(VolumeX(107), 100);
     EXPECT_EQ(parameters->GetVolumeBGM(), 50) << missing;
     world.Click(400, 240);
-    world.Click(700, 560);
-    EXPECT_TRUE(world.FadeOut()) << missing;
     if (std::string(missing) == "configBase.png") {
       EXPECT_TRUE(Near(menu.Canvas().GetPixel(400, 5) & 0xFFFFFF, 0));
     }
+    world.Click(700, 560);
+    EXPECT_TRUE(world.FadeOut()) << missing;
   }
   ConfigWorld world("BGMtest.wav");
   SystemMenuConfig& menu = world.Open();
