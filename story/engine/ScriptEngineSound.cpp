@@ -225,6 +225,8 @@ void ScriptEngine::SoundPropertyChanged() {
 // ---- Movies ----
 
 bool ScriptEngine::cmdif_PlayMovie(const std::string& file, int width, int height, bool skippable) {
+  DebugPrintf("ScriptEngine::cmdif_PlayMovie( %s, %d, %d, %d ) is called.\n", file.c_str(), width, height,
+              skippable ? 1 : 0);
   FadeoutBGM();
   FadeoutSE();
   StopVoice();

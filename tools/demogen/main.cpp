@@ -6,6 +6,8 @@
 //   demogen script IN.sc OUT.sc           a UTF-8 script as Shift-JIS
 //   demogen character DESCRIPTION OUT_DIR stands and their animation files
 //   demogen rules DESCRIPTION OUT_DIR     rule pictures of the transitions
+//   demogen sounds DESCRIPTION OUT_DIR    sound effects and voices
+//   demogen movies DESCRIPTION OUT_DIR    MPEG-1 movies
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -13,9 +15,11 @@
 
 #include "platform/SjisText.h"
 #include "tools/demogen/CharacterSheet.h"
+#include "tools/demogen/MovieWriter.h"
 #include "tools/demogen/MusicScore.h"
 #include "tools/demogen/OggVorbisWriter.h"
 #include "tools/demogen/PictureDescription.h"
+#include "tools/demogen/SoundClips.h"
 #include "tools/demogen/TextPainter.h"
 
 namespace {
@@ -26,7 +30,9 @@ int Usage() {
                "       demogen music SCORE OUT.ogg\n"
                "       demogen script IN.sc OUT.sc\n"
                "       demogen character DESCRIPTION OUT_DIR\n"
-               "       demogen rules DESCRIPTION OUT_DIR\n");
+               "       demogen rules DESCRIPTION OUT_DIR\n"
+               "       demogen sounds DESCRIPTION OUT_DIR\n"
+               "       demogen movies DESCRIPTION OUT_DIR\n");
   return 2;
 }
 
@@ -70,5 +76,7 @@ int main(int argc, char** argv) {
   if (command == "script") return ConvertScript(input, output);
   if (command == "character") return CharacterSheet().Run(input, output, error) ? 0 : Fail(error);
   if (command == "rules") return RuleSheet().Run(input, output, error) ? 0 : Fail(error);
+  if (command == "sounds") return SoundClips().Run(input, output, error) ? 0 : Fail(error);
+  if (command == "movies") return MovieWriter().Run(input, output, error) ? 0 : Fail(error);
   return Usage();
 }
