@@ -362,6 +362,40 @@ TEST_F(SoundOperations, AVoiceLevelMovesAMouth) {
   EXPECT_LT(e.GetVoiceSlot(), 0);
 }
 
+// The demo's own voices, as the build made them: each opens a mouth fully
+// and closes it again between its words.
+TEST_F(SoundOperations, TheDemoVoicesMoveTheMouths) {
+  // Read with the built-in keys, which the demo build packs with.
+  ArchiveKeys keys;
+  auto objects = std::make_unique<ArchiveKeyObjects>();
+  objects->Build(keys);
+  PazArchive* voices = GetArchive(6);
+  voices->Close();
+  ConfigureArchive(*voices, 6, *objects);
+  ASSERT_TRUE(voices->Open((std::string(QUILLMO_BINARY_DIR) + "/voice").c_str()));
+  SoundEngine& e = Start(".wait 1000\n");
+  for (const char* name : {"yu0101.ogg", "yu0102.ogg", "yu0103.ogg", "ay0101.ogg", "ay0102.ogg", "ay0103.ogg"}) {
+    SCOPED_TRACE(name);
+    MouthAnimater mouth(name, &list, false);
+    ASSERT_TRUE(e.PlayVoice(name));
+    ASSERT_GE(e.GetVoiceSlot(), 0);
+    bool open = false, closedAgain = false;
+    for (int i = 0; i < 200 && e.GetVoiceSlot() >= 0; ++i) {
+      world.Listen(0.03);
+      mouth.UpdateLevel(*e.GetVoiceLevel());
+      open = open || mouth.CurrentFrame() == 2;
+      closedAgain = closedAgain || (open && mouth.CurrentFrame() == 0);
+      e.UpdateFrame();
+    }
+    EXPECT_LT(e.GetVoiceSlot(), 0);
+    EXPECT_TRUE(open);
+    EXPECT_TRUE(closedAgain);
+    players.Collect();
+  }
+  engine.reset();
+  voices->Close();
+}
+
 // Missing and damaged entries: one line each, and the story goes on.
 TEST_F(SoundOperations, MissingOrDamagedSoundsAreLoggedAndSkipped) {
   SoundEngine& e = Start(
