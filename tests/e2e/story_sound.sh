@@ -29,12 +29,16 @@ sleep 0.7
 click_at 640 348  # Start
 wait_for 'scene = street' 20
 wait_for 'PLAY BGM_01a.ogg:BGM_01.ogg' 5
+# The menu's music has faded by now; from here on the mix is the story's.
+sleep 2
+story_from="$(stat -c %s "$work/audio.raw")"
 click_until 'scene = choice' 40
 sleep 1.5
 click_at 400 249  # the third choice: wait here
 wait_for 'SELECTED 2' 5
 # Clicks until the movie starts; a click while it plays would skip it.
 click_until 'cmdif_PlayMovie( ed_A01.mpg' 30
+story_to="$(stat -c %s "$work/audio.raw")"
 sleep 0.8
 shot "$work/movie1.png"
 sleep 1.0
@@ -54,14 +58,14 @@ kill "$player_pid" 2>/dev/null
 wait "$player_pid" 2>/dev/null
 player_pid=""
 # The disk driver writes the mix as it is played: 16-bit samples.
-loud="$(python3 - "$work/audio.raw" <<'PY'
+loud="$(python3 - "$work/audio.raw" "$story_from" "$story_to" <<'PY'
 import struct, sys
-data = open(sys.argv[1], 'rb').read()
+data = open(sys.argv[1], 'rb').read()[int(sys.argv[2]) & ~3:int(sys.argv[3]) & ~3]
 n = len(data) // 2
 samples = struct.unpack('<%dh' % n, data[:n * 2])
 print(sum(1 for s in samples if abs(s) > 300) / max(n, 1))
 PY
 )"
-echo "audio: $(stat -c %s "$work/audio.raw") bytes, share of loud samples $loud"
+echo "audio: $(stat -c %s "$work/audio.raw") bytes, the story's $((story_to - story_from)), share of loud samples $loud"
 above "$loud" 0.05 || fail "the story was not heard (share of loud samples $loud)"
 echo "1 passed, 0 failed"
