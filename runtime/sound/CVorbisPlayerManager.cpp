@@ -20,6 +20,7 @@ void CVorbisPlayerManager::ClearSlot(int slot) {
   players_[slot].reset();
   firstParts_[slot].reset();
   secondParts_[slot].reset();
+  serials_[slot] = 0;
 }
 
 int CVorbisPlayerManager::newPlayer() {
@@ -62,12 +63,14 @@ int CVorbisPlayerManager::Play(int archiveIndex, const std::string& name, int sa
   }
   firstParts_[slot] = LoadEntry(archiveIndex, first);
   if (!firstParts_[slot]) {
+    DebugPrintf("CVorbisPlayerManager::Play() : %s is not in archive %d.\n", first.c_str(), archiveIndex);
     ClearSlot(slot);
     return -1;
   }
   if (!second.empty()) {
     secondParts_[slot] = LoadEntry(archiveIndex, second);
     if (!secondParts_[slot]) {
+      DebugPrintf("CVorbisPlayerManager::Play() : %s is not in archive %d.\n", second.c_str(), archiveIndex);
       ClearSlot(slot);
       return -1;
     }
@@ -75,6 +78,7 @@ int CVorbisPlayerManager::Play(int archiveIndex, const std::string& name, int sa
   // The meter goes in with the player, before its thread runs.
   players_[slot] = std::make_unique<VorbisStream>(firstParts_[slot].get(), secondParts_[slot].get(), sampleRate,
                                                   channels, loop, volume, meter);
+  serials_[slot] = nextSerial_++;
   return slot;
 }
 
@@ -118,5 +122,15 @@ void CVorbisPlayerManager::Collect() {
 
 VorbisStream* CVorbisPlayerManager::GetPlayer(int slot) const {
   if (slot < 0 || slot >= kSlotCount) return nullptr;
+  return players_[slot].get();
+}
+
+uint64_t CVorbisPlayerManager::GetSerial(int slot) const {
+  if (slot < 0 || slot >= kSlotCount || !players_[slot]) return 0;
+  return serials_[slot];
+}
+
+VorbisStream* CVorbisPlayerManager::GetPlayer(int slot, uint64_t serial) const {
+  if (serial == 0 || GetSerial(slot) != serial) return nullptr;
   return players_[slot].get();
 }

@@ -2,8 +2,13 @@
 // voices and effects. Play reads the whole entry (or the two entries of a name
 // "intro:loop") into memory and starts a player in the next free slot; the
 // main loop collects finished players once per pass.
+//
+// A slot number outlives its sound: once the player is collected the slot is
+// handed to the next sound. Each sound started gets a serial of its own, so a
+// caller that keeps (slot, serial) can tell its sound from a later one.
 #pragma once
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -36,6 +41,10 @@ class CVorbisPlayerManager {
 
   // The slot's player, finished or not; null for a free slot or a bad number.
   VorbisStream* GetPlayer(int slot) const;
+  // The serial of the sound in the slot, 0 for a free slot or a bad number.
+  uint64_t GetSerial(int slot) const;
+  // The slot's player only while it is still the sound of that serial.
+  VorbisStream* GetPlayer(int slot, uint64_t serial) const;
   // Where entries come from; GetArchive unless a test gives another.
   void SetArchiveLookup(ArchiveLookup lookup) { archives_ = lookup; }
 
@@ -46,6 +55,8 @@ class CVorbisPlayerManager {
   std::array<std::unique_ptr<VorbisStream>, kSlotCount> players_;
   std::array<std::unique_ptr<MemoryStream>, kSlotCount> firstParts_;
   std::array<std::unique_ptr<MemoryStream>, kSlotCount> secondParts_;
+  std::array<uint64_t, kSlotCount> serials_{};
+  uint64_t nextSerial_ = 1;
   int lastSlot_ = 0;
   ArchiveLookup archives_;
 };

@@ -68,6 +68,8 @@ void SoundStreamBuffer::SetFade(int direction, int step, int target) {
   if (!created_) return;
   std::lock_guard<std::mutex> guard(fadeLock_);
   fadeDirection_ = direction;
+  // A step beyond the whole range is the whole range; one below 1 would never end.
+  step = std::clamp(step, 1, 100);
   if (direction == 0) {
     fadeStep_ = step;
     fadeTarget_ = target == -1 ? 100 : target;
@@ -136,9 +138,7 @@ uint32_t SoundStreamBuffer::FillSegments(const void* data, uint32_t bytes) {
     left_ = kSegmentSize;
     offset_ = 0;
     if (meter_) {
-      meter_->level.store(static_cast<int32_t>(levelSum_ / (kSegmentSize / 2)));
-      meter_->segments.fetch_add(1);
-      meter_->updated.store(true);
+      meter_->Publish(static_cast<int32_t>(levelSum_ / (kSegmentSize / 2)), true);
       levelSum_ = 0;
     }
     nextSegment_ = (nextSegment_ + 1) % kSegmentCount;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/DebugOutput.h"
 #include "runtime/base/Clocks.h"
 #include "runtime/io/DataSource.h"
 #include "runtime/sound/DirectSoundDevice.h"
@@ -73,6 +74,14 @@ void VorbisStream::StopThread() {
   thread_.join();
 }
 
+bool VorbisStream::SetVolume(int percent) {
+  if (finished_.load() || !soundBuffer_) return false;
+  // Under the fade lock, so that a fade starting now wins over this.
+  std::lock_guard<std::mutex> guard(fadeLock_);
+  if (state_.load() != kPlaying) return false;
+  return soundBuffer_->SetVolume(percent);
+}
+
 bool VorbisStream::FadeIn(int interval, int step, int target) { return StartFade(0, interval, step, target); }
 
 bool VorbisStream::FadeOut(int interval, int step, int target) { return StartFade(1, interval, step, target); }
@@ -114,11 +123,15 @@ bool VorbisStream::OpenDecoder() {
     case VorbisDecoder::OpenResult::Ready:
       return true;
     case VorbisDecoder::OpenResult::Empty:
+      // Bytes without a single Ogg page are no track at all; they end it as an empty one does.
+      if (currentSource_->Size() > 0)
+        DebugPrintf("VorbisStream : %s is not Ogg Vorbis.\n", currentSource_->GetEntryName().c_str());
       emptySource_ = true;
       return true;
     case VorbisDecoder::OpenResult::Failed:
       break;
   }
+  DebugPrintf("VorbisStream : %s is not Ogg Vorbis.\n", currentSource_->GetEntryName().c_str());
   return false;
 }
 
@@ -147,6 +160,7 @@ void VorbisStream::ThreadMain() {
       produced = decoder_.FramesDecoded();
       if (result == VorbisDecoder::DecodeResult::Stopped) break;
       if (result == VorbisDecoder::DecodeResult::Corrupt) {
+        DebugPrintf("VorbisStream : %s is damaged.\n", currentSource_->GetEntryName().c_str());
         state_.store(kStopped);
         break;
       }
@@ -178,11 +192,7 @@ void VorbisStream::ThreadMain() {
 }
 
 void VorbisStream::EndSequence() {
-  if (meter_) {
-    meter_->segments.fetch_add(1);
-    meter_->level.store(0);
-    meter_->updated.store(false);
-  }
+  if (meter_) meter_->Publish(0, false);
   soundBuffer_->SetVolume(0);
   SleepMilliseconds(10);
   soundBuffer_->StopPlayback();
@@ -210,9 +220,11 @@ void VorbisStream::FadeStep() {
     return;
   }
   uint32_t clock = frameTick.load();
-  int32_t since = static_cast<int32_t>(clock - lastFadeStep_);
-  if (since < 0) since = -since;
-  if (since >= fadeInterval_.load()) {
+  // The distance either way round, in unsigned arithmetic (no negation of INT_MIN).
+  uint32_t since = clock - lastFadeStep_;
+  if (since > 0x7FFFFFFFu) since = 0u - since;
+  const int interval = fadeInterval_.load();
+  if (interval <= 0 || since >= static_cast<uint32_t>(interval)) {
     if (soundBuffer_->StepFade()) {
       fading_.store(false);
       int state = state_.load();

@@ -27,6 +27,9 @@ class VorbisStream : private PcmSink {
   void Open(DataSource* firstPart, DataSource* secondPart, int sampleRate, int channels, bool loop, int volume);
   // Asks the thread to end and joins it (its waits are bounded).
   void StopThread();
+  // A sound that plays on without a fade takes the volume at once; false
+  // (and no change) while it fades or once it has ended.
+  bool SetVolume(int percent);
   bool FadeIn(int interval, int step, int target);
   bool FadeOut(int interval, int step, int target);
 

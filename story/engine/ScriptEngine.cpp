@@ -25,8 +25,6 @@
 // The operations a later part brings; the names are the log's.
 #define PENDING_OPERATIONS(X)                                                                              \
   /* sound, voices and movies */                                                                           \
-  X(cmdif_PlayBGM) X(cmdif_PlaySE) X(cmdif_PlaySE2) X(cmdif_PlayVoice) X(PlayVoice) X(StopVoice)           \
-  X(FadeoutBGM) X(FadeoutSE) X(cmdif_PlayMovie) X(SoundPropertyChanged) X(StopLipSync)                     \
   /* scrolls, shakes and screen effects */                                                                 \
   X(cmdif_VScroll) X(cmdif_HScroll) X(cmdif_Scroll) X(cmdif_WScroll) X(cmdif_EndScroll)                    \
   X(cmdif_ShakeScreen) X(cmdif_SetEffect) X(DeleteScreenEffect) X(UpdateEffect) X(StepPictureMotion)      \
@@ -437,31 +435,6 @@ void ScriptEngine::cmdif_End() {
 // ---- Operations of later parts ----
 // Each block below goes to its own file when its part is built.
 
-// -- sound, voices and movies --
-void ScriptEngine::cmdif_PlayBGM(const std::string& name, int fadeIn, int fadeOut) {
-  NotBuilt(Pending::cmdif_PlayBGM, name, fadeIn, fadeOut);
-}
-void ScriptEngine::cmdif_PlaySE(const std::string& name, bool loop, int fadeIn, int fadeOut) {
-  NotBuilt(Pending::cmdif_PlaySE, name, loop, fadeIn, fadeOut);
-}
-void ScriptEngine::cmdif_PlaySE2(const std::string& name, bool loop, int fadeIn, int fadeOut) {
-  NotBuilt(Pending::cmdif_PlaySE2, name, loop, fadeIn, fadeOut);
-}
-void ScriptEngine::cmdif_PlayVoice(const std::string& name) { NotBuilt(Pending::cmdif_PlayVoice, name); }
-bool ScriptEngine::PlayVoice(const std::string& name) {
-  NotBuilt(Pending::PlayVoice, name);
-  return false;
-}
-void ScriptEngine::StopVoice() { NotBuilt(Pending::StopVoice); }
-void ScriptEngine::FadeoutBGM() { NotBuilt(Pending::FadeoutBGM); }
-void ScriptEngine::FadeoutSE() { NotBuilt(Pending::FadeoutSE); }
-bool ScriptEngine::cmdif_PlayMovie(const std::string& file, int width, int height, bool skippable) {
-  NotBuilt(Pending::cmdif_PlayMovie, file, width, height, skippable);
-  return false;
-}
-void ScriptEngine::SoundPropertyChanged() { NotBuilt(Pending::SoundPropertyChanged); }
-void ScriptEngine::StopLipSync() { NotBuilt(Pending::StopLipSync); }
-// -- end of sound, voices and movies --
 
 // -- scrolls, shakes and screen effects --
 void ScriptEngine::cmdif_VScroll(int target, int speed) { NotBuilt(Pending::cmdif_VScroll, target, speed); }

@@ -46,6 +46,7 @@
 
 class CImage;
 class CVorbisPlayerManager;
+class VorbisStream;
 class GUIComponent;
 class GUIManager;
 class ImageSlotTable;
@@ -349,7 +350,37 @@ class ScriptEngine : public GUIListener,
   bool effectLayerWasVisible_ = true;
 
   // ---- Sound, voices and movies (ScriptEngineSound.cpp) ----
+ public:
+  // Archives and formats of the four kinds of sound.
+  static constexpr int kBgmArchive = 5;
+  static constexpr int kVoiceArchive = 6;
+  static constexpr int kSe1Archive = 7;
+  static constexpr int kSe2Archive = 8;
+  static constexpr int kMovieArchive = 9;
+  // Ticks per volume point of FadeoutBGM and FadeoutSE, and of a fade-in step.
+  static constexpr int kFadeInterval = 2;
+  // StopVoice waits at most this many times 10 ms for the voice to end.
+  static constexpr int kVoiceStopPolls = 1000;
+  int GetBGMSlot() const { return bgmSlot_; }
+  int GetSE1Slot() const { return se1Slot_; }
+  int GetSE2Slot() const { return se2Slot_; }
+  int GetVoiceSlot() const { return voiceSlot_; }
+
  protected:
+  // A channel keeps the slot and the serial of the sound it started: a slot
+  // handed to another sound since is no longer the channel's. Null (and the
+  // slot set to -1) once the channel's sound is gone or has ended.
+  VorbisStream* ChannelPlayer(int& slot, uint64_t& serial);
+  // The voice player while it is this engine's voice; the slot is left alone.
+  VorbisStream* CurrentVoicePlayer() const;
+  // Ends the channel's sound at once (fadeOut below 1) or fades it out.
+  void EndChannel(int& slot, uint64_t& serial, int fadeOut);
+  void StartChannel(int& slot, uint64_t& serial, int archive, const std::string& name, int sampleRate, int channels,
+                    bool loop, int volume, SoundLevelMeter* meter, int fadeIn, const char* operation);
+  void PlayEffect(int& slot, uint64_t& serial, int archive, bool second, const std::string& name, bool loop,
+                  int fadeIn, int fadeOut);
+  uint64_t bgmSerial_ = 0, se1Serial_ = 0, se2Serial_ = 0, voiceSerial_ = 0;
+  int bgmSlot_ = -1, se1Slot_ = -1, se2Slot_ = -1;
   // ---- end of sound ----
 
   // ---- Scrolls, shakes and screen effects (ScriptEngineMotion.cpp) ----

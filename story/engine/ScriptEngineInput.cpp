@@ -319,7 +319,7 @@ void ScriptEngine::PropertyChanged() {
 
 void ScriptEngine::UpdateFrame() {
   if (voiceSlot_ >= 0) {
-    VorbisStream* voice = players_ ? players_->GetPlayer(voiceSlot_) : nullptr;
+    VorbisStream* voice = CurrentVoicePlayer();
     if (voice == nullptr || voice->GetState() == 0) {
       voiceSlot_ = -1;
       StopLipSync();

@@ -24,14 +24,12 @@ void MouthAnimater::SetFrame(int32_t frame) {
 }
 
 void MouthAnimater::UpdateLevel(const SoundLevelMeter& meter) {
-  // The decoder thread publishes the level before the count.
-  const int32_t segments = meter.segments.load(std::memory_order_acquire);
-  if (segments == lastSegments_) return;
-  lastSegments_ = segments;
-  const bool updated = meter.updated.load(std::memory_order_acquire);
-  const int32_t raw = meter.level.load(std::memory_order_relaxed);
-  const uint32_t level = raw < 0 ? 0u : static_cast<uint32_t>(raw);
-  if (updated && raw >= kLoudLevel) {
+  // One view of the record: the level belongs to the count it came with.
+  const SoundLevelMeter::Reading reading = meter.Read();
+  if (reading.segments == lastSegments_) return;
+  lastSegments_ = reading.segments;
+  const uint32_t level = reading.level < 0 ? 0u : static_cast<uint32_t>(reading.level);
+  if (reading.updated && reading.level >= kLoudLevel) {
     if (level > previousLevel_)
       SetFrame(frame_ == 0 ? 1 : 2);
     else if (frame_ == 1)

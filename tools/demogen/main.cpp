@@ -7,6 +7,8 @@
 //   demogen character DESCRIPTION OUT_DIR stands and their animation files
 //   demogen rules DESCRIPTION OUT_DIR     rule pictures of the transitions
 //   demogen wave TONE OUT.wav             a short clip in the plain WAVE form
+//   demogen sounds DESCRIPTION OUT_DIR    sound effects and voices
+//   demogen movies DESCRIPTION OUT_DIR    MPEG-1 movies
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -14,9 +16,11 @@
 
 #include "platform/SjisText.h"
 #include "tools/demogen/CharacterSheet.h"
+#include "tools/demogen/MovieWriter.h"
 #include "tools/demogen/MusicScore.h"
 #include "tools/demogen/OggVorbisWriter.h"
 #include "tools/demogen/PictureDescription.h"
+#include "tools/demogen/SoundClips.h"
 #include "tools/demogen/TextPainter.h"
 #include "tools/demogen/WaveClip.h"
 
@@ -29,7 +33,9 @@ int Usage() {
                "       demogen script IN.sc OUT.sc\n"
                "       demogen character DESCRIPTION OUT_DIR\n"
                "       demogen rules DESCRIPTION OUT_DIR\n"
-               "       demogen wave TONE OUT.wav\n");
+               "       demogen wave TONE OUT.wav\n"
+               "       demogen sounds DESCRIPTION OUT_DIR\n"
+               "       demogen movies DESCRIPTION OUT_DIR\n");
   return 2;
 }
 
@@ -74,5 +80,7 @@ int main(int argc, char** argv) {
   if (command == "character") return CharacterSheet().Run(input, output, error) ? 0 : Fail(error);
   if (command == "rules") return RuleSheet().Run(input, output, error) ? 0 : Fail(error);
   if (command == "wave") return WriteWaveClip(input, output, error) ? 0 : Fail(error);
+  if (command == "sounds") return SoundClips().Run(input, output, error) ? 0 : Fail(error);
+  if (command == "movies") return MovieWriter().Run(input, output, error) ? 0 : Fail(error);
   return Usage();
 }

@@ -37,7 +37,10 @@ class WordsEngine : public ScriptEngine {
       : ScriptEngine(g, l, players, gui, false) {}
   bool Clicked() const { return clicked_; }
   bool BacklogRequested() const { return backlogRequest_; }
-  void SetVoiceSlot(int slot) { voiceSlot_ = slot; }
+  void SetVoiceSlot(int slot) {
+    voiceSlot_ = slot;
+    voiceSerial_ = players_ ? players_->GetSerial(slot) : 0;
+  }
   size_t TypedBytes() { return messagePanel_->TextDrawer().ReadOffset(); }
 };
 

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# The demo story heard and its movie seen in a real X server: the first
+# scenario is clicked through its shortest branch to the epilogue's movie; two
+# screenshots taken a second apart while the movie plays must differ, and the
+# story must go on after it. Everything the player sends to the sound card
+# goes through SDL's disk driver into a file, which must not be silent.
+# Exit code 77 (skipped) where no X server or tools are installed.
+set -uo pipefail
+build_dir="$1"
+source "$(dirname "$0")/lib/session.sh"
+e2e_require Xvfb xdotool import convert compare python3
+e2e_start_xvfb
+export SDL_AUDIODRIVER=disk
+export SDL_DISKAUDIOFILE="$work/audio.raw"
+export QUILLMO_DEBUG=1
+start_player
+click_at() { xdotool mousemove --window "$window" "$1" "$2"; sleep 0.1; xdotool click 1; }
+story_click() { click_at 400 300; sleep "${1:-0.4}"; }
+click_until() {
+  for _ in $(seq "$2"); do logged "$1" && return 0; story_click; done
+  logged "$1" || fail "no '$1' after $2 clicks"
+}
+
+settled_window
+click_at 450 376  # シナリオ
+settle
+click_at 200 440  # the first scenario's board
+sleep 0.7
+click_at 640 348  # Start
+wait_for 'scene = street' 20
+wait_for 'PLAY BGM_01a.ogg:BGM_01.ogg' 5
+# The menu's music has faded by now; from here on the mix is the story's.
+sleep 2
+story_from="$(stat -c %s "$work/audio.raw")"
+click_until 'scene = choice' 40
+sleep 1.5
+click_at 400 249  # the third choice: wait here
+wait_for 'SELECTED 2' 5
+# Clicks until the movie starts; a click while it plays would skip it.
+click_until 'cmdif_PlayMovie( ed_A01.mpg' 30
+story_to="$(stat -c %s "$work/audio.raw")"
+sleep 0.8
+shot "$work/movie1.png"
+sleep 1.0
+shot "$work/movie2.png"
+wait_for 'scene = epilogue' 10
+sleep 1.0
+shot "$work/after-movie.png"
+logged 'cannot be played' && fail "a sound or the movie could not be played"
+
+c="$(change "$work/movie1.png" "$work/movie2.png")"
+above "$c" 0.005 || fail "the movie stood still (change $c)"
+above "$(spread "$work/movie1.png")" 0.03 || fail "the movie is a flat picture"
+c="$(change "$work/movie2.png" "$work/after-movie.png")"
+above "$c" 0.01 || fail "the story did not come back after the movie (change $c)"
+
+kill "$player_pid" 2>/dev/null
+wait "$player_pid" 2>/dev/null
+player_pid=""
+# The disk driver writes the mix as it is played: 16-bit samples.
+loud="$(python3 - "$work/audio.raw" "$story_from" "$story_to" <<'PY'
+import struct, sys
+data = open(sys.argv[1], 'rb').read()[int(sys.argv[2]) & ~3:int(sys.argv[3]) & ~3]
+n = len(data) // 2
+samples = struct.unpack('<%dh' % n, data[:n * 2])
+print(sum(1 for s in samples if abs(s) > 300) / max(n, 1))
+PY
+)"
+echo "audio: $(stat -c %s "$work/audio.raw") bytes, the story's $((story_to - story_from)), share of loud samples $loud"
+above "$loud" 0.05 || fail "the story was not heard (share of loud samples $loud)"
+echo "1 passed, 0 failed"

@@ -1,0 +1,476 @@
+// The engine's music, effects and voices heard through the headless mixer:
+// each sound is a tone of its own, so what the mix holds at a moment says
+// which players run. Scripts go through the real commands and player manager.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+#include "platform/headless/HeadlessWindow.h"
+#include "runtime/base/CMultimediaTimer.h"
+#include "runtime/base/Clocks.h"
+#include "runtime/display/LayerList.h"
+#include "runtime/display/MainWindow.h"
+#include "runtime/gui/GUIManager.h"
+#include "runtime/sound/CVorbisPlayerManager.h"
+#include "runtime/sound/SoundLevelMeter.h"
+#include "runtime/sound/SoundStreamBuffer.h"
+#include "runtime/sound/VorbisStream.h"
+#include "runtime/stores/Parameters.h"
+#include "runtime/stores/quillmoFDParameters.h"
+#include "story/engine/ScriptEngine.h"
+#include "story/stage/MouthAnimater.h"
+#include "tests/runtime/text/SyntheticGlyphSource.h"
+#include "tests/story/StoryFixture.h"
+#include "tests/story/message/PanelFixture.h"
+#include "tests/support/SoundTestSupport.h"
+
+namespace {
+
+using namespace sound_test;
+
+// The tones: music intro and loop, the two effects, two voices.
+constexpr double kIntro = 300, kLoop = 500, kWind = 700, kDoor = 1100, kAyu = 1500, kYu = 1900, kOther = 2300;
+
+class SoundEngine : public ScriptEngine {
+ public:
+  SoundEngine(VariableStore* g, VariableStore* l, GUIManager* gui, CVorbisPlayerManager* players)
+      : ScriptEngine(g, l, players, gui, false) {}
+};
+
+class SoundOperations : public ScriptArchiveTest {
+ protected:
+  void SetUp() override {
+    ScriptArchiveTest::SetUp();
+    std::map<std::string, std::vector<uint8_t>> panel;
+    for (const PazWriterEntry& entry : panel_fixture::PanelPictures(dir.File("scratch.png")))
+      panel[entry.name] = entry.data;
+    Entries(4, ArchiveName(4), panel);
+    Entries(5, ArchiveName(5), {{"a.ogg", Music(kIntro, 0.5)}, {"b.ogg", Music(kLoop, 0.5)}});
+    Entries(6, ArchiveName(6), {{"ay01.ogg", Voice(kAyu, 0.6)}, {"yu01.ogg", Voice(kYu, 0.6)},
+                                {"v", Voice(kOther, 0.3)}, {"bad.ogg", {'n', 'o', 't', ' ', 'o', 'g', 'g'}}});
+    Entries(7, ArchiveName(7), {{"wind.ogg", Effect(kWind, 0.4)}, {"door.ogg", Effect(kDoor, 0.3)}});
+    Entries(8, ArchiveName(8), {{"wind.ogg", Effect(kWind, 0.4)}, {"door.ogg", Effect(kDoor, 0.3)}});
+    list.SetDirtyRectList(&dirty);
+    savedList_ = layerList;
+    layerList = &list;
+    gui.SetLayerList(&list);
+    settings = std::make_unique<quillmoFDParameters>(dir.Path());
+    settings->SetMessageSpeedTBR(0);
+    settings->SetMessageSpeedRead(0);
+    parameters = settings.get();
+    savedWindow_ = mainWindow;
+    mainWindow = &window;
+    for (Clock* c : {&waitCounter, &scriptTimer, &typingCounter, &autoTimer}) SetClock(*c, 0);
+  }
+  void TearDown() override {
+    engine.reset();
+    players.StopAll();
+    mainWindow = savedWindow_;
+    parameters = nullptr;
+    layerList = savedList_;
+    ScriptArchiveTest::TearDown();
+  }
+  static std::vector<uint8_t> Music(double f, double s) { return EncodeOgg(44100, 2, Tone(44100, 2, f, 0.25, s)); }
+  static std::vector<uint8_t> Effect(double f, double s) { return EncodeOgg(22050, 2, Tone(22050, 2, f, 0.25, s)); }
+  static std::vector<uint8_t> Voice(double f, double s) { return EncodeOgg(44100, 1, Tone(44100, 1, f, 0.25, s)); }
+
+  SoundEngine& Start(const std::string& script) {
+    Scripts({{"test.sc", script}});
+    engine = std::make_unique<SoundEngine>(&global, &local, &gui, &players);
+    EXPECT_TRUE(engine->LoadScript("test.sc"));
+    return *engine;
+  }
+  // Runs the script up to its first wait (or its end).
+  void RunToWait() {
+    for (int n = 0; n < 100 && engine->GetState() != SEST_WAIT; ++n)
+      if (!Pass()) return;
+  }
+  bool Pass() {
+    const bool goOn = engine->Exec(-1);
+    timer.Advance(10);
+    return goOn;
+  }
+  // Strength of one frequency in the left channel over [from, to) seconds
+  // of a rendering (Goertzel), relative to a full-scale sine.
+  static double Strength(const std::vector<int16_t>& stereo, double frequency, double from, double to) {
+    const std::vector<int16_t> left = Channel(stereo, 0);
+    const size_t a = static_cast<size_t>(from * 44100), b = std::min(left.size(), static_cast<size_t>(to * 44100));
+    const double w = 2 * M_PI * frequency / 44100;
+    double s1 = 0, s2 = 0;
+    for (size_t i = a; i < b; ++i) {
+      const double s = left[i] / 32768.0 + 2 * std::cos(w) * s1 - s2;
+      s2 = s1;
+      s1 = s;
+    }
+    const double power = s1 * s1 + s2 * s2 - 2 * std::cos(w) * s1 * s2;
+    return 2 * std::sqrt(power) / static_cast<double>(b - a);
+  }
+  static bool Heard(const std::vector<int16_t>& mix, double f, double from, double to) {
+    return Strength(mix, f, from, to) > 0.02;
+  }
+  int PlaysStarted() const { return CountLogged("CVorbisPlayerManager::newPlayer() returns"); }
+
+  SoundWorld world;
+  CVorbisPlayerManager players;
+  SyntheticGlyphs glyphs;
+  DirtyRectList dirty;
+  LayerList list;
+  GUIManager gui;
+  std::unique_ptr<quillmoFDParameters> settings;
+  platform::HeadlessWindow window{[] { return uint64_t{0}; }};
+  CMultimediaTimer timer{10, false};
+  VariableStore global, local;
+  std::unique_ptr<SoundEngine> engine;
+
+ private:
+  LayerList* savedList_ = nullptr;
+  platform::Window* savedWindow_ = nullptr;
+};
+
+// Music "a:b" repeated, a looping and a one-shot effect on the two channels,
+// a voice whose character is switched off and one that plays.
+TEST_F(SoundOperations, AScriptsSoundsAreHeardAsItsCommandsSay) {
+  settings->SetVoiceEnabled("yu", false);
+  SoundEngine& e = Start(
+      ".playBGM a.ogg:b.ogg 0 0\n.playBGM a.ogg:b.ogg\n.playSE wind.ogg true 0 0\n.playSE2 door.ogg f 0 0\n"
+      ".playVoice yu01.ogg\n.playVoice ay01.ogg\n.wait 1000\n");
+  RunToWait();
+  EXPECT_EQ(PlaysStarted(), 4);  // music once, two effects, one voice
+  EXPECT_EQ(e.GetContext()->bgmFilename, "a.ogg:b.ogg");
+  EXPECT_EQ(e.GetContext()->se1Filename, "wind.ogg");
+  EXPECT_EQ(e.GetContext()->se2Filename, "");  // a one-shot is not recorded
+  const int se2 = e.GetSE2Slot();
+  ASSERT_GE(se2, 0);
+
+  const std::vector<int16_t> mix = world.Listen(1.4);
+  EXPECT_TRUE(Heard(mix, kIntro, 0.05, 0.4));
+  EXPECT_FALSE(Heard(mix, kLoop, 0.05, 0.4));
+  EXPECT_TRUE(Heard(mix, kLoop, 0.8, 1.3));
+  EXPECT_FALSE(Heard(mix, kIntro, 0.8, 1.3));
+  EXPECT_TRUE(Heard(mix, kWind, 0.05, 0.3));
+  EXPECT_TRUE(Heard(mix, kWind, 0.8, 1.3));  // the looping effect goes on
+  EXPECT_TRUE(Heard(mix, kDoor, 0.05, 0.25));
+  EXPECT_FALSE(Heard(mix, kDoor, 0.8, 1.3));  // the one-shot has ended
+  EXPECT_TRUE(Heard(mix, kAyu, 0.05, 0.5));
+  EXPECT_FALSE(Heard(mix, kAyu, 0.9, 1.3));
+  EXPECT_FALSE(Heard(mix, kYu, 0.0, 1.3));  // switched off
+  players.Collect();
+  EXPECT_EQ(players.GetPlayer(se2), nullptr);
+}
+
+// Looping effects survive a repeat; a one-shot restarts; an empty name ends
+// only its own channel.
+TEST_F(SoundOperations, EffectChannelsAreIndependent) {
+  SoundEngine& e = Start(".wait 1000\n");
+  e.cmdif_PlaySE("wind.ogg", true, 0, 0);
+  e.cmdif_PlaySE2("wind.ogg", true, 0, 0);
+  const int first = e.GetSE1Slot(), second = e.GetSE2Slot();
+  e.cmdif_PlaySE("wind.ogg", true, 0, 0);
+  EXPECT_EQ(e.GetSE1Slot(), first);
+  EXPECT_EQ(PlaysStarted(), 2);
+  e.cmdif_PlaySE2("door.ogg", false, 0, 0);
+  e.cmdif_PlaySE2("door.ogg", false, 0, 0);  // the context holds "", so it starts again
+  EXPECT_EQ(PlaysStarted(), 4);
+  EXPECT_NE(e.GetSE2Slot(), second);
+  e.cmdif_PlaySE2("", false, 0, 0);
+  EXPECT_LT(e.GetSE2Slot(), 0);
+  EXPECT_EQ(e.GetSE1Slot(), first);
+  const std::vector<int16_t> mix = world.Listen(0.5);
+  EXPECT_TRUE(Heard(mix, kWind, 0.05, 0.45));
+  EXPECT_FALSE(Heard(mix, kDoor, 0.05, 0.45));
+}
+
+// A channel's number outlives its sound: once the slot holds another sound,
+// the channel must leave that sound alone.
+TEST_F(SoundOperations, AChannelNeverStopsTheSoundThatGotItsSlot) {
+  SoundEngine& e = Start(".wait 1000\n");
+  e.cmdif_PlaySE("door.ogg", false, 0, 0);
+  const int stale = e.GetSE1Slot();
+  ASSERT_EQ(stale, 1);
+  // Every other slot taken, so the door's slot is the next one handed out.
+  for (int i = 0; i < CVorbisPlayerManager::kSlotCount - 1; ++i)
+    ASSERT_GE(players.Play(7, "wind.ogg", 22050, 2, true, 100, nullptr), 0);
+  for (int i = 0; i < 200 && !players.GetPlayer(stale)->IsFinished(); ++i) world.Listen(0.05);
+  players.Collect();
+  ASSERT_EQ(players.GetPlayer(stale), nullptr);
+  e.cmdif_PlayBGM("b.ogg", 0, 0);
+  ASSERT_EQ(e.GetBGMSlot(), stale);
+  e.cmdif_PlaySE("door.ogg", false, 0, 0);  // no slot free: refused, and the music plays on
+  VorbisStream* music = players.GetPlayer(stale);
+  ASSERT_NE(music, nullptr);
+  EXPECT_FALSE(music->IsFinished());
+  EXPECT_EQ(music->GetState(), VorbisStream::kPlaying);
+  EXPECT_TRUE(Logged("ScriptEngine::cmdif_PlaySE() : door.ogg cannot be played."));
+  e.cmdif_PlayBGM("b.ogg", 1, 1);
+  EXPECT_EQ(e.GetBGMSlot(), stale);  // the same music is not restarted
+}
+
+// Fade-in n raises n points every 20 ms from silence; fade-out n lowers one
+// point every n ticks; FadeoutSE one point every 2 ticks. The fades run on
+// the decoder threads, so only their pace against the ticks is exact.
+TEST_F(SoundOperations, FadesNeverRunAheadOfTheirTicks) {
+  SoundEngine& e = Start(".wait 1000\n");
+  auto listen = [this](int ticks) {
+    for (int i = 0; i < ticks / 2; ++i) {
+      world.Listen(0.02);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  };
+  e.cmdif_PlayBGM("b.ogg", 5, 0);
+  VorbisStream* music = players.GetPlayer(e.GetBGMSlot());
+  ASSERT_NE(music, nullptr);
+  EXPECT_EQ(music->GetState(), VorbisStream::kFadingIn);
+  EXPECT_LT(music->GetSoundBuffer()->GetVolume(), 50);
+  const uint32_t start = frameTick.load();
+  for (int i = 0; i < 500 && music->GetState() != VorbisStream::kPlaying; ++i) listen(2);
+  EXPECT_EQ(music->GetState(), VorbisStream::kPlaying);
+  EXPECT_EQ(music->GetSoundBuffer()->GetVolume(), 100);
+  EXPECT_GE(frameTick.load() - start, 38u);  // 20 steps, the first at once
+
+  e.cmdif_PlaySE("wind.ogg", true, 0, 0);
+  VorbisStream* wind = players.GetPlayer(e.GetSE1Slot());
+  ASSERT_NE(wind, nullptr);
+  e.cmdif_PlayBGM("", 0, 10);  // one point every 100 ms
+  e.FadeoutSE();               // one point every 20 ms
+  EXPECT_EQ(e.GetContext()->bgmFilename, "");
+  EXPECT_EQ(e.GetContext()->se1Filename, "wind.ogg");  // kept for the replay
+  EXPECT_LT(e.GetBGMSlot(), 0);
+  EXPECT_LT(e.GetSE1Slot(), 0);
+  listen(100);
+  EXPECT_EQ(music->GetState(), VorbisStream::kFadingOut);
+  EXPECT_GE(music->GetSoundBuffer()->GetVolume(), 89);
+  EXPECT_LT(music->GetSoundBuffer()->GetVolume(), 100);
+  EXPECT_GE(wind->GetSoundBuffer()->GetVolume(), 49);
+  EXPECT_LT(wind->GetSoundBuffer()->GetVolume(), music->GetSoundBuffer()->GetVolume());
+}
+
+TEST_F(SoundOperations, MusicStoppedByAFadeStartsAnewWithTheSameName) {
+  SoundEngine& e = Start(".wait 1000\n");
+  e.cmdif_PlayBGM("b.ogg", 0, 0);
+  e.FadeoutBGM();
+  e.cmdif_PlayBGM("b.ogg", 0, 0);
+  EXPECT_EQ(PlaysStarted(), 2);
+  EXPECT_GE(e.GetBGMSlot(), 0);
+}
+
+// Muted kinds record their names but play nothing.
+TEST_F(SoundOperations, MutedKindsRecordButDoNotPlay) {
+  settings->SetMuteBGM(true);
+  settings->SetMuteSE(true);
+  SoundEngine& e = Start(".wait 1000\n");
+  e.cmdif_PlayBGM("b.ogg", 0, 0);
+  e.cmdif_PlaySE("wind.ogg", true, 0, 0);
+  EXPECT_EQ(PlaysStarted(), 0);
+  EXPECT_EQ(e.GetContext()->bgmFilename, "b.ogg");
+  EXPECT_EQ(e.GetContext()->se1Filename, "wind.ogg");
+}
+
+// The first two bytes of a voice name pick the character's switch; unknown
+// codes share the switch of the other characters.
+TEST_F(SoundOperations, VoiceSwitchesByCharacter) {
+  struct Row {
+    const char* name;
+    const char* off;  // the switch turned off, or none
+    bool mute;
+    bool result;
+    bool plays;
+  };
+  const Row rows[] = {
+      {"yu01.ogg", nullptr, false, true, true},  {"yu01.ogg", "yu", false, false, false},
+      {"ay01.ogg", "yu", false, true, true},     {"ay01.ogg", "ot", false, false, false},
+      {"v", "ot", false, true, true},  // one byte: no switch is looked at
+      {"yu01.ogg", nullptr, true, true, false},  {"", nullptr, false, false, false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.name) + (r.off ? std::string(" off:") + r.off : "") + (r.mute ? " muted" : ""));
+    settings->SetVoiceEnabled("yu", true);
+    settings->SetVoiceEnabled("ot", true);
+    if (r.off) settings->SetVoiceEnabled(r.off, false);
+    settings->SetMuteVoice(r.mute);
+    SoundEngine& e = Start(".wait 1000\n");
+    EXPECT_EQ(e.PlayVoice(r.name), r.result);
+    EXPECT_EQ(e.GetVoiceSlot() >= 0, r.plays);
+    e.StopVoice();
+    EXPECT_LT(e.GetVoiceSlot(), 0);
+    players.Collect();
+  }
+}
+
+// "\v" holds the text until the voice has been heard to its end.
+TEST_F(SoundOperations, AnInlineVoiceWaitEndsWithTheVoice) {
+  settings->SetMessageSpeedTBR(50);
+  SoundEngine& e = Start(".panel 1 255\n.message 1 ay01.ogg * 一\\v二\n.wait 1000\n");
+  for (int n = 0; n < 50 && e.GetState() != SEST_INLINE_WAITVOICE; ++n) Pass();
+  ASSERT_EQ(e.GetState(), SEST_INLINE_WAITVOICE);
+  ASSERT_GE(e.GetVoiceSlot(), 0);
+  double heard = 0;
+  while (heard < 3.0 && e.GetState() == SEST_INLINE_WAITVOICE) {
+    world.Listen(0.05);
+    heard += 0.05;
+    Pass();
+  }
+  EXPECT_NE(e.GetState(), SEST_INLINE_WAITVOICE);
+  EXPECT_LT(e.GetVoiceSlot(), 0);
+  EXPECT_GE(heard, 0.55);  // not before the voice's 0.6 s have been heard
+  EXPECT_LE(heard, 1.5);
+}
+
+TEST_F(SoundOperations, AMutedVoiceDoesNotHoldTheText) {
+  settings->SetMuteVoice(true);
+  settings->SetMessageSpeedTBR(50);  // a glyph every 10 ticks: the wait comes between the two
+  SoundEngine& e = Start(".panel 1 255\n.message 1 ay01.ogg * 一\\v二\n.wait 1000\n");
+  int passes = 0;
+  for (; passes < 100 && e.GetState() != SEST_WAITCLICK; ++passes) Pass();
+  EXPECT_TRUE(Logged("SEST_INLINE_WAITVOICE complete"));
+  EXPECT_EQ(e.GetState(), SEST_WAITCLICK);
+  EXPECT_EQ(PlaysStarted(), 0);
+}
+
+// The voice's own level, measured as it is heard, opens and closes a mouth.
+TEST_F(SoundOperations, AVoiceLevelMovesAMouth) {
+  Entries(6, ArchiveName(6), {{"ay02.ogg", [] {
+                                 // Syllables: 250 ms of tone, 250 ms of silence, three times.
+                                 std::vector<float> s;
+                                 for (int k = 0; k < 3; ++k) {
+                                   std::vector<float> t = Tone(44100, 1, 220, 0.5, 0.25);
+                                   s.insert(s.end(), t.begin(), t.end());
+                                   s.insert(s.end(), 44100 / 4, 0.0f);
+                                 }
+                                 return EncodeOgg(44100, 1, s);
+                               }()}});
+  SoundEngine& e = Start(".wait 1000\n");
+  MouthAnimater mouth("ayu", &list, false);
+  ASSERT_TRUE(e.PlayVoice("ay02.ogg"));
+  int frames[3] = {0, 0, 0};
+  int closedAfterOpen = 0;
+  bool wasOpen = false;
+  for (int i = 0; i < 80; ++i) {
+    world.Listen(0.03);
+    mouth.UpdateLevel(*e.GetVoiceLevel());
+    ++frames[mouth.CurrentFrame()];
+    if (mouth.CurrentFrame() == 2) wasOpen = true;
+    if (wasOpen && mouth.CurrentFrame() == 0) ++closedAfterOpen;
+  }
+  EXPECT_GT(frames[1], 0);
+  EXPECT_GT(frames[2], 0);
+  EXPECT_GT(closedAfterOpen, 0);
+  e.Exec(-1);
+  EXPECT_LT(e.GetVoiceSlot(), 0);
+}
+
+// The demo's own voices, as the build made them: each opens a mouth fully
+// and closes it again between its words.
+TEST_F(SoundOperations, TheDemoVoicesMoveTheMouths) {
+  // Read with the built-in keys, which the demo build packs with.
+  ArchiveKeys keys;
+  auto objects = std::make_unique<ArchiveKeyObjects>();
+  objects->Build(keys);
+  PazArchive* voices = GetArchive(6);
+  voices->Close();
+  ConfigureArchive(*voices, 6, *objects);
+  ASSERT_TRUE(voices->Open((std::string(QUILLMO_BINARY_DIR) + "/voice").c_str()));
+  SoundEngine& e = Start(".wait 1000\n");
+  for (const char* name : {"yu0101.ogg", "yu0102.ogg", "yu0103.ogg", "ay0101.ogg", "ay0102.ogg", "ay0103.ogg"}) {
+    SCOPED_TRACE(name);
+    MouthAnimater mouth(name, &list, false);
+    ASSERT_TRUE(e.PlayVoice(name));
+    ASSERT_GE(e.GetVoiceSlot(), 0);
+    bool open = false, closedAgain = false;
+    for (int i = 0; i < 200 && e.GetVoiceSlot() >= 0; ++i) {
+      world.Listen(0.03);
+      mouth.UpdateLevel(*e.GetVoiceLevel());
+      open = open || mouth.CurrentFrame() == 2;
+      closedAgain = closedAgain || (open && mouth.CurrentFrame() == 0);
+      e.UpdateFrame();
+    }
+    EXPECT_LT(e.GetVoiceSlot(), 0);
+    EXPECT_TRUE(open);
+    EXPECT_TRUE(closedAgain);
+    players.Collect();
+  }
+  engine.reset();
+  voices->Close();
+}
+
+// Missing and damaged entries: one line each, and the story goes on.
+TEST_F(SoundOperations, MissingOrDamagedSoundsAreLoggedAndSkipped) {
+  SoundEngine& e = Start(
+      ".playBGM gone.ogg 0 0\n.playSE gone.ogg true\n.playSE2 a.ogg:gone.ogg\n.playVoice bad.ogg\n"
+      ".set after = 1\n.wait 1000\n");
+  RunToWait();
+  std::string after;
+  EXPECT_EQ(local.Get("after", after), 0);
+  EXPECT_EQ(CountLogged("ScriptEngine::cmdif_PlayBGM() : gone.ogg cannot be played."), 1);
+  EXPECT_EQ(CountLogged("ScriptEngine::cmdif_PlaySE() : gone.ogg cannot be played."), 1);
+  EXPECT_EQ(CountLogged("ScriptEngine::cmdif_PlaySE2() : a.ogg:gone.ogg cannot be played."), 1);
+  EXPECT_EQ(e.GetContext()->bgmFilename, "gone.ogg");  // tried again by a replay
+  for (int i = 0; i < 100 && e.GetVoiceSlot() >= 0; ++i) {
+    world.Listen(0.01);
+    Pass();
+  }
+  EXPECT_LT(e.GetVoiceSlot(), 0);
+  EXPECT_EQ(CountLogged("VorbisStream : bad.ogg is not Ogg Vorbis."), 1);
+}
+
+TEST_F(SoundOperations, AMissingMovieIsLoggedAfterTheAutomaticSave) {
+  SoundEngine& e = Start(".movie 3 gone.mpg 800 600 t\n.set after = 1\n.wait 1000\n");
+  std::vector<std::string> calls;
+  e.SetCallRecorder([&](const std::string& c) { calls.push_back(c); });
+  e.cmdif_PlayBGM("b.ogg", 0, 0);
+  RunToWait();
+  // Recorded while saving is not built; once it is, the save is on disk.
+  EXPECT_TRUE(std::find(calls.begin(), calls.end(), "autoSave()") != calls.end() ||
+              std::filesystem::exists(dir.File("save/embr0000.sav")));
+  EXPECT_EQ(CountLogged("ScriptEngine::cmdif_PlayMovie() : gone.mpg cannot be played."), 1);
+  EXPECT_LT(e.GetBGMSlot(), 0);  // the music was faded for the movie
+  EXPECT_EQ(e.GetContext()->bgmFilename, "b.ogg");
+  std::string after;
+  EXPECT_EQ(local.Get("after", after), 0);
+}
+
+// The settings act at once on what plays: a new volume, a mute.
+TEST_F(SoundOperations, SoundSettingsActAtOnce) {
+  SoundEngine& e = Start(".wait 1000\n");
+  e.cmdif_PlayBGM("b.ogg", 0, 0);
+  e.cmdif_PlaySE("wind.ogg", true, 0, 0);
+  VorbisStream* music = players.GetPlayer(e.GetBGMSlot());
+  VorbisStream* wind = players.GetPlayer(e.GetSE1Slot());
+  settings->SetVolumeBGM(40);
+  settings->SetMuteSE(true);
+  e.SoundPropertyChanged();
+  EXPECT_EQ(music->GetSoundBuffer()->GetVolume(), 40);
+  EXPECT_EQ(wind->GetState(), VorbisStream::kFadingOut);
+  EXPECT_LT(e.GetSE1Slot(), 0);
+  EXPECT_EQ(e.GetContext()->se1Filename, "wind.ogg");
+  // Unmuted, the replay of the context brings the effect back.
+  settings->SetMuteSE(false);
+  e.GetContext()->ApplySound(&e);
+  EXPECT_GE(e.GetSE1Slot(), 0);
+}
+
+// Writer and reader on two threads: a reading never pairs one segment's
+// count with another segment's level.
+TEST(SoundLevelMeterThreads, AReadingIsOneSegmentsRecord) {
+  SoundLevelMeter meter;
+  std::atomic<bool> done{false};
+  std::thread writer([&] {
+    for (int k = 1; k <= 200000; ++k) meter.Publish(k * 3, (k & 1) != 0);
+    done = true;
+  });
+  int checked = 0, wrong = 0;
+  while (!done.load()) {
+    const SoundLevelMeter::Reading r = meter.Read();
+    if (r.segments == 0) continue;
+    wrong += r.level != r.segments * 3 || r.updated != ((r.segments & 1) != 0);
+    ++checked;
+  }
+  writer.join();
+  EXPECT_GT(checked, 0);
+  EXPECT_EQ(wrong, 0);
+}
+
+}  // namespace
