@@ -74,7 +74,10 @@ void ScriptEngine::StartChannel(int& slot, uint64_t& serial, int archive, const 
                                 const char* operation) {
   slot = -1;
   serial = 0;
-  if (players_ == nullptr) return;
+  if (players_ == nullptr) {
+    DebugPrintf("ScriptEngine::%s() : %s cannot be played.\n", operation, name.c_str());
+    return;
+  }
   slot = fadeIn < 1 ? players_->Play(archive, name, sampleRate, channels, loop, volume, meter)
                     : players_->PlayFadeIn(archive, name, sampleRate, channels, loop, volume, meter, kFadeInterval,
                                            fadeIn);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/DebugOutput.h"
 #include "platform/headless/HeadlessWindow.h"
 #include "runtime/base/CMultimediaTimer.h"
 #include "runtime/base/Clocks.h"
@@ -63,6 +64,13 @@ class BacklogBrowsing : public ScriptArchiveTest {
  protected:
   void SetUp() override {
     ScriptArchiveTest::SetUp();
+    // Without a player manager a voice start shows only as its log line.
+    debug_output::SetSink([this](const std::string& line) {
+      lines.push_back(line);
+      const std::string head = "ScriptEngine::PlayVoice() : ", tail = " cannot be played.\n";
+      if (line.rfind(head, 0) == 0 && line.size() > head.size() + tail.size())
+        calls.push_back("PlayVoice(" + line.substr(head.size(), line.size() - head.size() - tail.size()) + ")");
+    });
     std::vector<PazWriterEntry> sys = panel_fixture::PanelPictures(dir.File("scratch.png"));
     std::map<std::string, std::vector<uint8_t>> files;
     for (const PazWriterEntry& entry : sys) files[entry.name] = entry.data;
