@@ -162,7 +162,7 @@ TEST_F(EngineTest, AChoiceIsTakenOnceEvenWhenItsLabelIsMissing) {
 }
 
 TEST_F(EngineTest, OperationsNotBuiltYetSaySoOnceAndAreRecorded) {
-  Scripts({{"test.sc", ".playBGM a.ogg\n.playBGM b.ogg * 3\n.effect Snow * 0 0\n.end\n"}});
+  Scripts({{"test.sc", ".playBGM a.ogg\n.playBGM b.ogg * 3\n.end\n"}});
   TestEngine e(&global, &local);
   std::vector<std::string> calls;
   e.SetCallRecorder([&calls](const std::string& c) {
@@ -171,10 +171,9 @@ TEST_F(EngineTest, OperationsNotBuiltYetSaySoOnceAndAreRecorded) {
   ASSERT_TRUE(e.LoadScript("test.sc"));
   while (Pass(e)) {
   }
-  EXPECT_EQ(calls, (std::vector<std::string>{"cmdif_PlayBGM(a.ogg,1,1)", "cmdif_PlayBGM(b.ogg,2,3)",
-                                             "cmdif_SetEffect(Snow,,0,0)"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"cmdif_PlayBGM(a.ogg,1,1)", "cmdif_PlayBGM(b.ogg,2,3)"}));
   EXPECT_EQ(CountLogged("ScriptEngine::cmdif_PlayBGM() : not built yet.\n"), 1);
-  EXPECT_EQ(CountLogged("ScriptEngine::UpdateEffect() : not built yet.\n"), 1);
+  EXPECT_EQ(CountLogged("ScriptEngine::UpdateMenuBar() : not built yet.\n"), 1);
 }
 
 TEST_F(EngineTest, IllegalStatesAreLoggedEveryPass) {
