@@ -17,10 +17,14 @@ constexpr int64_t kClockCap = int64_t(1) << 40;
 }  // namespace
 
 SECrossing::SECrossing() {
+  // One line for a missing clip, not one per bell.
+  PazArchive* archive = GetArchive(kArchive);
   for (WaveSound& bell : bells_) {
     bell.SetDevice(soundDevice);
-    PazArchive* archive = GetArchive(kArchive);
-    if (!archive || !bell.Load(archive, "crossing.wav")) DebugPrintf("SECrossing : crossing.wav load failed.\n");
+    if (!archive || !bell.Load(archive, "crossing.wav")) {
+      DebugPrintf("SECrossing : crossing.wav load failed.\n");
+      break;
+    }
   }
   for (int i = 0; i < 2; ++i) lamps_[size_t(i)].Load(kArchive, kLampNames[i], true);
 }
