@@ -333,6 +333,8 @@ void ScriptEngine::StepShake() {
     return;
   }
   const int32_t a = scrollSpeed_;
+  // A shift past the screen shows only black; held there it can be negated.
+  const int32_t shift = std::clamp(a, -kFrameWidth, kFrameWidth);
   const bool even = shakeStep_ % 2 == 0;
   switch (mode) {
     case kZoom:
@@ -349,17 +351,17 @@ void ScriptEngine::StepShake() {
       frame->Copy(even ? work : snapshot);
       break;
     case kShakeVertical:
-      ShiftSnapshot(0, even ? -a : a);
+      ShiftSnapshot(0, even ? -shift : shift);
       break;
     case kShakeHorizontal:
-      ShiftSnapshot(even ? -a : a, 0);
+      ShiftSnapshot(even ? -shift : shift, 0);
       break;
     case kShakeRandom:
       switch (ProgramRand() % 8) {
-        case 0: case 1: ShiftSnapshot(-a, 0); break;
-        case 2: case 3: ShiftSnapshot(a, 0); break;
-        case 4: case 5: ShiftSnapshot(0, a); break;
-        default: ShiftSnapshot(0, -a); break;
+        case 0: case 1: ShiftSnapshot(-shift, 0); break;
+        case 2: case 3: ShiftSnapshot(shift, 0); break;
+        case 4: case 5: ShiftSnapshot(0, shift); break;
+        default: ShiftSnapshot(0, -shift); break;
       }
       break;
     case kWobble: {
