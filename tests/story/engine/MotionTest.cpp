@@ -511,10 +511,16 @@ TEST_F(Motion, SeededEffectsGiveTheSameFramesAtTheSameTicks) {
     }
     return hashes;
   };
-  for (const char* method : {"Snow", "SnowH", "Rain", "RainH", "Crossing", "WScroll"}) {
+  // The frame at tick 300, pinned: a change to how an effect moves or draws shows here.
+  const std::pair<const char*, uint64_t> pinned[] = {
+      {"Snow", 0x10593f5efc5fe60bull},  {"SnowH", 0x287eac6219d598d6ull},    {"Rain", 0xad6fd9284088e408ull},
+      {"RainH", 0xda3154d1fb889b94ull}, {"Crossing", 0x54f138dddc8d837bull}, {"WScroll", 0x3b37cb15e65c110full},
+  };
+  for (const auto& [method, at300] : pinned) {
     SCOPED_TRACE(method);
     const std::vector<uint64_t> first = run(method);
     EXPECT_EQ(run(method), first);
+    EXPECT_EQ(first.back(), at300);
     // And they move.
     EXPECT_NE(first.front(), first.back());
   }
