@@ -26,8 +26,6 @@
 #define PENDING_OPERATIONS(X)                                                                              \
   /* sound, voices and movies */                                                                           \
   /* scrolls, shakes and screen effects */                                                                 \
-  X(cmdif_VScroll) X(cmdif_HScroll) X(cmdif_Scroll) X(cmdif_WScroll) X(cmdif_EndScroll)                    \
-  X(cmdif_ShakeScreen) X(cmdif_SetEffect) X(DeleteScreenEffect) X(UpdateEffect) X(StepPictureMotion)      \
   /* the backlog and the menu bar */                                                                       \
   /* saving and loading */                                                                                 \
   X(SaveGame) X(LoadGame) X(autoSave)                                                                      \
@@ -435,32 +433,6 @@ void ScriptEngine::cmdif_End() {
 // ---- Operations of later parts ----
 // Each block below goes to its own file when its part is built.
 
-
-// -- scrolls, shakes and screen effects --
-void ScriptEngine::cmdif_VScroll(int target, int speed) { NotBuilt(Pending::cmdif_VScroll, target, speed); }
-void ScriptEngine::cmdif_HScroll(int target, int speed) { NotBuilt(Pending::cmdif_HScroll, target, speed); }
-void ScriptEngine::cmdif_Scroll(int targetX, int targetY, int speed) {
-  NotBuilt(Pending::cmdif_Scroll, targetX, targetY, speed);
-}
-void ScriptEngine::cmdif_WScroll(int period, int speed) { NotBuilt(Pending::cmdif_WScroll, period, speed); }
-void ScriptEngine::cmdif_EndScroll(bool now) { NotBuilt(Pending::cmdif_EndScroll, now); }
-void ScriptEngine::cmdif_ShakeScreen(const std::string& kind, int amplitude, int duration) {
-  NotBuilt(Pending::cmdif_ShakeScreen, kind, amplitude, duration);
-}
-void ScriptEngine::cmdif_SetEffect(const std::string& method, const std::string& file, int count, int speed) {
-  NotBuilt(Pending::cmdif_SetEffect, method, file, count, speed);
-}
-void ScriptEngine::UpdateEffect() { NotBuilt(Pending::UpdateEffect); }
-void ScriptEngine::DeleteScreenEffect() {
-  effectEndPending_ = false;
-  NotBuilt(Pending::DeleteScreenEffect);
-}
-// A state whose work is not built goes back to running commands.
-void ScriptEngine::StepPictureMotion() {
-  NotBuilt(Pending::StepPictureMotion);
-  scrollMode_ = 0;
-}
-// -- end of scrolls, shakes and screen effects --
 
 // -- the backlog and the menu bar --
 // -- end of the backlog and the menu bar --

@@ -384,7 +384,40 @@ class ScriptEngine : public GUIListener,
   // ---- end of sound ----
 
   // ---- Scrolls, shakes and screen effects (ScriptEngineMotion.cpp) ----
+ public:
+  int GetScrollMode() const { return scrollMode_; }
+  int32_t GetBackgroundX() const { return bgX_; }
+  int32_t GetBackgroundY() const { return bgY_; }
+  // The class is named here first (at namespace scope); its header stays out of this one.
+  class ScreenEffect* GetScreenEffect() const { return screenEffect_.get(); }
+  // Ends a running scroll or shake at once: a scroll stands on its target, a
+  // shake puts the still picture back and has the whole screen drawn anew.
+  // A new stage (and so a load, which replays one) calls it first.
+  void EndPictureMotion();
+
  protected:
+  // Deletes the effect where its type is complete.
+  struct ScreenEffectDeleter {
+    void operator()(ScreenEffect* effect) const;
+  };
+  // A set-up's common start: the clock from 0, no step drawn yet.
+  void StartMotion(int mode);
+  void StepScroll();
+  void StepShake();
+  // Shows a scroll's new background offset when it moved.
+  void DrawScrollPosition(int32_t x, int32_t y, bool wrap);
+  void EndShake();
+  // Copies the still picture into the frame moved by (dx, dy); the band left
+  // uncovered is black.
+  void ShiftSnapshot(int32_t dx, int32_t dy);
+
+  int32_t scrollStart_ = 0, scrollTarget_ = 0;
+  int32_t scrollStartX_ = 0, scrollStartY_ = 0, scrollTargetX_ = 0, scrollTargetY_ = 0;
+  int32_t scrollSpeed_ = 0;
+  int32_t waveAmplitude_ = 0, wavePeriod_ = 0;
+  int32_t shakeStep_ = 0;
+  int64_t scrollLastTick_ = -1;
+  std::unique_ptr<ScreenEffect, ScreenEffectDeleter> screenEffect_;
   // ---- end of motion ----
 
   // ---- The backlog and its browsing (ScriptEngineBacklog.cpp) ----

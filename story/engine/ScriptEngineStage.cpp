@@ -35,7 +35,8 @@ bool ScriptEngine::InBacklog() const {
 void ScriptEngine::cmdif_SetStage(const std::string& fg, const std::string& bg, int x, int y,
                                   const std::vector<std::string>& stands, const std::vector<int>& positions) {
   if (context_) context_->SetStage(fg, bg, x, y, stands, positions);
-  if (scrollMode_ != 0) cmdif_EndScroll(true);
+  // The old picture shows the scroll on its target, or the unshaken screen.
+  EndPictureMotion();
   bgX_ = x;
   bgY_ = y;
   ApplyStage(IsSkipping());

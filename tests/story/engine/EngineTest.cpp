@@ -161,21 +161,6 @@ TEST_F(EngineTest, AChoiceIsTakenOnceEvenWhenItsLabelIsMissing) {
   EXPECT_EQ(e.GetPointer(), 1);
 }
 
-TEST_F(EngineTest, OperationsNotBuiltYetSaySoOnceAndAreRecorded) {
-  Scripts({{"test.sc", ".effect Snow * 0 0\n.effect Rain * 0 0\n.end\n"}});
-  TestEngine e(&global, &local);
-  std::vector<std::string> calls;
-  e.SetCallRecorder([&calls](const std::string& c) {
-    if (c.rfind("cmdif_", 0) == 0) calls.push_back(c);
-  });
-  ASSERT_TRUE(e.LoadScript("test.sc"));
-  while (Pass(e)) {
-  }
-  EXPECT_EQ(calls, (std::vector<std::string>{"cmdif_SetEffect(Snow,,0,0)", "cmdif_SetEffect(Rain,,0,0)"}));
-  EXPECT_EQ(CountLogged("ScriptEngine::cmdif_SetEffect() : not built yet.\n"), 1);
-  EXPECT_EQ(CountLogged("ScriptEngine::UpdateEffect() : not built yet.\n"), 1);
-}
-
 TEST_F(EngineTest, IllegalStatesAreLoggedEveryPass) {
   Scripts({{"test.sc", ".end\n"}});
   TestEngine e(&global, &local);

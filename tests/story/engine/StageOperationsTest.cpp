@@ -36,7 +36,6 @@ class TestEngine : public ScriptEngine {
   TestEngine(VariableStore* g, VariableStore* l) : ScriptEngine(g, l, nullptr, nullptr, false) {}
   int Ran() const { return commandCounter_; }
   void SetPlayMode(int mode) { playMode_ = mode; }
-  void AskEffectEnd() { effectEndPending_ = true; }
   bool EffectEndAsked() const { return effectEndPending_; }
 };
 
@@ -438,21 +437,19 @@ TEST_F(StagePictures, TheOldScreenKeepsItsOwnFacesOnly) {
 
 TEST_F(StagePictures, AnEffectsEndIsCarriedOutByTheNextStageOnlyOnce) {
   Start("type0.sc");
-  std::vector<std::string> calls;
-  engine->SetCallRecorder([&calls](const std::string& c) {
-    if (c == "DeleteScreenEffect()") calls.push_back(c);
-  });
-  engine->AskEffectEnd();
+  engine->cmdif_SetEffect("Rain", "", -1, -1);
+  engine->cmdif_SetEffect("end", "", -1, -1);
   RunCommands(3);
-  EXPECT_EQ(calls.size(), 1u);
+  EXPECT_EQ(engine->GetScreenEffect(), nullptr);
   EXPECT_FALSE(engine->EffectEndAsked());
   // A later stage change leaves the effect that came after alone.
+  engine->cmdif_SetEffect("Rain", "", -1, -1);
   RunCommands(4);
   for (int i = 0; i < 500 && engine->GetState() == SEST_TRANSITION; ++i) {
     SetClock(transitionClock, 10 * (i + 1));
     ASSERT_TRUE(engine->Exec(-1));
   }
-  EXPECT_EQ(calls.size(), 1u);
+  EXPECT_NE(engine->GetScreenEffect(), nullptr);
 }
 
 TEST_F(StagePictures, FinishTransitionShowsTheNewStageAtOnce) {

@@ -21,6 +21,7 @@
 #include "runtime/sound/CVorbisPlayerManager.h"
 #include "runtime/stores/Parameters.h"
 #include "runtime/stores/quillmoFDParameters.h"
+#include "story/effects/ScreenEffect.h"
 #include "story/engine/SceneGame.h"
 #include "story/engine/ScriptEngine.h"
 #include "story/message/MessagePanel.h"
@@ -42,6 +43,17 @@ class WordsEngine : public ScriptEngine {
     voiceSerial_ = players_ ? players_->GetSerial(slot) : 0;
   }
   size_t TypedBytes() { return messagePanel_->TextDrawer().ReadOffset(); }
+  void RunEffect(ScreenEffect* effect) { screenEffect_.reset(effect); }
+};
+
+// Counts its steps.
+class CountingEffect : public ScreenEffect {
+ public:
+  explicit CountingEffect(int* steps) : steps_(steps) {}
+  void Update(uint32_t) override { ++*steps_; }
+
+ private:
+  int* steps_;
 };
 
 class WordsTest : public ScriptArchiveTest {
@@ -301,7 +313,7 @@ TEST_F(WordsTest, AutoModeStepsTheFrameOncePerPass) {
   settings->SetMessageSpeedAutoPlay(100);
   ASSERT_GE(RunTo(*e, SEST_WAITCLICK), 0);
   int effects = 0;
-  e->SetCallRecorder([&](const std::string& c) { effects += c == "UpdateEffect()"; });
+  e->RunEffect(new CountingEffect(&effects));
   for (int i = 0; i < 10; ++i) Pass(*e);
   EXPECT_EQ(effects, 10);
 }

@@ -1,0 +1,227 @@
+// The story's motion hot paths, each beside its yardstick in one run:
+// - a pass of heavy snow (the blown form, 50 flakes) over a stage whose page
+//   holds ten stands: the effect's step and the composition of the dirty
+//   rectangles it leaves, against pixman copying the same stage and laying
+//   the same flakes over it as OVER sprites;
+// - one shake step of each kind against one full-frame copy.
+#include <benchmark/benchmark.h>
+#include <pixman.h>
+
+#include <climits>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "runtime/archive/Archives.h"
+#include "runtime/archive/PazWriter.h"
+#include "runtime/base/Clocks.h"
+#include "runtime/base/RandomGenerator.h"
+#include "runtime/display/DirtyRectList.h"
+#include "runtime/display/InitGraphics.h"
+#include "runtime/display/LayerList.h"
+#include "runtime/image/CImage.h"
+#include "runtime/stores/VariableStore.h"
+#include "story/effects/SESnowH.h"
+#include "story/engine/ScriptEngine.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestArchives.h"
+
+namespace {
+
+constexpr int kW = 800, kH = 600;
+
+void Fill(CImage& image, uint32_t seed, int alpha) {
+  std::mt19937 rng(seed);
+  auto* p = reinterpret_cast<uint32_t*>(image.Bits());
+  for (size_t i = 0, n = size_t(image.Width()) * image.Height(); i < n; ++i)
+    p[i] = (rng() & 0x00FFFFFFu) | (uint32_t(alpha < 0 ? rng() & 0xFF : alpha) << 24);
+}
+
+// A soft round flake of the given size, white, alpha falling to the rim.
+void Flake(CImage& image, int size) {
+  image.Create(size, size, 32);
+  auto* p = reinterpret_cast<uint32_t*>(image.Bits());
+  const float r = size / 2.0f;
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const float dx = x + 0.5f - r, dy = y + 0.5f - r, d = std::sqrt(dx * dx + dy * dy) / r;
+      const int a = d >= 1 ? 0 : int(255 * (1 - d));
+      p[y * size + x] = uint32_t(a) << 24 | 0xFFFFFF;
+    }
+}
+
+// The flake pictures in every archive of a temporary program folder.
+struct FlakeArchives {
+  FlakeArchives() {
+    CImage pictures[3];
+    const int sizes[3] = {6, 10, 16};
+    const char* names[3] = {"snowS.png", "snowM.png", "snowL.png"};
+    std::vector<PazWriterEntry> entries;
+    for (int i = 0; i < 3; ++i) {
+      Flake(pictures[i], sizes[i]);
+      const std::string path = dir.File("flake.png");
+      pictures[i].SavePNG(path);
+      std::ifstream in(path, std::ios::binary);
+      entries.push_back({names[i], std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {})});
+    }
+    for (int n = 0; n < kArchiveCount; ++n) {
+      std::string error;
+      WritePazPart(dir.File(std::string(ArchiveName(n)) + ".paz"), entries, OptionsFor(n), &error);
+    }
+    CreateArchives(dir.Path());
+    OpenArchives(dir.Path());
+  }
+  ~FlakeArchives() { DestroyArchives(); }
+  TempDir dir;
+};
+
+// The stage page: a background with ten stands blended in, as a stage leaves it.
+void StagePage(CImage& page) {
+  page.Create(kW, kH, 32);
+  Fill(page, 1, 255);
+  CImage stand(180, 420, 32);
+  Fill(stand, 2, -1);
+  for (int i = 0; i < 10; ++i) {
+    const POINT at{i * 62, kH - 420};
+    page.AlphaBltAt(&stand, &at);
+  }
+}
+
+void BM_HeavySnowPass(benchmark::State& state) {
+  FlakeArchives archives;
+  DirtyRectList dirty;
+  LayerList list;
+  list.SetDirtyRectList(&dirty);
+  CImage page, frame(kW, kH, 32);
+  StagePage(page);
+  Layer pageLayer(&page), effect;
+  pageLayer.shown = true;
+  pageLayer.opaqueCopy = true;
+  effect.priority = kEffectLayerPriority;
+  list.Add(&pageLayer);
+  list.Add(&effect);
+  SeedProgramRand(1);
+  SESnowH snow;
+  snow.Attach(&list, &effect, nullptr);
+  list.Compose(&frame, true);
+  dirty.Reset();
+  uint32_t now = 0;
+  // Into full intensity and a steady stream of flakes first.
+  for (int i = 0; i < 200; ++i) {
+    snow.Update(now += 10);
+    list.Compose(&frame, true);
+    dirty.Reset();
+  }
+  for (auto _ : state) {
+    snow.Update(now += 10);
+    list.Compose(&frame, true);
+    dirty.Reset();
+    benchmark::ClobberMemory();
+  }
+}
+
+// pixman: the whole stage copied, then every live flake laid over it.
+void BM_HeavySnowPassPixman(benchmark::State& state) {
+  FlakeArchives archives;
+  DirtyRectList dirty;
+  LayerList list;
+  list.SetDirtyRectList(&dirty);
+  CImage page, frame(kW, kH, 32);
+  StagePage(page);
+  Layer effect;
+  effect.priority = kEffectLayerPriority;
+  list.Add(&effect);
+  SeedProgramRand(1);
+  SESnowH snow;
+  snow.Attach(&list, &effect, nullptr);
+  uint32_t now = 0;
+  for (int i = 0; i < 200; ++i) {
+    snow.Update(now += 10);
+    dirty.Reset();
+  }
+  // Where the snow puts its flakes over 256 steps, replayed: only the composing is timed.
+  struct Sprite {
+    int size, x, y;
+  };
+  std::vector<std::vector<Sprite>> steps(256);
+  for (auto& step : steps) {
+    snow.Update(now += 10);
+    dirty.Reset();
+    for (int i = 0; i < SESnow::kFlakes; ++i)
+      if (snow.Flake(i).alive) step.push_back({snow.Flake(i).size, snow.Flake(i).x, snow.Flake(i).y});
+  }
+  CImage flakes[3];
+  const int sizes[3] = {6, 10, 16};
+  for (int i = 0; i < 3; ++i) Flake(flakes[i], sizes[i]);
+  auto wrap = [](CImage& image) {
+    return pixman_image_create_bits(PIXMAN_a8r8g8b8, image.Width(), image.Height(),
+                                    reinterpret_cast<uint32_t*>(image.Bits()), image.Pitch());
+  };
+  pixman_image_t* src = wrap(page);
+  pixman_image_t* dst = wrap(frame);
+  pixman_image_t* sprites[3] = {wrap(flakes[0]), wrap(flakes[1]), wrap(flakes[2])};
+  size_t k = 0;
+  for (auto _ : state) {
+    pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, 0, 0, 0, 0, 0, 0, kW, kH);
+    for (const Sprite& f : steps[k++ & 255])
+      pixman_image_composite32(PIXMAN_OP_OVER, sprites[f.size], nullptr, dst, 0, 0, 0, 0, f.x, f.y, sizes[f.size],
+                               sizes[f.size]);
+    benchmark::ClobberMemory();
+  }
+  for (pixman_image_t* image : {src, dst, sprites[0], sprites[1], sprites[2]}) pixman_image_unref(image);
+}
+
+class ShakeEngine : public ScriptEngine {
+ public:
+  ShakeEngine(VariableStore* g, VariableStore* l) : ScriptEngine(g, l, nullptr, nullptr, false) {}
+  using ScriptEngine::StepPictureMotion;
+};
+
+void BM_ShakeStep(benchmark::State& state, const char* kind, int amplitude) {
+  CImage frame(kW, kH, 32), from(kW, kH, 32), to(kW, kH, 32);
+  Fill(frame, 3, 255);
+  frameImage = &frame;
+  transitionWorkImages[0] = &from;
+  transitionWorkImages[1] = &to;
+  VariableStore global, local;
+  ShakeEngine engine(&global, &local);
+  engine.cmdif_ShakeScreen(kind, amplitude, INT32_MAX);
+  uint32_t left = INT32_MAX, clock = 0;
+  for (auto _ : state) {
+    // Each step is due: the counter has moved by the draw interval.
+    SetClock(waitCounter, left -= 2);
+    SetClock(scrollClock, clock += 2);
+    engine.StepPictureMotion();
+    benchmark::ClobberMemory();
+  }
+  frameImage = nullptr;
+  transitionWorkImages[0] = transitionWorkImages[1] = nullptr;
+}
+
+void BM_FullFrameCopy(benchmark::State& state) {
+  CImage a(kW, kH, 32), b(kW, kH, 32);
+  Fill(a, 4, 255);
+  for (auto _ : state) {
+    std::memcpy(b.Bits(), a.Bits(), a.Size());
+    benchmark::ClobberMemory();
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_HeavySnowPass);
+BENCHMARK(BM_HeavySnowPassPixman);
+BENCHMARK_CAPTURE(BM_ShakeStep, zoom, "Z", 8);
+BENCHMARK_CAPTURE(BM_ShakeStep, vertical, "V", 8);
+BENCHMARK_CAPTURE(BM_ShakeStep, horizontal, "H", 8);
+BENCHMARK_CAPTURE(BM_ShakeStep, random, "R", 8);
+BENCHMARK_CAPTURE(BM_ShakeStep, wobble, "O", 5);
+// An angle it never reaches, so that every step turns the picture.
+BENCHMARK_CAPTURE(BM_ShakeStep, tilt, "T", INT_MAX);
+BENCHMARK(BM_FullFrameCopy);
+BENCHMARK_MAIN();

@@ -1,0 +1,42 @@
+// Snow falling down: 50 flakes in three sizes ("snowS.png", "snowM.png",
+// "snowL.png" of the system archive) that fade in as the effect starts and
+// fade out after FadeOut, when the effect then finishes. Only the rectangles
+// the flakes left and reached are redrawn; a step is skipped while the dirty
+// list is more than half full.
+#pragma once
+#include <array>
+
+#include "runtime/image/CImage.h"
+#include "story/effects/ScreenEffect.h"
+#include "story/effects/SnowFlake.h"
+
+class SESnow : public ScreenEffect {
+ public:
+  static constexpr int kFlakes = 50;
+  static constexpr int kFullIntensity = 256;
+  static constexpr int kPictureArchive = 4;
+
+  SESnow();
+  ~SESnow() override;
+  void Update(uint32_t now) override;
+  void FadeOut() override;
+
+  int Intensity() const { return intensity_; }
+  const SnowFlake& Flake(int i) const { return flakes_[size_t(i)]; }
+
+ protected:
+  // The flakes placed anew, as the sideways form does.
+  void SpawnAllSideways();
+
+ private:
+  RECT PictureRect(const SnowFlake& flake, int32_t x, int32_t y) const;
+
+  int64_t lastTime_ = -1;
+  int64_t clock_ = 0;
+  int intensity_ = 0;
+  std::array<CImage, 3> pictures_;
+  std::array<SnowFlake, kFlakes> flakes_;
+  // Where each flake was drawn last, cleared before the next step instead of
+  // the whole picture: nothing else draws on the effect's picture.
+  std::array<RECT, kFlakes> drawn_{};
+};

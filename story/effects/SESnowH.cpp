@@ -1,0 +1,5 @@
+#include "story/effects/SESnowH.h"
+
+SESnowH::SESnowH() { SpawnAllSideways(); }
+
+SESnowH::~SESnowH() = default;

@@ -1,0 +1,72 @@
+#include "story/effects/ScreenEffect.h"
+
+#include <algorithm>
+
+#include "platform/FrameSize.h"
+#include "runtime/display/Layer.h"
+#include "runtime/display/LayerList.h"
+#include "runtime/stores/Parameters.h"
+
+ScreenEffect::~ScreenEffect() {
+  if (!attached_) return;
+  for (Layer* layer : {layer_, secondLayer_}) {
+    if (!layer) continue;
+    if (layers_) layers_->SetImage(layer, nullptr);
+    // A layer outside the list keeps its picture pointer: it must not dangle.
+    if (layer->image == surface_.get()) layer->image = nullptr;
+    layer->shown = false;
+  }
+}
+
+void ScreenEffect::Attach(LayerList* layers, Layer* layer, Layer* secondLayer) {
+  layers_ = layers;
+  layer_ = layer;
+  secondLayer_ = secondLayer;
+  if (!layer || !layers || layer->Picture()) return;
+  surface_ = std::make_unique<CImage>();
+  if (!surface_->Create(kFrameWidth, kFrameHeight, 32)) return;
+  surface_->Clear();
+  layers->SetImage(layer, surface_.get());
+  layer->image = surface_.get();
+  layer->blend = true;
+  const POINT origin{0, 0};
+  const RECT whole{0, 0, kFrameWidth, kFrameHeight};
+  layer->SetPosition(&origin);
+  layer->SetSourceRect(&whole);
+  layer->shown = visible_;
+  layer->visible = layerVisible_;
+  layers->Invalidate(layer, nullptr);
+  attached_ = true;
+}
+
+void ScreenEffect::SetVisible(bool visible) {
+  if (visible == visible_) return;
+  visible_ = visible;
+  for (Layer* layer : {layer_, secondLayer_}) {
+    if (!layer || !layers_ || layers_->Find(layer) >= layers_->Count() || layer->shown == visible) continue;
+    layer->shown = visible;
+    layers_->Invalidate(layer, nullptr);
+    layers_->SetChanged(true);
+  }
+}
+
+void ScreenEffect::SetLayerVisible(bool visible) {
+  if (visible == layerVisible_) return;
+  layerVisible_ = visible;
+  for (Layer* layer : {layer_, secondLayer_})
+    if (layer) layer->visible = visible;
+}
+
+CImage* ScreenEffect::Target() const {
+  if (!layers_ || !layer_) return nullptr;
+  CImage* picture = layer_->Picture();
+  return picture && picture->IsValid() && picture->BitsPerPixel() == 32 ? picture : nullptr;
+}
+
+int32_t ScreenEffect::Elapsed(uint32_t now, int64_t lastTime) {
+  if (lastTime < 0) return 1;
+  const int64_t d = int64_t(now) - lastTime;
+  return static_cast<int32_t>(std::min<int64_t>(d < 0 ? -d : d, kMaxStep));
+}
+
+int32_t ScreenEffect::DrawInterval() { return parameters ? parameters->GetEffectDrawInterval() : 10; }

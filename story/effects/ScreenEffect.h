@@ -1,0 +1,60 @@
+// A full-screen animated overlay drawn on one display-list layer (the effect
+// layer, priority 30000). Attach gives the layer an 800x600x32 picture the
+// effect owns; Update draws one step from the 10 ms frame clock; a faded-out
+// effect may report itself finished, and its owner then deletes it. The
+// destructor takes the picture back from the layer.
+//
+// Main thread only. The display list and the layers are views and must
+// outlive the effect.
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "runtime/image/CImage.h"
+
+class Layer;
+class LayerList;
+
+class ScreenEffect {
+ public:
+  // A frame-clock step is never taken as longer than this (a scene that was
+  // suspended for minutes would otherwise throw everything off the screen
+  // or overflow the fixed-point positions).
+  static constexpr int32_t kMaxStep = 100;
+
+  ScreenEffect() = default;
+  virtual ~ScreenEffect();
+  ScreenEffect(const ScreenEffect&) = delete;
+  ScreenEffect& operator=(const ScreenEffect&) = delete;
+
+  virtual void Update(uint32_t now) = 0;
+  virtual void FadeOut() { fadingOut_ = true; }
+  virtual bool IsFinished() const { return finished_; }
+  virtual bool IsVisible() const { return visible_; }
+  virtual void SetVisible(bool visible);
+  virtual bool IsLayerVisible() const { return layerVisible_; }
+  virtual void SetLayerVisible(bool visible);
+
+  void Attach(LayerList* layers, Layer* layer, Layer* secondLayer);
+  bool IsAttached() const { return attached_; }
+  bool IsFadingOut() const { return fadingOut_; }
+
+ protected:
+  // The layer's picture, or null when there is nothing to draw on.
+  CImage* Target() const;
+  // Ticks since the last drawn step: 1 the first time, then |now - last|,
+  // at most kMaxStep. Does not move lastTime.
+  static int32_t Elapsed(uint32_t now, int64_t lastTime);
+  // The setting "effectDrawInterval" (10 ticks without settings).
+  static int32_t DrawInterval();
+
+  LayerList* layers_ = nullptr;
+  Layer* layer_ = nullptr;
+  Layer* secondLayer_ = nullptr;
+  std::unique_ptr<CImage> surface_;
+  bool visible_ = true;
+  bool layerVisible_ = true;
+  bool attached_ = false;
+  bool fadingOut_ = false;
+  bool finished_ = false;
+};

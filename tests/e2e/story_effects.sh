@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Snow in a real X server: the second scenario is started and clicked on to
+# the line where the snow begins; a screenshot before it and two during it
+# must differ in the sky above the window (the flakes fall), and the stage
+# must still show through.
+# Exit code 77 (skipped) where no X server or tools are installed.
+set -uo pipefail
+build_dir="$1"
+source "$(dirname "$0")/lib/session.sh"
+e2e_require Xvfb xdotool import convert compare
+e2e_start_xvfb
+# The story's lines show where it stands.
+export QUILLMO_DEBUG=1
+start_player
+settled_window
+click_at() { xdotool mousemove --window "$window" "$1" "$2"; sleep 0.1; xdotool click 1; }
+
+click_at 450 376  # シナリオ
+settle
+click_at 352 120  # the second scenario's board
+sleep 0.7
+click_at 640 348  # Start
+wait_for 'bg_lanternstreet.ani' 10
+# Clicks through the first two messages and their stage changes until the snow starts.
+for _ in $(seq 30); do
+  logged 'scene = snow' && break
+  logged 'charName=.yu.' && [ ! -f "$work/before.png" ] && sleep 7 && shot "$work/before.png"
+  click_at 400 300
+  sleep 0.7
+done
+wait_for 'scene = snow' 5
+[ -f "$work/before.png" ] || fail "no screenshot before the snow"
+# The snow fades in over about three seconds.
+sleep 3.5
+shot "$work/snow.png"
+sleep 0.6
+shot "$work/snow2.png"
+
+sky="800x420+0+0"
+for s in before snow snow2; do echo "$s: spread $(spread "$work/$s.png" "$sky") mean $(brightness "$work/$s.png" "$sky")"; done
+c="$(change "$work/before.png" "$work/snow.png" "$sky")"
+above "$c" 0.002 || fail "no snow over the stage (change $c)"
+c="$(change "$work/snow.png" "$work/snow2.png" "$sky")"
+above "$c" 0.002 || fail "the snow does not fall (change $c)"
+# Flakes are small: the stage is still there under them.
+below "$c" 0.5 || fail "the snow covers the stage (change $c)"
+
+kill "$player_pid" 2>/dev/null
+wait "$player_pid" 2>/dev/null
+player_pid=""
+exit 0

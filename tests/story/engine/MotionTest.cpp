@@ -1,0 +1,542 @@
+// The engine's picture motion on the manual clock: each scroll's position
+// against its ticks, how it ends (target, click, skipping, a new stage),
+// each shake ending on the frame it started from whatever its amplitude,
+// and the one screen effect: kept, replaced, faded out, ended with the next
+// stage, and replayed with stable frames from a seeded generator.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/DebugOutput.h"
+#include "runtime/base/Clocks.h"
+#include "runtime/base/RandomGenerator.h"
+#include "runtime/base/quillmoFDConstants.h"
+#include "runtime/display/InitGraphics.h"
+#include "runtime/display/ScreenPages.h"
+#include "runtime/stores/VariableStore.h"
+#include "story/effects/ScreenEffect.h"
+#include "story/engine/ScriptEngine.h"
+#include "story/stage/CTransition2.h"
+#include "tests/story/stage/StageFixtures.h"
+
+namespace {
+
+using namespace stage_test;
+
+class MotionEngine : public ScriptEngine {
+ public:
+  MotionEngine(VariableStore* g, VariableStore* l) : ScriptEngine(g, l, nullptr, nullptr, false) {}
+  int Ran() const { return commandCounter_; }
+  void SetPlayMode(int mode) { playMode_ = mode; }
+  bool Clicked() const { return clicked_; }
+};
+
+class Motion : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    w = new World;
+    Paint(w->big, 1200, 1400, 31);
+    Paint(w->plain, 800, 600, 32);
+    Paint(w->flake, 8, 8, 33, -1);
+    Archives& a = w->archives;
+    a.PutPicture("bg_big.png", w->big);
+    a.PutPicture("bg_plain.png", w->plain);
+    for (const char* name : {"snowS.png", "snowM.png", "snowL.png", "crossing1.png", "crossing2.png"})
+      a.PutPicture(name, w->flake);
+    std::string idle;
+    for (int i = 0; i < 1000; ++i) idle += ".setTimer 0\n";
+    Script("big.sc", ".transition 99 * 0\n.stage * bg_big.png 100 50\n" + idle);
+    Script("wait.sc", ".transition 99 * 0\n.stage * bg_big.png 100 50\n.vscroll 200 10\n.endScroll\n" + idle);
+    a.Open();
+  }
+  static void TearDownTestSuite() {
+    delete w;
+    w = nullptr;
+  }
+  static void Script(const std::string& name, const std::string& text) {
+    w->archives.Put(name, std::vector<uint8_t>(text.begin(), text.end()));
+  }
+
+  void SetUp() override {
+    debug_output::SetSink([this](const std::string& line) { lines.push_back(line); });
+    savedDirectory_ = quillmoFDConstants::SaveDirectory;
+    quillmoFDConstants::SaveDirectory = w->archives.Dir().Path();
+    for (CImage* image : {&frame, &from, &to}) image->Create(800, 600, 32);
+    frameImage = &frame;
+    transitionWorkImages[0] = &from;
+    transitionWorkImages[1] = &to;
+    effect.priority = kEffectLayerPriority;
+    effect.blend = true;
+    display.list.Add(&effect);
+    effectLayer = &effect;
+    pages = std::make_unique<ScreenPages>(&display.list);
+    screenPages = pages.get();
+    for (Clock* c : {&scrollClock, &waitCounter, &frameTick}) SetClock(*c, 0);
+  }
+  void TearDown() override {
+    engine.reset();
+    screenPages = nullptr;
+    pages.reset();
+    effectLayer = nullptr;
+    display.list.Remove(&effect);
+    frameImage = nullptr;
+    transitionWorkImages[0] = transitionWorkImages[1] = nullptr;
+    quillmoFDConstants::SaveDirectory = savedDirectory_;
+    debug_output::SetSink(nullptr);
+  }
+
+  // The big background on stage at (100, 50).
+  MotionEngine& Start(const std::string& script = "big.sc") {
+    engine = std::make_unique<MotionEngine>(&global, &local);
+    EXPECT_TRUE(engine->LoadScript(script.c_str()));
+    for (int i = 0; i < 10 && engine->Ran() < 2; ++i) EXPECT_TRUE(engine->Exec(-1));
+    EXPECT_NE(engine->GetCurrentStage(), nullptr);
+    return *engine;
+  }
+  void Pass(uint32_t scrollTick) {
+    SetClock(scrollClock, scrollTick);
+    ASSERT_TRUE(engine->Exec(-1));
+  }
+  CImage& Front() { return *pages->PageImage(pages->FrontIndex()); }
+  int CountLogged(const std::string& line) const {
+    int n = 0;
+    for (const auto& l : lines) n += l == line;
+    return n;
+  }
+
+  struct World {
+    Archives archives;
+    CImage big, plain, flake;
+  };
+  static inline World* w = nullptr;
+
+  DisplayList display;
+  CImage frame, from, to;
+  Layer effect;
+  std::unique_ptr<ScreenPages> pages;
+  VariableStore global, local;
+  std::unique_ptr<MotionEngine> engine;
+  std::vector<std::string> lines;
+
+ private:
+  std::string savedDirectory_;
+};
+
+// ---- Scrolls ----
+
+struct ScrollCase {
+  const char* name;
+  char op;  // V, H, S (line), W (wave)
+  int a, b, speed;
+  struct At {
+    uint32_t tick;
+    int x, y, mode;
+  };
+  std::vector<At> steps;
+};
+
+TEST_F(Motion, EachScrollStandsWhereItsTicksPutIt) {
+  // From (100, 50) on a 1200 x 1400 background; one step at most every 2 ticks.
+  const ScrollCase cases[] = {
+      {"down", 'V', 400, 0, 30, {{0, 100, 50, 1}, {10, 100, 80, 1}, {11, 100, 80, 1}, {100, 100, 350, 1},
+                                 {117, 100, 400, 0}}},
+      {"up", 'V', 0, 0, -25, {{4, 100, 40, 1}, {20, 100, 0, 0}}},
+      {"away from the target", 'V', 0, 0, 10, {{0, 100, 0, 0}}},
+      {"standing still on the target", 'V', 50, 0, 0, {{0, 100, 50, 0}}},
+      {"huge speed", 'V', 400, 0, INT_MAX, {{10, 100, 400, 0}}},
+      {"huge negative speed", 'V', -1000000, 0, INT_MIN, {{0, 100, 50, 1}, {10, 100, -1000000, 0}}},
+      {"right", 'H', 300, 0, 15, {{20, 130, 50, 2}, {134, 300, 50, 0}}},
+      {"line", 'S', 400, 200, 20, {{30, 160, 80, 3}, {100, 300, 150, 3}, {150, 400, 200, 0}}},
+      {"steep line", 'S', 130, 650, 40, {{50, 110, 250, 3}, {150, 130, 650, 0}}},
+      {"line to where it is", 'S', 100, 50, 10, {{0, 100, 50, 0}}},
+      {"line at speed 0", 'S', 400, 200, 0, {{0, 400, 200, 0}}},
+      {"line at a negative speed", 'S', 400, 200, -5, {{0, 400, 200, 0}}},
+      // A 1200-wide picture at one pixel a tick wraps after 1200 ticks; it
+      // bobs over its 800 extra rows once per 200 ticks.
+      {"wave", 'W', 200, 0, 10, {{50, 150, 800, 4}, {100, 200, 400, 4}, {150, 250, 0, 4}, {1250, 150, 800, 4}}},
+      {"wave without speed", 'W', 200, 0, 0, {{50, 100, 800, 4}, {300, 100, 400, 4}}},
+      {"wave without period", 'W', 0, 0, 10, {{50, 150, 400, 4}}},
+      {"wave of negative period and speed", 'W', -7, 0, -10, {{50, 50, 400, 4}}},
+      {"wave too fast to turn", 'W', 200, 0, 100000, {{50, 100, 800, 4}}},
+  };
+  for (const ScrollCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    MotionEngine& e = Start();
+    switch (c.op) {
+      case 'V': e.cmdif_VScroll(c.a, c.speed); break;
+      case 'H': e.cmdif_HScroll(c.a, c.speed); break;
+      case 'S': e.cmdif_Scroll(c.a, c.b, c.speed); break;
+      default: e.cmdif_WScroll(c.a, c.speed); break;
+    }
+    for (const auto& at : c.steps) {
+      SCOPED_TRACE(at.tick);
+      Pass(at.tick);
+      EXPECT_EQ(e.GetBackgroundX(), at.x);
+      EXPECT_EQ(e.GetBackgroundY(), at.y);
+      EXPECT_EQ(e.GetScrollMode(), at.mode);
+    }
+  }
+}
+
+TEST_F(Motion, TheStageShowsTheScrolledWindowAndTheContextTheTarget) {
+  MotionEngine& e = Start();
+  e.cmdif_VScroll(400, 30);
+  EXPECT_EQ(e.GetContext()->stageBGY, 400);
+  Pass(100);
+  CImage want(800, 600, 32);
+  const RECT window{100, 350, 900, 950};
+  want.Blt(&w->big, &window, 0, 0);
+  EXPECT_TRUE(SamePixels(Front(), want));
+  e.cmdif_WScroll(200, 10);
+  EXPECT_EQ(e.GetContext()->stageBGX, 100);
+  EXPECT_EQ(e.GetContext()->stageBGY, 400);
+}
+
+TEST_F(Motion, OnlyTheVerticalScrollLogsItsEndOnce) {
+  MotionEngine& e = Start();
+  e.cmdif_VScroll(60, 10);
+  for (uint32_t t = 0; t <= 40; t += 2) Pass(t);
+  e.cmdif_VScroll(0, -10);
+  for (uint32_t t = 0; t <= 200; t += 2) Pass(t);
+  e.cmdif_HScroll(500, 10);
+  for (uint32_t t = 0; t <= 400; t += 2) Pass(t);
+  EXPECT_EQ(CountLogged("SCROLL END(1)\n"), 1);
+  EXPECT_EQ(CountLogged("SCROLL END(2)\n"), 1);
+  EXPECT_EQ(e.GetScrollMode(), 0);
+  EXPECT_EQ(e.GetBackgroundX(), 500);
+}
+
+TEST_F(Motion, AClickEndsAScrollUnlessTheWindFlagLeavesItToTheScript) {
+  for (const bool wind : {false, true}) {
+    SCOPED_TRACE(wind ? "wind" : "no wind");
+    if (wind) global.Set("Wind", "1");
+    MotionEngine& e = Start();
+    e.cmdif_VScroll(400, 10);
+    Pass(10);
+    e.SetClicked();
+    Pass(12);
+    EXPECT_EQ(e.GetScrollMode(), wind ? 1 : 0);
+    EXPECT_EQ(e.GetBackgroundY(), wind ? 62 : 400);
+    EXPECT_EQ(e.Clicked(), wind);
+    // The wave takes the click whatever the flag says; it stays where it is.
+    MotionEngine& fresh = Start();
+    fresh.cmdif_WScroll(200, 10);
+    Pass(50);
+    fresh.SetClicked();
+    Pass(52);
+    EXPECT_EQ(fresh.GetScrollMode(), 0);
+    EXPECT_EQ(fresh.GetBackgroundX(), 152);
+    EXPECT_FALSE(fresh.Clicked());
+    global.Remove("Wind");
+  }
+}
+
+TEST_F(Motion, SkippingPutsScrollsOnTheirTargetsAndStopsAWaveWhereItIs) {
+  Settings settings("progressInBackground\t1\n");
+  MotionEngine& e = Start();
+  e.SetPlayMode(2);
+  e.cmdif_Scroll(300, 500, 10);
+  Pass(2);
+  EXPECT_EQ(e.GetScrollMode(), 0);
+  EXPECT_EQ(e.GetBackgroundX(), 300);
+  EXPECT_EQ(e.GetBackgroundY(), 500);
+  e.cmdif_WScroll(200, 10);
+  Pass(50);
+  EXPECT_EQ(e.GetScrollMode(), 0);
+  EXPECT_EQ(e.GetBackgroundX(), 350);
+  EXPECT_EQ(e.GetBackgroundY(), 800);
+}
+
+TEST_F(Motion, EndScrollWaitsForTheScrollOrCutsItShort) {
+  MotionEngine& e = Start("wait.sc");
+  // ".vscroll 200 10" then ".endScroll": the script stands until y reaches 200.
+  for (int i = 0; i < 3; ++i) Pass(0);
+  ASSERT_EQ(e.GetState(), SEST_WAITSCROLL);
+  const int ran = e.Ran();
+  Pass(100);
+  EXPECT_EQ(e.GetBackgroundY(), 150);
+  EXPECT_EQ(e.Ran(), ran);
+  Pass(150);
+  EXPECT_EQ(e.GetScrollMode(), 0);
+  EXPECT_EQ(e.GetBackgroundY(), 200);
+  EXPECT_EQ(e.Ran(), ran + 1);
+  // With "now" the next step puts it on its target.
+  e.cmdif_HScroll(380, 1);
+  e.cmdif_EndScroll(true);
+  Pass(2);
+  EXPECT_EQ(e.GetScrollMode(), 0);
+  EXPECT_EQ(e.GetBackgroundX(), 380);
+  // Without a scroll nothing waits.
+  e.cmdif_EndScroll(false);
+  EXPECT_NE(e.GetState(), SEST_WAITSCROLL);
+}
+
+TEST_F(Motion, ANewStageFirstPutsARunningScrollOnItsTarget) {
+  MotionEngine& e = Start();
+  e.cmdif_VScroll(400, 10);
+  Pass(20);
+  e.cmdif_SetStage("", "bg_big.png", 10, 20, {}, {});
+  EXPECT_EQ(e.GetScrollMode(), 0);
+  // The old page showed the target before the new stage was built with its own offset.
+  CImage want(800, 600, 32);
+  const RECT old{100, 400, 900, 1000};
+  want.Blt(&w->big, &old, 0, 0);
+  EXPECT_TRUE(SamePixels(from, want));
+  EXPECT_EQ(e.GetBackgroundX(), 10);
+  EXPECT_EQ(e.GetBackgroundY(), 20);
+  Pass(40);
+  EXPECT_EQ(e.GetBackgroundY(), 20);
+}
+
+// ---- Shakes ----
+
+struct ShakeKind {
+  const char* kind;
+  int mode;
+};
+constexpr ShakeKind kShakes[] = {{"Zoom", 5}, {"v", 6}, {"H", 7}, {"random", 8}, {"", 8}, {"o", 9}, {"Tilt", 10}};
+
+TEST_F(Motion, EveryShakeMovesThePictureAndEndsOnTheFrameBeforeIt) {
+  for (const ShakeKind& s : kShakes)
+    for (const int amplitude : {8, 0, -8, 299, 300, 5000, INT_MAX, INT_MIN}) {
+      SCOPED_TRACE(testing::Message() << "'" << s.kind << "' amplitude " << amplitude);
+      MotionEngine& e = Start();
+      Paint(frame, 800, 600, 77);
+      const uint64_t before = Hash(frame);
+      SeedProgramRand(9);
+      e.cmdif_ShakeScreen(s.kind, amplitude, 30);
+      EXPECT_EQ(e.GetScrollMode(), s.mode);
+      const int ran = e.Ran();
+      bool moved = false;
+      for (uint32_t left = 30;; --left) {
+        SetClock(waitCounter, left);
+        Pass(30 - left);
+        if (e.GetScrollMode() == 0) break;
+        EXPECT_EQ(e.Ran(), ran);  // the script stands still meanwhile
+        moved |= Hash(frame) != before;
+        ASSERT_GT(left, 0u);
+      }
+      EXPECT_EQ(Hash(frame), before);
+      EXPECT_TRUE(display.dirty.IsFull());
+      // Only a real amplitude moves anything (a wobble of 1 degree may not).
+      if (amplitude == 8 || amplitude == 299) {
+        EXPECT_TRUE(moved);
+      }
+      if (amplitude == 0) {
+        EXPECT_FALSE(moved);
+      }
+    }
+}
+
+TEST_F(Motion, TheTiltReachesItsAngleAndHoldsIt) {
+  MotionEngine& e = Start();
+  Paint(frame, 800, 600, 78);
+  e.cmdif_ShakeScreen("t", 10, 100);
+  std::vector<uint64_t> frames;
+  for (uint32_t t = 0; t <= 20; t += 2) {
+    SetClock(waitCounter, 100 - t);
+    Pass(t);
+    frames.push_back(Hash(frame));
+  }
+  // 10 degrees at 1.25 a tick: there at tick 8.
+  EXPECT_NE(frames[2], frames[4]);
+  for (size_t i = 5; i < frames.size(); ++i) EXPECT_EQ(frames[i], frames[4]);
+}
+
+TEST_F(Motion, AClickEndsEveryShakeButTheZoom) {
+  for (const ShakeKind& s : kShakes) {
+    SCOPED_TRACE(s.kind);
+    MotionEngine& e = Start();
+    Paint(frame, 800, 600, 79);
+    const uint64_t before = Hash(frame);
+    e.cmdif_ShakeScreen(s.kind, 6, 100);
+    SetClock(waitCounter, 100);
+    Pass(0);
+    e.SetClicked();
+    SetClock(waitCounter, 90);
+    Pass(10);
+    const bool zoom = s.mode == 5;
+    EXPECT_EQ(e.GetScrollMode(), zoom ? 5 : 0);
+    // The zoom leaves the click to the script.
+    EXPECT_EQ(e.Clicked(), zoom);
+    if (!zoom) {
+      EXPECT_EQ(Hash(frame), before);
+    }
+  }
+}
+
+TEST_F(Motion, ANewStageOrSkippingEndsARunningShakeOnTheUnshakenFrame) {
+  Settings settings("progressInBackground\t1\n");
+  for (const bool skip : {false, true})
+    for (const ShakeKind& s : kShakes) {
+      SCOPED_TRACE(testing::Message() << s.kind << (skip ? " skipped" : " cut by a stage"));
+      MotionEngine& e = Start();
+      Paint(frame, 800, 600, 80);
+      const uint64_t before = Hash(frame);
+      e.cmdif_ShakeScreen(s.kind, 40, 500);
+      for (uint32_t t = 0; t < 10; t += 2) {
+        SetClock(waitCounter, 500 - t);
+        Pass(t);
+      }
+      ASSERT_EQ(e.GetScrollMode(), s.mode);
+      display.dirty.Reset();
+      if (skip) {
+        e.SetPlayMode(2);
+        Pass(12);
+      } else {
+        e.cmdif_SetStage("", "bg_plain.png", 0, 0, {}, {});
+      }
+      EXPECT_EQ(e.GetScrollMode(), 0);
+      EXPECT_EQ(Hash(frame), before);
+      if (skip) {
+        EXPECT_TRUE(display.dirty.IsFull());
+      }
+      e.SetPlayMode(0);
+    }
+}
+
+TEST_F(Motion, ANegativeShakeDurationEndsAtTheFirstStep) {
+  MotionEngine& e = Start();
+  Paint(frame, 800, 600, 81);
+  const uint64_t before = Hash(frame);
+  e.cmdif_ShakeScreen("H", 8, -5);
+  EXPECT_EQ(waitCounter.load(), 0u);
+  Pass(0);
+  EXPECT_EQ(e.GetScrollMode(), 0);
+  EXPECT_EQ(Hash(frame), before);
+}
+
+// ---- The screen effect ----
+
+TEST_F(Motion, TheSameEffectLineKeepsTheRunningEffectAndAnotherReplacesIt) {
+  MotionEngine& e = Start();
+  e.cmdif_SetEffect("Snow", "", -1, -1);
+  ScreenEffect* first = e.GetScreenEffect();
+  ASSERT_NE(first, nullptr);
+  first->SetLayerVisible(false);  // a mark on this object
+  e.cmdif_SetEffect("Snow", "", -1, -1);
+  EXPECT_EQ(e.GetScreenEffect(), first);
+  EXPECT_FALSE(e.GetScreenEffect()->IsLayerVisible());
+  e.cmdif_SetEffect("Snow", "", -1, 7);
+  ASSERT_NE(e.GetScreenEffect(), nullptr);
+  EXPECT_TRUE(e.GetScreenEffect()->IsLayerVisible());
+  EXPECT_EQ(e.GetContext()->effMethod, "Snow");
+  EXPECT_EQ(e.GetContext()->effSpeed, 7);
+  // Names that make nothing delete nothing while no effect runs, and are recorded as none.
+  e.cmdif_SetEffect("", "", -1, -1);
+  EXPECT_EQ(e.GetScreenEffect(), nullptr);
+  for (const char* method : {"fadeout", "end", "", "Fog"}) {
+    e.cmdif_SetEffect(method, "x", 1, 2);
+    EXPECT_EQ(e.GetScreenEffect(), nullptr);
+    EXPECT_EQ(e.GetContext()->effMethod, "");
+  }
+  // A recorded effect that does not run (a replayed context) is made again.
+  e.GetContext()->SetEffect("Rain", "", -1, -1);
+  e.cmdif_SetEffect("Rain", "", -1, -1);
+  EXPECT_NE(e.GetScreenEffect(), nullptr);
+}
+
+TEST_F(Motion, EndRemovesTheEffectAtTheNextStageAndNotALaterOne) {
+  MotionEngine& e = Start();
+  e.cmdif_SetEffect("Rain", "", -1, -1);
+  e.cmdif_SetEffect("end", "", -1, -1);
+  EXPECT_NE(e.GetScreenEffect(), nullptr);
+  EXPECT_EQ(e.GetContext()->effMethod, "");
+  SetClock(frameTick, 30);
+  Pass(0);
+  EXPECT_NE(e.GetScreenEffect(), nullptr);
+  e.cmdif_SetStage("", "bg_plain.png", 0, 0, {}, {});
+  EXPECT_EQ(e.GetScreenEffect(), nullptr);
+  EXPECT_EQ(effect.Picture(), nullptr);
+  // An "end" asked of an old effect does not reach the one after it.
+  e.cmdif_SetEffect("Snow", "", -1, -1);
+  e.cmdif_SetEffect("end", "", -1, -1);
+  e.cmdif_SetEffect("SnowH", "", -1, -1);
+  e.cmdif_SetStage("", "bg_plain.png", 0, 0, {}, {});
+  EXPECT_NE(e.GetScreenEffect(), nullptr);
+}
+
+TEST_F(Motion, AFadedOutSnowOrRainIsDeletedByTheEngine) {
+  for (const char* method : {"Snow", "SnowH", "Rain", "RainH"}) {
+    SCOPED_TRACE(method);
+    MotionEngine& e = Start();
+    e.cmdif_SetEffect(method, "", -1, -1);
+    uint32_t tick = 0;
+    for (int i = 0; i < 100; ++i) {
+      display.dirty.Reset();
+      SetClock(frameTick, tick += 10);
+      Pass(0);
+    }
+    e.cmdif_SetEffect("fadeout", "", -1, -1);
+    ASSERT_NE(e.GetScreenEffect(), nullptr);
+    EXPECT_TRUE(e.GetScreenEffect()->IsFadingOut());
+    for (int i = 0; i < 200 && e.GetScreenEffect(); ++i) {
+      display.dirty.Reset();
+      SetClock(frameTick, tick += 10);
+      Pass(0);
+    }
+    EXPECT_EQ(e.GetScreenEffect(), nullptr);
+    EXPECT_EQ(effect.Picture(), nullptr);
+  }
+}
+
+TEST_F(Motion, WithTheSettingOffTheEffectStandsStill) {
+  Settings settings("screenEffect\t0\neffectDrawInterval\t1\n");
+  MotionEngine& e = Start();
+  e.cmdif_SetEffect("Rain", "", -1, -1);
+  const uint64_t before = Hash(*effect.Picture());
+  for (uint32_t t = 1; t < 50; ++t) {
+    SetClock(frameTick, t);
+    Pass(0);
+  }
+  EXPECT_EQ(Hash(*effect.Picture()), before);
+  EXPECT_NE(e.GetScreenEffect(), nullptr);
+}
+
+// Every effect, from the same seed, gives the same frames at the same ticks.
+TEST_F(Motion, SeededEffectsGiveTheSameFramesAtTheSameTicks) {
+  auto run = [&](const char* method) {
+    SeedProgramRand(11);
+    MotionEngine& e = Start();
+    e.cmdif_SetEffect(method, "bg_big.png", 200, 20);
+    std::vector<uint64_t> hashes;
+    for (uint32_t t = 1; t <= 300; ++t) {
+      display.dirty.Reset();
+      SetClock(frameTick, t);
+      e.UpdateEffect();
+      if (t % 50 == 0) hashes.push_back(Hash(*effect.Picture()));
+    }
+    return hashes;
+  };
+  // The frame at tick 300, pinned: a change to how an effect moves or draws shows here.
+  const std::pair<const char*, uint64_t> pinned[] = {
+      {"Snow", 0x10593f5efc5fe60bull},  {"SnowH", 0x287eac6219d598d6ull},    {"Rain", 0xad6fd9284088e408ull},
+      {"RainH", 0xda3154d1fb889b94ull}, {"Crossing", 0x54f138dddc8d837bull}, {"WScroll", 0x3b37cb15e65c110full},
+  };
+  for (const auto& [method, at300] : pinned) {
+    SCOPED_TRACE(method);
+    const std::vector<uint64_t> first = run(method);
+    EXPECT_EQ(run(method), first);
+    EXPECT_EQ(first.back(), at300);
+    // And they move.
+    EXPECT_NE(first.front(), first.back());
+  }
+}
+
+TEST_F(Motion, TheWideScrollEffectSurvivesZeroAndHostileParameters) {
+  MotionEngine& e = Start();
+  for (const auto& [count, speed] : std::vector<std::pair<int, int>>{{0, 0}, {-1, -1}, {INT_MIN, INT_MIN},
+                                                                      {INT_MAX, INT_MAX}, {1, 1000000}}) {
+    e.cmdif_SetEffect("WScroll", "bg_big.png:*", count, speed);
+    for (uint32_t t = 1; t <= 100; t += 10) {
+      SetClock(frameTick, t);
+      e.UpdateEffect();
+    }
+    EXPECT_NE(e.GetScreenEffect(), nullptr);
+  }
+}
+
+}  // namespace
