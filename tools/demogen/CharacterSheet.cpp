@@ -8,6 +8,7 @@
 #include <fstream>
 #include <vector>
 
+#include "platform/SjisText.h"
 #include "runtime/image/CImage.h"
 #include "tools/demogen/Canvas.h"
 #include "tools/demogen/PictureDescription.h"
@@ -157,7 +158,7 @@ bool WritePose(const std::string& character, const Palette& pal, const Pose& pos
   PutU16(ani, 0);
   const int ex = kEyesLeft + pose.lean, mx = kMouthLeft + pose.lean;
   for (int i = 0; i < 3; ++i) {
-    // The part names are literals, already Shift-JIS; the character name is ASCII.
+    // The part names are literals, already Shift-JIS, like the character name.
     const std::string name = character + " " + eyeNames[i] + (i == 0 ? " " + std::to_string(pose.pattern) : "");
     PutLayer(ani, name, PaintStand(pal, pose, i, 0).Crop(ex, kEyesTop, kEyesWidth, kEyesHeight), ex, kEyesTop);
   }
@@ -210,10 +211,14 @@ bool CharacterSheet::Run(const std::string& descriptionPath, const std::string& 
   std::string character;
   Palette pal{{0.2f, 0.15f, 0.2f}, {0.98f, 0.86f, 0.78f}, {0.5f, 0.2f, 0.3f}, {0.3f, 0.2f, 0.4f}};
   for (const auto& w : lines) {
-    if (w[0] == "character" && w.size() == 2) {
+    if (w[0] == "character" && (w.size() == 2 || w.size() == 3)) {
+      for (char ch : w[1])
+        if (static_cast<unsigned char>(ch) >= 0x80 || ch == ' ') return (error = "character codes are ASCII"), false;
+      // The face layers carry the name the character speaks under, so that
+      // lip sync finds them from the speaker of a message.
       character = w[1];
-      for (char ch : character)
-        if (static_cast<unsigned char>(ch) >= 0x80 || ch == ' ') return (error = "character names are ASCII"), false;
+      if (w.size() == 3 && !platform::Utf8ToSjis(w[2], character))
+        return (error = "the spoken name has no Shift-JIS form"), false;
     } else if (w[0] == "colours" && w.size() == 5) {
       if (!Colour::Parse(w[1], pal.hair) || !Colour::Parse(w[2], pal.skin) || !Colour::Parse(w[3], pal.dress) ||
           !Colour::Parse(w[4], pal.eyes))

@@ -3,7 +3,8 @@
 // open, half-closed and closed eyes and the closed, half-open and open mouth
 // cut from the same painting.
 //
-//   character NAME                  the name the animation layers carry
+//   character CODE [NAME]           the character; the animation layers carry
+//                                   NAME (UTF-8, the speaker's name), else CODE
 //   colours #hair #skin #dress #eyes
 //   pose FILE EXPRESSION PATTERN [lean=DX] [arms=up|down]
 //        FILE.png and FILE.ani are written; EXPRESSION is calm, smile,

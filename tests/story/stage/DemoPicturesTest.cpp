@@ -5,6 +5,7 @@
 #include <string>
 
 #include "runtime/archive/Archives.h"
+#include "runtime/sound/SoundLevelMeter.h"
 #include "story/stage/CTransition2.h"
 #include "story/stage/EyeAnimater.h"
 #include "story/stage/MouthAnimater.h"
@@ -32,18 +33,32 @@ TEST_F(DemoPictures, StandsBlinkAndTalk) {
     EXPECT_TRUE(stage.SetBackground(background, 0, 0));
     EXPECT_EQ(stage.Background()->Width(), 800) << background;
   }
-  for (const std::string who : {"yu", "ayu"}) {
+  // Each stand's face layers carry the name its character speaks under, so
+  // that a message's speaker moves that mouth and no other.
+  const struct {
+    const char* code;
+    const char* speaker;
+    const char* other;
+  } characters[] = {{"yu", "灯里", "楓"}, {"ayu", "楓", "灯里"}};
+  for (const auto& c : characters) {
     for (int pose = 1; pose <= 3; ++pose) {
-      const std::string name = "st_" + who + "0" + std::to_string(pose) + ".png";
+      const std::string name = std::string("st_") + c.code + "0" + std::to_string(pose) + ".png";
       Stage stage(&page, &display.list, nullptr);
       ASSERT_TRUE(stage.SetStand(name, 400, false)) << name;
-      ASSERT_NE(stage.Eyes(who), nullptr) << name;
-      ASSERT_NE(stage.Mouth(who), nullptr) << name;
+      ASSERT_NE(stage.Eyes(c.speaker), nullptr) << name;
+      MouthAnimater* mouth = stage.Mouth(c.speaker);
+      ASSERT_NE(mouth, nullptr) << name;
       stage.ResetAnimations();
-      EXPECT_NE(stage.Eyes(who)->ShownFrame(), nullptr) << name;
-      EXPECT_NE(stage.Mouth(who)->ShownFrame(), nullptr) << name;
-      stage.Mouth(who)->SetFrame(2);
-      EXPECT_NE(stage.Mouth(who)->ShownFrame(), nullptr) << name;
+      EXPECT_NE(stage.Eyes(c.speaker)->ShownFrame(), nullptr) << name;
+      EXPECT_NE(mouth->ShownFrame(), nullptr) << name;
+      SoundLevelMeter loud;
+      loud.Publish(5000, true);
+      stage.UpdateLipSync(c.other, loud);
+      EXPECT_EQ(mouth->CurrentFrame(), 0) << name << ": another speaker moved this mouth";
+      loud.Publish(5000, true);
+      stage.UpdateLipSync(c.speaker, loud);
+      EXPECT_GT(mouth->CurrentFrame(), 0) << name << ": its own speaker left the mouth shut";
+      EXPECT_NE(mouth->ShownFrame(), nullptr) << name;
     }
   }
 }
