@@ -1,7 +1,9 @@
 #include "menus/SceneMainMenu.h"
 
+#include "menus/SceneCG.h"
 #include "menus/SceneStoryMenu.h"
 #include "menus/SceneTGMenu.h"
+#include "menus/SceneWallpaperMenu.h"
 #include "menus/StoryLauncher.h"
 #include "runtime/scene/StartScriptName.h"
 #include "platform/DebugOutput.h"
@@ -43,12 +45,14 @@ Scene* SceneMainMenu::MakeSuccessor(int button) {
   switch (button) {
     case 3:
       return new SceneTGMenu();
+    case 4:
+      return new SceneWallpaperMenu(0);
     case 5:
       return new SceneStoryMenu();
+    case 6:
+      return new SceneCG(-1);
     case 0:  // SceneKoikoiSelect
     case 2:  // SceneSystemConfig
-    case 4:  // SceneWallpaperMenu, page 0
-    case 6:  // SceneCG, page -1
     default:
       return nullptr;
   }
