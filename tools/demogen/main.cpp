@@ -6,12 +6,14 @@
 //   demogen script IN.sc OUT.sc           a UTF-8 script as Shift-JIS
 //   demogen character DESCRIPTION OUT_DIR stands and their animation files
 //   demogen rules DESCRIPTION OUT_DIR     rule pictures of the transitions
+//   demogen album DESCRIPTION OUT_DIR     the album's and the wallpaper gallery's pictures
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "platform/SjisText.h"
+#include "tools/demogen/AlbumPictures.h"
 #include "tools/demogen/CharacterSheet.h"
 #include "tools/demogen/MusicScore.h"
 #include "tools/demogen/OggVorbisWriter.h"
@@ -26,7 +28,8 @@ int Usage() {
                "       demogen music SCORE OUT.ogg\n"
                "       demogen script IN.sc OUT.sc\n"
                "       demogen character DESCRIPTION OUT_DIR\n"
-               "       demogen rules DESCRIPTION OUT_DIR\n");
+               "       demogen rules DESCRIPTION OUT_DIR\n"
+               "       demogen album DESCRIPTION OUT_DIR\n");
   return 2;
 }
 
@@ -70,5 +73,6 @@ int main(int argc, char** argv) {
   if (command == "script") return ConvertScript(input, output);
   if (command == "character") return CharacterSheet().Run(input, output, error) ? 0 : Fail(error);
   if (command == "rules") return RuleSheet().Run(input, output, error) ? 0 : Fail(error);
+  if (command == "album") return AlbumPictures().Run(input, output, error) ? 0 : Fail(error);
   return Usage();
 }
