@@ -21,8 +21,10 @@ std::string Env(const char* name) {
   return v ? std::string(v) : std::string();
 }
 
-// The value of XDG_PICTURES_DIR in a user-dirs.dirs text: "$HOME/..." or an absolute path.
-std::string PicturesFromUserDirs(const std::string& text, const std::string& home) {
+}  // namespace
+
+std::string PicturesFolderFromUserDirs(const std::string& fullText, const std::string& home) {
+  const std::string text = fullText.substr(0, kMaxUserDirsBytes);
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);
@@ -32,7 +34,7 @@ std::string PicturesFromUserDirs(const std::string& text, const std::string& hom
     const std::string key = "XDG_PICTURES_DIR=\"";
     if (line.compare(0, key.size(), key) != 0 || line.size() < key.size() + 1 || line.back() != '"') continue;
     std::string value = line.substr(key.size(), line.size() - key.size() - 1);
-    if (value.compare(0, 5, "$HOME") == 0) {
+    if (value.compare(0, 5, "$HOME") == 0 && (value.size() == 5 || value[5] == '/')) {
       if (home.empty()) return {};
       value = home + value.substr(5);
     }
@@ -41,6 +43,8 @@ std::string PicturesFromUserDirs(const std::string& text, const std::string& hom
   }
   return {};
 }
+
+namespace {
 
 std::string WithoutTrailingSlash(std::string path) {
   while (path.size() > 1 && path.back() == '/') path.pop_back();
@@ -68,7 +72,7 @@ std::string UserPicturesFolder() {
         std::string text(kMaxUserDirsBytes, '\0');
         in.read(text.data(), std::streamsize(text.size()));
         text.resize(size_t(in.gcount()));
-        pictures = PicturesFromUserDirs(text, home);
+        pictures = PicturesFolderFromUserDirs(text, home);
       }
     }
   }

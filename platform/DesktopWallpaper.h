@@ -39,6 +39,9 @@ constexpr unsigned kAnswerTimeoutMs = 5 * 60 * 1000;
 // from the environment or from $XDG_CONFIG_HOME/user-dirs.dirs, else
 // $HOME/Pictures; empty without a home.
 std::string UserPicturesFolder();
+// The pictures folder a user-dirs.dirs text names ("$HOME/..." or absolute),
+// empty when it names none; the text is read up to its first 64 KiB.
+std::string PicturesFolderFromUserDirs(const std::string& text, const std::string& home);
 
 // Writes the file into folder (made, with its parents, where missing) and
 // opens it for reading; false with result.error set when it cannot. fd

@@ -127,6 +127,8 @@ TEST_F(PicturesFolder, ComesFromTheEnvironmentTheUserDirsFileOrTheHome) {
   EXPECT_EQ(platform::UserPicturesFolder(), "/home/ayu/Bilder");
   std::ofstream(dir.File("user-dirs.dirs")) << "XDG_PICTURES_DIR=\"relative\"\n";
   EXPECT_EQ(platform::UserPicturesFolder(), "/home/ayu/Pictures");
+  EXPECT_EQ(platform::PicturesFolderFromUserDirs("XDG_PICTURES_DIR=\"$HOMEX/p\"\n", "/h"), "");
+  EXPECT_EQ(platform::PicturesFolderFromUserDirs("XDG_PICTURES_DIR=\"$HOME\"\n", "/h"), "/h");
   setenv("XDG_PICTURES_DIR", "/srv/pictures", 1);
   EXPECT_EQ(platform::UserPicturesFolder(), "/srv/pictures");
 }
