@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 
+#include "menus/SceneCG.h"
 #include "menus/SceneMainMenu.h"
 #include "menus/SceneWallpaperMenu.h"
 #include "menus/SceneWallpaperSelect.h"
@@ -17,6 +19,7 @@
 #include "runtime/display/InitGraphics.h"
 #include "runtime/scene/SceneDriver.h"
 #include "runtime/scene/StartScriptName.h"
+#include "runtime/sound/CVorbisPlayerManager.h"
 #include "tests/menus/AlbumWorld.h"
 #include "tests/menus/ScenarioMenuFixture.h"
 #include "tests/support/TempDir.h"
@@ -275,6 +278,26 @@ TEST_F(Wallpaper, AMissingPreviewOrSelectPictureNeverCoversMoreThanItsPlace) {
   EXPECT_EQ(bare.Fade().background.GetPixelRaw(100, 100), Stored(kPreviewColour));
   EXPECT_EQ(bare.Fade().highlight.GetPixelRaw(700, 500) >> 24, 0u);
   EXPECT_EQ(bare.Fade().highlight.GetPixelRaw(100, 100) >> 24, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Wallpaper, TheTitleMenusAlbumAndWallpaperButtonsOpenTheirFirstPages) {
+  w.WriteAlbumPictures();
+  std::unique_ptr<Scene> gallery(SceneMainMenu::MakeSuccessor(4));
+  auto* g = dynamic_cast<SceneWallpaperMenu*>(gallery.get());
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->Page(), 0);
+  std::unique_ptr<Scene> album(SceneMainMenu::MakeSuccessor(6));
+  auto* a = dynamic_cast<SceneCG*>(album.get());
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->Page(), 0);
+  bool playing = false;
+  for (int slot = 0; slot < CVorbisPlayerManager::kSlotCount; ++slot) playing |= vorbisPlayerManager->GetPlayer(slot) != nullptr;
+  EXPECT_TRUE(playing);  // the title menu's way in starts the album's music
+  vorbisPlayerManager->StopAll();
 }
 
 }  // namespace
