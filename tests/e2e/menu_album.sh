@@ -65,6 +65,8 @@ close_box() {
 }
 # After a box the window takes its focus back first, so the next click is no activation click.
 refocus() { xdotool windowfocus --sync "$window" 2>/dev/null; sleep 0.3; }
+# Changes between the album's, the viewer's and the gallery's scenes wait for no music.
+quick_settle() { sleep 1.6; }
 press() { xdotool mousemove --window "$window" "$1" "$2"; sleep 0.3; xdotool click 1; }
 
 start_player
@@ -97,7 +99,7 @@ above "$seen" "$(awk -v l="$locked" 'BEGIN { print l + 0.1 }')" ||
 
 # The wide picture in the viewer, scrolled with the arrow key.
 press 240 108
-settle
+quick_settle
 shot "$work/viewer.png"
 xdotool key --window "$window" Right Right
 sleep 0.5
@@ -106,7 +108,7 @@ c="$(change "$work/viewer.png" "$work/scrolled.png")"
 above "$c" 0.03 || fail "the wide picture did not scroll (change $c)"
 # Back to the album through black, then to the title menu.
 xdotool click 3
-settle
+quick_settle
 shot "$work/album-again.png"
 c="$(change "$work/album.png" "$work/album-again.png" "480x460+0+0")"
 below "$c" 0.05 || fail "the viewer did not return to the album's page (change $c)"
@@ -117,7 +119,7 @@ settle
 press 275 416
 settle
 press 115 96
-settle
+quick_settle
 shot "$work/preview.png"
 press 663 295
 find_box "after Setting with the portal"
