@@ -65,30 +65,31 @@ Picture FromCanvas(const Canvas& canvas, bool alpha, bool coarse = false) {
   return p;
 }
 
+// The part under libpng's long jump: nothing in it changes after setjmp.
+bool WriteUnderJump(png_structp png, png_infop info, FILE* f, const Picture& p) {
+  if (setjmp(png_jmpbuf(png)) != 0) return false;
+  png_init_io(png, f);
+  // Speed over size: the demo's pictures are many and flat.
+  png_set_compression_level(png, 2);
+  png_set_filter(png, 0, PNG_FILTER_SUB);
+  png_set_IHDR(png, info, png_uint_32(p.w), png_uint_32(p.h), 8, p.alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int y = 0; y < p.h; ++y)
+    png_write_row(png, const_cast<png_bytep>(p.px.data() + size_t(y) * size_t(p.w) * size_t(p.Channels())));
+  png_write_end(png, info);
+  return true;
+}
+
 bool WritePng(const std::string& path, const Picture& p) {
   const std::string temporary = path + ".tmp";
   FILE* f = std::fopen(temporary.c_str(), "wb");
   if (!f) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
-  // Set before setjmp and only read after it: nothing to clobber.
-  const bool made = png && info;
-  bool wrote = false;
-  if (made && setjmp(png_jmpbuf(png)) == 0) {
-    png_init_io(png, f);
-    // Speed over size: the demo's pictures are many and flat.
-    png_set_compression_level(png, 2);
-    png_set_filter(png, 0, PNG_FILTER_SUB);
-    png_set_IHDR(png, info, png_uint_32(p.w), png_uint_32(p.h), 8, p.alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < p.h; ++y)
-      png_write_row(png, const_cast<png_bytep>(p.px.data() + size_t(y) * size_t(p.w) * size_t(p.Channels())));
-    png_write_end(png, info);
-    wrote = true;
-  }
+  const bool wrote = png && info && WriteUnderJump(png, info, f, p);
   png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
-  const bool ok = std::fclose(f) == 0 && made && wrote;
+  const bool ok = std::fclose(f) == 0 && wrote;
   if (ok && std::rename(temporary.c_str(), path.c_str()) == 0) return true;
   std::remove(temporary.c_str());
   return false;
