@@ -1,8 +1,10 @@
 #include "menus/SceneMainMenu.h"
 
+#include "menus/SceneCG.h"
 #include "menus/SceneStoryMenu.h"
 #include "menus/SceneSystemConfig.h"
 #include "menus/SceneTGMenu.h"
+#include "menus/SceneWallpaperMenu.h"
 #include "menus/StoryLauncher.h"
 #include "runtime/scene/StartScriptName.h"
 #include "platform/DebugOutput.h"
@@ -46,11 +48,13 @@ Scene* SceneMainMenu::MakeSuccessor(int button) {
       return new SceneSystemConfig();
     case 3:
       return new SceneTGMenu();
+    case 4:
+      return new SceneWallpaperMenu(0);
     case 5:
       return new SceneStoryMenu();
+    case 6:
+      return new SceneCG(-1);
     case 0:  // SceneKoikoiSelect
-    case 4:  // SceneWallpaperMenu, page 0
-    case 6:  // SceneCG, page -1
     default:
       return nullptr;
   }

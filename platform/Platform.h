@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/DesktopWallpaper.h"
 #include "platform/Dialogs.h"
 #include "platform/DisplayModes.h"
 #include "platform/InstanceLock.h"
@@ -15,6 +16,7 @@
 #include "platform/ScreenSaver.h"
 #include "platform/SoundOutput.h"
 #include "platform/SystemInfo.h"
+#include "platform/VolumeFinder.h"
 #include "platform/Window.h"
 
 namespace platform {
@@ -31,6 +33,8 @@ struct Platform {
   std::unique_ptr<DisplayModes> displayModes;
   std::unique_ptr<SystemInfo> systemInfo;
   std::unique_ptr<ScreenSaver> screenSaver;
+  std::unique_ptr<VolumeFinder> volumeFinder;
+  std::unique_ptr<DesktopWallpaper> desktopWallpaper;
   // The folder of the executable, with a trailing '/'.
   std::string programDirectory;
 

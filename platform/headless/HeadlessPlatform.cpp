@@ -17,6 +17,8 @@ HeadlessPlatform::HeadlessPlatform() {
   displayModes = std::make_unique<HeadlessDisplayModes>(window.get());
   screenSaver = std::make_unique<HeadlessScreenSaver>();
   systemInfo = std::make_unique<FixedSystemInfo>();
+  volumeFinder = std::make_unique<HeadlessVolumeFinder>();
+  desktopWallpaper = std::make_unique<HeadlessDesktopWallpaper>();
   // Another copy asking to be let in restores and raises this one's window.
   instanceLock->SetActivationHandler([this] { RaiseForAnotherCopy(*window); });
 }

@@ -6,11 +6,13 @@
 #include <memory>
 
 #include "platform/Platform.h"
+#include "platform/headless/HeadlessDesktopWallpaper.h"
 #include "platform/headless/HeadlessDialogs.h"
 #include "platform/headless/HeadlessInstanceLock.h"
 #include "platform/headless/HeadlessScreenSaver.h"
 #include "platform/headless/HeadlessSoundOutput.h"
 #include "platform/headless/HeadlessSurface.h"
+#include "platform/headless/HeadlessVolumeFinder.h"
 #include "platform/headless/HeadlessWindow.h"
 
 namespace platform {
@@ -29,6 +31,8 @@ struct HeadlessPlatform : Platform {
   HeadlessInstanceLock& TestLock() { return static_cast<HeadlessInstanceLock&>(*instanceLock); }
   HeadlessSoundOutput& TestSound() { return static_cast<HeadlessSoundOutput&>(*sound); }
   HeadlessScreenSaver& TestScreenSaver() { return static_cast<HeadlessScreenSaver&>(*screenSaver); }
+  HeadlessVolumeFinder& TestVolumes() { return static_cast<HeadlessVolumeFinder&>(*volumeFinder); }
+  HeadlessDesktopWallpaper& TestWallpaper() { return static_cast<HeadlessDesktopWallpaper&>(*desktopWallpaper); }
 
   uint64_t now = 0;
 };

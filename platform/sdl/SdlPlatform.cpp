@@ -5,6 +5,7 @@
 
 #include <climits>
 
+#include "platform/sdl/PortalDesktopWallpaper.h"
 #include "platform/sdl/SdlDialogs.h"
 #include "platform/sdl/SdlDisplayModes.h"
 #include "platform/sdl/SdlOpener.h"
@@ -48,6 +49,8 @@ struct SdlPlatform : Platform {
     displayModes = std::make_unique<SdlDisplayModes>(*sdlWindow);
     systemInfo = std::make_unique<SdlSystemInfo>();
     screenSaver = std::make_unique<SdlScreenSaver>();
+    volumeFinder = std::make_unique<MountTableVolumeFinder>(MountTableVolumeFinder::HostSources());
+    desktopWallpaper = std::make_unique<PortalDesktopWallpaper>();
     surface = std::move(sdlSurface);
     instanceLock = std::move(lock);
     window = std::move(sdlWindow);

@@ -22,7 +22,8 @@ void Put32(std::vector<uint8_t>& out, uint32_t v) {
 
 namespace BitmapTool {
 
-bool SaveBitmapFile(const CImage* image, const std::string& path) {
+bool EncodeBitmapFile(const CImage* image, std::vector<uint8_t>& out) {
+  out.clear();
   if (!image || !image->IsValid()) {
     DebugPrintf("BitmapTool.SaveBitmapFile() : source image is not ready.\n");
     return false;
@@ -33,36 +34,41 @@ bool SaveBitmapFile(const CImage* image, const std::string& path) {
   }
   const uint32_t width = uint32_t(image->Width()), height = uint32_t(image->Height());
   const uint32_t stride = (3 * width + 3) & ~3u;
+  out.reserve(54 + size_t(stride) * height);
+  out.push_back('B');
+  out.push_back('M');
+  Put32(out, stride * height + 54);
+  Put16(out, 0);
+  Put16(out, 0);
+  Put32(out, 54);
+  Put32(out, 40);
+  Put32(out, width);
+  Put32(out, height);
+  Put16(out, 1);
+  Put16(out, 24);
+  for (int i = 0; i < 6; ++i) Put32(out, 0);
+  for (int32_t y = int32_t(height) - 1; y >= 0; --y) {
+    const uint8_t* p = image->GetPixelAddress(0, y);
+    for (uint32_t x = 0; x < width; ++x) {
+      out.push_back(p[x * 4]);
+      out.push_back(p[x * 4 + 1]);
+      out.push_back(p[x * 4 + 2]);
+    }
+    for (uint32_t pad = 3 * width; pad < stride; ++pad) out.push_back(0);
+  }
+  return true;
+}
+
+bool SaveBitmapFile(const CImage* image, const std::string& path) {
+  std::vector<uint8_t> bytes;
+  if (!EncodeBitmapFile(image, bytes)) return false;
   // FileWriter writes beside the target and renames over it: a failed write keeps the old file.
   FileWriter file;
   if (!file.Open(path)) {
     DebugPrintf("BitmapTool.SaveBitmapFile() : failed to create output file.\n");
     return false;
   }
-  std::vector<uint8_t> header;
-  header.push_back('B');
-  header.push_back('M');
-  Put32(header, stride * height + 54);
-  Put16(header, 0);
-  Put16(header, 0);
-  Put32(header, 54);
-  Put32(header, 40);
-  Put32(header, width);
-  Put32(header, height);
-  Put16(header, 1);
-  Put16(header, 24);
-  for (int i = 0; i < 6; ++i) Put32(header, 0);
-  bool ok = file.Write(header.data(), uint32_t(header.size())) == int32_t(header.size());
-  std::vector<uint8_t> row(stride, 0);
-  for (int32_t y = int32_t(height) - 1; ok && y >= 0; --y) {
-    const uint8_t* p = image->GetPixelAddress(0, y);
-    for (uint32_t x = 0; x < width; ++x) {
-      row[x * 3] = p[x * 4];
-      row[x * 3 + 1] = p[x * 4 + 1];
-      row[x * 3 + 2] = p[x * 4 + 2];
-    }
-    ok = file.Write(row.data(), stride) == int32_t(stride);
-  }
+  bool ok = file.Write(bytes.data(), uint32_t(bytes.size())) == int32_t(bytes.size());
   if (ok) {
     ok = file.Finish();
   } else {

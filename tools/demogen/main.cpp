@@ -9,12 +9,14 @@
 //   demogen wave TONE OUT.wav             a short clip in the plain WAVE form
 //   demogen sounds DESCRIPTION OUT_DIR    sound effects and voices
 //   demogen movies DESCRIPTION OUT_DIR    MPEG-1 movies
+//   demogen album DESCRIPTION OUT_DIR     the album's and the wallpaper gallery's pictures
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "platform/SjisText.h"
+#include "tools/demogen/AlbumPictures.h"
 #include "tools/demogen/CharacterSheet.h"
 #include "tools/demogen/MovieWriter.h"
 #include "tools/demogen/MusicScore.h"
@@ -35,7 +37,9 @@ int Usage() {
                "       demogen rules DESCRIPTION OUT_DIR\n"
                "       demogen wave TONE OUT.wav\n"
                "       demogen sounds DESCRIPTION OUT_DIR\n"
-               "       demogen movies DESCRIPTION OUT_DIR\n");
+               "       demogen movies DESCRIPTION OUT_DIR\n"
+
+               "       demogen album DESCRIPTION OUT_DIR\n");
   return 2;
 }
 
@@ -82,5 +86,6 @@ int main(int argc, char** argv) {
   if (command == "wave") return WriteWaveClip(input, output, error) ? 0 : Fail(error);
   if (command == "sounds") return SoundClips().Run(input, output, error) ? 0 : Fail(error);
   if (command == "movies") return MovieWriter().Run(input, output, error) ? 0 : Fail(error);
+  if (command == "album") return AlbumPictures().Run(input, output, error) ? 0 : Fail(error);
   return Usage();
 }

@@ -1,0 +1,102 @@
+// Building one album page: twelve thumbnails, each looked up among the
+// pictures seen, loaded from the system archive (a folder here) and put on
+// its layer, against libpng's simplified reader decoding the same twelve
+// PNG files straight into memory.
+#include <benchmark/benchmark.h>
+#include <png.h>
+
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "menus/AlbumTable.h"
+#include "menus/CGThumbnail.h"
+#include "menus/SceneCG.h"
+#include "runtime/display/DirtyRectList.h"
+#include "runtime/display/LayerList.h"
+#include "runtime/image/CImage.h"
+#include "runtime/image/CPNG.h"
+#include "runtime/io/FileStream.h"
+#include "story/stage/ViewedCGList.h"
+
+namespace {
+
+// The first page's twelve entries, seen, with thumbnails of some texture.
+struct Page {
+  Page() {
+    folder = (std::filesystem::temp_directory_path() / ("quillmo-bench-album-" + std::to_string(getpid()))).string();
+    std::filesystem::create_directories(folder);
+    std::mt19937 rng(7);
+    for (int i = 0; i < 12; ++i) {
+      const std::string name = album::EntryNames(size_t(i))[0];
+      names.push_back(name);
+      CImage picture(CGThumbnail::kWidth, CGThumbnail::kHeight, 32);
+      auto* p = reinterpret_cast<uint32_t*>(picture.Bits());
+      for (int k = 0; k < CGThumbnail::kWidth * CGThumbnail::kHeight; ++k)
+        p[k] = 0xFF000000u | (uint32_t(k * 3 + i * 40) & 0xFFu) << 16 | (rng() & 0x3Fu) << 8 | uint32_t(k / 108 * 3);
+      picture.SavePNG(folder + "/th_" + name);
+      files.push_back(folder + "/th_" + name);
+      viewed.Add(name);
+    }
+    archive = std::make_unique<FileStream>(folder.c_str());
+    system = archive.get();
+    previousLookup = archiveLookup;
+    archiveLookup = [](int index) -> DataSource* { return index == 4 ? system : nullptr; };
+    list.SetDirtyRectList(&dirty);
+    layerList = &list;
+    viewedCGList = &viewed;
+  }
+  ~Page() {
+    viewedCGList = nullptr;
+    layerList = nullptr;
+    archiveLookup = previousLookup;
+    system = nullptr;
+    std::filesystem::remove_all(folder);
+  }
+  static inline DataSource* system = nullptr;
+  DataSource* (*previousLookup)(int) = nullptr;
+  std::string folder;
+  std::vector<std::string> names, files;
+  std::unique_ptr<FileStream> archive;
+  DirtyRectList dirty;
+  LayerList list;
+  ViewedCGList viewed;
+};
+
+void BM_AlbumPageOfTwelveThumbnails(benchmark::State& state) {
+  Page page;
+  for (auto _ : state) {
+    std::vector<std::unique_ptr<CGThumbnail>> thumbs;
+    for (int i = 0; i < 12; ++i) {
+      const POINT& p = SceneCG::kThumbnailPositions[i];
+      thumbs.push_back(std::make_unique<CGThumbnail>(
+          "*" + page.names[size_t(i)], RECT{p.x, p.y, p.x + CGThumbnail::kWidth, p.y + CGThumbnail::kHeight}));
+    }
+    benchmark::DoNotOptimize(thumbs.back()->Picture().Bits());
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * 12);
+}
+BENCHMARK(BM_AlbumPageOfTwelveThumbnails);
+
+void BM_LibpngTwelveThumbnails(benchmark::State& state) {
+  Page page;
+  std::vector<uint8_t> pixels(size_t(CGThumbnail::kWidth) * CGThumbnail::kHeight * 4);
+  for (auto _ : state) {
+    for (const std::string& file : page.files) {
+      png_image image{};
+      image.version = PNG_IMAGE_VERSION;
+      if (!png_image_begin_read_from_file(&image, file.c_str())) state.SkipWithError("libpng cannot read");
+      image.format = PNG_FORMAT_BGRA;
+      png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr);
+      benchmark::DoNotOptimize(pixels.data());
+    }
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * 12);
+}
+BENCHMARK(BM_LibpngTwelveThumbnails);
+
+}  // namespace
+
+BENCHMARK_MAIN();

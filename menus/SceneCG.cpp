@@ -1,0 +1,203 @@
+#include "menus/SceneCG.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "menus/AlbumTable.h"
+#include "menus/SceneCGView.h"
+#include "menus/SceneMainMenu.h"
+#include "platform/DebugOutput.h"
+#include "runtime/base/Clocks.h"
+#include "runtime/display/LayerList.h"
+#include "runtime/scene/SceneDriver.h"
+#include "runtime/sound/CVorbisPlayerManager.h"
+#include "runtime/stores/Parameters.h"
+#include "story/stage/ViewedCGList.h"
+
+namespace {
+
+constexpr int kSystemArchive = 4;
+constexpr int kMusicArchive = 5;
+constexpr int kMusicFadeInterval = 2;
+constexpr int kMusicFadeStep = 1;
+// The story shows this variant; the album's entry carries the plain name.
+constexpr const char* kVariantSeen = "ev03_018_mugai_a.png";
+constexpr const char* kVariantEntry = "ev03_018.png";
+
+}  // namespace
+
+const SceneCG::ButtonEntry SceneCG::kButtons[kButtonCount] = {
+    {"Next", {599, 545, 716, 600}},
+    {"Back", {460, 545, 584, 600}},
+    {"Exit", {724, 554, 800, 600}},
+};
+
+const POINT SceneCG::kThumbnailPositions[12] = {{40, 68},  {186, 68},  {332, 68},  {40, 183},
+                                                {186, 183}, {332, 183}, {40, 298},  {186, 298},
+                                                {332, 298}, {40, 413},  {186, 413}, {332, 413}};
+
+SceneCG::SceneCG(int page) {
+  if (viewedCGList && viewedCGList->IsViewed(kVariantSeen)) viewedCGList->Add(kVariantEntry);
+  if (page < 0) {
+    // The album's own music plays at the full setting, unlike the other menus'.
+    if (parameters && !parameters->GetMuteBGM() && vorbisPlayerManager)
+      vorbisPlayerManager->PlayFadeIn(kMusicArchive, kMusic, 44100, 2, true, parameters->GetVolumeBGM(), nullptr,
+                                      kMusicFadeInterval, kMusicFadeStep);
+    page = 0;
+  }
+  DebugPrintf("SceneCG::SceneCG() is called.\n");
+  pages_ = album::PageCount();
+  page_ = std::clamp(page, 0, std::max(pages_ - 1, 0));
+
+  album_.Load(kSystemArchive, "album.png", false);
+  if (!album_.IsValid()) {
+    album_.Create(800, 600, 32);
+    album_.FillRect(nullptr, 0, 255);
+  }
+  fade_.background.Create(album_.Width(), album_.Height(), 32);
+  fade_.background.Blt(&album_, nullptr, 0, 0);
+  for (int i = 0; i < kButtonCount; ++i) {
+    const RECT& r = kButtons[i].rect;
+    looks_[i].Create(r.right - r.left, r.bottom - r.top, 32);
+  }
+  looks_[kExit].Blt(&fade_.background, &kButtons[kExit].rect, 0, 0);
+
+  fade_.AddLayers();
+  guiManager.SetListener(this);
+  for (int i = 0; i < kButtonCount; ++i)
+    fade_.AddButton(guiManager, buttons_[i], looks_[i], kButtons[i].id, kButtons[i].rect);
+  guiManager.SetLayerList(layerList);
+  guiManager.Draw();
+}
+
+SceneCG::~SceneCG() {
+  DebugPrintf("SceneCG::~SceneCG() is called.\n");
+  thumbs_.clear();
+  guiManager.SetListener(nullptr);
+  for (GUIComponent& b : buttons_) guiManager.Remove(&b);
+}
+
+void SceneCG::DrawButton(int i, const CImage& looks, bool enabled) {
+  const RECT& r = kButtons[i].rect;
+  if (enabled) {
+    const POINT at{r.left, r.top};
+    fade_.background.AlphaBltOpacity(&looks, &r, &at, 255);
+    looks_[i].Blt(&fade_.background, &r, 0, 0);
+  }
+  buttons_[i].SetEnabled(enabled);
+}
+
+void SceneCG::BuildPage() {
+  fade_.background.Blt(&album_, nullptr, 0, 0);
+  CImage looks;
+  looks.Load(kSystemArchive, "cgvButtons.png", true);
+  DrawButton(kBack, looks, page_ > 0);
+  DrawButton(kNext, looks, page_ < pages_ - 1);
+  thumbs_.clear();
+  DebugPrintf("thumbs.size() = %d\n", int(thumbs_.size()));
+  const std::vector<std::string>& names = album::Names();
+  const std::vector<size_t>& starts = album::EntryStarts();
+  for (int i = 0; i < album::kEntriesPerPage; ++i) {
+    const size_t entry = size_t(page_) * album::kEntriesPerPage + size_t(i);
+    if (entry >= starts.size()) break;
+    const POINT& p = kThumbnailPositions[i];
+    const RECT rect{p.x, p.y, p.x + CGThumbnail::kWidth, p.y + CGThumbnail::kHeight};
+    thumbs_.push_back(std::make_unique<CGThumbnail>(names[starts[entry]], rect));
+  }
+  if (layerList) layerList->Invalidate(&fade_.backgroundLayer, nullptr);
+  built_ = true;
+}
+
+void SceneCG::OnMouseAction(int x, int y, int button, bool moved) {
+  (void)moved;
+  for (size_t i = 0; i < thumbs_.size(); ++i) {
+    CGThumbnail& t = *thumbs_[i];
+    const bool inside = t.HitTest(x, y);
+    t.SetHighlight(inside);
+    if (t.IsSeen() && button != 0 && inside && nextScene == nullptr) {
+      DebugPrintf("%d clicked\n", int(i));
+      const std::vector<std::string> pictures =
+          album::EntryNames(size_t(page_) * album::kEntriesPerPage + i);
+      for (const std::string& name : pictures) DebugPrintf("%s\n", name.c_str());
+      nextScene = new SceneCGView(page_, pictures);
+    }
+  }
+  guiManager.OnMouseAction(x, y, button != 0);
+}
+
+void SceneCG::HandleMouseClicked(const std::string& id) {
+  if (id == "Back") {
+    DebugPrintf("Back\n");
+    action_ = kActionBack;
+  } else if (id == "Next") {
+    DebugPrintf("Next\n");
+    action_ = kActionNext;
+  } else if (id == "Exit") {
+    action_ = kActionExit;
+  } else {
+    DebugPrintf("SceneCG::HandleMouseClicked( %s ) is called.\n", id.c_str());
+  }
+}
+
+bool SceneCG::OnRButtonClicked() {
+  if (nextScene == nullptr) {
+    nextScene = new SceneMainMenu();
+    if (vorbisPlayerManager) vorbisPlayerManager->FadeoutAll();
+  }
+  return true;
+}
+
+bool SceneCG::Exec() {
+  if (built_) {
+    built_ = false;
+    SetClock(scrollClock, 1);
+    lastClock_ = 0;
+  }
+  const uint32_t now = scrollClock.load();
+  if (now == lastClock_) return true;
+  const int64_t d = std::llabs(int64_t(now) - int64_t(lastClock_));
+  lastClock_ = now;
+  for (auto& t : thumbs_) t->Update(int(std::min<int64_t>(d, 255)));
+  switch (action_) {
+    case kActionBack:
+      page_ = std::max(page_ - 1, 0);
+      DebugPrintf("BACK : page=%d\n", page_);
+      BuildPage();
+      break;
+    case kActionNext:
+      page_ = std::min(page_ + 1, pages_ - 1);
+      DebugPrintf("NEXT : page=%d\n", page_);
+      BuildPage();
+      break;
+    case kActionExit:
+      OnRButtonClicked();
+      break;
+    default:
+      break;
+  }
+  action_ = kNone;
+  return true;
+}
+
+bool SceneCG::Init() {
+  if (!fade_.FadeInStep("")) return false;
+  BuildPage();
+  return true;
+}
+
+bool SceneCG::Shutdown() {
+  if (firstShutdownPass_) {
+    firstShutdownPass_ = false;
+    // The page fades out as it looks now, thumbnails and all.
+    for (auto& t : thumbs_) {
+      if (!t->IsRegistered()) continue;
+      const RECT& r = t->Rect();
+      const RECT source{0, 0, r.right - r.left, r.bottom - r.top};
+      const POINT at{r.left, r.top};
+      fade_.background.AlphaBltOpacity(&t->Picture(), &source, &at, std::clamp(t->Opacity(), 0, 255));
+    }
+    thumbs_.clear();
+    if (layerList) layerList->Invalidate(&fade_.backgroundLayer, nullptr);
+  }
+  return fade_.FadeOutStep();
+}

@@ -1,0 +1,167 @@
+#include "menus/SceneWallpaperMenu.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "menus/SceneMainMenu.h"
+#include "menus/SceneWallpaperSelect.h"
+#include "platform/DebugOutput.h"
+#include "runtime/base/Clocks.h"
+#include "runtime/display/LayerList.h"
+#include "runtime/scene/SceneDriver.h"
+#include "runtime/sound/CVorbisPlayerManager.h"
+
+namespace {
+constexpr int kSystemArchive = 4;
+constexpr COLORREF kBlue = 0xFF0000;  // COLORREF keeps blue in the high byte
+}  // namespace
+
+const char* const SceneWallpaperMenu::kNames[kCount] = {
+    "001.png", "002.png", "003.png", "003a.png", "003b.png", "003c.png", "004.png", "005.png",
+    "006.png", "007.png", "008.png", "009.png",  "010.png",  "011.png",  "012.png", "013.png",
+    "014.png", "015.png", "016.png", "016a.png", "017.png",  "018.png",  "019.png", "020.png",
+    "020a.png", "021.png", "022.png", "023.png", "024.png", "025.png", "026.png"};
+
+const SceneWallpaperMenu::ButtonEntry SceneWallpaperMenu::kButtons[kButtonCount] = {
+    {"Next", {600, 455, 770, 480}},
+    {"Prev", {30, 455, 200, 480}},
+    {"Return", {24, 550, 180, 575}},
+};
+
+const POINT SceneWallpaperMenu::kThumbnailPositions[kPerPage] = {
+    {30, 33}, {220, 33}, {410, 33}, {600, 33}, {30, 177}, {220, 177},
+    {410, 177}, {600, 177}, {30, 321}, {220, 321}, {410, 321}, {600, 321}};
+
+SceneWallpaperMenu::SceneWallpaperMenu(int page) {
+  DebugPrintf("SceneWallpaperMenu::SceneWallpaperMenu() is called.\n");
+  page_ = std::clamp(page, 0, kPages - 1);
+  if (!gallery_.Load(kSystemArchive, "Wallpaper.png", false)) {
+    gallery_.Create(800, 600, 32);
+    gallery_.FillRect(nullptr, kBlue, 255);
+  }
+  CImage over;
+  const bool haveOver = over.Load(kSystemArchive, "WallpaperOver.png", false);
+  for (int i = 0; i < kButtonCount; ++i) {
+    const RECT& r = kButtons[i].rect;
+    looks_[i].Create(r.right - r.left, r.bottom - r.top, 32);
+    if (haveOver) looks_[i].Blt(&over, &r, 0, 0);
+  }
+  fade_.background.Create(gallery_.Width(), gallery_.Height(), 32);
+  fade_.background.Blt(&gallery_, nullptr, 0, 0);
+  fade_.AddLayers();
+  guiManager.SetListener(this);
+  for (int i = 0; i < kButtonCount; ++i)
+    fade_.AddButton(guiManager, buttons_[i], looks_[i], kButtons[i].id, kButtons[i].rect);
+  guiManager.SetLayerList(layerList);
+  guiManager.Draw();
+}
+
+SceneWallpaperMenu::~SceneWallpaperMenu() {
+  DebugPrintf("SceneWallpaperMenu::~SceneWallpaperMenu() is called.\n");
+  thumbs_.clear();
+  guiManager.SetListener(nullptr);
+  for (GUIComponent& b : buttons_) guiManager.Remove(&b);
+}
+
+void SceneWallpaperMenu::BuildPage() {
+  fade_.background.Blt(&gallery_, nullptr, 0, 0);
+  thumbs_.clear();
+  DebugPrintf("thumbs.size() = %d\n", int(thumbs_.size()));
+  for (int i = 0; i < kPerPage && page_ * kPerPage + i < kCount; ++i) {
+    const POINT& p = kThumbnailPositions[i];
+    const RECT rect{p.x, p.y, p.x + fwmThumb::kWidth, p.y + fwmThumb::kHeight};
+    thumbs_.push_back(std::make_unique<fwmThumb>(kNames[page_ * kPerPage + i], rect));
+  }
+  if (layerList) layerList->Invalidate(&fade_.backgroundLayer, nullptr);
+  built_ = true;
+}
+
+void SceneWallpaperMenu::OnMouseAction(int x, int y, int button, bool moved) {
+  (void)moved;
+  for (size_t i = 0; i < thumbs_.size(); ++i) {
+    fwmThumb& t = *thumbs_[i];
+    const bool inside = t.HitTest(x, y);
+    t.SetHighlight(inside);
+    if (button != 0 && inside && nextScene == nullptr) {
+      DebugPrintf("thumb %d clicked\n", int(i));
+      nextScene = new SceneWallpaperSelect(kPerPage, page_ * kPerPage + int(i));
+    }
+  }
+  guiManager.OnMouseAction(x, y, button != 0);
+}
+
+void SceneWallpaperMenu::HandleMouseClicked(const std::string& id) {
+  if (id == "Prev") {
+    DebugPrintf("Prev\n");
+    action_ = kActionPrev;
+  } else if (id == "Next") {
+    DebugPrintf("Next\n");
+    action_ = kActionNext;
+  } else if (id == "Return") {
+    action_ = kActionReturn;
+  } else {
+    DebugPrintf("SceneWallpaperMenu::HandleMouseClicked( %s ) is called.\n", id.c_str());
+  }
+}
+
+bool SceneWallpaperMenu::OnRButtonClicked() {
+  if (nextScene == nullptr) {
+    nextScene = new SceneMainMenu();
+    if (vorbisPlayerManager) vorbisPlayerManager->FadeoutAll();
+  }
+  return true;
+}
+
+bool SceneWallpaperMenu::Exec() {
+  if (built_) {
+    built_ = false;
+    SetClock(scrollClock, 1);
+    lastClock_ = 0;
+  }
+  const uint32_t now = scrollClock.load();
+  if (now == lastClock_) return true;
+  const int64_t d = std::llabs(int64_t(now) - int64_t(lastClock_));
+  lastClock_ = now;
+  for (auto& t : thumbs_) t->Fade(int(std::min<int64_t>(d, 255)));
+  switch (action_) {
+    case kActionPrev:
+      page_ = (page_ + kPages - 1) % kPages;
+      DebugPrintf("PREV : page=%d\n", page_);
+      BuildPage();
+      break;
+    case kActionNext:
+      page_ = (page_ + 1) % kPages;
+      DebugPrintf("NEXT : page=%d\n", page_);
+      BuildPage();
+      break;
+    case kActionReturn:
+      OnRButtonClicked();
+      break;
+    default:
+      break;
+  }
+  action_ = kNone;
+  return true;
+}
+
+bool SceneWallpaperMenu::Init() {
+  if (!fade_.FadeInStep("")) return false;
+  BuildPage();
+  return true;
+}
+
+bool SceneWallpaperMenu::Shutdown() {
+  if (firstShutdownPass_) {
+    firstShutdownPass_ = false;
+    for (auto& t : thumbs_) {
+      if (!t->IsRegistered()) continue;
+      const RECT& r = t->Rect();
+      const RECT source{0, 0, r.right - r.left, r.bottom - r.top};
+      const POINT at{r.left, r.top};
+      fade_.background.AlphaBltOpacity(&t->Picture(), &source, &at, std::clamp(t->Opacity(), 0, 255));
+    }
+    thumbs_.clear();
+    if (layerList) layerList->Invalidate(&fade_.backgroundLayer, nullptr);
+  }
+  return fade_.FadeOutStep();
+}
