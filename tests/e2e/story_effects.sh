@@ -24,7 +24,7 @@ wait_for 'bg_lanternstreet.ani' 10
 # Clicks through the first two messages and their stage changes until the snow starts.
 for _ in $(seq 30); do
   logged 'scene = snow' && break
-  logged 'charName=.yu.' && [ ! -f "$work/before.png" ] && sleep 7 && shot "$work/before.png"
+  logged 'charName=.灯里.' && [ ! -f "$work/before.png" ] && sleep 7 && shot "$work/before.png"
   click_at 400 300
   sleep 0.7
 done
