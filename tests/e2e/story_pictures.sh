@@ -43,13 +43,13 @@ at 5.5
 shot "$work/street.png"
 # Clicks complete the first message and go on to the second stage.
 for _ in $(seq 8); do
-  grep -aq 'charName=.yu.' "$work/player.log" && break
+  grep -aq 'charName=.灯里.' "$work/player.log" && break
   xdotool mousemove --window "$window" 400 300
   sleep 0.1
   xdotool click 1
   sleep 0.5
 done
-wait_for 'charName=.yu.' 10
+wait_for 'charName=.灯里.' 10
 mark
 at 2.0
 shot "$work/mid-wipe.png"
