@@ -35,6 +35,7 @@
 #include "runtime/gui/GUIListener.h"
 #include "runtime/image/CImage.h"
 #include "runtime/text/TextDrawerHooks.h"
+#include "story/engine/Backlog.h"
 #include "story/script/ScriptEngineContext.h"
 #include "story/script/ScriptEngineInterface.h"
 #include "story/script/ScriptPool.h"
@@ -353,7 +354,11 @@ class ScriptEngine : public GUIListener,
   // ---- end of motion ----
 
   // ---- The backlog and its browsing (ScriptEngineBacklog.cpp) ----
+ public:
+  Backlog& GetBacklog() { return backlog_; }
+
  protected:
+  Backlog backlog_;
   // ---- end of backlog ----
 
   // ---- The menu bar (ScriptEngineMenuBar.cpp) ----
