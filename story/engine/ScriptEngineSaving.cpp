@@ -117,7 +117,7 @@ bool ScriptEngine::LoadGame(const std::string& path, const std::string& expected
   loaded->ApplyTo(this);
   // A save taken before the next message records the loaded moment, not the
   // last message of the story that ran before.
-  messageSnapshot_ = context_ ? context_->Clone() : loaded->Clone();
+  messageSnapshot_ = std::move(loaded);
   GetBacklog().SwapEntries(backlog);
   commandCounter_ = 0;
   return true;
