@@ -11,7 +11,8 @@
 // The sound device stays closed and faces do not animate, so no sound thread
 // decides when a frame is taken.
 //
-// After a deliberate change to the demo or its drawing, write the file anew:
+// After a deliberate change to the demo or its drawing, write the file (and
+// the save-file fuzz target's demo seed, the branch's quick save) anew:
 //   QUILLMO_UPDATE_GOLDEN=1 ctest --test-dir build -R DemoReplay
 #include <gtest/gtest.h>
 
@@ -48,6 +49,7 @@
 namespace {
 
 const std::string kGolden = std::string(QUILLMO_SOURCE_DIR) + "/tests/demo/demo_replay.txt";
+const std::string kFuzzSeed = std::string(QUILLMO_SOURCE_DIR) + "/fuzz/corpus/save_file/demo_quicksave.sav";
 const std::string kMismatchDir = std::string(QUILLMO_BINARY_DIR) + "/demo-replay";
 // Passes a wait stands before its frame is taken and it is answered.
 constexpr int kSettlePasses = 20;
@@ -264,6 +266,9 @@ class DemoReplay : public HeadlessProgram {
         game->GetSaveFilePaths(number, saveFile, thumbnail);
         if (!FileExists(saveFile.c_str()) || !FileExists(thumbnail.c_str()))
           return End(w, "the quick save wrote no slot or no thumbnail");
+        // The same command keeps the save-file fuzz target's demo seed current.
+        if (golden == nullptr)
+          std::filesystem::copy_file(saveFile, kFuzzSeed, std::filesystem::copy_options::overwrite_existing);
       } else if (savedStop >= 0 && loaded == nullptr && stop >= savedStop + kLoadAfterStops &&
                  frameTick.load() - savedTick >= kLoadAfterTicks) {
         // A fresh story scene loads the save, as the load screen does, and replaces this one.
