@@ -292,12 +292,8 @@ TEST_F(SavingTest, RefusedLoadsLeaveTheRunningStoryExactlyAsItWas) {
     RunToMessage(*other, 5);
     ASSERT_TRUE(other->SaveGame(Slot("wrongid.sav"), "Zavell/EMBERWICKLANTERN 1.01", "", -1));
     ASSERT_TRUE(other->SaveGame(Slot("otherstory.sav"), kId, "", -1));
-    ASSERT_TRUE(other->SaveGame(Slot("cut.sav"), kId, "", -1));
   }
   Scripts({{"a.sc", kStory}});
-  auto cut = ReadBytes(Slot("cut.sav"));
-  cut.resize(cut.size() - 40);
-  dir.Write("save/cut.sav", cut);
   dir.Write("save/garbage.sav", std::vector<uint8_t>(300, 0x41));
   std::vector<uint8_t> headerOnly(kId, kId + sizeof kId);
   headerOnly.insert(headerOnly.end(), 5, 0);
@@ -307,6 +303,11 @@ TEST_F(SavingTest, RefusedLoadsLeaveTheRunningStoryExactlyAsItWas) {
   auto e = Make();
   RunToMessage(*e, 20);
   AddBacklog(*e, 2);
+  // A save of this very story, cut inside its variables.
+  ASSERT_TRUE(e->SaveGame(Slot("cut.sav"), kId, "", -1));
+  auto cut = ReadBytes(Slot("cut.sav"));
+  cut.resize(cut.size() * 35 / 100);
+  dir.Write("save/cut.sav", cut);
   const Snapshot before = Take(*e);
   struct Case {
     const char* file;
@@ -315,9 +316,9 @@ TEST_F(SavingTest, RefusedLoadsLeaveTheRunningStoryExactlyAsItWas) {
   const Case cases[] = {
       {"wrongid.sav", "ID mismatch."},
       {"otherstory.sav", "script file other.sc load failed."},
-      {"cut.sav", "load failed."},
+      {"cut.sav", "cut.sav is damaged."},
       {"garbage.sav", "open failed."},
-      {"empty-body.sav", "load failed."},
+      {"empty-body.sav", "empty-body.sav is damaged."},
       {"absent.sav", "open failed."},
   };
   for (const Case& c : cases) {
