@@ -1,7 +1,5 @@
 #include "story/engine/ScriptEngine.h"
 
-#include <sstream>
-
 #include "platform/DebugOutput.h"
 #include "platform/Window.h"
 #include "runtime/base/Clocks.h"
@@ -21,55 +19,6 @@
 #include "story/message/MessagePanel.h"
 #include "story/stage/PictureCaches.h"
 #include "story/stage/ViewedCGList.h"
-
-// The operations a later part brings; the names are the log's.
-#define PENDING_OPERATIONS(X)                                                                              \
-  /* sound, voices and movies */                                                                           \
-  /* scrolls, shakes and screen effects */                                                                 \
-  /* the backlog and the menu bar */                                                                       \
-  /* saving and loading */                                                                                 \
-  X(SaveGame) X(LoadGame) X(autoSave)                                                                      \
-  /* end */
-
-#define PENDING_ENUM(name) name,
-#define PENDING_NAME(name) #name,
-enum class ScriptEngine::Pending : uint8_t { PENDING_OPERATIONS(PENDING_ENUM) kCount };
-
-namespace {
-
-const char* const kPendingNames[] = {PENDING_OPERATIONS(PENDING_NAME)};
-static_assert(sizeof kPendingNames / sizeof kPendingNames[0] <= 96, "widen ScriptEngine::reported_");
-
-template <class T>
-void Put(std::ostringstream& s, const T& v) {
-  s << v;
-}
-
-void Append(std::ostringstream&) {}
-template <class First, class... Rest>
-void Append(std::ostringstream& s, const First& first, const Rest&... rest) {
-  Put(s, first);
-  if constexpr (sizeof...(rest) > 0) s << ',';
-  Append(s, rest...);
-}
-
-}  // namespace
-
-template <class... Args>
-void ScriptEngine::NotBuilt(Pending op, const Args&... args) {
-  const size_t i = static_cast<size_t>(op);
-  if (!reported_[i]) {
-    reported_[i] = true;
-    DebugPrintf("ScriptEngine::%s() : not built yet.\n", kPendingNames[i]);
-  }
-  if (recorder_) {
-    std::ostringstream s;
-    s << kPendingNames[i] << '(';
-    Append(s, args...);
-    s << ')';
-    recorder_(s.str());
-  }
-}
 
 ScriptEngine::ScriptEngine(VariableStore* globalStore, VariableStore* localStore, CVorbisPlayerManager* players,
                            GUIManager* guiManager, bool createMenuBar) {
@@ -429,23 +378,3 @@ void ScriptEngine::cmdif_End() {
   StepPanelChange();
   SetState(SEST_RUN);
 }
-
-// ---- Operations of later parts ----
-// Each block below goes to its own file when its part is built.
-
-
-// -- the backlog and the menu bar --
-// -- end of the backlog and the menu bar --
-
-// -- saving and loading --
-bool ScriptEngine::SaveGame(const std::string& path, const std::string& identifier, const std::string& comment,
-                            int limit) {
-  NotBuilt(Pending::SaveGame, path, identifier, comment, limit);
-  return false;
-}
-bool ScriptEngine::LoadGame(const std::string& path, const std::string& identifier) {
-  NotBuilt(Pending::LoadGame, path, identifier);
-  return false;
-}
-void ScriptEngine::autoSave() { NotBuilt(Pending::autoSave); }
-// -- end of saving and loading --

@@ -6,13 +6,6 @@
 // Main thread only. The clocks (runtime/base/Clocks.h) are read without a
 // lock and written through SetClock.
 //
-// Operations that a later part of the story engine brings (the message
-// panel, pictures, sound, input, saving) are declared in full. Until they
-// are built each writes "ScriptEngine::<name>() : not built yet.\n" once per
-// engine, records the call for tests (SetCallRecorder) and changes nothing;
-// a state whose work is among them goes back to running commands, so the
-// story never hangs on one.
-//
 // Names settled between the two descriptions of the panel and engine: the
 // engine's own operations use DestroySelectMenu, SetSpeakerKey,
 // ClearPanelText (the context's panel replay calls it) and
@@ -201,7 +194,12 @@ class ScriptEngine : public GUIListener,
   void WindowActivated() {}
   void releaseCapture();
 
-  // Saving and loading.
+  // Saving and loading. SaveGame writes the context from before the last
+  // message, the story's variables and the newest `limit` backlog entries
+  // (all when negative); the slot's old file stays until the new one is
+  // whole, and false means nothing was replaced. LoadGame refuses a file of
+  // another id, a damaged one or one whose script cannot load, and then the
+  // running story is exactly as it was. autoSave writes save 0 when allowed.
   bool SaveGame(const std::string& path, const std::string& identifier, const std::string& comment, int limit);
   bool LoadGame(const std::string& path, const std::string& identifier);
   void autoSave();
@@ -237,16 +235,8 @@ class ScriptEngine : public GUIListener,
   GUIComponent* GetChoiceButton(int i) const;
   bool IsChoiceMenuShown() const { return choiceMenuShown_; }
 
-  // Tests see each call of an operation that is not built yet, with its arguments.
-  void SetCallRecorder(std::function<void(const std::string&)> recorder) { recorder_ = std::move(recorder); }
-
  protected:
-  // The operations of later parts, by name; see the header's opening.
-  enum class Pending : uint8_t;
-  template <class... Args>
-  void NotBuilt(Pending op, const Args&... args);
-
-  // State steps whose work a later part brings.
+  // State steps.
   void StepPictureMotion();
   void StepTyping();
   void StepBacklog();
@@ -381,7 +371,6 @@ class ScriptEngine : public GUIListener,
                   int fadeIn, int fadeOut);
   uint64_t bgmSerial_ = 0, se1Serial_ = 0, se2Serial_ = 0, voiceSerial_ = 0;
   int bgmSlot_ = -1, se1Slot_ = -1, se2Slot_ = -1;
-  // ---- end of sound ----
 
   // ---- Scrolls, shakes and screen effects (ScriptEngineMotion.cpp) ----
  public:
@@ -418,7 +407,6 @@ class ScriptEngine : public GUIListener,
   int32_t shakeStep_ = 0;
   int64_t scrollLastTick_ = -1;
   std::unique_ptr<ScreenEffect, ScreenEffectDeleter> screenEffect_;
-  // ---- end of motion ----
 
   // ---- The backlog and its browsing (ScriptEngineBacklog.cpp) ----
  public:
@@ -480,7 +468,6 @@ class ScriptEngine : public GUIListener,
   // and the layer showing the canvas (in the display list while the engine lives).
   CImage backlogGaugeImage_, backlogGaugeCanvas_, backlogBallImage_;
   Layer backlogGaugeLayer_;
-  // ---- end of backlog ----
 
   // ---- The menu bar (ScriptEngineMenuBar.cpp) ----
  public:
@@ -490,13 +477,11 @@ class ScriptEngine : public GUIListener,
   // Builds the bar's contents on the display list (the full game only).
   void SetUpMenuBar(bool create);
   GameMenu gameMenu_;
-  // ---- end of menu bar ----
 
   // ---- Saving and loading (ScriptEngineSaving.cpp) ----
- protected:
-  // ---- end of saving ----
-
- private:
-  std::bitset<96> reported_;
-  std::function<void(const std::string&)> recorder_;
+ public:
+  // The quick save of the menu bar and the popup: the next quick-save slot
+  // through the current scene; on success the slot number moves on and a
+  // notice shows. A failed one changes nothing.
+  void QuickSave();
 };

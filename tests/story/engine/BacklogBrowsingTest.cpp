@@ -126,7 +126,6 @@ class BacklogBrowsing : public ScriptArchiveTest {
     Scripts({{"test.sc", script}});
     engine = std::make_unique<BacklogEngine>(&global, &local, &gui);
     EXPECT_TRUE(engine->LoadScript("test.sc"));
-    engine->SetCallRecorder([this](const std::string& call) { calls.push_back(call); });
     return *engine;
   }
   // Ten messages, each over its own background and music, with a voice.
