@@ -417,14 +417,20 @@ TEST_F(SoundOperations, MissingOrDamagedSoundsAreLoggedAndSkipped) {
 }
 
 TEST_F(SoundOperations, AMissingMovieIsLoggedAfterTheAutomaticSave) {
-  SoundEngine& e = Start(".movie 3 gone.mpg 800 600 t\n.set after = 1\n.wait 1000\n");
-  std::vector<std::string> calls;
-  e.SetCallRecorder([&](const std::string& c) { calls.push_back(c); });
+  // The automatic save is turned away by its story variable, so its log line
+  // marks the moment it was asked for.
+  SoundEngine& e = Start(".set prohibitAutoSave = 1\n.movie 3 gone.mpg 800 600 t\n.set after = 1\n.wait 1000\n");
   e.cmdif_PlayBGM("b.ogg", 0, 0);
   RunToWait();
-  // Recorded while saving is not built; once it is, the save is on disk.
-  EXPECT_TRUE(std::find(calls.begin(), calls.end(), "autoSave()") != calls.end() ||
-              std::filesystem::exists(dir.File("save/embr0000.sav")));
+  const auto at = [&](const std::string& part) {
+    for (size_t i = 0; i < lines.size(); ++i)
+      if (lines[i].find(part) != std::string::npos) return static_cast<int>(i);
+    return -1;
+  };
+  const int save = at("ScriptEngine::autoSave() : オートセーブしない");
+  const int movie = at("ScriptEngine::cmdif_PlayMovie() : gone.mpg cannot be played.");
+  ASSERT_GE(save, 0);
+  EXPECT_GT(movie, save);
   EXPECT_EQ(CountLogged("ScriptEngine::cmdif_PlayMovie() : gone.mpg cannot be played."), 1);
   EXPECT_LT(e.GetBGMSlot(), 0);  // the music was faded for the movie
   EXPECT_EQ(e.GetContext()->bgmFilename, "b.ogg");
