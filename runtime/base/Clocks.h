@@ -20,6 +20,8 @@ extern Clock autoTimer;
 extern Clock transitionClock;
 extern Clock menuBarClock;
 extern Clock overlayClock;
+// The overlays' fade clock under the name they know it by.
+inline Clock& SystemMenuClock = overlayClock;
 // Down-counters.
 extern Clock waitCounter;
 extern Clock typingCounter;
