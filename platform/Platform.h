@@ -15,6 +15,7 @@
 #include "platform/ScreenSaver.h"
 #include "platform/SoundOutput.h"
 #include "platform/SystemInfo.h"
+#include "platform/TextPrompt.h"
 #include "platform/Window.h"
 
 namespace platform {
@@ -31,6 +32,7 @@ struct Platform {
   std::unique_ptr<DisplayModes> displayModes;
   std::unique_ptr<SystemInfo> systemInfo;
   std::unique_ptr<ScreenSaver> screenSaver;
+  std::unique_ptr<TextPrompt> textPrompt;
   // The folder of the executable, with a trailing '/'.
   std::string programDirectory;
 

@@ -11,6 +11,7 @@
 #include "platform/headless/HeadlessScreenSaver.h"
 #include "platform/headless/HeadlessSoundOutput.h"
 #include "platform/headless/HeadlessSurface.h"
+#include "platform/headless/HeadlessTextPrompt.h"
 #include "platform/headless/HeadlessWindow.h"
 
 namespace platform {
@@ -29,6 +30,7 @@ struct HeadlessPlatform : Platform {
   HeadlessInstanceLock& TestLock() { return static_cast<HeadlessInstanceLock&>(*instanceLock); }
   HeadlessSoundOutput& TestSound() { return static_cast<HeadlessSoundOutput&>(*sound); }
   HeadlessScreenSaver& TestScreenSaver() { return static_cast<HeadlessScreenSaver&>(*screenSaver); }
+  HeadlessTextPrompt& TestPrompt() { return static_cast<HeadlessTextPrompt&>(*textPrompt); }
 
   uint64_t now = 0;
 };
