@@ -112,7 +112,9 @@ SaveLoadMenu::SaveLoadMenu(int mode) {
   } else {
     const int stored = parameters != nullptr ? parameters->GetLastSavePageNumber() : 1;
     page = std::clamp(stored, 1, kPageCount - 1);
-    if (page != stored && parameters != nullptr) parameters->SetLastSavePageNumber(page);
+    // The settings reader already narrows what the file holds (12 reads as
+    // 9), so only writing back every time puts the corrected page in the file.
+    if (parameters != nullptr) parameters->SetLastSavePageNumber(page);
   }
   init(page, mode_);
 }
