@@ -22,6 +22,8 @@ class ZDeflator : public ZStreamBase {
   bool deflate(bool finish);
   // Finishes the stream and puts the file in place; false when anything failed.
   bool Close();
+  // Drops what was written; the named file stays as it was.
+  void Abandon() { Fail(); }
 
  private:
   void Fail();

@@ -27,11 +27,12 @@ bool ZInflator::Open(const char* path) {
   if (!reader_.Open(std::string(path))) return false;
   stream_.next_in = nullptr;
   stream_.avail_in = 0;
+  ended_ = false;
   return true;
 }
 
 uint32_t ZInflator::inflate(void* buffer, uint32_t length) {
-  if (!reader_.IsOpen() || !streamReady_ || buffer == nullptr || length == 0) return 0;
+  if (ended_ || !reader_.IsOpen() || !streamReady_ || buffer == nullptr || length == 0) return 0;
   stream_.next_out = static_cast<Bytef*>(buffer);
   stream_.avail_out = length;
   int flush = Z_NO_FLUSH;
@@ -50,6 +51,7 @@ uint32_t ZInflator::inflate(void* buffer, uint32_t length) {
     Close();
     return 0;
   }
+  if (r == Z_STREAM_END) ended_ = true;
   return length - stream_.avail_out;
 }
 

@@ -26,6 +26,8 @@ class ZInflator : public ZStreamBase {
   // of the data (the string keeps what was gathered) and for a line longer
   // than kMaxLineBytes (the stream is closed then).
   int32_t ReadLine(std::string& out);
+  // The stream has ended, failed or was never opened: inflate gives nothing more.
+  bool AtEnd() const { return ended_ || !reader_.IsOpen(); }
   // Reads bytes from the file as they are; only before the first inflate.
   int32_t ReadRaw(void* buffer, uint32_t length);
   bool Close();
@@ -33,4 +35,5 @@ class ZInflator : public ZStreamBase {
  private:
   FileReader reader_;
   CBuffer input_;
+  bool ended_ = false;
 };

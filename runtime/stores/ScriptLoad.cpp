@@ -7,12 +7,14 @@
 namespace {
 constexpr uint32_t kLineBufferSize = 1024;
 
-// Raw header bytes up to and without the next zero byte; false at the file's end.
+// Raw header bytes up to and without the next zero byte; false at the file's
+// end and past the header's bound.
 bool ReadHeaderString(ZInflator& inflator, std::string& out) {
   for (;;) {
     char c = 0;
     if (inflator.ReadRaw(&c, 1) != 1) return false;
     if (c == '\0') return true;
+    if (out.size() == ScriptLoad::kMaxHeaderBytes) return false;
     out.push_back(c);
   }
 }
@@ -38,23 +40,30 @@ bool ScriptLoad::Open(const std::string& fileName, std::string& identifier) {
   buffer_.assign(kLineBufferSize, '\0');
   cursor_ = 0;
   filled_ = 0;
+  bodyBytes_ = 0;
   open_ = true;
   return true;
+}
+
+bool ScriptLoad::Refill() {
+  cursor_ = 0;
+  filled_ = 0;
+  // A step that only takes input (the stream's header, a block's tables)
+  // gives nothing; each such step reads on in the file, so this ends.
+  while (filled_ == 0 && !inflator_->AtEnd()) filled_ = inflator_->inflate(buffer_.data(), kLineBufferSize);
+  bodyBytes_ += filled_;
+  if (bodyBytes_ > kMaxBodyBytes) {
+    Close();
+    return false;
+  }
+  return filled_ != 0;
 }
 
 bool ScriptLoad::ReadLine(std::string& line) {
   line.clear();
   if (!open_) return false;
   for (;;) {
-    if (cursor_ == filled_) {
-      cursor_ = 0;
-      // A step can take input without giving output (the stream's header and
-      // block tables); a few more steps tell that from the end of the data.
-      filled_ = 0;
-      for (int attempt = 0; attempt < 4 && filled_ == 0; ++attempt)
-        filled_ = inflator_->inflate(buffer_.data(), kLineBufferSize);
-      if (filled_ == 0) return false;
-    }
+    if (cursor_ == filled_ && !Refill()) return false;
     const char c = buffer_[cursor_++];
     if (c == '\n' || c == '\r' || c == '\0') return true;
     if (line.size() == kMaxLineBytes) {

@@ -1,7 +1,9 @@
 // Reads a save file: the raw header, then text lines from one compressed stream.
-// A line is at most kMaxLineBytes long; a longer one means a damaged file, so
-// the read fails and the stream closes. Open replaces the identifier it is
-// given with the file's.
+// Everything read from the file is bounded, so a damaged or hostile file ends
+// the reading instead of exhausting memory: the identifier and the comment
+// at kMaxHeaderBytes, a line at kMaxLineBytes, the whole inflated body at
+// kMaxBodyBytes. Going past a bound fails the read and closes the stream.
+// Open replaces the identifier it is given with the file's.
 #pragma once
 #include <cstddef>
 #include <memory>
@@ -12,8 +14,12 @@
 
 class ScriptLoad : public ScriptStream {
  public:
+  // Far above the program's own identifier and comments.
+  static constexpr size_t kMaxHeaderBytes = 1024;
   // The longest line a read gives; a longer one fails it.
   static constexpr size_t kMaxLineBytes = ZInflator::kMaxLineBytes;
+  // Room for ten thousand backlog entries several times over.
+  static constexpr size_t kMaxBodyBytes = 64u * 1024 * 1024;
 
   ScriptLoad();
   ~ScriptLoad() override;
@@ -21,16 +27,20 @@ class ScriptLoad : public ScriptStream {
   bool Close() override;
   virtual bool Open(const std::string& fileName, std::string& identifier);
   // One line up to LF, CR or a zero byte (not stored); false at the end of
-  // the stream, the line then holding what was gathered, and for a line
-  // longer than the cap.
+  // the stream or on a damaged one, the line then holding what was gathered,
+  // and for a line or a body over its bound.
   virtual bool ReadLine(std::string& line);
   virtual const std::string& GetComment() const;
 
  private:
+  // Refills the line buffer; false when the stream gives nothing more.
+  bool Refill();
+
   std::unique_ptr<ZInflator> inflator_;
   std::string comment_;
   std::string buffer_;
   size_t cursor_ = 0;
   size_t filled_ = 0;
+  size_t bodyBytes_ = 0;
   bool open_ = false;
 };

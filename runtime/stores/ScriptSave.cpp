@@ -52,3 +52,9 @@ bool ScriptSave::Close() {
   open_ = false;
   return ok;
 }
+
+void ScriptSave::Abandon() {
+  if (deflator_) deflator_->Abandon();
+  deflator_.reset();
+  open_ = false;
+}

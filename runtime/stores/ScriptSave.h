@@ -1,5 +1,7 @@
 // Writes a save file: a raw header (identifier, comment, route number), then
-// text lines through one compressed stream.
+// text lines through one compressed stream. The bytes go to a temporary file
+// beside the named one; only a Close after every write succeeded puts it in
+// place, so a failed or abandoned save leaves the old file as it was.
 #pragma once
 #include <memory>
 #include <string>
@@ -13,7 +15,10 @@ class ScriptSave : public ScriptStream {
   ScriptSave();
   ~ScriptSave() override;
 
+  // Finishes the file and puts it in place; false when any write failed.
   bool Close() override;
+  // Drops the file being written; the named file stays as it was.
+  void Abandon();
   virtual bool Open(const std::string& fileName, const std::string& identifier, const std::string& comment);
   virtual bool WriteLine(const char* text);
   // The text and one line feed; false when the stream refused either.

@@ -7,6 +7,7 @@
 #include "runtime/base/Clocks.h"
 #include "runtime/display/LayerList.h"
 #include "runtime/frame/PopupMenuLayout.h"
+#include "runtime/scene/SaveThumbnail.h"
 #include "runtime/scene/SceneDriver.h"
 #include "runtime/scene/StartScriptName.h"
 #include "runtime/sound/CVorbisPlayerManager.h"
@@ -149,10 +150,13 @@ void SceneGame::SwitchBackLogMode() { DebugPrintf("SceneGame::SwitchBackLogMode(
 void SceneGame::SwitchMessageWindow() { DebugPrintf("SceneGame::SwitchMessageWindow() is called.\n"); }
 
 bool SceneGame::SaveGame(const std::string& saveFile, const std::string& thumbnailFile, const std::string& comment,
-                         CImage*, int limit) {
+                         CImage* thumbnail, int limit) {
   DebugPrintf("SceneGame::SaveGame( %s, %s ) is called.\n", saveFile.c_str(), thumbnailFile.c_str());
   if (!engine_) return true;
-  return engine_->SaveGame(saveFile, "Zavell/EMBERWICKLANTERN 1.00", comment, limit);
+  // A failed save never replaced the slot's file, so there is nothing to
+  // remove: removing it would lose the older save.
+  if (!engine_->SaveGame(saveFile, kSaveIdentifier, comment, limit)) return false;
+  return thumbnail == nullptr || thumbnail->SavePNG(thumbnailFile);
 }
 
 void SceneGame::SaveGame(int slot) { DebugPrintf("SceneGame::SaveGame( %d ) is called.\n", slot); }
@@ -160,7 +164,16 @@ void SceneGame::SaveGame(int slot) { DebugPrintf("SceneGame::SaveGame( %d ) is c
 bool SceneGame::LoadGame(const std::string& saveFile) {
   DebugPrintf("SceneGame::LoadGame( %s ) is called.\n", saveFile.c_str());
   if (!engine_) return false;
-  return engine_->LoadGame(saveFile, "Zavell/EMBERWICKLANTERN 1.00");
+  return engine_->LoadGame(saveFile, kSaveIdentifier);
+}
+
+bool SceneGame::GetSaveFilePaths(int number, std::string& saveFile, std::string& thumbnailFile) {
+  return MakeSaveFilePath(number, saveFile) && MakeThumbnailFilePath(number, thumbnailFile);
+}
+
+bool SceneGame::SaveWithThumbnail(const std::string& saveFile, const std::string& thumbnailFile,
+                                  const std::string& comment, int limit) {
+  return ::SaveWithThumbnail(saveFile, thumbnailFile, comment, limit);
 }
 
 bool SceneGame::LoadGame(int slot) {

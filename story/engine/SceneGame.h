@@ -11,8 +11,11 @@
 // "score.png" with two digits from "scoreNumbers.png" (archive 4) to its
 // right. A missing picture leaves the overlay empty, never the story.
 //
+// Saves and loads go to the engine with the story's save id; a save writes
+// the thumbnail it is given after the save file. Slot numbers become the
+// save directory's "embr%04d" files.
+//
 // Owns its engine, its score pictures and their layer. Main thread only.
-// Saving and loading come with the save/load part of the story.
 #pragma once
 #include <memory>
 #include <string>
@@ -29,6 +32,8 @@ class SceneGame : public Scene {
   static constexpr uint32_t kLoadRetryTicks = 100;
   static constexpr int32_t kScorePriority = 66000;
   static constexpr int kMaxScore = 99;
+  // Every save of this story carries it; a load of any other is refused.
+  static constexpr const char* kSaveIdentifier = "Zavell/EMBERWICKLANTERN 1.00";
 
   SceneGame();
   ~SceneGame() override;
@@ -54,6 +59,10 @@ class SceneGame : public Scene {
   void SaveGame(int slot) override;
   bool LoadGame(const std::string& saveFile) override;
   bool LoadGame(int slot) override;
+  bool GetSaveFilePaths(int number, std::string& saveFile, std::string& thumbnailFile) override;
+  // The frame on screen as the thumbnail, then SaveGame.
+  bool SaveWithThumbnail(const std::string& saveFile, const std::string& thumbnailFile, const std::string& comment,
+                         int limit) override;
   void SetSkip(bool skip) override;
   // Draws the score overlay anew when "koikoiScore" changed, hides it when
   // the variable is gone. The engine calls it after each new stage.

@@ -32,8 +32,6 @@
   X(cmdif_ShakeScreen) X(cmdif_SetEffect) X(DeleteScreenEffect) X(UpdateEffect) X(StepPictureMotion)      \
   /* the backlog and the menu bar */                                                                       \
   X(AddToBacklog) X(StepBacklog) X(ShowMenuBar) X(UpdateMenuBar) X(OnMouseMove) X(releaseCapture)          \
-  /* saving and loading */                                                                                 \
-  X(SaveGame) X(LoadGame) X(autoSave)                                                                      \
   /* end */
 
 #define PENDING_ENUM(name) name,
@@ -502,15 +500,4 @@ void ScriptEngine::OnMouseMove(int x, int y) { NotBuilt(Pending::OnMouseMove, x,
 void ScriptEngine::releaseCapture() { NotBuilt(Pending::releaseCapture); }
 // -- end of the backlog and the menu bar --
 
-// -- saving and loading --
-bool ScriptEngine::SaveGame(const std::string& path, const std::string& identifier, const std::string& comment,
-                            int limit) {
-  NotBuilt(Pending::SaveGame, path, identifier, comment, limit);
-  return false;
-}
-bool ScriptEngine::LoadGame(const std::string& path, const std::string& identifier) {
-  NotBuilt(Pending::LoadGame, path, identifier);
-  return false;
-}
-void ScriptEngine::autoSave() { NotBuilt(Pending::autoSave); }
-// -- end of saving and loading --
+// -- saving and loading: ScriptEngineSaving.cpp --

@@ -35,6 +35,7 @@
 #include "runtime/gui/GUIListener.h"
 #include "runtime/image/CImage.h"
 #include "runtime/text/TextDrawerHooks.h"
+#include "story/engine/Backlog.h"
 #include "story/script/ScriptEngineContext.h"
 #include "story/script/ScriptEngineInterface.h"
 #include "story/script/ScriptPool.h"
@@ -197,7 +198,12 @@ class ScriptEngine : public GUIListener,
   void WindowActivated() {}
   void releaseCapture();
 
-  // Saving and loading.
+  // Saving and loading. SaveGame writes the context from before the last
+  // message, the story's variables and the newest `limit` backlog entries
+  // (all when negative); the slot's old file stays until the new one is
+  // whole, and false means nothing was replaced. LoadGame refuses a file of
+  // another id, a damaged one or one whose script cannot load, and then the
+  // running story is exactly as it was. autoSave writes save 0 when allowed.
   bool SaveGame(const std::string& path, const std::string& identifier, const std::string& comment, int limit);
   bool LoadGame(const std::string& path, const std::string& identifier);
   void autoSave();
@@ -353,7 +359,11 @@ class ScriptEngine : public GUIListener,
   // ---- end of motion ----
 
   // ---- The backlog and its browsing (ScriptEngineBacklog.cpp) ----
+ public:
+  Backlog& GetBacklog() { return backlog_; }
+
  protected:
+  Backlog backlog_;
   // ---- end of backlog ----
 
   // ---- The menu bar (ScriptEngineMenuBar.cpp) ----
@@ -361,6 +371,12 @@ class ScriptEngine : public GUIListener,
   // ---- end of menu bar ----
 
   // ---- Saving and loading (ScriptEngineSaving.cpp) ----
+ public:
+  // The quick save of the menu bar and the popup: the next quick-save slot
+  // through the current scene; on success the slot number moves on and a
+  // notice shows. A failed one changes nothing.
+  void QuickSave();
+
  protected:
   // ---- end of saving ----
 

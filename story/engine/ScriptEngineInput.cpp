@@ -222,7 +222,7 @@ void ScriptEngine::OnGameMenuClicked(int code) {
       setPlayMode(parameters && parameters->GetPlayMode() ? 1 : 2);
       break;
     case kQuickSave:
-      InputNotBuilt("QuickSave");
+      QuickSave();
       break;
     case kConfig:
       FinishTransition();

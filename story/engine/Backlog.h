@@ -1,0 +1,88 @@
+// The record of the messages a story has shown, oldest first, one entry per
+// message or per page of the full-screen panel; its block of a save file;
+// and the position gauge shown at the right edge while browsing.
+//
+// The backlog owns its entries. The gauge pictures and the gauge layer are
+// views set by the engine that owns them (SetGauge); without them the gauge
+// draws nothing and hit-tests as if it stood at (782, 456). Main thread only.
+//
+// Save writes the block "<<begin backlog>>" ... "<<end backlog>>"; Load reads
+// it back, replacing the entries. What a load reads comes from a file: rows,
+// entries and the size of one entry are capped, and a block over a cap is
+// refused (false, with a log line), keeping the entries read before it.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Win32Types.h"
+#include "story/engine/BacklogEntry.h"
+
+class CImage;
+class Layer;
+class ScriptEngineContext;
+class ScriptLoad;
+class ScriptSave;
+
+class Backlog {
+ public:
+  // The gauge's place on the screen and in the display list.
+  static constexpr int32_t kGaugeX = 782;
+  static constexpr int32_t kGaugeY = 456;
+  static constexpr int32_t kGaugePriority = 65000;
+  // The track in the gauge picture (right and bottom exclusive).
+  static constexpr RECT kTrack{2, 3, 16, 141};
+  // Caps on what a load accepts: rows of one page, entries, and the lines
+  // and bytes gathered for one entry.
+  static constexpr int32_t kMaxLoadedRows = 256;
+  static constexpr int32_t kMaxLoadedEntries = 200000;
+  static constexpr size_t kMaxEntryKeys = 4 * kMaxLoadedRows + 256;
+  static constexpr size_t kMaxEntryBytes = 1u << 20;
+
+  Backlog() = default;
+  virtual ~Backlog();
+  Backlog(const Backlog&) = delete;
+  Backlog& operator=(const Backlog&) = delete;
+
+  virtual void Clear();
+  // One entry (or one page's rows) from the keys of a save file's entry.
+  virtual bool AddFromMap(const std::map<std::string, std::string>& values);
+  // Extends the newest entry when it is a page with this number; otherwise a new entry.
+  virtual bool Add(const std::string& voice, const std::string& speaker, const std::string& text, int32_t number,
+                   int32_t rowPosition, const ScriptEngineContext* context);
+  virtual bool RemoveLast();
+  // index < 0: the newest. Null outside the entries.
+  virtual BacklogEntry* Entry(int32_t index) const;
+  virtual int32_t Count() const { return static_cast<int32_t>(entries_.size()); }
+  virtual void DrawGauge(Layer* layer, int32_t index);
+  // 0 off the track, 1 above the thumb, 2 on it, 3 below it (frame coordinates).
+  virtual int32_t HitTest(int32_t x, int32_t y) const;
+  // The entry under a dragged thumb; may pass the last index.
+  virtual int32_t IndexFromY(int32_t y) const;
+  // limit < 0: every entry; otherwise only the newest limit entries.
+  virtual bool Save(ScriptSave& writer, int limit) const;
+  virtual bool Load(ScriptLoad& reader);
+
+  // Views of the gauge picture, the thumb and the gauge layer.
+  void SetGauge(const CImage* gaugeImage, const CImage* ballImage, const Layer* gaugeLayer);
+  // Exchanges the entries with other's, so that a load can be read aside and
+  // taken only when it succeeded. The gauges stay.
+  void SwapEntries(Backlog& other);
+  BacklogEntry* Last() const { return last_; }
+  int32_t ThumbTop() const { return thumbTop_; }
+  const RECT& ThumbRect() const { return thumbRect_; }
+
+ private:
+  POINT GaugePosition() const;
+
+  std::vector<std::unique_ptr<BacklogEntry>> entries_;
+  BacklogEntry* last_ = nullptr;
+  int32_t thumbTop_ = 0;
+  RECT thumbRect_{-1, -1, -1, -1};
+  const CImage* gaugeImage_ = nullptr;
+  const CImage* ballImage_ = nullptr;
+  const Layer* gaugeLayer_ = nullptr;
+};

@@ -1,0 +1,58 @@
+// One message of the backlog, or one page of the full-screen panel (panel
+// mode 2), whose messages share a number and become the entry's rows.
+//
+// The entry owns a copy of the context of its moment (the newest row's, for a
+// page); that copy decides whether it is a page: a set voice, speaker or
+// text is then appended as a new row as well. An ordinary entry answers
+// every row with its one voice, speaker and text. Main thread only.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "story/script/ScriptEngineContext.h"
+
+class BacklogEntry {
+ public:
+  // The panel mode whose pages collect their messages into one entry.
+  static constexpr int kNovelPanelMode = 2;
+
+  BacklogEntry() = default;
+  virtual ~BacklogEntry() = default;
+  BacklogEntry(const BacklogEntry&) = delete;
+  BacklogEntry& operator=(const BacklogEntry&) = delete;
+
+  virtual void SetNumber(int32_t number) { number_ = number; }
+  virtual int32_t GetNumber() const { return number_; }
+  virtual void SetText(const std::string& text);
+  virtual std::string GetRowText(int32_t row) const;
+  virtual std::string GetText() const { return text_; }
+  virtual void SetVoice(const std::string& voice);
+  virtual std::string GetRowVoice(int32_t row) const;
+  virtual std::string GetVoice() const { return voice_; }
+  virtual void SetSpeaker(const std::string& speaker);
+  virtual std::string GetRowSpeaker(int32_t row) const;
+  virtual std::string GetSpeaker() const { return speaker_; }
+  // A page's row position in the panel; ignored by an ordinary entry.
+  virtual void AddRowPosition(int32_t position);
+  // 0 outside a page's rows.
+  virtual int32_t GetRowPosition(int32_t row) const;
+  // Keeps a copy of context (null clears it).
+  virtual void SetContext(const ScriptEngineContext* context);
+  virtual ScriptEngineContext* GetContext() const { return context_.get(); }
+  // 0 for an ordinary entry.
+  virtual int32_t GetRowCount() const;
+  virtual bool IsNovelMode() const;
+  // Appends the entry's save-file lines (without the closing "ZZ"); true.
+  virtual bool Serialize(std::vector<std::string>& lines) const;
+
+ private:
+  bool HasRow(int32_t row) const { return IsNovelMode() && row >= 0 && row < static_cast<int32_t>(rowTexts_.size()); }
+
+  int32_t number_ = 0;
+  std::string voice_, speaker_, text_;
+  std::vector<std::string> rowVoices_, rowSpeakers_, rowTexts_;
+  std::vector<int32_t> rowPositions_;
+  std::unique_ptr<ScriptEngineContext> context_;
+};

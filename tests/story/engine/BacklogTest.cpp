@@ -1,0 +1,371 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runtime/display/Layer.h"
+#include "runtime/image/CImage.h"
+#include "runtime/stores/ScriptLoad.h"
+#include "runtime/stores/ScriptSave.h"
+#include "story/engine/Backlog.h"
+#include "story/script/ScriptEngineContext.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+// Lines written, and a writer that fails from a given line on.
+class LineWriter : public ScriptSave {
+ public:
+  explicit LineWriter(int failAt = -1) : failAt_(failAt) {}
+  bool WriteLine(const std::string& text) override {
+    if (failAt_ >= 0 && static_cast<int>(lines.size()) >= failAt_) return false;
+    lines.push_back(text);
+    return true;
+  }
+  std::vector<std::string> lines;
+
+ private:
+  int failAt_;
+};
+
+class LineReader : public ScriptLoad {
+ public:
+  explicit LineReader(std::vector<std::string> lines) : lines_(std::move(lines)) {}
+  bool ReadLine(std::string& line) override {
+    line.clear();
+    if (next_ >= lines_.size()) return false;
+    line = lines_[next_++];
+    return true;
+  }
+
+ private:
+  std::vector<std::string> lines_;
+  size_t next_ = 0;
+};
+
+ScriptEngineContext Context(int panelMode, const std::string& bgm = "") {
+  ScriptEngineContext c;
+  c.SetPanelMode(panelMode);
+  c.SetBGM(bgm);
+  return c;
+}
+
+void AddMessages(Backlog& b, int n, int panelMode = 1) {
+  const ScriptEngineContext c = Context(panelMode);
+  for (int i = 0; i < n; ++i) b.Add("v" + std::to_string(i), "s" + std::to_string(i), "t" + std::to_string(i), i, 0, &c);
+}
+
+std::vector<std::string> RoundTripLines(const Backlog& b, int limit = -1) {
+  LineWriter w;
+  EXPECT_TRUE(b.Save(w, limit));
+  return w.lines;
+}
+
+TEST(BacklogEntries, PagesOfTheFullScreenPanelCollectTheirMessagesAsRows) {
+  const ScriptEngineContext novel = Context(2, "page.ogg"), window = Context(1);
+  Backlog b;
+  b.Add("a.ogg", "Ann", "one", 7, 10, &novel);
+  b.Add("", "Bo", "two", 7, 62, &novel);
+  ASSERT_EQ(b.Count(), 1);
+  BacklogEntry* page = b.Entry(0);
+  ASSERT_TRUE(page->IsNovelMode());
+  EXPECT_EQ(page->GetRowCount(), 2);
+  EXPECT_EQ(page->GetRowText(1), "two");
+  EXPECT_EQ(page->GetRowSpeaker(0), "Ann");
+  EXPECT_EQ(page->GetRowVoice(0), "a.ogg");
+  EXPECT_EQ(page->GetRowPosition(1), 62);
+  EXPECT_EQ(page->GetRowPosition(5), 0);
+  EXPECT_EQ(page->GetText(), "two");  // the newest row
+
+  // In the window panel each message is its own entry, even with one number.
+  b.Add("", "C", "three", 8, 0, &window);
+  b.Add("", "D", "four", 8, 0, &window);
+  ASSERT_EQ(b.Count(), 3);
+  EXPECT_EQ(b.Entry(2)->GetRowCount(), 0);
+  EXPECT_EQ(b.Entry(2)->GetRowText(3), "four");  // every row answers with the one text
+}
+
+TEST(BacklogEntries, EntryByIndexAndRemovingTheNewest) {
+  Backlog b;
+  EXPECT_EQ(b.Entry(-1), nullptr);
+  EXPECT_EQ(b.Entry(0), nullptr);
+  EXPECT_FALSE(b.RemoveLast());
+  AddMessages(b, 3);
+  EXPECT_EQ(b.Entry(-1)->GetText(), "t2");
+  EXPECT_EQ(b.Entry(3), nullptr);
+
+  // After a removal a page with the same number starts afresh.
+  const ScriptEngineContext novel = Context(2);
+  b.Add("", "", "row0", 9, 0, &novel);
+  b.Add("", "", "row1", 9, 0, &novel);
+  EXPECT_TRUE(b.RemoveLast());
+  EXPECT_EQ(b.Last(), nullptr);
+  b.Add("", "", "again", 9, 0, &novel);
+  EXPECT_EQ(b.Count(), 4);
+  EXPECT_EQ(b.Entry(-1)->GetRowCount(), 1);
+}
+
+TEST(BacklogEntries, EachEntryKeepsItsOwnCopyOfTheContext) {
+  ScriptEngineContext live = Context(1, "first.ogg");
+  Backlog b;
+  b.Add("", "", "x", 1, 0, &live);
+  live.SetBGM("second.ogg");
+  EXPECT_EQ(b.Entry(0)->GetContext()->bgmFilename, "first.ogg");
+  b.Add("", "", "y", 2, 0, nullptr);
+  EXPECT_EQ(b.Entry(1)->GetContext(), nullptr);
+  EXPECT_FALSE(b.Entry(1)->IsNovelMode());
+}
+
+TEST(BacklogSave, WritesTheBlockWithOrdinaryAndPageEntries) {
+  Backlog b;
+  const ScriptEngineContext window = Context(1), novel = Context(2);
+  b.Add("v.ogg", "Ann", "hello", 3, 0, &window);
+  b.Add("r.ogg", "Bo", "row", 4, 40, &novel);
+  const auto lines = RoundTripLines(b);
+  ASSERT_GE(lines.size(), 12u);
+  EXPECT_EQ(lines.front(), "<<begin backlog>>");
+  EXPECT_EQ(lines.back(), "<<end backlog>>");
+  const std::vector<std::string> first(lines.begin() + 1, lines.begin() + 6);
+  EXPECT_EQ(first, (std::vector<std::string>{"LC\t0", "L0\t3", "L1\tv.ogg", "L2\tAnn", "L3\thello"}));
+  size_t page = 0;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i] == "LC\t1") page = i;
+  }
+  ASSERT_GT(page, 0u);
+  const std::vector<std::string> rows(lines.begin() + page, lines.begin() + page + 6);
+  EXPECT_EQ(rows, (std::vector<std::string>{"LC\t1", "L0\t4", "L1_0\tr.ogg", "L2_0\tBo", "L3_0\trow", "L4_0\t40"}));
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "ZZ"), 2);
+}
+
+TEST(BacklogSave, TheLimitKeepsTheNewestEntries) {
+  Backlog b;
+  AddMessages(b, 150);
+  struct Case {
+    int limit;
+    int first, written;
+  };
+  for (const Case& c : {Case{100, 50, 100}, Case{-1, 0, 150}, Case{0, 0, 0}, Case{500, 0, 150}}) {
+    const auto lines = RoundTripLines(b, c.limit);
+    std::vector<std::string> numbers;
+    for (const auto& l : lines)
+      if (l.rfind("L0\t", 0) == 0) {
+        numbers.push_back(l.substr(3));
+      }
+    ASSERT_EQ(static_cast<int>(numbers.size()), c.written) << c.limit;
+    if (c.written > 0) {
+      EXPECT_EQ(numbers.front(), std::to_string(c.first)) << c.limit;
+    }
+  }
+}
+
+TEST(BacklogSave, AFailedWriteEndsTheSaveWithFalse) {
+  Backlog b;
+  AddMessages(b, 3);
+  const size_t all = RoundTripLines(b).size();
+  for (size_t failAt : {size_t{0}, size_t{1}, all / 2, all - 1}) {
+    LineWriter w(static_cast<int>(failAt));
+    EXPECT_FALSE(b.Save(w, -1)) << failAt;
+    EXPECT_EQ(w.lines.size(), failAt);
+  }
+}
+
+TEST(BacklogLoad, GivesBackWhatWasSavedLessTheNewestEntry) {
+  Backlog b;
+  const ScriptEngineContext novel = Context(2, "page.ogg");
+  AddMessages(b, 2);
+  b.Add("r0.ogg", "Ann", "row zero", 5, 10, &novel);
+  b.Add("r1.ogg", "Bo", "row one", 5, 62, &novel);
+  AddMessages(b, 1);  // the message the save stood at
+  LineReader r(RoundTripLines(b));
+  Backlog loaded;
+  ASSERT_TRUE(loaded.Load(r));
+  ASSERT_EQ(loaded.Count(), 3);
+  EXPECT_EQ(loaded.Entry(1)->GetText(), "t1");
+  BacklogEntry* page = loaded.Entry(2);
+  ASSERT_TRUE(page->IsNovelMode());
+  ASSERT_EQ(page->GetRowCount(), 2);
+  EXPECT_EQ(page->GetRowVoice(1), "r1.ogg");
+  EXPECT_EQ(page->GetRowSpeaker(0), "Ann");
+  EXPECT_EQ(page->GetRowPosition(1), 62);
+  EXPECT_EQ(page->GetContext()->bgmFilename, "page.ogg");
+  EXPECT_EQ(loaded.Last(), page);
+  // Saving the loaded backlog writes the same lines as the original less its newest entry.
+  b.RemoveLast();
+  EXPECT_EQ(RoundTripLines(loaded), RoundTripLines(b));
+}
+
+TEST(BacklogLoad, RoundTripThroughASaveFile) {
+  TempDir dir;
+  Backlog b;
+  AddMessages(b, 4);
+  ScriptSave w;
+  ASSERT_TRUE(w.Open(dir.File("b.sav"), "id", "comment"));
+  ASSERT_TRUE(b.Save(w, -1));
+  ASSERT_TRUE(w.Close());
+  ScriptLoad r;
+  std::string id;
+  ASSERT_TRUE(r.Open(dir.File("b.sav"), id));
+  Backlog loaded;
+  ASSERT_TRUE(loaded.Load(r));
+  ASSERT_EQ(loaded.Count(), 3);
+  EXPECT_EQ(loaded.Entry(2)->GetSpeaker(), "s2");
+}
+
+TEST(BacklogLoad, BrokenBlocks) {
+  const ScriptEngineContext c = Context(1);
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;
+    bool result;
+    int count;
+  };
+  const std::vector<Case> cases = {
+      {"no block", {"LC\t0", "ZZ"}, false, 0},
+      {"empty stream", {}, false, 0},
+      {"empty block", {"<<begin backlog>>", "<<end backlog>>"}, true, 0},
+      {"no end marker keeps every entry", {"<<begin backlog>>", "L3\ta", "ZZ", "L3\tb", "ZZ"}, false, 2},
+      {"a line without a tab is passed over", {"<<begin backlog>>", "junk", "L3\ta", "ZZ", "ZZ", "<<end backlog>>"}, true, 1},
+      {"a later key replaces an earlier one", {"<<begin backlog>>", "L3\ta", "L3\tb", "ZZ", "ZZ", "<<end backlog>>"}, true, 1},
+      {"a number that is no number counts as 0", {"<<begin backlog>>", "LC\tmany", "L0\tx", "L3\ta", "ZZ", "ZZ", "<<end backlog>>"}, true, 1},
+      {"a row missing", {"<<begin backlog>>", "LC\t2", "CP1\t2", "L1_0\t", "L3_0\ta", "ZZ", "<<end backlog>>"}, false, 0},
+  };
+  for (const Case& k : cases) {
+    Backlog b;
+    b.Add("", "", "old", 1, 0, &c);
+    LineReader r(k.lines);
+    EXPECT_EQ(b.Load(r), k.result) << k.name;
+    EXPECT_EQ(b.Count(), k.count) << k.name;
+  }
+  Backlog b;
+  LineReader r({"<<begin backlog>>", "L3\tfirst", "L3\tsecond", "ZZ", "ZZ", "<<end backlog>>"});
+  ASSERT_TRUE(b.Load(r));
+  EXPECT_EQ(b.Entry(0)->GetText(), "second");
+}
+
+// What a save file says is capped: a huge row count, an endless entry and
+// endless entries are refused rather than allocated.
+TEST(BacklogLoad, CountsAndSizesFromTheFileAreCapped) {
+  {
+    Backlog b;
+    LineReader r({"<<begin backlog>>", "LC\t2147483647", "CP1\t2", "L1_0\t", "ZZ", "<<end backlog>>"});
+    EXPECT_FALSE(b.Load(r));
+    EXPECT_EQ(b.Count(), 0);
+  }
+  {
+    std::vector<std::string> lines{"<<begin backlog>>", "LC\t" + std::to_string(Backlog::kMaxLoadedRows), "L0\t4", "CP1\t2"};
+    for (int i = 0; i < Backlog::kMaxLoadedRows; ++i)
+      for (const char* k : {"L1_", "L2_", "L3_", "L4_"}) lines.push_back(k + std::to_string(i) + "\t1");
+    lines.insert(lines.end(), {"ZZ", "ZZ", "<<end backlog>>"});
+    Backlog b;
+    LineReader r(lines);
+    EXPECT_TRUE(b.Load(r));
+    ASSERT_EQ(b.Count(), 1);
+    EXPECT_EQ(b.Entry(0)->GetRowCount(), Backlog::kMaxLoadedRows);
+  }
+  {
+    std::vector<std::string> lines{"<<begin backlog>>"};
+    for (size_t i = 0; i <= Backlog::kMaxEntryKeys; ++i) lines.push_back("k" + std::to_string(i) + "\tv");
+    lines.insert(lines.end(), {"ZZ", "<<end backlog>>"});
+    Backlog b;
+    LineReader r(lines);
+    EXPECT_FALSE(b.Load(r));
+  }
+  {
+    const std::string big(60000, 'x');
+    std::vector<std::string> lines{"<<begin backlog>>"};
+    for (size_t bytes = 0; bytes <= Backlog::kMaxEntryBytes; bytes += big.size()) lines.push_back("L3\t" + big);
+    lines.insert(lines.end(), {"ZZ", "<<end backlog>>"});
+    Backlog b;
+    LineReader r(lines);
+    EXPECT_FALSE(b.Load(r));
+  }
+  {
+    std::vector<std::string> lines{"<<begin backlog>>"};
+    lines.insert(lines.end(), Backlog::kMaxLoadedEntries + 1, "ZZ");
+    lines.push_back("<<end backlog>>");
+    Backlog b;
+    LineReader r(lines);
+    EXPECT_FALSE(b.Load(r));
+    EXPECT_EQ(b.Count(), Backlog::kMaxLoadedEntries);
+  }
+}
+
+class BacklogGauge : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gauge.Create(18, 144, 32);
+    gauge.ClearToColor(0xFF0000);
+    ball.Create(10, 14, 32);
+    ball.ClearToColor(0x00FF00);
+    canvas.Create(18, 144, 32);
+    layer.image = &canvas;
+    layer.position = POINT{Backlog::kGaugeX, Backlog::kGaugeY};
+    backlog.SetGauge(&gauge, &ball, &layer);
+  }
+  CImage gauge, ball, canvas;
+  Layer layer;
+  Backlog backlog;
+};
+
+TEST_F(BacklogGauge, ThumbTopFollowsTheIndex) {
+  struct Case {
+    int count, index, top;
+  };
+  for (const Case& c : {Case{10, 0, 3}, Case{10, 9, 120}, Case{1, 0, 3}, Case{10, 5, 65}, Case{1000, 999, 127}}) {
+    Backlog b;
+    b.SetGauge(&gauge, &ball, &layer);
+    AddMessages(b, c.count);
+    b.DrawGauge(&layer, c.index);
+    EXPECT_EQ(b.ThumbTop(), c.top) << c.count << "/" << c.index;
+    EXPECT_EQ(b.ThumbRect().bottom, c.top + 14);
+  }
+}
+
+TEST_F(BacklogGauge, DrawsTheGaugeAndTheBallIntoTheLayerPicture) {
+  AddMessages(backlog, 10);
+  backlog.DrawGauge(&layer, 9);
+  auto pixel = [&](int x, int y) { return *reinterpret_cast<uint32_t*>(canvas.GetPixelAddress(x, y)) & 0xFFFFFF; };
+  EXPECT_EQ(pixel(0, 0), *reinterpret_cast<uint32_t*>(gauge.GetPixelAddress(0, 0)) & 0xFFFFFF);
+  // The thumb at 120..133 is the ball's green; beside it and above it the gauge's red.
+  EXPECT_GE((pixel(5, 125) >> 8) & 0xFF, 0xF0u);
+  EXPECT_EQ(pixel(5, 125) & 0xFF00FF, 0u);
+  EXPECT_EQ(pixel(14, 125), pixel(5, 20));
+  EXPECT_EQ(pixel(5, 20), pixel(0, 0));
+  // A picture too small for the track is left alone.
+  CImage small;
+  small.Create(10, 10, 32);
+  small.Clear();
+  Layer tiny(&small);
+  backlog.DrawGauge(&tiny, 0);
+  EXPECT_EQ(backlog.ThumbTop(), 120);
+}
+
+TEST_F(BacklogGauge, HitTestAndDrag) {
+  AddMessages(backlog, 10);
+  backlog.DrawGauge(&layer, 5);  // thumb at 65..79
+  const int gx = Backlog::kGaugeX, gy = Backlog::kGaugeY;
+  struct Case {
+    int x, y, hit;
+  };
+  for (const Case& c : {Case{gx + 1, gy + 70, 0}, Case{gx + 16, gy + 70, 0}, Case{gx + 5, gy + 2, 0},
+                        Case{gx + 5, gy + 141, 0}, Case{gx + 5, gy + 3, 1}, Case{gx + 5, gy + 64, 1},
+                        Case{gx + 5, gy + 65, 2}, Case{gx + 12, gy + 78, 0}, Case{gx + 11, gy + 78, 2},
+                        Case{gx + 2, gy + 78, 2},
+                        Case{gx + 5, gy + 79, 3}, Case{gx + 15, gy + 140, 3}})
+    EXPECT_EQ(backlog.HitTest(c.x, c.y), c.hit) << c.x - gx << "," << c.y - gy;
+  for (int y : {0, 400, 463}) EXPECT_EQ(backlog.IndexFromY(y), 0) << y;
+  for (int y : {587, 600, 5000}) EXPECT_EQ(backlog.IndexFromY(y), 10) << y;
+  EXPECT_EQ(backlog.IndexFromY(gy + 7 + 62), 5);
+}
+
+TEST(BacklogSwap, ExchangesEntriesOnly) {
+  Backlog a, b;
+  AddMessages(a, 2);
+  AddMessages(b, 5);
+  a.SwapEntries(b);
+  EXPECT_EQ(a.Count(), 5);
+  EXPECT_EQ(b.Count(), 2);
+  EXPECT_EQ(a.Last(), a.Entry(-1));
+}
+
+}  // namespace
