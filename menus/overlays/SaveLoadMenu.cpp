@@ -191,18 +191,20 @@ void SaveLoadMenu::DrawSlotBackground(int s) {
   const RECT thumbArea{r.left + kThumbnailOffset.x, r.top + kThumbnailOffset.y,
                        r.left + kThumbnailOffset.x + kThumbnailWidth, r.top + kThumbnailOffset.y + kThumbnailHeight};
   if (used_[s]) {
-    CImage shadow(kThumbnailWidth, kThumbnailHeight, 32);
-    shadow.FillRect(nullptr, 0, kShadowAlpha);
+    if (!shadow_.IsValid()) {
+      shadow_.Create(kThumbnailWidth, kThumbnailHeight, 32);
+      shadow_.FillRect(nullptr, 0, kShadowAlpha);
+    }
     const POINT shadowAt{r.left + kShadowOffset.x, r.top + kShadowOffset.y};
-    canvas_.AlphaBlt(&shadow, nullptr, &shadowAt);
+    canvas_.AlphaBlt(&shadow_, nullptr, &shadowAt);
     std::string path;
     CImage thumbnail;
     // A thumbnail that does not decode leaves the shadow box alone.
     if (MakeThumbnailFilePath(page_, s, path) && thumbnail.LoadFile(path, false) && thumbnail.IsValid() &&
         thumbnail.BitsPerPixel() == 32) {
+      // Read opaque: a copy puts down what blending would.
       const RECT part{0, 0, std::min(thumbnail.Width(), kThumbnailWidth), std::min(thumbnail.Height(), kThumbnailHeight)};
-      const POINT at{thumbArea.left, thumbArea.top};
-      canvas_.AlphaBlt(&thumbnail, &part, &at);
+      canvas_.Blt(&thumbnail, &part, thumbArea.left, thumbArea.top);
     }
   } else {
     const RECT part{0, 0, std::min(notSaved_.Width(), kThumbnailWidth), std::min(notSaved_.Height(), kThumbnailHeight)};
@@ -229,9 +231,9 @@ void SaveLoadMenu::initItem(int s) {
       std::snprintf(text, sizeof text, "%04d/%02d/%02d %02d:%02d", year, month, day, hour, minute);
       date = text;
     }
-    file.Close();
     SaveSlotHeader head;
-    ReadSaveSlotHeader(path, head);
+    ReadSaveSlotHeader(file, head);
+    file.Close();
     if (head.damaged) {
       damaged_[s] = true;
       comment = kDamagedText;
@@ -252,7 +254,11 @@ void SaveLoadMenu::initItem(int s) {
 
   const RECT textArea{r.left + kTextOffsetX, r.top, r.right, r.bottom};
   text_.SetDestination(&canvas_, &textArea);
-  text_.SetFontSize(kDateFontSize, kDateRubySize);
+  // Opening the faces is the costly part of a size change; the size never changes here.
+  if (!fontReady_) {
+    text_.SetFontSize(kDateFontSize, kDateRubySize);
+    fontReady_ = true;
+  }
   text_.SetFlag(true);
   text_.SetShadow(false);
   const int number = page_ * 10 + s;

@@ -48,6 +48,8 @@ class SaveLoadMenu : public SystemMenuOverlay {
 
   // Builds a page: re-reads every slot and clears the selection.
   void init(int page, int mode);
+  // Fills one slot of the page (0..9) from its files: background, texts, icon.
+  void initItem(int slot);
 
   int Mode() const { return mode_; }
   int Page() const { return page_; }
@@ -69,7 +71,6 @@ class SaveLoadMenu : public SystemMenuOverlay {
  private:
   // Buttons first, then slots; 0 for none.
   int ItemAt(int x, int y) const;
-  void initItem(int slot);
   void DrawSlotBackground(int slot);
   void DrawSlotFrame(int slot, bool on);
   void DrawButtons();
@@ -102,5 +103,7 @@ class SaveLoadMenu : public SystemMenuOverlay {
   CImage selectFrame_;
   CImage buttons_;
   CImage notSaved_;
+  CImage shadow_;
+  bool fontReady_ = false;
   CTextDrawer text_;
 };

@@ -36,8 +36,12 @@ SaveSlotHeader ParseSaveSlotHeader(const uint8_t* data, size_t size) {
 bool ReadSaveSlotHeader(const std::string& path, SaveSlotHeader& out) {
   FileReader file;
   if (!file.Open(path)) return false;
+  ReadSaveSlotHeader(file, out);
+  return true;
+}
+
+void ReadSaveSlotHeader(FileReader& file, SaveSlotHeader& out) {
   uint8_t head[SaveSlotHeader::kMaxHeadBytes];
   const int32_t n = file.Read(head, sizeof head);
   out = ParseSaveSlotHeader(head, n > 0 ? static_cast<size_t>(n) : 0);
-  return true;
 }

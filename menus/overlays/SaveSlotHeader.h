@@ -26,3 +26,6 @@ struct SaveSlotHeader {
 SaveSlotHeader ParseSaveSlotHeader(const uint8_t* data, size_t size);
 // Reads the head of a file; false when the file does not open.
 bool ReadSaveSlotHeader(const std::string& path, SaveSlotHeader& out);
+// The same from a file already open at its start.
+class FileReader;
+void ReadSaveSlotHeader(FileReader& file, SaveSlotHeader& out);
