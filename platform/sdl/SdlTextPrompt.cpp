@@ -170,6 +170,7 @@ class Session {
     std::vector<SDL_Event> kept;
     std::optional<std::string> result;
     bool open = true;
+    SDL_Scancode closingKey = SDL_SCANCODE_UNKNOWN;
     while (open && !TerminationRequested()) {
       SDL_Event e;
       if (SDL_WaitEventTimeout(&e, 100) == 0) continue;
@@ -191,9 +192,11 @@ class Session {
             case SDLK_KP_ENTER:
               result = line_;
               open = false;
+              closingKey = e.key.keysym.scancode;
               break;
             case SDLK_ESCAPE:
               open = false;
+              closingKey = e.key.keysym.scancode;
               break;
             case SDLK_BACKSPACE:
               RemoveLastCharacter(line_);
@@ -243,6 +246,9 @@ class Session {
           break;
       }
     }
+    // The release of Enter or Escape belongs to the prompt: the screen below
+    // would take an Escape release as its own close.
+    if (closingKey != SDL_SCANCODE_UNKNOWN) SwallowRelease(closingKey, kept);
     if (!wasActive) SDL_StopTextInput();
     Restore();
     for (SDL_Event& e : kept) SDL_PushEvent(&e);
@@ -264,6 +270,20 @@ class Session {
     const POINT b = m.ToOutput(POINT{kEdit.right, kEdit.bottom});
     SDL_Rect r{a.x, a.y, b.x - a.x, b.y - a.y};
     SDL_SetTextInputRect(&r);
+  }
+
+  static void SwallowRelease(SDL_Scancode key, std::vector<SDL_Event>& kept) {
+    const uint64_t until = SDL_GetTicks64() + 1000;
+    while (SDL_GetTicks64() < until && !TerminationRequested()) {
+      SDL_Event e;
+      if (SDL_WaitEventTimeout(&e, 20) == 0) {
+        if (SDL_GetKeyboardState(nullptr)[key] == 0) return;
+        continue;
+      }
+      if (e.type == SDL_KEYUP && e.key.keysym.scancode == key) return;
+      if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP || e.type == SDL_TEXTINPUT || e.type == SDL_TEXTEDITING) continue;
+      kept.push_back(e);
+    }
   }
 
   void Paste() {

@@ -3,7 +3,7 @@
 # scenario menu, a save from the story's popup menu into slot 3 of page 1
 # with a Japanese comment typed into the prompt, the slot seen on reopening
 # the save screen, then a fresh start and a load from the title menu's
-# scenario menu. Screenshots of the prompt, the reopened page and the loaded
+# scenario menu; a cancelled comment keeps the save screen. Screenshots of the prompt, the reopened page and the loaded
 # story. Exit code 77 (skipped) where no X server or tools are installed.
 set -uo pipefail
 build_dir="$1"
@@ -36,6 +36,14 @@ wait_for 'SaveLoadMenu::init( page=1, mode=0 )' 5
 sleep 1.2
 double_at "${slot3[@]}"
 wait_for 'dlgSaveComment() : WM_INITDIALOG' 5
+sleep 0.5
+# Escape cancels the comment; the save screen stays and asks again.
+xdotool key Escape
+sleep 1.2
+double_at "${slot3[@]}"
+for _ in $(seq 50); do [ "$(grep -ac 'WM_INITDIALOG' "$work/player.log")" -ge 2 ] && break; sleep 0.1; done
+[ "$(grep -ac 'WM_INITDIALOG' "$work/player.log")" -ge 2 ] || fail "the save screen closed with the cancelled comment"
+logged 'SceneGame::SaveGame(' && fail "a cancelled comment saved"
 sleep 0.5
 xdotool type --delay 120 'テスト'
 xdotool type '\'
@@ -70,6 +78,7 @@ sleep 1.2
 kill "$player_pid" 2>/dev/null
 wait "$player_pid" 2>/dev/null
 player_pid=""
+sleep 0.5
 start_player
 settled_window
 click_at 450 376  # シナリオ
