@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "menus/MenuHooks.h"
 #include "menus/overlays/SaveLoadMenu.h"
 #include "runtime/base/StringTable.h"
 #include "runtime/scene/SceneDriver.h"
@@ -348,6 +349,24 @@ TEST_F(SaveLoadScreen, DamagedSlotsShowAsSuchAndRouteIconsShowTheirRoute) {
   EXPECT_TRUE(Near(Pixel(r3.left + 40, r3.top + 40), saveload_test::ThumbnailColour(13)));
   EXPECT_TRUE(Near(Pixel(r3.left + 298 + 20, r3.top + 2 + 20), saveload_test::kBaseColour));  // route 7: no icon
   EXPECT_EQ(m.SlotComment(3), "#1{r}");
+}
+
+TEST_F(SaveLoadScreen, TheDriversSaveAndLoadRequestsOpenTheScreenInItsModeOnce) {
+  InstallMenuHooks();
+  ASSERT_TRUE(OpenSaveMenu());
+  auto* opened = dynamic_cast<SaveLoadMenu*>(systemMenu);
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(opened->Mode(), SaveLoadMenu::kSaveMode);
+  EXPECT_FALSE(OpenLoadMenu());
+  EXPECT_EQ(systemMenu, opened);
+  delete systemMenu;
+  systemMenu = nullptr;
+  ASSERT_TRUE(OpenLoadMenu());
+  ASSERT_NE(dynamic_cast<SaveLoadMenu*>(systemMenu), nullptr);
+  EXPECT_EQ(dynamic_cast<SaveLoadMenu*>(systemMenu)->Mode(), SaveLoadMenu::kLoadMode);
+  delete systemMenu;
+  systemMenu = nullptr;
+  makeSaveMenu = makeLoadMenu = nullptr;
 }
 
 }  // namespace
