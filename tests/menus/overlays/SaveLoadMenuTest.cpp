@@ -11,6 +11,8 @@
 #include "menus/MenuHooks.h"
 #include "menus/overlays/SaveLoadMenu.h"
 #include "runtime/base/StringTable.h"
+#include "runtime/base/quillmoFDConstants.h"
+#include "runtime/io/SystemUtilities.h"
 #include "runtime/scene/SceneDriver.h"
 #include "tests/menus/overlays/SaveLoadWorld.h"
 
@@ -386,4 +388,20 @@ TEST_F(SaveLoadScreenPictures, AMissingPictureStillBuildsTheWholePage) {
   menu.OnKey(VK_NEXT, 0);
   ASSERT_EQ(menu.Page(), 4);
   EXPECT_TRUE(Near(menu.Canvas().GetPixel(r.left + 40, r.top + 40) | 0xFF000000u, saveload_test::kNotSavedColour));
+}
+
+TEST(SaveLoadScreenOnTheDemo, EveryPictureOfEveryPageIsInTheDemo) {
+  const std::string directory = std::string(QUILLMO_BINARY_DIR) + "/";
+  if (!FileExists((directory + "sys.paz").c_str())) GTEST_SKIP() << "built without the demo";
+  menus_test::TitleMenuWorld world(menus_test::TitleMenuWorld::FromArchives{directory});
+  ASSERT_TRUE(world.Opened());
+  const std::string saved = quillmoFDConstants::SaveDirectory;
+  quillmoFDConstants::SaveDirectory = world.Directory();
+  for (int mode : {SaveLoadMenu::kLoadMode, SaveLoadMenu::kSaveMode}) {
+    SaveLoadMenu menu(mode);
+    for (int page = mode == SaveLoadMenu::kLoadMode ? 0 : 1; page < SaveLoadMenu::kPageCount; ++page)
+      menu.init(page, mode);
+  }
+  quillmoFDConstants::SaveDirectory = saved;
+  for (const std::string& line : world.Log()) EXPECT_EQ(line.find("load failed"), std::string::npos) << line;
 }
