@@ -21,8 +21,8 @@
 #include "runtime/stores/Parameters.h"
 
 const RECT SaveLoadMenu::kSlotRects[kSlotCount] = {
-    {31, 27, 375, 126},   {31, 133, 375, 231},  {31, 239, 375, 337},  {31, 345, 375, 443},  {31, 451, 375, 549},
-    {425, 27, 769, 126},  {425, 133, 769, 231}, {425, 239, 769, 337}, {425, 345, 769, 443}, {425, 451, 769, 549},
+    {31, 27, 375, 126},  {31, 133, 375, 231},  {31, 239, 375, 337},  {31, 345, 375, 443},  {31, 451, 375, 549},
+    {425, 27, 769, 126}, {425, 133, 769, 231}, {425, 239, 769, 337}, {425, 345, 769, 443}, {425, 451, 769, 549},
 };
 
 namespace {
@@ -203,7 +203,8 @@ void SaveLoadMenu::DrawSlotBackground(int s) {
     if (MakeThumbnailFilePath(page_, s, path) && thumbnail.LoadFile(path, false) && thumbnail.IsValid() &&
         thumbnail.BitsPerPixel() == 32) {
       // Read opaque: a copy puts down what blending would.
-      const RECT part{0, 0, std::min(thumbnail.Width(), kThumbnailWidth), std::min(thumbnail.Height(), kThumbnailHeight)};
+      const RECT part{0, 0, std::min(thumbnail.Width(), kThumbnailWidth),
+                      std::min(thumbnail.Height(), kThumbnailHeight)};
       canvas_.Blt(&thumbnail, &part, thumbArea.left, thumbArea.top);
     }
   } else {
@@ -350,8 +351,7 @@ void SaveLoadMenu::Confirm(int s) {
   if (mode_ == kSaveMode) {
     comment = slotComments_[s];
     if (!dlgSaveComment(comment)) return;
-    if (used_[s] && ShowMessageBox(IDS_CONFIRM_OVERWRITE, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
-      return;
+    if (used_[s] && ShowMessageBox(IDS_CONFIRM_OVERWRITE, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) return;
   }
   chosenSaveFile_ = save;
   chosenThumbnailFile_ = thumbnail;

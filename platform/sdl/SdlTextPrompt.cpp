@@ -25,8 +25,7 @@ constexpr int kPanelTop = (kFrameHeight - kPanelHeight) / 2;
 constexpr RECT kPanel{kPanelLeft, kPanelTop, kPanelLeft + kPanelWidth, kPanelTop + kPanelHeight};
 constexpr RECT kEdit{kPanelLeft + 16, kPanelTop + 40, kPanelLeft + kPanelWidth - 16, kPanelTop + 68};
 constexpr RECT kOk{kPanelLeft + kPanelWidth - 200, kPanelTop + 82, kPanelLeft + kPanelWidth - 112, kPanelTop + 108};
-constexpr RECT kCancel{kPanelLeft + kPanelWidth - 104, kPanelTop + 82, kPanelLeft + kPanelWidth - 16,
-                       kPanelTop + 108};
+constexpr RECT kCancel{kPanelLeft + kPanelWidth - 104, kPanelTop + 82, kPanelLeft + kPanelWidth - 16, kPanelTop + 108};
 constexpr int kCellHeight = 16;
 
 constexpr uint32_t kPanelColour = 0xFFF0ECE4u;
@@ -48,9 +47,12 @@ std::string ToSjis(const std::string& utf8) {
   for (size_t i = 0; i < utf8.size();) {
     size_t n = 1;
     const uint8_t b = static_cast<uint8_t>(utf8[i]);
-    if (b >= 0xF0) n = 4;
-    else if (b >= 0xE0) n = 3;
-    else if (b >= 0xC0) n = 2;
+    if (b >= 0xF0)
+      n = 4;
+    else if (b >= 0xE0)
+      n = 3;
+    else if (b >= 0xC0)
+      n = 2;
     std::string one;
     if (Utf8ToSjis(utf8.substr(i, n), one)) out += one;
     i += n;
@@ -61,7 +63,8 @@ std::string ToSjis(const std::string& utf8) {
 // The frame copy the panel is drawn in, 32-bit BGRA.
 class Picture {
  public:
-  explicit Picture(const PromptBackdrop* backdrop) : pixels_(static_cast<size_t>(kFrameWidth * kFrameHeight), 0xFF202020u) {
+  explicit Picture(const PromptBackdrop* backdrop)
+      : pixels_(static_cast<size_t>(kFrameWidth * kFrameHeight), 0xFF202020u) {
     if (backdrop == nullptr || backdrop->pixels == nullptr) return;
     const int w = std::min(backdrop->width, kFrameWidth), h = std::min(backdrop->height, kFrameHeight);
     for (int y = 0; y < h; ++y) {
@@ -156,8 +159,8 @@ class PromptText {
 
 class Session {
  public:
-  Session(SdlWindow& window, SdlSurface& surface, const std::string& label, const std::string& initial,
-          size_t maxBytes, const PromptBackdrop* backdrop)
+  Session(SdlWindow& window, SdlSurface& surface, const std::string& label, const std::string& initial, size_t maxBytes,
+          const PromptBackdrop* backdrop)
       : window_(window), surface_(surface), label_(label), maxBytes_(maxBytes), backdrop_(backdrop) {
     AppendWithinBytes(line_, initial, maxBytes);
   }
@@ -281,7 +284,8 @@ class Session {
         continue;
       }
       if (e.type == SDL_KEYUP && e.key.keysym.scancode == key) return;
-      if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP || e.type == SDL_TEXTINPUT || e.type == SDL_TEXTEDITING) continue;
+      if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP || e.type == SDL_TEXTINPUT || e.type == SDL_TEXTEDITING)
+        continue;
       kept.push_back(e);
     }
   }
@@ -313,14 +317,16 @@ class Session {
     int pen = text_.Draw(picture, left, baseline, line_, kTextColour, editInside);
     if (!composed.empty()) {
       const int end = text_.Draw(picture, pen, baseline, composed, kComposeColour, editInside);
-      picture.Fill(RECT{std::max<int>(pen, editInside.left), baseline + 2, std::min<int>(end, editInside.right), baseline + 3},
-                   kComposeColour);
+      picture.Fill(
+          RECT{std::max<int>(pen, editInside.left), baseline + 2, std::min<int>(end, editInside.right), baseline + 3},
+          kComposeColour);
       pen = end;
     }
-    picture.Fill(RECT{std::min<int>(pen, editInside.right - 1), kEdit.top + 5, std::min<int>(pen, editInside.right - 1) + 1,
-                      kEdit.bottom - 5},
+    picture.Fill(RECT{std::min<int>(pen, editInside.right - 1), kEdit.top + 5,
+                      std::min<int>(pen, editInside.right - 1) + 1, kEdit.bottom - 5},
                  kTextColour);
-    for (const auto& [r, caption] : {std::pair{kOk, std::string("OK")}, std::pair{kCancel, std::string("キャンセル")}}) {
+    for (const auto& [r, caption] :
+         {std::pair{kOk, std::string("OK")}, std::pair{kCancel, std::string("キャンセル")}}) {
       picture.Box(r, kButtonColour, kBorderColour);
       const int w = text_.Width(caption);
       text_.Draw(picture, (r.left + r.right - w) / 2, r.top + (r.bottom - r.top - kCellHeight) / 2 + text_.Ascent(),

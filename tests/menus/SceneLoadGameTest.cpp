@@ -1,8 +1,8 @@
 // The scenario menu's Load through the scene driver: the launcher opens the
 // load screen, waits for it, and then goes on to the scenario menu when
 // nothing was chosen or the chosen save does not load (told in a box).
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -44,7 +44,8 @@ class LoadLauncher : public ::testing::Test {
     ASSERT_EQ(systemMenu, nullptr);
   }
   bool StoryMenuFollows() const {
-    return dynamic_cast<SceneStoryMenu*>(nextScene) != nullptr || dynamic_cast<SceneStoryMenu*>(currentScene) != nullptr;
+    return dynamic_cast<SceneStoryMenu*>(nextScene) != nullptr ||
+           dynamic_cast<SceneStoryMenu*>(currentScene) != nullptr;
   }
 
   menus_test::TitleMenuWorld world;

@@ -177,9 +177,11 @@ TEST_F(SaveLoadScreen, AClickSelectsAndADoubleClickOrEnterConfirms) {
   ClickSlot(2);
   EXPECT_EQ(m.Selection(), 2);
   EXPECT_FALSE(m.IsChosen());
-  EXPECT_TRUE(Near(Pixel(SaveLoadMenu::kSlotRects[2].left, SaveLoadMenu::kSlotRects[2].top), saveload_test::kSelectColour));
+  EXPECT_TRUE(
+      Near(Pixel(SaveLoadMenu::kSlotRects[2].left, SaveLoadMenu::kSlotRects[2].top), saveload_test::kSelectColour));
   ClickSlot(3);
-  EXPECT_TRUE(Near(Pixel(SaveLoadMenu::kSlotRects[2].left, SaveLoadMenu::kSlotRects[2].top), saveload_test::kBaseColour));
+  EXPECT_TRUE(
+      Near(Pixel(SaveLoadMenu::kSlotRects[2].left, SaveLoadMenu::kSlotRects[2].top), saveload_test::kBaseColour));
   EXPECT_EQ(m.Selection(), 3);
   EXPECT_TRUE(m.OnKey(VK_RETURN, 0));
   EXPECT_TRUE(m.IsChosen());
@@ -240,9 +242,8 @@ TEST_F(SaveLoadScreen, TheArrowKeysWalkTheSlots) {
     int selection;
   };
   const std::vector<Step> steps = {
-      {VK_RIGHT, 0}, {VK_RIGHT, 5}, {VK_RIGHT, 1}, {VK_LEFT, 5}, {VK_LEFT, 0}, {VK_LEFT, 9},
-      {VK_RIGHT, 0}, {VK_UP, 4},    {VK_DOWN, 0},  {VK_DOWN, 1}, {VK_RIGHT, 6}, {VK_DOWN, 7},
-      {VK_DOWN, 8},  {VK_DOWN, 9},  {VK_DOWN, 5},  {VK_UP, 9},
+      {VK_RIGHT, 0}, {VK_RIGHT, 5}, {VK_RIGHT, 1}, {VK_LEFT, 5}, {VK_LEFT, 0}, {VK_LEFT, 9}, {VK_RIGHT, 0}, {VK_UP, 4},
+      {VK_DOWN, 0},  {VK_DOWN, 1},  {VK_RIGHT, 6}, {VK_DOWN, 7}, {VK_DOWN, 8}, {VK_DOWN, 9}, {VK_DOWN, 5},  {VK_UP, 9},
   };
   for (const Step& s : steps) {
     EXPECT_TRUE(m.OnKey(s.key, 0));
