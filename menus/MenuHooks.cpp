@@ -5,6 +5,7 @@
 #include "menus/SceneTGMenu.h"
 #include "menus/StoryLauncher.h"
 #include "menus/overlays/SaveLoadMenu.h"
+#include "menus/overlays/SystemMenuConfig.h"
 #include "runtime/scene/SceneDriver.h"
 #include "story/engine/SceneGame.h"
 
@@ -14,5 +15,6 @@ void InstallMenuHooks() {
   makeExtraMenuScene = [] { return static_cast<Scene*>(new SceneTGMenu()); };
   makeSaveMenu = [] { return static_cast<SystemMenu*>(new SaveLoadMenu(SaveLoadMenu::kSaveMode)); };
   makeLoadMenu = [] { return static_cast<SystemMenu*>(new SaveLoadMenu(SaveLoadMenu::kLoadMode)); };
+  makeConfigMenu = [] { return static_cast<SystemMenu*>(new SystemMenuConfig()); };
   SetStorySceneFactory([] { return static_cast<Scene*>(new SceneGame()); });
 }

@@ -1,6 +1,7 @@
 #include "menus/SceneMainMenu.h"
 
 #include "menus/SceneStoryMenu.h"
+#include "menus/SceneSystemConfig.h"
 #include "menus/SceneTGMenu.h"
 #include "menus/StoryLauncher.h"
 #include "runtime/scene/StartScriptName.h"
@@ -41,12 +42,13 @@ bool Contains(const RECT& r, int x, int y) { return r.left <= x && x < r.right &
 Scene* SceneMainMenu::MakeSuccessor(int button) {
   // Each scene joins here as it becomes part of the program.
   switch (button) {
+    case 2:
+      return new SceneSystemConfig();
     case 3:
       return new SceneTGMenu();
     case 5:
       return new SceneStoryMenu();
     case 0:  // SceneKoikoiSelect
-    case 2:  // SceneSystemConfig
     case 4:  // SceneWallpaperMenu, page 0
     case 6:  // SceneCG, page -1
     default:

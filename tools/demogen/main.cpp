@@ -6,6 +6,7 @@
 //   demogen script IN.sc OUT.sc           a UTF-8 script as Shift-JIS
 //   demogen character DESCRIPTION OUT_DIR stands and their animation files
 //   demogen rules DESCRIPTION OUT_DIR     rule pictures of the transitions
+//   demogen wave TONE OUT.wav             a short clip in the plain WAVE form
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -17,6 +18,7 @@
 #include "tools/demogen/OggVorbisWriter.h"
 #include "tools/demogen/PictureDescription.h"
 #include "tools/demogen/TextPainter.h"
+#include "tools/demogen/WaveClip.h"
 
 namespace {
 
@@ -26,7 +28,8 @@ int Usage() {
                "       demogen music SCORE OUT.ogg\n"
                "       demogen script IN.sc OUT.sc\n"
                "       demogen character DESCRIPTION OUT_DIR\n"
-               "       demogen rules DESCRIPTION OUT_DIR\n");
+               "       demogen rules DESCRIPTION OUT_DIR\n"
+               "       demogen wave TONE OUT.wav\n");
   return 2;
 }
 
@@ -70,5 +73,6 @@ int main(int argc, char** argv) {
   if (command == "script") return ConvertScript(input, output);
   if (command == "character") return CharacterSheet().Run(input, output, error) ? 0 : Fail(error);
   if (command == "rules") return RuleSheet().Run(input, output, error) ? 0 : Fail(error);
+  if (command == "wave") return WriteWaveClip(input, output, error) ? 0 : Fail(error);
   return Usage();
 }

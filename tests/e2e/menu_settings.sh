@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# The settings from the title menu in a real X server: System, a volume
+# dragged and a switch turned off, OK; the title screen again and the file
+# written; after a restart the settings show the same values; full screen
+# chosen on OK (refused on this server, which has no 800x600 mode), and the
+# window again.
+# Exit code 77 (skipped) where no X server or tools are installed.
+set -uo pipefail
+build_dir="$1"
+source "$(dirname "$0")/lib/session.sh"
+e2e_require Xvfb xdotool xwininfo import convert compare
+e2e_start_xvfb
+export QUILLMO_DEBUG=1
+settings="$work/save/sysparams.txt"
+setting() { grep -a "^$1	" "$settings" 2>/dev/null | cut -f2 | tr -d '\r'; }
+# Takes shots into $1 until its change from $2 is above (or below) $4, for up to 10 s.
+shot_until() {
+  for _ in $(seq 20); do
+    sleep 0.5
+    shot "$1"
+    c="$(change "$2" "$1")"
+    if [ "$3" = above ]; then above "$c" "$4" && return 0; else below "$c" "$4" && return 0; fi
+  done
+  return 1
+}
+# From the title screen, whose shot is $work/title.png: the title menu chooses
+# on the press, the overlay fades in over 64 ticks.
+open_settings() {
+  shot_until "$work/ready.png" "$work/title.png" below 0.03 || fail "the title screen is not there (change $c)"
+  xdotool mousemove --window "$window" 580 100
+  sleep 0.2
+  xdotool click 1
+  shot_until "$1" "$work/title.png" above 0.1 || fail "the settings did not open over the title screen (change $c)"
+  sleep 0.5
+  shot "$1"
+}
+click_at() {
+  xdotool mousemove --window "$window" "$1" "$2"
+  sleep 0.2
+  xdotool click 1
+  sleep 0.3
+}
+stop_player() {
+  kill "$player_pid" 2>/dev/null
+  wait "$player_pid" 2>/dev/null
+  player_pid=""
+}
+
+start_player
+settled_window
+xdotool mousemove --window "$window" 20 590
+sleep 0.5
+shot "$work/title.png"
+open_settings "$work/settings.png"
+
+# The music volume dragged from 600 to 700 (value 64), the face animation off.
+xdotool mousemove --window "$window" 600 100
+sleep 0.2
+xdotool mousedown 1
+for x in 620 650 680 700; do xdotool mousemove --window "$window" "$x" 102; sleep 0.1; done
+xdotool mouseup 1
+sleep 0.3
+click_at 400 240
+sleep 0.3
+shot "$work/changed.png"
+music="250x60+539+80"
+switches="250x197+277+161"
+c="$(change "$work/settings.png" "$work/changed.png" "$music")"
+above "$c" 0.01 || fail "the music knob did not move (change $c)"
+c="$(change "$work/settings.png" "$work/changed.png" "$switches")"
+above "$c" 0.01 || fail "the switch did not change its mark (change $c)"
+
+click_at 600 560
+xdotool mousemove --window "$window" 20 590
+shot_until "$work/back.png" "$work/title.png" below 0.03 || fail "OK did not lead back to the title screen (change $c)"
+[ "$(setting volumeBGM)" = 64 ] || fail "volumeBGM is '$(setting volumeBGM)' in the file, not 64"
+[ "$(setting animation)" = 0 ] || fail "animation is '$(setting animation)' in the file, not 0"
+stop_player
+
+# A second start shows what the first stored.
+start_player
+settled_window
+xdotool mousemove --window "$window" 20 590
+open_settings "$work/restarted.png"
+for crop in "$music" "$switches"; do
+  c="$(change "$work/changed.png" "$work/restarted.png" "$crop")"
+  below "$c" 0.01 || fail "the restarted settings differ at $crop (change $c)"
+done
+
+# Full screen, chosen and applied by OK. This X server has one display mode,
+# its own 1280x1024, and no 800x600 one: the switch is refused with a warning
+# box, and what is stored is the window that still shows.
+click_at 400 60
+shot "$work/fullscreen-chosen.png"
+c="$(change "$work/restarted.png" "$work/fullscreen-chosen.png" "250x101+277+33")"
+above "$c" 0.01 || fail "the full-screen mark did not move (change $c)"
+click_at 600 560
+sleep 1
+timeout 30 import -window root "$work/fullscreen-refused.png" || fail "no screenshot"
+# The box (captioned Zavell) holds the player until its OK, centred near its foot, is clicked.
+geometry="$(xwininfo -root -tree | grep '"Zavell"' | grep -o '[0-9]*x[0-9]*+[0-9]*+[0-9]*' | head -n 1)"
+[ -n "$geometry" ] || fail "no warning about the missing full-screen mode"
+IFS='x+' read -r bw bh bx by <<<"$geometry"
+xdotool mousemove $(( bx + bw / 2 )) $(( by + bh - 25 ))
+sleep 0.2
+xdotool click 1
+find_window
+xdotool mousemove --window "$window" 20 590
+eval "$(xdotool getwindowgeometry --shell "$window")"
+[ "$WIDTH" = 800 ] && [ "$HEIGHT" = 600 ] || fail "the window is ${WIDTH}x${HEIGHT} after the refused switch"
+[ "$(setting screenMode)" = 0 ] || fail "screenMode is '$(setting screenMode)' after the refused switch, not 0"
+# And back: the window chosen on OK changes nothing and keeps the file.
+open_settings "$work/window-again.png"
+c="$(change "$work/restarted.png" "$work/window-again.png" "250x101+277+33")"
+below "$c" 0.01 || fail "the window mark is not back (change $c)"
+click_at 400 110
+click_at 600 560
+xdotool mousemove --window "$window" 20 590
+shot_until "$work/end.png" "$work/title.png" below 0.03 || fail "OK did not lead back to the title screen (change $c)"
+[ "$(setting screenMode)" = 0 ] || fail "screenMode is '$(setting screenMode)' after the window was chosen"
+stop_player
+echo "1 passed, 0 failed"

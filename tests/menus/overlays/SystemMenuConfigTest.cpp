@@ -1,0 +1,473 @@
+// The settings overlay headless: where the pointer hits, what a slider reads,
+// drags, the test clips in the mixer, OK and the three ways to throw changes
+// away, the screen mode, the fonts, and settings or pictures that are wrong.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "menus/MenuHooks.h"
+#include "menus/SceneMainMenu.h"
+#include "menus/SceneSystemConfig.h"
+#include "platform/headless/HeadlessDialogs.h"
+#include "runtime/base/Clocks.h"
+#include "runtime/frame/quillmoFD.h"
+#include "runtime/scene/SceneDriver.h"
+#include "tests/menus/overlays/ConfigWorld.h"
+#include "tests/support/FileSizeLimit.h"
+
+namespace {
+
+using menus_test::ConfigWorld;
+using Log = std::vector<std::string>;
+
+bool Near(COLORREF a, COLORREF b) {
+  for (int shift : {0, 8, 16})
+    if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 2) return false;
+  return true;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+double Rms(const std::vector<int16_t>& samples) {
+  double sum = 0;
+  for (int16_t v : samples) sum += double(v) * v;
+  return samples.empty() ? 0 : std::sqrt(sum / samples.size());
+}
+
+// The pointer x on a speed slider (item left 18) and a volume slider (544) that reads v.
+int SpeedX(int position) { return 18 + 16 + position; }
+int VolumeX(int position) { return 544 + 17 + position; }
+
+TEST(SliderScale, PositionsAndValuesAtTheEdgesAndBetween) {
+  const struct {
+    int position, percent;
+  } toPercent[] = {{-50, 0}, {0, 0}, {2, 0}, {3, 1}, {107, 50}, {212, 99}, {213, 99}, {214, 100}, {400, 100}};
+  for (const auto& c : toPercent) EXPECT_EQ(SystemMenuConfig::PositionToPercent(c.position), c.percent) << c.position;
+  const struct {
+    int percent, position;
+  } toPosition[] = {{-5, 0}, {0, 0}, {1, 2}, {50, 107}, {99, 211}, {100, 214}, {250, 214}};
+  for (const auto& c : toPosition) EXPECT_EQ(SystemMenuConfig::PercentToPosition(c.percent), c.position) << c.percent;
+}
+
+TEST(SettingsHits, ItemsByGroupWithHalfOpenRectangles) {
+  const struct {
+    int x, y, item;
+  } cases[] = {
+      {18, 87, 1},    {261, 122, 1},  {262, 100, 0},  {17, 100, 0},  {18, 123, 2},   {100, 227, 3},  {100, 262, 0},
+      {215, 409, 4},  {241, 470, 5},  {40, 542, 6},   {236, 571, 7}, {298, 50, 8},   {514, 124, 9},  {298, 185, 10},
+      {400, 317, 13}, {400, 407, 14}, {400, 453, 15}, {400, 542, 16}, {544, 92, 17}, {786, 246, 19}, {711, 66, 20},
+      {771, 214, 22}, {667, 66, 23},  {704, 148, 24}, {552, 320, 26}, {664, 521, 31}, {665, 320, 32}, {781, 521, 37},
+      {558, 543, 100}, {660, 587, 100}, {661, 560, 0}, {672, 543, 101}, {780, 587, 101}, {276, 100, 0}, {538, 100, 0},
+      {600, 290, 0},  {600, 530, 0},
+  };
+  for (const auto& c : cases) {
+    POINT offset{-1, -1};
+    EXPECT_EQ(SystemMenuConfig::FindItem(c.x, c.y, true, &offset), c.item) << c.x << "," << c.y;
+  }
+  POINT offset{};
+  ASSERT_EQ(SystemMenuConfig::FindItem(100, 130, true, &offset), 2);
+  EXPECT_EQ(offset.x, 82);
+  EXPECT_EQ(offset.y, 7);
+  // Window and full screen are not there to choose under a forced full screen.
+  EXPECT_EQ(SystemMenuConfig::FindItem(298, 50, false, nullptr), 0);
+  EXPECT_EQ(SystemMenuConfig::FindItem(400, 100, false, nullptr), 0);
+  EXPECT_EQ(SystemMenuConfig::FindItem(400, 200, false, nullptr), 10);
+}
+
+class SettingsOverlay : public ::testing::Test {
+ protected:
+  Parameters& settings() { return *parameters; }
+  ConfigWorld world;
+};
+
+TEST_F(SettingsOverlay, OpensOverTheSceneWithEveryValueDrawn) {
+  settings().SetVolumeBGM(50);
+  settings().SetShadow(false);
+  settings().SetVoiceEnabled("ck", false);
+  SystemMenuConfig& menu = world.Open();
+  // Opening reads the file, which has none of the above.
+  EXPECT_EQ(world.Log(), (Log{"opened"}));
+  EXPECT_EQ(menu.State(), SystemMenuOverlay::kOpen);
+  EXPECT_EQ(menu.Opacity(), 255);
+  const struct {
+    const char* what;
+    int x, y;
+    COLORREF colour;
+  } marks[] = {
+      {"TBR knob at 50", 26 + 107 + 6, 104, menus_test::kKnobColour},
+      {"BGM knob at the default", 550 + SystemMenuConfig::PercentToPosition(settings().GetVolumeBGM()) + 6, 109,
+       menus_test::kKnobColour},
+      {"play mode on", 47 + 12, 548, menus_test::kCheckColour},
+      {"play mode off unmarked", 158 + 12, 548, menus_test::kBaseColour},
+      {"window mode", 304 + 12, 100, menus_test::kCheckColour},
+      {"full screen unmarked", 304 + 12, 58, menus_test::kBaseColour},
+      {"shadow on", 304 + 12, 277, menus_test::kCheckColour},
+      {"stop voice off", 304 + 12, 459, menus_test::kBaseColour},
+      {"mute BGM off", 715 + 8, 72, menus_test::kBaseColour},
+      {"voice yu", 562 + 12, 324, menus_test::kCheckColour},
+      {"voice ot", 677 + 12, 494, menus_test::kCheckColour},
+      {"no highlight on OK", 561 + 48, 547 + 2, menus_test::kBaseColour},
+  };
+  for (const auto& m : marks) EXPECT_TRUE(Near(world.CanvasAt(m.x, m.y), m.colour)) << m.what;
+}
+
+TEST_F(SettingsOverlay, AClickOnASliderSetsTheValueAtThePoint) {
+  world.Open();
+  const struct {
+    int x, y;
+    int (Parameters::*get)() const;
+    int value;
+  } cases[] = {
+      {18, 100, &Parameters::GetMessageSpeedTBR, 0},       {36, 100, &Parameters::GetMessageSpeedTBR, 0},
+      {37, 100, &Parameters::GetMessageSpeedTBR, 1},       {141, 150, &Parameters::GetMessageSpeedRead, 50},
+      {248, 240, &Parameters::GetMessageSpeedAutoPlay, 100}, {261, 240, &Parameters::GetMessageSpeedAutoPlay, 100},
+      {563, 100, &Parameters::GetVolumeBGM, 0},            {564, 160, &Parameters::GetVolumeVoice, 1},
+      {775, 230, &Parameters::GetVolumeSE, 100},           {668, 100, &Parameters::GetVolumeBGM, 50},
+  };
+  for (const auto& c : cases) {
+    world.Click(c.x, c.y);
+    EXPECT_EQ((settings().*c.get)(), c.value) << c.x << "," << c.y;
+    EXPECT_FALSE(world.Menu().IsDragging());
+  }
+  // The knob follows: BGM at 50 is drawn at position 107.
+  EXPECT_TRUE(Near(world.CanvasAt(550 + 107 + 6, 109), menus_test::kKnobColour));
+  EXPECT_TRUE(Near(world.CanvasAt(550 + 214 + 6, 109), menus_test::kBaseColour));
+}
+
+TEST_F(SettingsOverlay, ADragFollowsThePointerAndHoldsTheCaptureUntilTheRelease) {
+  world.Open();
+  SystemMenuConfig& menu = world.Menu();
+  menu.OnMouseAction(SpeedX(20), 100, 1, false);
+  EXPECT_TRUE(menu.IsDragging());
+  EXPECT_TRUE(world.Window().captured);
+  const int path[] = {40, 120, 180, 214};
+  for (int position : path) {
+    menu.OnMouseAction(SpeedX(position), 110, 0, true);
+    EXPECT_EQ(settings().GetMessageSpeedTBR(), SystemMenuConfig::PositionToPercent(position));
+    EXPECT_TRUE(Near(world.CanvasAt(26 + SystemMenuConfig::PercentToPosition(settings().GetMessageSpeedTBR()) + 6, 104),
+                     menus_test::kKnobColour));
+  }
+  menu.OnMouseAction(SpeedX(60), 110, 0, false);
+  EXPECT_EQ(settings().GetMessageSpeedTBR(), SystemMenuConfig::PositionToPercent(60));
+  EXPECT_FALSE(menu.IsDragging());
+  EXPECT_FALSE(world.Window().captured);
+  // Moving on after the release changes nothing.
+  menu.OnMouseAction(SpeedX(90), 110, 0, true);
+  EXPECT_EQ(settings().GetMessageSpeedTBR(), SystemMenuConfig::PositionToPercent(60));
+}
+
+TEST_F(SettingsOverlay, LeavingASliderMidDragKeepsItsLastValueNotTheNextItemsOffset) {
+  world.Open();
+  const int readBefore = settings().GetMessageSpeedRead();
+  SystemMenuConfig& menu = world.Menu();
+  menu.OnMouseAction(SpeedX(30), 100, 1, false);
+  menu.OnMouseAction(SpeedX(150), 118, 0, true);
+  // Into the next slider's band, further right: the drag ends there.
+  menu.OnMouseAction(SpeedX(200), 125, 0, true);
+  EXPECT_FALSE(menu.IsDragging());
+  EXPECT_FALSE(world.Window().captured);
+  EXPECT_EQ(settings().GetMessageSpeedTBR(), SystemMenuConfig::PositionToPercent(150));
+  EXPECT_EQ(settings().GetMessageSpeedRead(), readBefore);
+  // The release over the other slider does not set it either.
+  menu.OnMouseAction(SpeedX(200), 125, 0, false);
+  EXPECT_EQ(settings().GetMessageSpeedRead(), readBefore);
+  // Off the window altogether (the timer's report) ends a volume drag the same way.
+  menu.OnMouseAction(VolumeX(100), 100, 1, false);
+  menu.OnMouseAction(VolumeX(210), 100, 0, true);
+  menu.OnMouseAction(900, 100, 0, false);
+  EXPECT_EQ(settings().GetVolumeBGM(), SystemMenuConfig::PositionToPercent(210));
+  EXPECT_FALSE(menu.IsDragging());
+}
+
+TEST_F(SettingsOverlay, APlayingTestClipFollowsTheVolumeDrag) {
+  world.Open();
+  settings().SetVolumeBGM(100);
+  settings().SetMuteBGM(true);  // the tests do not ask the mute switches
+  world.Click(680, 70);
+  ASSERT_TRUE(world.Menu().TestClip(0).IsLoaded());
+  const double loud = Rms(world.World().Sound().Render(4410));
+  EXPECT_GT(loud, 1000);
+  SystemMenuConfig& menu = world.Menu();
+  menu.OnMouseAction(VolumeX(214), 100, 1, false);
+  menu.OnMouseAction(VolumeX(40), 100, 0, true);
+  world.World().Sound().Render(441);
+  const double quiet = Rms(world.World().Sound().Render(4410));
+  EXPECT_LT(quiet, loud / 4);
+  EXPECT_GT(quiet, 0);
+  menu.OnMouseAction(VolumeX(0), 100, 0, false);
+  world.World().Sound().Render(441);
+  EXPECT_LT(Rms(world.World().Sound().Render(4410)), quiet);
+}
+
+TEST_F(SettingsOverlay, SwitchesToggleAndRedrawTheirMarks) {
+  world.Open();
+  const bool before = settings().GetAnimation();
+  world.Click(400, 240);
+  EXPECT_NE(settings().GetAnimation(), before);
+  EXPECT_TRUE(Near(world.CanvasAt(316, 232), before ? menus_test::kBaseColour : menus_test::kCheckColour));
+  world.Click(740, 200);
+  EXPECT_TRUE(settings().GetMuteSE());
+  EXPECT_TRUE(Near(world.CanvasAt(723, 195), menus_test::kSmallCheckColour));
+  world.Click(700, 430);  // "md": right column, fourth band
+  EXPECT_FALSE(settings().GetVoiceEnabled("md"));
+  EXPECT_TRUE(Near(world.CanvasAt(689, 428), menus_test::kBaseColour));
+  world.Click(190, 560);
+  EXPECT_FALSE(settings().GetPlayMode());
+  EXPECT_TRUE(Near(world.CanvasAt(170, 548), menus_test::kCheckColour));
+  EXPECT_TRUE(Near(world.CanvasAt(59, 548), menus_test::kBaseColour));
+}
+
+TEST_F(SettingsOverlay, OkWritesTheFileThenTellsTheSceneOfTheSettingsAndTheSound) {
+  world.Open();
+  world.Click(VolumeX(60), 160);
+  world.Click(400, 330);  // skip showing
+  const bool skip = settings().GetSkipShowing();
+  world.Log().clear();
+  world.Click(600, 560);
+  EXPECT_EQ(world.Log(), (Log{"PropertyChanged", "SoundPropertyChanged"}));
+  EXPECT_EQ(world.Menu().State(), SystemMenuOverlay::kFadingOut);
+  auto file = world.FileSettings();
+  EXPECT_EQ(file->GetVolumeVoice(), SystemMenuConfig::PositionToPercent(60));
+  EXPECT_EQ(file->GetSkipShowing(), skip);
+  EXPECT_EQ(file->GetFontName(), "FaceA");
+  EXPECT_TRUE(world.FadeOut());
+  EXPECT_EQ(world.Log().back(), "closed");
+}
+
+TEST_F(SettingsOverlay, EnterIsOkEvenWithThePointerOnCancel) {
+  world.Open();
+  world.Click(VolumeX(30), 220);
+  world.Menu().OnMouseAction(700, 560, 0, true);
+  EXPECT_TRUE(Near(world.CanvasAt(680 + 48, 549), menus_test::kCircleColour));
+  world.Log().clear();
+  EXPECT_TRUE(world.Menu().OnKey(VK_RETURN, 0));
+  EXPECT_EQ(world.Log(), (Log{"PropertyChanged", "SoundPropertyChanged"}));
+  EXPECT_EQ(world.FileSettings()->GetVolumeSE(), SystemMenuConfig::PositionToPercent(30));
+}
+
+TEST_F(SettingsOverlay, CancelEscAndTheRightButtonRestoreTheFileAndTellNoOne) {
+  settings().SetVolumeBGM(33);
+  settings().Save();
+  const std::string saved = ReadFile(world.SettingsFile());
+  const struct {
+    const char* way;
+    void (*leave)(ConfigWorld&);
+  } ways[] = {
+      {"Cancel", [](ConfigWorld& w) { w.Click(700, 560); }},
+      {"Esc", [](ConfigWorld& w) { EXPECT_TRUE(w.Menu().OnKey(VK_ESCAPE, 0)); }},
+      {"right button", [](ConfigWorld& w) { EXPECT_TRUE(w.Menu().OnCancel()); }},
+  };
+  for (const auto& way : ways) {
+    world.Open();
+    world.Click(VolumeX(200), 100);
+    world.Click(400, 200);
+    world.Click(400, 60);  // full screen, pending
+    ASSERT_NE(settings().GetVolumeBGM(), 33);
+    world.Log().clear();
+    way.leave(world);
+    EXPECT_TRUE(world.FadeOut()) << way.way;
+    EXPECT_EQ(settings().GetVolumeBGM(), 33) << way.way;
+    EXPECT_EQ(world.Log(), (Log{"closed"})) << way.way;
+    EXPECT_EQ(ReadFile(world.SettingsFile()), saved) << way.way;
+    EXPECT_FALSE(world.Display().fullScreen) << way.way;
+  }
+}
+
+TEST_F(SettingsOverlay, TheScreenModeChangesOnlyOnOk) {
+  world.Open();
+  world.Click(400, 60);
+  EXPECT_TRUE(world.Menu().PendingFullScreen());
+  EXPECT_TRUE(Near(world.CanvasAt(316, 58), menus_test::kCheckColour));
+  EXPECT_FALSE(world.Display().fullScreen);
+  world.Click(600, 560);
+  EXPECT_TRUE(world.Display().fullScreen);
+  EXPECT_TRUE(settings().GetScreenMode());
+  EXPECT_TRUE(world.FileSettings()->GetScreenMode());
+  world.FadeOut();
+  world.Open();
+  EXPECT_TRUE(world.Menu().PendingFullScreen());
+  world.Click(400, 110);
+  world.Click(600, 560);
+  EXPECT_FALSE(world.Display().fullScreen);
+  EXPECT_FALSE(world.FileSettings()->GetScreenMode());
+}
+
+TEST_F(SettingsOverlay, ARefusedSwitchStoresTheWindowThatStillShows) {
+  world.Display().refuseSwitch = true;
+  world.Open();
+  world.Click(400, 60);
+  world.Click(600, 560);
+  EXPECT_FALSE(world.Display().fullScreen);
+  EXPECT_FALSE(settings().GetScreenMode());
+  EXPECT_FALSE(world.FileSettings()->GetScreenMode());
+}
+
+TEST_F(SettingsOverlay, UnderAForcedFullScreenTheModeCannotBeChosenNorSwitched) {
+  forcedFullScreen = true;
+  world.Open();
+  world.Click(400, 110);
+  world.Click(400, 60);
+  EXPECT_FALSE(world.Menu().PendingFullScreen());
+  world.Click(600, 560);
+  EXPECT_TRUE(world.Display().entered.empty());
+  EXPECT_EQ(world.Display().leaveCount, 0);
+}
+
+TEST_F(SettingsOverlay, FontArrowsWrapAndOkStoresTheFaceShown) {
+  settings().SetFontName("FaceB");
+  settings().Save();
+  SystemMenuConfig& menu = world.Open();
+  EXPECT_EQ(menu.ShownFace(), "FaceB");
+  const struct {
+    int x, y;
+    const char* face;
+  } steps[] = {{220, 420, "FaceA"}, {220, 420, "FaceC"}, {220, 450, "FaceA"}, {220, 450, "FaceB"}, {220, 450, "FaceC"}};
+  for (const auto& s : steps) {
+    world.Click(s.x, s.y);
+    EXPECT_EQ(menu.ShownFace(), s.face);
+  }
+  // The name and the sample were drawn into their areas.
+  int inked = 0;
+  for (int y = 410; y < 474; ++y)
+    for (int x = 32; x < 210; ++x) inked += !Near(world.CanvasAt(x, y), menus_test::kBaseColour);
+  EXPECT_GT(inked, 100);
+  world.Click(600, 560);
+  EXPECT_EQ(world.FileSettings()->GetFontName(), "FaceC");
+}
+
+TEST(SettingsFonts, AFaceNotInstalledShowsTheDefaultFaceOrElseTheFirst) {
+  {
+    ConfigWorld world("", {"FaceA", SystemMenuConfig::kDefaultFace});
+    parameters->SetFontName("Gone");
+    parameters->Save();
+    EXPECT_EQ(world.Open().ShownFace(), SystemMenuConfig::kDefaultFace);
+  }
+  ConfigWorld world("", {"FaceA", "FaceB"});
+  parameters->SetFontName("Gone");
+  parameters->Save();
+  EXPECT_EQ(world.Open().ShownFace(), "FaceA");
+  world.Click(600, 560);
+  EXPECT_EQ(world.FileSettings()->GetFontName(), "FaceA");
+}
+
+TEST(SettingsFonts, WithNoFontInstalledTheArrowsDoNothingAndOkKeepsTheName) {
+  ConfigWorld world("", {});
+  parameters->SetFontName("SomeFace");
+  parameters->Save();
+  SystemMenuConfig& menu = world.Open();
+  EXPECT_EQ(menu.ShownFace(), "SomeFace");
+  world.Click(220, 420);
+  world.Click(220, 450);
+  EXPECT_EQ(menu.ShownFace(), "SomeFace");
+  world.Click(600, 560);
+  EXPECT_EQ(world.FileSettings()->GetFontName(), "SomeFace");
+}
+
+TEST(SettingsBadInput, OutOfRangeValuesInTheFileAreDrawnClamped) {
+  ConfigWorld world;
+  world.WriteSettingsFile("messageSpeedTBR\t-40\r\nvolumeBGM\t250\r\nvolumeSE\t999999999999\r\nplayMode\t7\r\n");
+  SystemMenuConfig& menu = world.Open();
+  EXPECT_EQ(parameters->GetMessageSpeedTBR(), 0);
+  EXPECT_EQ(parameters->GetVolumeBGM(), 100);
+  EXPECT_TRUE(Near(world.CanvasAt(26 + 6, 104), menus_test::kKnobColour));
+  EXPECT_TRUE(Near(world.CanvasAt(550 + 214 + 6, 109), menus_test::kKnobColour));
+  EXPECT_TRUE(Near(world.CanvasAt(550 + SystemMenuConfig::PercentToPosition(parameters->GetVolumeSE()) + 6, 232), menus_test::kKnobColour));
+  EXPECT_EQ(menu.State(), SystemMenuOverlay::kOpen);
+}
+
+TEST(SettingsBadInput, MissingPicturesAndClipsLeaveThemBlankOrSilentAndTheOverlayWorksOn) {
+  for (const char* missing : {"configBase.png", "knob.png", "checkmark.png", "circle.png", "BGMtest.wav"}) {
+    ConfigWorld world(missing);
+    if (std::string(missing) == "BGMtest.wav") {
+      // A damaged clip as well as a missing one.
+      std::ofstream(world.World().SystemFolder() + "/SEtest.wav") << "RIFF....WAVEfmt nonsense";
+    }
+    SystemMenuConfig& menu = world.Open();
+    world.Click(680, 70);
+    world.Click(680, 200);
+    world.Click(VolumeX(107), 100);
+    EXPECT_EQ(parameters->GetVolumeBGM(), 50) << missing;
+    world.Click(400, 240);
+    if (std::string(missing) == "configBase.png") {
+      EXPECT_TRUE(Near(menu.Canvas().GetPixel(400, 5) & 0xFFFFFF, 0));
+    }
+    world.Click(700, 560);
+    EXPECT_TRUE(world.FadeOut()) << missing;
+  }
+  ConfigWorld world("BGMtest.wav");
+  SystemMenuConfig& menu = world.Open();
+  EXPECT_FALSE(menu.TestClip(0).IsLoaded());
+  world.Click(680, 70);
+  EXPECT_EQ(Rms(world.World().Sound().Render(4410)), 0);
+}
+
+TEST(SettingsBadInput, OkThatCannotWriteSaysSoKeepsTheOldFileAndTheChangesForThisRun) {
+  ConfigWorld world;
+  parameters->SetVolumeBGM(20);
+  parameters->Save();
+  const std::string before = ReadFile(world.SettingsFile());
+  world.Open();
+  world.Click(VolumeX(214), 100);
+  {
+    FileSizeLimit full(16);
+    world.Click(600, 560);
+  }
+  auto& boxes = world.World().Platform().TestDialogs();
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0].flags & MB_ICONWARNING, MB_ICONWARNING);
+  EXPECT_EQ(ReadFile(world.SettingsFile()), before);
+  EXPECT_EQ(parameters->GetVolumeBGM(), 100);
+  EXPECT_EQ(world.Log(), (Log{"opened", "PropertyChanged", "SoundPropertyChanged"}));
+}
+
+TEST(SettingsLauncher, TheTitleMenusSystemButtonOpensTheSettingsAndComesBack) {
+  ConfigWorld world;
+  Scene* launcher = SceneMainMenu::MakeSuccessor(2);
+  ASSERT_NE(dynamic_cast<SceneSystemConfig*>(launcher), nullptr);
+  delete currentScene;
+  currentScene = launcher;
+  EXPECT_TRUE(launcher->Init());
+  ASSERT_NE(dynamic_cast<SystemMenuConfig*>(systemMenu), nullptr);
+  auto* menu = static_cast<SystemMenuConfig*>(systemMenu);
+  // A second Init while it is open makes no second overlay.
+  EXPECT_TRUE(launcher->Init());
+  EXPECT_EQ(systemMenu, menu);
+  menu->Update();
+  SetClock(SystemMenuClock, 64);
+  menu->Update();
+  parameters->SetVolumeVoice(3);
+  EXPECT_TRUE(menu->OnKey(VK_ESCAPE, 0));
+  int passes = 0;
+  while (systemMenu != nullptr && passes < 5) {
+    SetClock(SystemMenuClock, 64);
+    SceneProc();
+    ++passes;
+    EXPECT_EQ(nextScene, nullptr) << "the successor waits for the pass after the overlay went";
+  }
+  ASSERT_EQ(systemMenu, nullptr);
+  SceneProc();
+  EXPECT_NE(dynamic_cast<SceneMainMenu*>(nextScene), nullptr);
+  EXPECT_NE(parameters->GetVolumeVoice(), 3);
+}
+
+TEST(SettingsLauncher, OpenConfigMenuPutsTheSettingsOverTheStoryThroughTheHook) {
+  ConfigWorld world;
+  InstallMenuHooks();
+  EXPECT_TRUE(OpenConfigMenu());
+  EXPECT_NE(dynamic_cast<SystemMenuConfig*>(systemMenu), nullptr);
+  EXPECT_FALSE(OpenConfigMenu());
+  EXPECT_EQ(world.Log(), (Log{"opened"}));
+  makeConfigMenu = nullptr;
+  makeMainMenuScene = makeStoryMenuScene = makeExtraMenuScene = nullptr;
+}
+
+}  // namespace
