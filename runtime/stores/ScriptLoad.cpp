@@ -5,7 +5,8 @@
 #include "runtime/io/ZInflator.h"
 
 namespace {
-constexpr uint32_t kLineBufferSize = 1024;
+// The file is read and inflated in blocks of this size.
+constexpr uint32_t kLineBufferSize = 64 * 1024;
 
 // Raw header bytes up to and without the next zero byte; false at the file's
 // end and past the header's bound.
@@ -29,7 +30,7 @@ bool ScriptLoad::Open(const std::string& fileName, std::string& identifier) {
   Close();
   identifier.clear();
   comment_.clear();
-  inflator_ = std::make_unique<ZInflator>();
+  inflator_ = std::make_unique<ZInflator>(static_cast<int32_t>(kLineBufferSize));
   if (!inflator_->Open(fileName.c_str()) || !ReadHeaderString(*inflator_, identifier) ||
       !ReadHeaderString(*inflator_, comment_)) {
     inflator_.reset();
@@ -64,14 +65,21 @@ bool ScriptLoad::ReadLine(std::string& line) {
   if (!open_) return false;
   for (;;) {
     if (cursor_ == filled_ && !Refill()) return false;
-    const char c = buffer_[cursor_++];
-    if (c == '\n' || c == '\r' || c == '\0') return true;
-    if (line.size() == kMaxLineBytes) {
+    const char* begin = buffer_.data() + cursor_;
+    const char* end = buffer_.data() + filled_;
+    const char* stop = begin;
+    while (stop != end && *stop != '\n' && *stop != '\r' && *stop != '\0') ++stop;
+    if (line.size() + static_cast<size_t>(stop - begin) > kMaxLineBytes) {
       // A damaged file: the rest of it is not read as lines.
       Close();
       return false;
     }
-    line.push_back(c);
+    line.append(begin, stop);
+    cursor_ += static_cast<size_t>(stop - begin);
+    if (stop != end) {
+      ++cursor_;
+      return true;
+    }
   }
 }
 

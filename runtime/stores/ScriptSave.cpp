@@ -6,6 +6,12 @@
 #include "runtime/stores/VariableStore.h"
 #include "runtime/io/ZDeflator.h"
 
+namespace {
+// Lines are handed to the compressor this many bytes at a time, and the
+// compressed bytes reach the file in blocks of the same size.
+constexpr uint32_t kBlockBytes = 64 * 1024;
+}  // namespace
+
 ScriptSave::ScriptSave() = default;
 
 ScriptSave::~ScriptSave() { Close(); }
@@ -13,7 +19,9 @@ ScriptSave::~ScriptSave() { Close(); }
 bool ScriptSave::Open(const std::string& fileName, const std::string& identifier, const std::string& comment) {
   AssignName(fileName);
   Close();
-  deflator_ = std::make_unique<ZDeflator>();
+  deflator_ = std::make_unique<ZDeflator>(static_cast<int32_t>(kBlockBytes));
+  pending_.clear();
+  pending_.reserve(kBlockBytes + 1024);
   if (!deflator_->Open(fileName.c_str())) {
     deflator_.reset();
     return false;
@@ -40,14 +48,25 @@ bool ScriptSave::WriteLine(const char* text) { return WriteLine(std::string(text
 
 bool ScriptSave::WriteLine(const std::string& text) {
   if (!open_) return false;
-  static const char kLineFeed = '\n';
-  if (!deflator_->SetInput(text.data(), static_cast<uint32_t>(text.size()))) return false;
-  return deflator_->SetInput(&kLineFeed, 1);
+  pending_ += text;
+  pending_ += '\n';
+  return pending_.size() < kBlockBytes || Flush();
+}
+
+bool ScriptSave::Flush() {
+  if (pending_.empty()) return true;
+  // A line of its own above 4 GiB cannot be handed over; it fails the save.
+  if (pending_.size() > UINT32_MAX) return false;
+  const bool ok = deflator_->SetInput(pending_.data(), static_cast<uint32_t>(pending_.size()));
+  pending_.clear();
+  return ok;
 }
 
 bool ScriptSave::Close() {
   if (!deflator_) return true;
-  const bool ok = open_ && deflator_->Close();
+  bool ok = open_ && Flush();
+  if (!ok) deflator_->Abandon();
+  ok = ok && deflator_->Close();
   deflator_.reset();
   open_ = false;
   return ok;
@@ -56,5 +75,6 @@ bool ScriptSave::Close() {
 void ScriptSave::Abandon() {
   if (deflator_) deflator_->Abandon();
   deflator_.reset();
+  pending_.clear();
   open_ = false;
 }

@@ -2,6 +2,8 @@
 // text lines through one compressed stream. The bytes go to a temporary file
 // beside the named one; only a Close after every write succeeded puts it in
 // place, so a failed or abandoned save leaves the old file as it was.
+// Lines gather in a buffer that goes to the compressor in large blocks; a
+// failure shows at the write that hands a block over, and always at Close.
 #pragma once
 #include <memory>
 #include <string>
@@ -25,6 +27,10 @@ class ScriptSave : public ScriptStream {
   virtual bool WriteLine(const std::string& text);
 
  private:
+  // Hands the gathered lines to the compressor.
+  bool Flush();
+
   std::unique_ptr<ZDeflator> deflator_;
+  std::string pending_;
   bool open_ = false;
 };

@@ -31,6 +31,19 @@ constexpr int kAllBacklogEntries = -1;
 constexpr const char* kCarriedVariable = "Game";
 constexpr const char* kContextPrefix = "!";
 
+// Tells whether the variables block was read to its end: a file cut or
+// damaged before that cannot give back the story it saved.
+class CheckedLoad : public ScriptLoad {
+ public:
+  bool ReadLine(std::string& line) override {
+    const bool read = ScriptLoad::ReadLine(line);
+    if (read && watching && line == "<end variables>") variablesWhole = true;
+    return read;
+  }
+  bool watching = true;
+  bool variablesWhole = false;
+};
+
 }  // namespace
 
 bool ScriptEngine::SaveGame(const std::string& path, const std::string& identifier, const std::string& comment,
@@ -67,7 +80,7 @@ bool ScriptEngine::SaveGame(const std::string& path, const std::string& identifi
 
 bool ScriptEngine::LoadGame(const std::string& path, const std::string& expectedId) {
   DebugPrintf("ScriptEngine::LoadGame( %s ) is called.\n", path.c_str());
-  ScriptLoad load;
+  CheckedLoad load;
   std::string id;
   if (!load.Open(path, id)) {
     DebugPrintf("ScriptEngine::LoadGame() : %s open failed.\n", path.c_str());
@@ -85,6 +98,11 @@ bool ScriptEngine::LoadGame(const std::string& path, const std::string& expected
   if (localStore_ != nullptr && localStore_->Get(kCarriedVariable, carried) == 0)
     variables.Insert(kCarriedVariable, carried);
   variables.ReadFrom(load);
+  load.watching = false;
+  if (!load.variablesWhole) {
+    DebugPrintf("ScriptEngine::LoadGame() : %s is damaged.\n", path.c_str());
+    return false;
+  }
   auto loaded = std::make_unique<ScriptEngineContext>();
   loaded->Load(&variables);
   variables.EraseRange(kContextPrefix);

@@ -23,6 +23,9 @@
 #include "runtime/scene/SaveThumbnail.h"
 #include "runtime/scene/Scene.h"
 #include "runtime/scene/SceneDriver.h"
+#include "runtime/scene/StartScriptName.h"
+#include "runtime/display/InitGraphics.h"
+#include "story/engine/SceneGame.h"
 #include "runtime/stores/Parameters.h"
 #include "runtime/stores/quillmoFDParameters.h"
 #include "story/engine/Backlog.h"
@@ -289,12 +292,8 @@ TEST_F(SavingTest, RefusedLoadsLeaveTheRunningStoryExactlyAsItWas) {
     RunToMessage(*other, 5);
     ASSERT_TRUE(other->SaveGame(Slot("wrongid.sav"), "Zavell/EMBERWICKLANTERN 1.01", "", -1));
     ASSERT_TRUE(other->SaveGame(Slot("otherstory.sav"), kId, "", -1));
-    ASSERT_TRUE(other->SaveGame(Slot("cut.sav"), kId, "", -1));
   }
   Scripts({{"a.sc", kStory}});
-  auto cut = ReadBytes(Slot("cut.sav"));
-  cut.resize(cut.size() - 40);
-  dir.Write("save/cut.sav", cut);
   dir.Write("save/garbage.sav", std::vector<uint8_t>(300, 0x41));
   std::vector<uint8_t> headerOnly(kId, kId + sizeof kId);
   headerOnly.insert(headerOnly.end(), 5, 0);
@@ -304,6 +303,11 @@ TEST_F(SavingTest, RefusedLoadsLeaveTheRunningStoryExactlyAsItWas) {
   auto e = Make();
   RunToMessage(*e, 20);
   AddBacklog(*e, 2);
+  // A save of this very story, cut inside its variables.
+  ASSERT_TRUE(e->SaveGame(Slot("cut.sav"), kId, "", -1));
+  auto cut = ReadBytes(Slot("cut.sav"));
+  cut.resize(cut.size() * 35 / 100);
+  dir.Write("save/cut.sav", cut);
   const Snapshot before = Take(*e);
   struct Case {
     const char* file;
@@ -312,9 +316,9 @@ TEST_F(SavingTest, RefusedLoadsLeaveTheRunningStoryExactlyAsItWas) {
   const Case cases[] = {
       {"wrongid.sav", "ID mismatch."},
       {"otherstory.sav", "script file other.sc load failed."},
-      {"cut.sav", "load failed."},
+      {"cut.sav", "cut.sav is damaged."},
       {"garbage.sav", "open failed."},
-      {"empty-body.sav", "load failed."},
+      {"empty-body.sav", "empty-body.sav is damaged."},
       {"absent.sav", "open failed."},
   };
   for (const Case& c : cases) {
@@ -430,6 +434,67 @@ TEST_F(SavingTest, QuickSavesTakeTheSlotsInTurnAndAFailedOneKeepsTheNumber) {
   e->OnGameMenuClicked(1);
   EXPECT_EQ(settings->GetQuickSaveFileNumber(), 1);
   EXPECT_FALSE(std::filesystem::exists(Slot("embr0001.sav")));
+}
+
+}  // namespace
+
+namespace {
+
+// The story scene's own save: the thumbnail of the frame beside the save, and
+// a failed save that keeps the slot's older save and thumbnail in place.
+class SceneSavingTest : public SavingTest {
+ protected:
+  void SetUp() override {
+    SavingTest::SetUp();
+    Scripts({{"a.sc", kStory}});
+    startName_ = "a.sc";
+    savedStart_ = startScriptName;
+    startScriptName = &startName_;
+    systemVariables = &global;
+    frame.Create(800, 600, 32);
+    frame.ClearToColor(0x3060C0);
+    frameImage = &frame;
+  }
+  void TearDown() override {
+    currentScene = nullptr;
+    frameImage = nullptr;
+    systemVariables = nullptr;
+    startScriptName = savedStart_;
+    SavingTest::TearDown();
+  }
+  CImage frame;
+  std::string startName_;
+  std::string* savedStart_ = nullptr;
+};
+
+TEST_F(SceneSavingTest, ASaveWritesItsThumbnailAndAFailedOneKeepsTheOldSlot) {
+  SceneGame game;
+  ASSERT_TRUE(game.Init());
+  currentScene = &game;
+  for (int i = 0; i < 40 && game.GetEngine()->GetMessageNumber() != 10; ++i) game.Exec();
+  std::string save, thumbnail;
+  ASSERT_TRUE(game.GetSaveFilePaths(12, save, thumbnail));
+  EXPECT_EQ(save, Slot("embr0012.sav"));
+  EXPECT_EQ(thumbnail, Slot("embr0012.png"));
+  ASSERT_TRUE(game.SaveWithThumbnail(save, thumbnail, "c", -1));
+  CImage written;
+  ASSERT_TRUE(written.LoadFile(thumbnail, false));
+  EXPECT_EQ(written.Width(), 100);
+  EXPECT_EQ(written.Height(), 75);
+  EXPECT_EQ(written.GetPixelRaw(50, 37) & 0xFFFFFF, frame.GetPixelRaw(400, 300) & 0xFFFFFF);
+  EXPECT_EQ(Parse(save).id, kId);
+
+  const auto oldSave = ReadBytes(save), oldThumbnail = ReadBytes(thumbnail);
+  frame.ClearToColor(0x000000);
+  {
+    FileSizeLimit diskFull(16);
+    EXPECT_FALSE(game.SaveWithThumbnail(save, thumbnail, "new", -1));
+  }
+  EXPECT_EQ(ReadBytes(save), oldSave);
+  EXPECT_EQ(ReadBytes(thumbnail), oldThumbnail);
+  EXPECT_TRUE(game.LoadGame(save));
+  EXPECT_FALSE(game.LoadGame(Slot("absent.sav")));
+  EXPECT_EQ(ReadBytes(save), oldSave);
 }
 
 }  // namespace

@@ -1,0 +1,160 @@
+// Saving and loading a story with 100, 1,000 and 10,000 backlog entries:
+// the variables block and the backlog through the save-file streams to a
+// file and back, against zlib deflating (level 6) and inflating the same
+// body in memory, the floor any save pays. The lines alone (read, not
+// parsed) show the streams' share of a load.
+#include <benchmark/benchmark.h>
+#include <zlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "runtime/stores/ScriptLoad.h"
+#include "runtime/stores/ScriptSave.h"
+#include "runtime/stores/VariableStore.h"
+#include "story/engine/Backlog.h"
+#include "story/script/ScriptEngineContext.h"
+
+namespace {
+
+const char kId[] = "Zavell/EMBERWICKLANTERN 1.00";
+
+std::string Path() {
+  static const std::string path = [] {
+    const auto base = std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm")
+                                                                : std::filesystem::temp_directory_path();
+    return (base / ("quillmo-bench-saving-" + std::to_string(::getpid()) + ".sav")).string();
+  }();
+  return path;
+}
+
+// A story of the demo's kind: some variables with the context's keys, and
+// entries of a message each with the stage it was shown over.
+struct Story {
+  explicit Story(int entries) {
+    ScriptEngineContext c;
+    c.SetScriptFilename("fd_a01.sc");
+    c.SetStage("", "bg_street.png", 0, 0, {"st_yu.png", "st_ak.png"}, {250, 560});
+    c.SetBGM("BGM_03.ogg");
+    for (int i = 0; i < 40; ++i) variables.Set("flag" + std::to_string(i), i);
+    c.Save(&variables);
+    for (int i = 0; i < entries; ++i) {
+      c.SetScriptID(i);
+      backlog.Add("yu" + std::to_string(i) + ".ogg", "灯里", "川辺に出ると、水の音だけが聞こえた。そう思いませんか？", i, 0, &c);
+    }
+  }
+  bool Save() {
+    ScriptSave save;
+    if (!save.Open(Path(), kId, "クイックセーブ")) return false;
+    if (!variables.WriteTo(save) || !backlog.Save(save, -1)) {
+      save.Abandon();
+      return false;
+    }
+    return save.Close();
+  }
+  bool Load(VariableStore& store, Backlog& into) {
+    ScriptLoad load;
+    std::string id;
+    if (!load.Open(Path(), id)) return false;
+    store.ReadFrom(load);
+    into.Load(load);
+    return load.Close();
+  }
+  VariableStore variables;
+  Backlog backlog;
+};
+
+// The inflated body of the file the streams wrote.
+std::string Body() {
+  std::ifstream in(Path(), std::ios::binary);
+  const std::string file((std::istreambuf_iterator<char>(in)), {});
+  const size_t start = file.find('\0', file.find('\0') + 1) + 5;
+  std::string body(64u << 20, '\0');
+  uLongf size = body.size();
+  uncompress(reinterpret_cast<Bytef*>(body.data()), &size, reinterpret_cast<const Bytef*>(file.data() + start),
+             file.size() - start);
+  body.resize(size);
+  return body;
+}
+
+void BM_SaveStory(benchmark::State& state) {
+  Story story(static_cast<int>(state.range(0)));
+  for (auto _ : state)
+    if (!story.Save()) state.SkipWithError("save failed");
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Body().size()));
+}
+
+void BM_LoadStory(benchmark::State& state) {
+  Story story(static_cast<int>(state.range(0)));
+  if (!story.Save()) state.SkipWithError("save failed");
+  for (auto _ : state) {
+    VariableStore store;
+    Backlog backlog;
+    if (!story.Load(store, backlog)) state.SkipWithError("load failed");
+    benchmark::DoNotOptimize(backlog.Count());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Body().size()));
+}
+
+// Only the streams' part of a load: every line of the file read, none parsed.
+void BM_ReadStoryLines(benchmark::State& state) {
+  Story story(static_cast<int>(state.range(0)));
+  if (!story.Save()) state.SkipWithError("save failed");
+  for (auto _ : state) {
+    ScriptLoad load;
+    std::string id, line;
+    if (!load.Open(Path(), id)) state.SkipWithError("open failed");
+    size_t lines = 0;
+    while (load.ReadLine(line)) ++lines;
+    benchmark::DoNotOptimize(lines);
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Body().size()));
+}
+
+void BM_ZlibDeflateBody(benchmark::State& state) {
+  Story story(static_cast<int>(state.range(0)));
+  story.Save();
+  const std::string body = Body();
+  std::vector<Bytef> out(compressBound(body.size()));
+  for (auto _ : state) {
+    uLongf size = out.size();
+    compress2(out.data(), &size, reinterpret_cast<const Bytef*>(body.data()), body.size(), Z_DEFAULT_COMPRESSION);
+    benchmark::DoNotOptimize(size);
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(body.size()));
+}
+
+void BM_ZlibInflateBody(benchmark::State& state) {
+  Story story(static_cast<int>(state.range(0)));
+  story.Save();
+  const std::string body = Body();
+  std::vector<Bytef> packed(compressBound(body.size()));
+  uLongf packedSize = packed.size();
+  compress2(packed.data(), &packedSize, reinterpret_cast<const Bytef*>(body.data()), body.size(),
+            Z_DEFAULT_COMPRESSION);
+  std::string out(body.size(), '\0');
+  for (auto _ : state) {
+    uLongf size = out.size();
+    uncompress(reinterpret_cast<Bytef*>(out.data()), &size, packed.data(), packedSize);
+    benchmark::DoNotOptimize(size);
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(body.size()));
+}
+
+BENCHMARK(BM_SaveStory)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZlibDeflateBody)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadStory)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadStoryLines)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZlibInflateBody)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  std::filesystem::remove(Path());
+  return 0;
+}

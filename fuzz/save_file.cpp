@@ -1,0 +1,85 @@
+// Loads arbitrary bytes as a save file into a running story on a headless
+// engine: the header, the variables with the context's keys, and the
+// backlog. A refused load must leave the running story exactly as it was; an
+// accepted one leaves no context key among the variables and a position
+// inside the loaded script, and the story then runs on for a while.
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "fuzz/FuzzFiles.h"
+#include "runtime/archive/Archives.h"
+#include "runtime/archive/PazWriter.h"
+#include "runtime/base/CMultimediaTimer.h"
+#include "runtime/base/quillmoFDConstants.h"
+#include "runtime/stores/VariableStore.h"
+#include "story/engine/Backlog.h"
+#include "story/engine/ScriptEngine.h"
+
+namespace {
+
+const char kId[] = "Zavell/EMBERWICKLANTERN 1.00";
+
+// Scripts under the names the demo story's saves carry, and the running one.
+std::vector<PazWriterEntry> Scripts() {
+  std::string story = ".panel 1 255\n";
+  for (int n = 1; n <= 40; ++n) story += ".message " + std::to_string(n) + " * * 言葉\n";
+  story += ".end\n";
+  std::vector<PazWriterEntry> entries;
+  for (const char* name : {"fd_a01.sc", "fd_a01b.sc", "fd_a02.sc", "a.sc", "running.sc"})
+    entries.push_back({name, std::vector<uint8_t>(story.begin(), story.end())});
+  return entries;
+}
+
+std::vector<std::string> BacklogLines(ScriptEngine& e) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < e.GetBacklog().Count(); ++i) e.GetBacklog().Entry(i)->Serialize(lines);
+  return lines;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool ready = [] {
+    CreateArchives(fuzz_files::Directory());
+    quillmoFDConstants::SaveDirectory = fuzz_files::Directory();
+    std::string error;
+    if (!WritePazPart(fuzz_files::Directory() + "scr.paz", Scripts(), PazWriterOptions{}, &error)) std::abort();
+    if (!GetArchive(0)->Open((fuzz_files::Directory() + "scr").c_str())) std::abort();
+    return true;
+  }();
+  (void)ready;
+  static CMultimediaTimer timer(10, false);
+  const std::string path = fuzz_files::Put("input.sav", data, size);
+  if (path.empty()) return 0;
+
+  VariableStore global, local;
+  storyVariables = &local;
+  ScriptEngine engine(&global, &local, nullptr, nullptr, false);
+  if (!engine.LoadScript("running.sc")) std::abort();
+  for (int pass = 0; pass < 4; ++pass) engine.Exec(-1);
+  local.Insert("Game", "kept");
+  const ScriptEngineContext alone;
+  engine.GetBacklog().Add("v", "s", "t", 1, 0, &alone);
+
+  const auto variables = local.Entries();
+  const int pointer = engine.GetPointer(), state = engine.GetState();
+  const ScriptPool* pool = engine.GetPool();
+  const std::vector<std::string> backlog = BacklogLines(engine);
+  if (!engine.LoadGame(path, kId)) {
+    if (local.Entries() != variables || engine.GetPointer() != pointer || engine.GetState() != state ||
+        engine.GetPool() != pool || BacklogLines(engine) != backlog)
+      std::abort();
+  } else {
+    for (const auto& [name, value] : local.Entries())
+      if (!name.empty() && name[0] == '!') std::abort();
+    if (engine.GetPool() == nullptr || engine.GetPointer() < 0 ||
+        engine.GetPointer() > engine.GetPool()->CommandCount())
+      std::abort();
+    for (int pass = 0; pass < 200 && engine.Exec(-1); ++pass) timer.Advance(200);
+  }
+  storyVariables = nullptr;
+  return 0;
+}

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# A quick save under a real X server: the demo story to its first click
+# wait, Alt+Q, and the slot's save file and thumbnail in the save folder.
+# The thumbnail is the screen at 100x75; the save begins with the story's id
+# and the quick save's comment. Exit code 77 (skipped) where no X server or
+# tools are installed.
+set -uo pipefail
+build_dir="$1"
+source "$(dirname "$0")/lib/session.sh"
+e2e_require Xvfb xdotool import convert compare identify iconv
+e2e_start_xvfb
+export QUILLMO_DEBUG=1
+start_player
+click_at() { xdotool mousemove --window "$window" "$1" "$2"; sleep 0.1; xdotool click 1; }
+
+settled_window
+click_at 450 376  # シナリオ
+settle
+click_at 200 440  # the first scenario's board
+sleep 0.7
+click_at 640 348  # Start
+wait_for 'scene = street' 20
+sleep 1.5
+click_at 400 300  # the first message completes; its click wait
+sleep 1
+xdotool mousemove --window "$window" 20 590
+sleep 0.3
+shot "$work/before.png"
+xdotool key --window "$window" alt+q
+wait_for 'QSAVE clicked.' 5
+wait_for 'SceneGame::SaveGame(' 5
+sleep 1
+
+save="$work/save/embr0001.sav"
+thumbnail="$work/save/embr0001.png"
+[ -s "$save" ] || fail "no quick-save slot"
+[ -s "$thumbnail" ] || fail "no thumbnail"
+cp "$thumbnail" "$work/thumbnail.png"
+size="$(identify -format '%wx%h' "$thumbnail")"
+[ "$size" = 100x75 ] || fail "the thumbnail is $size, not 100x75"
+id="$(head -c 28 "$save")"
+[ "$id" = "Zavell/EMBERWICKLANTERN 1.00" ] || fail "the save begins with '$id'"
+comment="$(tail -c +30 "$save" | head -c 14 | iconv -f CP932 -t UTF-8)"
+[ "$comment" = "クイックセーブ" ] || fail "the save's comment is '$comment'"
+ls "$work/save" | grep -q 'tmp' && fail "a temporary file stayed in the save folder"
+# The screen shrunk as the thumbnail shrinks it, before the save's notice came.
+convert "$work/before.png" -filter Box -resize 100x75\! "$work/before-small.png"
+c="$(change "$work/before-small.png" "$thumbnail")"
+below "$c" 0.08 || fail "the thumbnail is not the screen (change $c)"
+s="$(spread "$thumbnail")"
+above "$s" 0.02 || fail "the thumbnail is flat (deviation $s)"
+
+kill "$player_pid" 2>/dev/null
+wait "$player_pid" 2>/dev/null
+player_pid=""
+echo "1 passed, 0 failed"
