@@ -196,12 +196,23 @@ void SaveLoadMenu::DrawSlotBackground(int s) {
       shadow_.FillRect(nullptr, 0, kShadowAlpha);
     }
     const POINT shadowAt{r.left + kShadowOffset.x, r.top + kShadowOffset.y};
-    canvas_.AlphaBlt(&shadow_, nullptr, &shadowAt);
     std::string path;
     CImage thumbnail;
     // A thumbnail that does not decode leaves the shadow box alone.
-    if (MakeThumbnailFilePath(page_, s, path) && thumbnail.LoadFile(path, false) && thumbnail.IsValid() &&
-        thumbnail.BitsPerPixel() == 32) {
+    const bool shown = MakeThumbnailFilePath(page_, s, path) && thumbnail.LoadFile(path, false) &&
+                       thumbnail.IsValid() && thumbnail.BitsPerPixel() == 32;
+    if (shown && thumbnail.Width() >= kThumbnailWidth && thumbnail.Height() >= kThumbnailHeight) {
+      // A whole opaque thumbnail covers the shadow but for its right and bottom edges.
+      const int dx = kShadowOffset.x - kThumbnailOffset.x, dy = kShadowOffset.y - kThumbnailOffset.y;
+      const RECT right{kThumbnailWidth - dx, 0, kThumbnailWidth, kThumbnailHeight};
+      const RECT bottom{0, kThumbnailHeight - dy, kThumbnailWidth - dx, kThumbnailHeight};
+      const POINT rightAt{shadowAt.x + right.left, shadowAt.y}, bottomAt{shadowAt.x, shadowAt.y + bottom.top};
+      canvas_.AlphaBlt(&shadow_, &right, &rightAt);
+      canvas_.AlphaBlt(&shadow_, &bottom, &bottomAt);
+    } else {
+      canvas_.AlphaBlt(&shadow_, nullptr, &shadowAt);
+    }
+    if (shown) {
       // Read opaque: a copy puts down what blending would.
       const RECT part{0, 0, std::min(thumbnail.Width(), kThumbnailWidth),
                       std::min(thumbnail.Height(), kThumbnailHeight)};

@@ -350,6 +350,10 @@ TEST_F(SaveLoadScreen, DamagedSlotsShowAsSuchAndRouteIconsShowTheirRoute) {
   EXPECT_TRUE(Near(Pixel(r.left + 298 + 20, r.top + 2 + 20), saveload_test::IconColour(2)));
   const RECT& r3 = SaveLoadMenu::kSlotRects[3];
   EXPECT_TRUE(Near(Pixel(r3.left + 40, r3.top + 40), saveload_test::ThumbnailColour(13)));
+  // A shown thumbnail keeps its shadow's right and bottom edges, and nothing beyond.
+  for (const POINT p : {POINT{r3.left + 114, r3.top + 50}, POINT{r3.left + 50, r3.top + 89}})
+    EXPECT_NEAR(static_cast<int>(m.Canvas().GetPixel(p.x, p.y) & 0xFF), 0xE0 / 2, 2);
+  EXPECT_TRUE(Near(Pixel(r3.left + 117, r3.top + 50), saveload_test::kBaseColour));
   EXPECT_TRUE(Near(Pixel(r3.left + 298 + 20, r3.top + 2 + 20), saveload_test::kBaseColour));  // route 7: no icon
   EXPECT_EQ(m.SlotComment(3), "#1{r}");
 }
