@@ -13,25 +13,28 @@ e2e_start_xvfb
 export QUILLMO_DEBUG=1
 settings="$work/save/sysparams.txt"
 setting() { grep -a "^$1	" "$settings" 2>/dev/null | cut -f2 | tr -d '\r'; }
-# Takes shots into $1 until its change from $2 is above (or below) $4, for up to 10 s.
+# Takes shots into $1 until the change of crop $5 from $2 is above (or
+# below) $4, for up to 10 s.
 shot_until() {
-  for _ in $(seq 20); do
-    sleep 0.5
+  for _ in $(seq 40); do
+    sleep 0.25
     shot "$1"
-    c="$(change "$2" "$1")"
+    c="$(change "$2" "$1" "$5")"
     if [ "$3" = above ]; then above "$c" "$4" && return 0; else below "$c" "$4" && return 0; fi
   done
   return 1
 }
+# The title menu's System button, where the overlay's panels come.
+button="200x112+480+48"
 # From the title screen, whose shot is $work/title.png: the title menu chooses
 # on the press, the overlay fades in over 64 ticks.
 open_settings() {
-  shot_until "$work/ready.png" "$work/title.png" below 0.03 || fail "the title screen is not there (change $c)"
+  shot_until "$work/ready.png" "$work/title.png" below 0.03 "$button" || fail "no title screen (change $c)"
   xdotool mousemove --window "$window" 580 100
   sleep 0.2
   xdotool click 1
-  shot_until "$1" "$work/title.png" above 0.1 || fail "the settings did not open over the title screen (change $c)"
-  sleep 0.5
+  shot_until "$1" "$work/title.png" above 0.1 "$button" || fail "the settings did not open (change $c)"
+  sleep 0.4
   shot "$1"
 }
 click_at() {
@@ -72,7 +75,7 @@ above "$c" 0.01 || fail "the switch did not change its mark (change $c)"
 
 click_at 600 560
 xdotool mousemove --window "$window" 20 590
-shot_until "$work/back.png" "$work/title.png" below 0.03 || fail "OK did not lead back to the title screen (change $c)"
+shot_until "$work/back.png" "$work/title.png" below 0.03 "$button" || fail "OK did not lead back to the title screen (change $c)"
 [ "$(setting volumeBGM)" = 64 ] || fail "volumeBGM is '$(setting volumeBGM)' in the file, not 64"
 [ "$(setting animation)" = 0 ] || fail "animation is '$(setting animation)' in the file, not 0"
 stop_player
@@ -116,7 +119,7 @@ below "$c" 0.01 || fail "the window mark is not back (change $c)"
 click_at 400 110
 click_at 600 560
 xdotool mousemove --window "$window" 20 590
-shot_until "$work/end.png" "$work/title.png" below 0.03 || fail "OK did not lead back to the title screen (change $c)"
+shot_until "$work/end.png" "$work/title.png" below 0.03 "$button" || fail "OK did not lead back to the title screen (change $c)"
 [ "$(setting screenMode)" = 0 ] || fail "screenMode is '$(setting screenMode)' after the window was chosen"
 stop_player
 echo "1 passed, 0 failed"
