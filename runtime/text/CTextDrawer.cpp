@@ -258,9 +258,13 @@ bool CTextDrawer::Print(bool allAtOnce, bool lineStartRule, int* advanceOut, boo
 
 void CTextDrawer::SkipPauses(int count) {
   if (count < 1 || !hasText_) return;
+  read_ = OffsetAfterPauses(text_, read_, count);
+}
+
+size_t CTextDrawer::OffsetAfterPauses(const std::string& text, size_t from, int count) {
   int passed = 0;
-  auto at = [&](size_t i) -> uint8_t { return i < text_.size() ? static_cast<uint8_t>(text_[i]) : 0; };
-  size_t p = read_;
+  auto at = [&](size_t i) -> uint8_t { return i < text.size() ? static_cast<uint8_t>(text[i]) : 0; };
+  size_t p = from;
   while (passed < count && at(p) != 0) {
     const uint8_t b = at(p++);
     if (IsLeadByte(b) || b == '\\') {
@@ -270,7 +274,7 @@ void CTextDrawer::SkipPauses(int count) {
       if (b == '\\' && next == 'p') ++passed;
     }
   }
-  read_ = p;
+  return p;
 }
 
 void CTextDrawer::Clear() {

@@ -38,6 +38,9 @@ class CTextDrawer {
   // One step of the text, or all of it; true while text remains.
   virtual bool Print(bool allAtOnce, bool lineStartRule, int* advanceOut, bool hooksOn);
   virtual void SkipPauses(int count);
+  // Where SkipPauses(count) would leave a read position at from: just past the
+  // count-th pause escape, or the text's end when it has fewer.
+  static size_t OffsetAfterPauses(const std::string& text, size_t from, int count);
   virtual void Clear();
   virtual void NewLine();
   virtual void Home();

@@ -149,6 +149,10 @@ bool Backlog::Load(ScriptLoad& reader) {
       bytes = 0;
       continue;
     }
+    if (line.size() > ScriptLoad::kMaxLineBytes) {
+      DebugPrintf("Backlog::Load() : a line is too long.\n");
+      return false;
+    }
     if (!SplitAtTab(line, key, value)) continue;
     bytes += line.size();
     if (bytes > kMaxEntryBytes || (values.size() >= kMaxEntryKeys && values.find(key) == values.end())) {

@@ -9,7 +9,8 @@
 // Save writes the block "<<begin backlog>>" ... "<<end backlog>>"; Load reads
 // it back, replacing the entries. What a load reads comes from a file: rows,
 // entries and the size of one entry are capped, and a block over a cap is
-// refused (false, with a log line), keeping the entries read before it.
+// refused (false, with a log line), keeping the entries read before it; so
+// is a line longer than the save stream ever gives.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -50,6 +50,17 @@ int32_t BacklogEntry::GetRowCount() const { return IsNovelMode() ? static_cast<i
 
 bool BacklogEntry::IsNovelMode() const { return context_ && context_->panelMode == kNovelPanelMode; }
 
+bool BacklogEntry::RemoveLastRow() {
+  if (GetRowCount() < 2) return false;
+  for (auto* rows : {&rowVoices_, &rowSpeakers_, &rowTexts_})
+    if (!rows->empty()) rows->pop_back();
+  if (!rowPositions_.empty()) rowPositions_.pop_back();
+  voice_ = rowVoices_.empty() ? std::string() : rowVoices_.back();
+  speaker_ = rowSpeakers_.empty() ? std::string() : rowSpeakers_.back();
+  text_ = rowTexts_.back();
+  return true;
+}
+
 bool BacklogEntry::Serialize(std::vector<std::string>& lines) const {
   const int32_t rows = GetRowCount();
   if (rows < 1) {

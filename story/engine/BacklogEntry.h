@@ -44,6 +44,9 @@ class BacklogEntry {
   // 0 for an ordinary entry.
   virtual int32_t GetRowCount() const;
   virtual bool IsNovelMode() const;
+  // A page loses its newest row, its fields going back to the row before;
+  // false when it has no row to spare (an ordinary entry, or one row).
+  bool RemoveLastRow();
   // Appends the entry's save-file lines (without the closing "ZZ"); true.
   virtual bool Serialize(std::vector<std::string>& lines) const;
 

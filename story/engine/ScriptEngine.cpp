@@ -31,7 +31,7 @@
   X(cmdif_VScroll) X(cmdif_HScroll) X(cmdif_Scroll) X(cmdif_WScroll) X(cmdif_EndScroll)                    \
   X(cmdif_ShakeScreen) X(cmdif_SetEffect) X(DeleteScreenEffect) X(UpdateEffect) X(StepPictureMotion)      \
   /* the backlog and the menu bar */                                                                       \
-  X(AddToBacklog) X(StepBacklog) X(ShowMenuBar) X(UpdateMenuBar) X(OnMouseMove) X(releaseCapture)          \
+  X(ShowMenuBar) X(UpdateMenuBar)                                                                          \
   /* end */
 
 #define PENDING_ENUM(name) name,
@@ -100,8 +100,7 @@ void ScriptEngine::Initialise(VariableStore* globalStore, VariableStore* localSt
   voiceLevel_.updated = false;
   clicked_ = noWaitAtEnd_ = false;
   currentCommand_ = nullptr;
-  backlogRequest_ = false;
-  backlogReturnState_ = 0;
+  SetUpBacklog();
   messageNumber_ = -1;
   cmdif_SetMask(0, "", 50);
   voiceSlot_ = -1;
@@ -118,6 +117,7 @@ void ScriptEngine::Initialise(VariableStore* globalStore, VariableStore* localSt
 
 ScriptEngine::~ScriptEngine() {
   DebugPrintf("ScriptEngine::~ScriptEngine() is called.\n");
+  releaseCapture();
   if (globalStore_ != nullptr) globalStore_->Save();
   // The list of pictures seen is written when it changed.
   if (viewedCGList != nullptr) viewedCGList->Save();
@@ -272,7 +272,9 @@ bool ScriptEngine::Exec(int position) {
       case SEST_BACKLOG:
       case SEST_BACKLOG_EXIT:
         StepBacklog();
-        return true;
+        // Closed: the resumed wait runs in this pass.
+        if (InBacklog()) return true;
+        continue;
       case SEST_TRANSITION:
         StepTransition();
         if (state_ == SEST_TRANSITION) return true;
@@ -486,18 +488,8 @@ void ScriptEngine::StepPictureMotion() {
 // -- end of scrolls, shakes and screen effects --
 
 // -- the backlog and the menu bar --
-void ScriptEngine::AddToBacklog(int pauseCount) { NotBuilt(Pending::AddToBacklog, pauseCount); }
-void ScriptEngine::StepBacklog() {
-  NotBuilt(Pending::StepBacklog);
-  // Back where the request came from, as if the backlog had closed at once.
-  clicked_ = false;
-  if (backlogReturnState_ == SEST_SELECT) SetChoiceMenuShown(true);
-  SetState(backlogReturnState_);
-}
 void ScriptEngine::ShowMenuBar(bool allowed) { NotBuilt(Pending::ShowMenuBar, allowed); }
 void ScriptEngine::UpdateMenuBar() { NotBuilt(Pending::UpdateMenuBar); }
-void ScriptEngine::OnMouseMove(int x, int y) { NotBuilt(Pending::OnMouseMove, x, y); }
-void ScriptEngine::releaseCapture() { NotBuilt(Pending::releaseCapture); }
 // -- end of the backlog and the menu bar --
 
 // -- saving and loading: ScriptEngineSaving.cpp --

@@ -2,11 +2,14 @@
 // small panel and the choices, the play modes, the requests of the popup
 // menu and the menu bar, and the per-pass housekeeping. Input only sets
 // flags and modes; the state machine acts on them in its next pass.
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/DebugOutput.h"
+#include "platform/Window.h"
 #include "runtime/display/Layer.h"
+#include "runtime/display/MainWindow.h"
 #include "runtime/display/ScreenSaverController.h"
 #include "runtime/gui/GUIManager.h"
 #include "runtime/scene/SceneDriver.h"
@@ -21,8 +24,8 @@ namespace {
 
 constexpr int kNotchDelta = 120;
 
-// The input paths that the backlog, saving and the menu bar bring later.
-constexpr const char* kLaterInputs[] = {"QuickSave", "OpenLoadMenu", "OpenSaveMenu", "BacklogMove", "GameMenu"};
+// The input paths that saving and the menu bar bring later.
+constexpr const char* kLaterInputs[] = {"QuickSave", "OpenLoadMenu", "OpenSaveMenu", "GameMenu"};
 
 // The game-menu codes.
 enum GameMenuCode : int {
@@ -52,15 +55,20 @@ void ScriptEngine::InputNotBuilt(const char* operation) {
 void ScriptEngine::OnMouseWheel(int x, int y, int delta) {
   const int steps = -(delta / kNotchDelta);
   if (state_ == SEST_BACKLOG || backlogRequest_) {
-    InputNotBuilt("BacklogMove");
+    backlogRowDelta_ = steps;
     return;
   }
   if (steps < 0) {
     // Away from the player: open the backlog on the newest entry.
-    backlogRequest_ = true;
-    InputNotBuilt("BacklogMove");
+    if (backlogRowDelta_ == 0)
+      backlogRequest_ = true;
+    else
+      backlogRowDelta_ = steps;
   } else if (steps > 0) {
     if (state_ != SEST_SELECT) OnKeyDown(VK_RETURN, 0);
+    backlogRowDelta_ = 0;
+  } else {
+    backlogRowDelta_ = 0;
   }
 }
 
@@ -68,7 +76,7 @@ void ScriptEngine::OnMouseAction(int x, int y, int button) {
   if (button != 0 && messagePanel_->SetVisible(true)) return;  // the press only brings the panel back
   InputNotBuilt("GameMenu");
   if (button == 0) {
-    releaseCapture();
+    if (mouseCaptured_) releaseCapture();
     return;
   }
   if (playMode_ != 0) {
@@ -85,8 +93,24 @@ void ScriptEngine::OnMouseAction(int x, int y, int button) {
       SetState(SEST_PANEL_FINISH);
       return;
     case SEST_BACKLOG:
-      InputNotBuilt("BacklogMove");
-      return;
+      switch (backlog_.HitTest(x, y)) {
+        case 3:
+          backlogPageDelta_ = kBacklogPage;
+          return;
+        case 1:
+          backlogPageDelta_ = -kBacklogPage;
+          return;
+        case 2:
+          if (!mouseCaptured_) {
+            DebugPrintf("begin capture\n");
+            mouseCaptured_ = true;
+            if (mainWindow) mainWindow->SetCapture(true);
+          }
+          return;
+        default:
+          ReplayShownEntry(true, y);
+          return;
+      }
     default:
       clicked_ = true;  // while typing: the rest of the text at once
       return;
@@ -97,7 +121,9 @@ bool ScriptEngine::OnRButtonClicked() { return OnKeyDown(VK_ESCAPE, 0); }
 
 bool ScriptEngine::OnKeyDown(int virtualKey, LPARAM keyData) {
   if (messagePanel_->SetVisible(true)) return true;
-  if (guiManager_ && guiManager_->OnKeyDown(virtualKey)) return true;
+  // While browsing, every component the GUI manager holds is locked or
+  // hidden; a focus left on one would take the browsing keys.
+  if (state_ != SEST_BACKLOG && guiManager_ && guiManager_->OnKeyDown(virtualKey)) return true;
   if ((virtualKey == VK_RETURN || virtualKey == VK_ESCAPE) && playMode_ != 0) {
     DebugPrintf("解除\n");
     setPlayMode(0);
@@ -120,7 +146,7 @@ bool ScriptEngine::OnKeyDown(int virtualKey, LPARAM keyData) {
         case VK_UP:
           if (!backlogRequest_) {
             backlogRequest_ = true;
-            InputNotBuilt("BacklogMove");
+            backlogRowDelta_ = -1;
           }
           return true;
         default:
@@ -130,8 +156,30 @@ bool ScriptEngine::OnKeyDown(int virtualKey, LPARAM keyData) {
       SetState(SEST_PANEL_FINISH);
       return true;
     case SEST_BACKLOG:
-      InputNotBuilt("BacklogMove");
-      return false;
+      switch (virtualKey) {
+        case VK_RETURN:
+          ReplayShownEntry(false, 0);
+          return true;
+        case VK_ESCAPE:
+          SetState(SEST_BACKLOG_EXIT);
+          return true;
+        case VK_PRIOR:
+        case VK_UP:
+          --backlogRowDelta_;
+          return true;
+        case VK_NEXT:
+        case VK_DOWN:
+          ++backlogRowDelta_;
+          return true;
+        case VK_END:
+          backlogJump_ = INT32_MAX;  // the newest entry
+          return false;
+        case VK_HOME:
+          backlogJump_ = 0;
+          return false;
+        default:
+          return false;
+      }
     default:
       if (virtualKey != VK_RETURN) return false;
       clicked_ = true;
@@ -159,8 +207,8 @@ void ScriptEngine::HandlerMouseClicked(const std::string& id) {
   } else if (id == "button02") {
     DebugPrintf("LOG\n");
     if (!backlogRequest_) {
+      backlogRowDelta_ = -1;
       backlogRequest_ = true;
-      InputNotBuilt("BacklogMove");
     }
   } else if (id == "button03") {
     const bool autoFace = parameters && parameters->GetPlayMode();

@@ -4,6 +4,7 @@
 // slot and put in place only when every write succeeded. A load reads the
 // whole file into temporary stores first and changes the running story only
 // when everything read and the saved script loaded.
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <utility>
@@ -31,17 +32,46 @@ constexpr int kAllBacklogEntries = -1;
 constexpr const char* kCarriedVariable = "Game";
 constexpr const char* kContextPrefix = "!";
 
-// Tells whether the variables block was read to its end: a file cut or
-// damaged before that cannot give back the story it saved.
+// Reads a save for the load: tells whether the variables block was read to
+// its end (a file cut or damaged before that cannot give back the story it
+// saved), and guards the backlog's newest entry. The backlog's reader drops
+// its newest entry, taking it for the resumed message's own, which that
+// message adds again when it is shown. A save taken before that entry
+// existed (at a pause, while typing) ends with an older message's entry;
+// then a stand-in entry comes before the end line, to be dropped instead.
 class CheckedLoad : public ScriptLoad {
  public:
   bool ReadLine(std::string& line) override {
-    const bool read = ScriptLoad::ReadLine(line);
-    if (read && watching && line == "<end variables>") variablesWhole = true;
-    return read;
+    if (endPending_) {
+      endPending_ = false;
+      line = kEndBacklog;
+      return true;
+    }
+    if (!ScriptLoad::ReadLine(line)) return false;
+    if (!variablesRead) {
+      if (line == "<end variables>") variablesWhole = true;
+    } else if (line.compare(0, 3, "L0\t") == 0) {
+      entryNumber_ = std::atoi(line.c_str() + 3);
+    } else if (line == "ZZ") {
+      lastNumber_ = entryNumber_;
+      entries_ = true;
+    } else if (line == kEndBacklog && entries_ && lastNumber_ != resumedNumber) {
+      line = "ZZ";
+      endPending_ = true;
+    }
+    return true;
   }
-  bool watching = true;
+  // Set once the variables block has been read, with the resumed message's number.
+  bool variablesRead = false;
   bool variablesWhole = false;
+  int resumedNumber = -1;
+
+ private:
+  static constexpr const char* kEndBacklog = "<<end backlog>>";
+  bool endPending_ = false;
+  bool entries_ = false;
+  int entryNumber_ = 0;
+  int lastNumber_ = 0;
 };
 
 }  // namespace
@@ -98,7 +128,7 @@ bool ScriptEngine::LoadGame(const std::string& path, const std::string& expected
   if (localStore_ != nullptr && localStore_->Get(kCarriedVariable, carried) == 0)
     variables.Insert(kCarriedVariable, carried);
   variables.ReadFrom(load);
-  load.watching = false;
+  load.variablesRead = true;
   if (!load.variablesWhole) {
     DebugPrintf("ScriptEngine::LoadGame() : %s is damaged.\n", path.c_str());
     return false;
@@ -106,6 +136,7 @@ bool ScriptEngine::LoadGame(const std::string& path, const std::string& expected
   auto loaded = std::make_unique<ScriptEngineContext>();
   loaded->Load(&variables);
   variables.EraseRange(kContextPrefix);
+  load.resumedNumber = loaded->scriptID;
   Backlog backlog;
   // A missing or damaged backlog block leaves what it gave; the load goes on.
   backlog.Load(load);

@@ -77,10 +77,14 @@ std::string Hex(uint64_t v) {
   return s;
 }
 
+// The backlog as the player sees it. The place count is left out: a loaded
+// context keeps its stands but not the empty places between them.
 std::vector<std::string> BacklogLines(ScriptEngine& engine) {
-  std::vector<std::string> lines;
+  std::vector<std::string> lines, seen;
   for (int i = 0; i < engine.GetBacklog().Count(); ++i) engine.GetBacklog().Entry(i)->Serialize(lines);
-  return lines;
+  for (const std::string& line : lines)
+    if (line.compare(0, 4, "CT5\t") != 0) seen.push_back(line);
+  return seen;
 }
 
 struct Stop {

@@ -271,6 +271,11 @@ TEST(BacklogLoad, CountsAndSizesFromTheFileAreCapped) {
     EXPECT_FALSE(b.Load(r));
   }
   {
+    Backlog b;
+    LineReader r({"<<begin backlog>>", "L3\t" + std::string(ScriptLoad::kMaxLineBytes, 'x'), "ZZ", "<<end backlog>>"});
+    EXPECT_FALSE(b.Load(r));
+  }
+  {
     const std::string big(60000, 'x');
     std::vector<std::string> lines{"<<begin backlog>>"};
     for (size_t bytes = 0; bytes <= Backlog::kMaxEntryBytes; bytes += big.size()) lines.push_back("L3\t" + big);

@@ -155,7 +155,7 @@ class SavingTest : public ScriptArchiveTest {
   void RunToMessage(SavingEngine& e, int number) {
     for (int n = 0; n < 400; ++n) {
       if (e.GetState() == SEST_WAITCLICK && e.GetMessageNumber() == number) return;
-      if (e.GetState() == SEST_WAITCLICK) e.OnKeyDown(VK_RETURN, 0);
+      if (e.GetState() == SEST_WAITCLICK || e.GetState() == SEST_INLINE_PAUSE) e.OnKeyDown(VK_RETURN, 0);
       ASSERT_TRUE(Pass(e));
     }
     FAIL() << "no click wait at message " << number;
@@ -236,8 +236,9 @@ TEST_F(SavingTest, TheFileHoldsTheHeaderThenTheVariablesAndTheBacklog) {
 TEST_F(SavingTest, SaveLoadAndSaveAgainWriteTheSameBody) {
   Scripts({{"a.sc", kStory}});
   auto first = Make();
-  RunToMessage(*first, 20);
   AddBacklog(*first, 3);
+  RunToMessage(*first, 20);
+  const int saved = first->GetBacklog().Count();
   ASSERT_TRUE(first->SaveGame(Slot("embr0010.sav"), kId, "one", -1));
   first.reset();
   local.Clear();
@@ -252,18 +253,39 @@ TEST_F(SavingTest, SaveLoadAndSaveAgainWriteTheSameBody) {
   EXPECT_EQ(local.Get("counted", v), 0);
   EXPECT_EQ(local.Exists("after"), false);
   for (const auto& [name, value] : local.Entries()) EXPECT_NE(name[0], '!') << name;
-  // The newest entry is the message that shows again.
-  EXPECT_EQ(second->GetBacklog().Count(), 2);
+  // The newest entry belongs to the message that shows again, which adds it anew.
+  EXPECT_EQ(second->GetBacklog().Count(), saved - 1);
   local.Remove("Game");
   ASSERT_TRUE(second->SaveGame(Slot("embr0011.sav"), kId, "one", -1));
   AddBacklog(*second, 0);
   const SaveFile a = Parse(Slot("embr0010.sav")), b = Parse(Slot("embr0011.sav"));
-  // Two entries instead of three: the loader drops the resumed message's.
+  // The newest entry less: the loader drops the resumed message's.
   std::string expected = a.body;
   const size_t lastEntry = expected.rfind("ZZ\n", expected.size() - 19);
   const size_t entryStart = expected.rfind("ZZ\n", lastEntry - 1) + 3;
   expected.erase(entryStart, lastEntry + 3 - entryStart);
   EXPECT_EQ(b.body, expected);
+}
+
+// The loader drops the newest entry for the resumed message to add again; a
+// save at a pause, before that message has its entry, loses no older one.
+TEST_F(SavingTest, ASaveAtAPauseKeepsTheEntryBeforeIt) {
+  Scripts({{"a.sc", ".panel 1 255\n.message 10 * * 一\n.message 20 * * 二\\p三\n.end\n"}});
+  auto e = Make();
+  for (int n = 0; n < 400 && !(e->GetState() == SEST_INLINE_PAUSE && e->GetMessageNumber() == 20); ++n) {
+    if (e->GetState() == SEST_WAITCLICK) e->OnKeyDown(VK_RETURN, 0);
+    ASSERT_TRUE(Pass(*e));
+  }
+  ASSERT_EQ(e->GetBacklog().Count(), 1);
+  ASSERT_TRUE(e->SaveGame(Slot("pause.sav"), kId, "", -1));
+  e.reset();
+  auto loaded = Make();
+  ASSERT_TRUE(loaded->LoadGame(Slot("pause.sav"), kId));
+  ASSERT_EQ(loaded->GetBacklog().Count(), 1);
+  EXPECT_EQ(loaded->GetBacklog().Entry(0)->GetNumber(), 10);
+  RunToMessage(*loaded, 20);
+  ASSERT_EQ(loaded->GetBacklog().Count(), 2);
+  EXPECT_EQ(loaded->GetBacklog().Entry(1)->GetNumber(), 20);
 }
 
 TEST_F(SavingTest, ALoadedSaveShowsItsMessageAgainFromItsStart) {

@@ -1,0 +1,84 @@
+// Reads arbitrary bytes as the backlog block of a save file (its lines after
+// inflation) and saves what was read again. The caps must hold and a saved
+// block must read back.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "runtime/stores/ScriptLoad.h"
+#include "runtime/stores/ScriptSave.h"
+#include "story/engine/Backlog.h"
+
+namespace {
+
+// Lines of a byte string, ended as the save stream ends them.
+class BytesReader : public ScriptLoad {
+ public:
+  BytesReader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+  bool ReadLine(std::string& line) override {
+    line.clear();
+    while (at_ < size_) {
+      const char c = static_cast<char>(data_[at_++]);
+      if (c == '\n' || c == '\r' || c == '\0') return true;
+      if (line.size() == kMaxLineBytes) return false;
+      line.push_back(c);
+    }
+    return false;
+  }
+
+ private:
+  const uint8_t* data_;
+  size_t size_;
+  size_t at_ = 0;
+};
+
+class LinesWriter : public ScriptSave {
+ public:
+  bool WriteLine(const std::string& text) override {
+    lines.push_back(text);
+    return true;
+  }
+  std::vector<std::string> lines;
+};
+
+class LinesReader : public ScriptLoad {
+ public:
+  explicit LinesReader(const std::vector<std::string>& lines) : lines_(lines) {}
+  bool ReadLine(std::string& line) override {
+    line.clear();
+    if (next_ >= lines_.size()) return false;
+    line = lines_[next_++];
+    return true;
+  }
+
+ private:
+  const std::vector<std::string>& lines_;
+  size_t next_ = 0;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  BytesReader reader(data, size);
+  Backlog backlog;
+  const bool loaded = backlog.Load(reader);
+  if (backlog.Count() > Backlog::kMaxLoadedEntries) std::abort();
+  for (int32_t i = 0; i < backlog.Count(); ++i) {
+    const BacklogEntry* e = backlog.Entry(i);
+    if (e == nullptr) std::abort();
+    e->GetRowText(e->GetRowCount());
+    e->GetRowPosition(-1);
+  }
+  if (!loaded) return 0;
+  LinesWriter writer;
+  if (!backlog.Save(writer, -1)) std::abort();
+  // A page can grow past the cap only by merging blocks of one number; any
+  // other saved block reads back.
+  bool capped = false;
+  for (int32_t i = 0; i < backlog.Count(); ++i) capped |= backlog.Entry(i)->GetRowCount() > Backlog::kMaxLoadedRows;
+  LinesReader again(writer.lines);
+  Backlog copy;
+  if (!copy.Load(again) && !capped) std::abort();
+  return 0;
+}
