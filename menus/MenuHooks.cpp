@@ -4,6 +4,7 @@
 #include "menus/SceneStoryMenu.h"
 #include "menus/SceneTGMenu.h"
 #include "menus/StoryLauncher.h"
+#include "menus/overlays/SaveLoadMenu.h"
 #include "menus/overlays/SystemMenuConfig.h"
 #include "runtime/scene/SceneDriver.h"
 #include "story/engine/SceneGame.h"
@@ -12,6 +13,8 @@ void InstallMenuHooks() {
   makeMainMenuScene = [] { return static_cast<Scene*>(new SceneMainMenu()); };
   makeStoryMenuScene = [] { return static_cast<Scene*>(new SceneStoryMenu()); };
   makeExtraMenuScene = [] { return static_cast<Scene*>(new SceneTGMenu()); };
+  makeSaveMenu = [] { return static_cast<SystemMenu*>(new SaveLoadMenu(SaveLoadMenu::kSaveMode)); };
+  makeLoadMenu = [] { return static_cast<SystemMenu*>(new SaveLoadMenu(SaveLoadMenu::kLoadMode)); };
   makeConfigMenu = [] { return static_cast<SystemMenu*>(new SystemMenuConfig()); };
   SetStorySceneFactory([] { return static_cast<Scene*>(new SceneGame()); });
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "menus/SceneLoadGame.h"
 #include "menus/SceneMainMenu.h"
 #include "menus/StoryLauncher.h"
 #include "platform/DebugOutput.h"
@@ -166,12 +167,7 @@ bool SceneStoryMenu::OnRButtonClicked() {
 
 bool SceneStoryMenu::Exec() {
   if (action_ == kLoad) {
-    // The load screen joins the program later; until then the request is dropped.
-    if (nextScene == nullptr) {
-      if (!loadUnavailableLogged_) DebugPrintf("SceneStoryMenu::Exec() : SceneLoadGame is not available yet.\n");
-      loadUnavailableLogged_ = true;
-      action_ = kNoAction;
-    }
+    if (nextScene == nullptr) nextScene = new SceneLoadGame();
     return true;
   }
   if (action_ == kReturn) {

@@ -72,5 +72,4 @@ class SceneStoryMenu : public Scene {
   bool decided_ = false;
   int action_ = kNoAction;
   int shownDescription_ = -1;
-  bool loadUnavailableLogged_ = false;
 };

@@ -16,6 +16,7 @@
 #include "platform/ScreenSaver.h"
 #include "platform/SoundOutput.h"
 #include "platform/SystemInfo.h"
+#include "platform/TextPrompt.h"
 #include "platform/VolumeFinder.h"
 #include "platform/Window.h"
 
@@ -35,6 +36,7 @@ struct Platform {
   std::unique_ptr<ScreenSaver> screenSaver;
   std::unique_ptr<VolumeFinder> volumeFinder;
   std::unique_ptr<DesktopWallpaper> desktopWallpaper;
+  std::unique_ptr<TextPrompt> textPrompt;
   // The folder of the executable, with a trailing '/'.
   std::string programDirectory;
 

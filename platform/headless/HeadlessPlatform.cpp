@@ -10,6 +10,7 @@ HeadlessPlatform::HeadlessPlatform() {
   window = std::make_unique<HeadlessWindow>([this] { return now; });
   surface = std::make_unique<HeadlessSurface>();
   dialogs = std::make_unique<HeadlessDialogs>();
+  textPrompt = std::make_unique<HeadlessTextPrompt>();
   instanceLock = std::make_unique<HeadlessInstanceLock>();
   sound = std::make_unique<HeadlessSoundOutput>();
   popupMenus = std::make_unique<HeadlessPopupMenus>();

@@ -12,6 +12,7 @@
 #include "platform/headless/HeadlessScreenSaver.h"
 #include "platform/headless/HeadlessSoundOutput.h"
 #include "platform/headless/HeadlessSurface.h"
+#include "platform/headless/HeadlessTextPrompt.h"
 #include "platform/headless/HeadlessVolumeFinder.h"
 #include "platform/headless/HeadlessWindow.h"
 
@@ -33,6 +34,7 @@ struct HeadlessPlatform : Platform {
   HeadlessScreenSaver& TestScreenSaver() { return static_cast<HeadlessScreenSaver&>(*screenSaver); }
   HeadlessVolumeFinder& TestVolumes() { return static_cast<HeadlessVolumeFinder&>(*volumeFinder); }
   HeadlessDesktopWallpaper& TestWallpaper() { return static_cast<HeadlessDesktopWallpaper&>(*desktopWallpaper); }
+  HeadlessTextPrompt& TestPrompt() { return static_cast<HeadlessTextPrompt&>(*textPrompt); }
 
   uint64_t now = 0;
 };

@@ -16,6 +16,7 @@
 #include "platform/sdl/SdlInstanceLock.h"
 #include "platform/sdl/SdlSoundOutput.h"
 #include "platform/sdl/SdlSurface.h"
+#include "platform/sdl/SdlTextPrompt.h"
 #include "platform/sdl/SdlWindow.h"
 
 namespace platform {
@@ -45,6 +46,7 @@ struct SdlPlatform : Platform {
     sdlWindow->onCreated = [ends] { ends->WatchDisplay(); };
     dialogs = std::make_unique<SdlDialogs>(*sdlWindow, ends);
     popupMenus = std::make_unique<SdlPopupMenus>(*sdlWindow);
+    textPrompt = std::make_unique<SdlTextPrompt>(*sdlWindow, *surfacePtr);
     opener = std::make_unique<SdlOpener>();
     displayModes = std::make_unique<SdlDisplayModes>(*sdlWindow);
     systemInfo = std::make_unique<SdlSystemInfo>();
@@ -61,6 +63,7 @@ struct SdlPlatform : Platform {
   ~SdlPlatform() override {
     // The surface draws into the window and the dialogs and lock refer to it.
     sound.reset();
+    textPrompt.reset();
     surface.reset();
     dialogs.reset();
     popupMenus.reset();

@@ -26,6 +26,8 @@ constexpr Entry kEntries[] = {
     {IDS_CONFIRM_OPPONENT_SELECT, "ゲームを中断して対戦相手の選択に戻りますか？"},
     {IDS_CONFIRM_EXTRA_MENU, "ゲームを中断しておまけシナリオのメニューに戻りますか？"},
     {IDS_CONFIRM_SCENARIO_MENU, "ゲームを中断してシナリオメニューに戻りますか？"},
+    {IDS_SAVE_FAILED, "セーブできませんでした。\nセーブデータ用のフォルダの空き容量と書き込み権限を確認してください。\nこのスロットのデータは以前のままです。"},
+    {IDS_LOAD_FAILED, "セーブデータを読み込めませんでした。\nデータが壊れているか、このゲームのものではありません。"},
 };
 
 const char* Find(UINT id) {

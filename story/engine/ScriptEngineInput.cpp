@@ -282,10 +282,14 @@ void ScriptEngine::OnGameMenuClicked(int code) {
       OpenConfigMenu();
       break;
     case kLoad:
-      InputNotBuilt("OpenLoadMenu");
+      FinishTransition();
+      ShowMenuBar(false);
+      OpenLoadMenu();
       break;
     case kSave:
-      InputNotBuilt("OpenSaveMenu");
+      FinishTransition();
+      ShowMenuBar(false);
+      OpenSaveMenu();
       break;
     case kSkipToggle:
       messagePanel_->SetVisible(true);

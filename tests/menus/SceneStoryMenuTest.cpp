@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "menus/SceneMainMenu.h"
+#include "menus/SceneLoadGame.h"
 #include "menus/SceneStoryMenu.h"
 #include "menus/StoryLauncher.h"
 #include "runtime/base/Clocks.h"
@@ -327,21 +328,17 @@ TEST_F(StoryMenu, ReturnAndTheRightButtonGoBackToTheTitleMenu) {
   }
 }
 
-TEST_F(StoryMenu, LoadSaysOnceThatTheLoadScreenIsNotThereYet) {
+TEST_F(StoryMenu, LoadGoesOnToTheLoadLauncherOnce) {
   TitleMenuWorld world;
   WriteStoryMenuPictures(world.SystemFolder());
   SceneStoryMenu menu;
   Click(menu, 1);
   EXPECT_EQ(menu.RequestedAction(), SceneStoryMenu::kLoad);
-  world.TakeLog();
   EXPECT_TRUE(menu.Exec());
-  EXPECT_EQ(world.TakeLog(), (Lines{"SceneStoryMenu::Exec() : SceneLoadGame is not available yet.\n"}));
-  EXPECT_EQ(nextScene, nullptr);
-  EXPECT_EQ(menu.RequestedAction(), SceneStoryMenu::kNoAction);
-  // The menu is still usable.
-  DoubleClick(menu, kOnItem[0]);
+  Scene* launcher = nextScene;
+  ASSERT_NE(dynamic_cast<SceneLoadGame*>(launcher), nullptr);
   EXPECT_TRUE(menu.Exec());
-  EXPECT_EQ(storiesStarted, (Lines{"fd_A01.sc"}));
+  EXPECT_EQ(nextScene, launcher);
 }
 
 TEST_F(StoryMenu, NothingStartsWhileASuccessorWaits) {

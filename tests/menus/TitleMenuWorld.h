@@ -39,6 +39,8 @@ class TitleMenuWorld {
   platform::HeadlessPlatform& Platform() { return *platform_; }
   platform::HeadlessSoundOutput& Sound() { return *sound_; }
   quillmoFDParameters& Settings() { return *settings_; }
+  // The program and save folder ("sysparams.txt" is here), with a trailing '/'.
+  std::string Directory() const { return dir_.Path(); }
   // The folder that stands for the system archive (fixture worlds only).
   std::string SystemFolder() const { return dir_.File("sys"); }
   // The global variables, kept in memory only.

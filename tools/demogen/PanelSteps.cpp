@@ -86,6 +86,15 @@ bool Frame(Canvas& c, const std::vector<std::string>& w, std::string& error) {
   return true;
 }
 
+bool Fill(Canvas& c, const std::vector<std::string>& w, std::string& error) {
+  Colour col;
+  if (w.size() != 8 || !Colour::Parse(w[6], col)) return Fail(error, "fill L T R B CORNER #colour OPACITY");
+  Plane shape(c.Width(), c.Height());
+  shape.AddRoundRect(F(w[1]), F(w[2]), F(w[3]), F(w[4]), F(w[5]), 0.7f);
+  c.Paint(shape, col, F(w[7]));
+  return true;
+}
+
 bool Chip(Canvas& c, const std::vector<std::string>& w, std::string& error) {
   if (w.size() < 6 || w.size() > 7) return Fail(error, "chip X Y W H CAPTION [lit=1]");
   const int x = std::atoi(w[1].c_str()), y = std::atoi(w[2].c_str()), cw = std::atoi(w[3].c_str()),
@@ -125,11 +134,12 @@ bool Chip(Canvas& c, const std::vector<std::string>& w, std::string& error) {
 
 }  // namespace
 
-bool IsPanelStep(const std::string& step) { return step == "cutout" || step == "frame" || step == "chip"; }
+bool IsPanelStep(const std::string& step) { return step == "cutout" || step == "frame" || step == "fill" || step == "chip"; }
 
 bool RunPanelStep(Canvas& canvas, const std::vector<std::string>& words, std::string& error) {
   const std::string& k = words[0];
   if (k == "cutout") return Cutout(canvas, words, error);
   if (k == "frame") return Frame(canvas, words, error);
+  if (k == "fill") return Fill(canvas, words, error);
   return Chip(canvas, words, error);
 }

@@ -6,6 +6,7 @@
 //        a VALUE of 0 or more raises the alpha to it under the shape, a
 //        negative one cuts the alpha under the shape by its size
 //   frame L T R B CORNER WIDTH #colour OPACITY   a soft ring (a gilt edge)
+//   fill L T R B CORNER #colour OPACITY   a filled rounded rectangle
 //   chip X Y W H "CAPTION" [lit=1]   a small lacquered button with its caption,
 //        at rest or lit
 #pragma once

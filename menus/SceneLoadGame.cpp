@@ -1,0 +1,38 @@
+#include "menus/SceneLoadGame.h"
+
+#include "menus/SceneStoryMenu.h"
+#include "menus/overlays/SaveLoadMenu.h"
+#include "platform/DebugOutput.h"
+#include "runtime/base/MessageBox.h"
+#include "runtime/base/StringTable.h"
+#include "runtime/scene/SceneDriver.h"
+#include "story/engine/SceneGame.h"
+
+SceneLoadGame::~SceneLoadGame() { DebugPrintf("~SceneLoadGame() is called.\n"); }
+
+bool SceneLoadGame::Init() {
+  if (systemMenu == nullptr) systemMenu = new SaveLoadMenu();
+  return true;
+}
+
+bool SceneLoadGame::Exec() {
+  if (systemMenu != nullptr || nextScene != nullptr) return true;
+  if (!saveFile_.empty()) {
+    auto* game = new SceneGame();
+    nextScene = game;
+    if (game->Init() && game->LoadGame(saveFile_)) return true;
+    delete game;
+    nextScene = nullptr;
+    saveFile_.clear();
+    // The player chose a save: a silent return to the menu would hide why.
+    ShowMessageBox(IDS_LOAD_FAILED, MB_OK | MB_ICONWARNING);
+  }
+  nextScene = new SceneStoryMenu();
+  return true;
+}
+
+bool SceneLoadGame::LoadGame(const std::string& saveFile) {
+  DebugPrintf("SceneLoadGame::LoadGame( %s ) is called.\n", saveFile.c_str());
+  saveFile_ = saveFile;
+  return true;
+}

@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# Saving and loading in a real X server: the fourth scenario started from the
+# scenario menu, a save from the story's popup menu into slot 3 of page 1
+# with a Japanese comment typed into the prompt, the slot seen on reopening
+# the save screen, then a fresh start and a load from the title menu's
+# scenario menu; a cancelled comment keeps the save screen. Screenshots of the prompt, the reopened page and the loaded
+# story. Exit code 77 (skipped) where no X server or tools are installed.
+set -uo pipefail
+build_dir="$1"
+source "$(dirname "$0")/lib/session.sh"
+e2e_require Xvfb xdotool import convert compare
+e2e_start_xvfb
+export QUILLMO_DEBUG=1
+click_at() { xdotool mousemove --window "$window" "$1" "$2"; sleep 0.1; xdotool click 1; }
+double_at() { xdotool mousemove --window "$window" "$1" "$2"; sleep 0.1; xdotool click --repeat 2 --delay 80 1; }
+slot3=(203 394)  # the middle of slot 3
+
+start_player
+settled_window
+click_at 450 376  # シナリオ
+settle
+click_at 440 470  # the fourth scenario's board
+sleep 0.7
+click_at 640 348  # Start
+wait_for 'route = 0' 20
+sleep 2
+click_at 400 300  # the first message completes
+sleep 1
+shot "$work/story.png"
+
+# The popup menu's save item (its access key), then the slot.
+xdotool mousemove --window "$window" 400 300; sleep 0.1; xdotool click 3
+sleep 0.8
+xdotool key s
+wait_for 'SaveLoadMenu::init( page=1, mode=0 )' 5
+sleep 1.2
+double_at "${slot3[@]}"
+wait_for 'dlgSaveComment() : WM_INITDIALOG' 5
+sleep 0.5
+# Escape cancels the comment; the save screen stays and asks again.
+xdotool key Escape
+sleep 1.2
+double_at "${slot3[@]}"
+for _ in $(seq 50); do [ "$(grep -ac 'WM_INITDIALOG' "$work/player.log")" -ge 2 ] && break; sleep 0.1; done
+[ "$(grep -ac 'WM_INITDIALOG' "$work/player.log")" -ge 2 ] || fail "the save screen closed with the cancelled comment"
+logged 'SceneGame::SaveGame(' && fail "a cancelled comment saved"
+sleep 0.5
+xdotool type --delay 120 'テスト'
+xdotool type '\'
+sleep 0.5
+shot "$work/prompt.png"
+c="$(change "$work/story.png" "$work/prompt.png" "480x124+160+238")"
+above "$c" 0.05 || fail "no prompt in the middle of the frame (change $c)"
+xdotool key Return
+wait_for 'SceneGame::SaveGame(' 5
+sleep 0.5
+[ -s "$work/save/embr0013.sav" ] || fail "no embr0013.sav"
+[ -s "$work/save/embr0013.png" ] || fail "no embr0013.png"
+# The head: the id, then "テスト" in Shift-JIS with the full-width sign for "\".
+printf 'Zavell/EMBERWICKLANTERN 1.00\0\x83\x65\x83\x58\x83\x67\x81\x8f\0' >"$work/head.bin"
+cmp -n 38 "$work/head.bin" "$work/save/embr0013.sav" >/dev/null || fail "embr0013.sav does not start with the id and the comment"
+size="$(identify -format '%wx%h' "$work/save/embr0013.png")"
+[ "$size" = 100x75 ] || fail "the thumbnail is $size"
+
+# Reopened, the save screen shows the slot.
+xdotool mousemove --window "$window" 400 300; sleep 0.1; xdotool click 3
+sleep 0.8
+xdotool key s
+wait_for 'X X X O X X X X X X' 5
+sleep 1.5
+shot "$work/reopened.png"
+thumb="100x75+43+357"
+s="$(spread "$work/reopened.png" "$thumb")"
+xdotool key Escape
+sleep 1.2
+
+# A fresh start: the title menu, the scenario menu's Load, the slot.
+kill "$player_pid" 2>/dev/null
+wait "$player_pid" 2>/dev/null
+player_pid=""
+sleep 0.5
+start_player
+settled_window
+click_at 450 376  # シナリオ
+settle
+click_at 640 372  # Load
+wait_for 'SaveLoadMenu::init( page=1, mode=1 )' 10
+sleep 1.2
+shot "$work/loadscreen.png"
+double_at "${slot3[@]}"
+wait_for 'SceneLoadGame::LoadGame(' 5
+wait_for 'SceneGame::LoadGame(' 5
+sleep 2.5
+shot "$work/loaded.png"
+logged 'ID mismatch\|LoadGame() : .* failed' && fail "the load failed"
+c="$(change "$work/story.png" "$work/loaded.png" "800x440+0+0")"
+below "$c" 0.08 || fail "the loaded story does not show the saved scene (change $c)"
+logged 'SceneStoryMenu' && grep -a 'SceneStoryMenu' "$work/player.log" | tail -1
+
+kill "$player_pid" 2>/dev/null
+wait "$player_pid" 2>/dev/null
+player_pid=""
+echo "reopened thumbnail spread $s"

@@ -1,0 +1,412 @@
+// The save and load screen over generated slots: the page it opens on, the
+// page rules of the two modes, how clicks and keys select and confirm, the
+// comment and overwrite questions, the choice carried out when the screen is
+// deleted, and how it shows damaged and missing things.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "menus/MenuHooks.h"
+#include "menus/overlays/SaveLoadMenu.h"
+#include "runtime/base/StringTable.h"
+#include "runtime/base/quillmoFDConstants.h"
+#include "runtime/io/SystemUtilities.h"
+#include "runtime/scene/SceneDriver.h"
+#include "tests/menus/overlays/SaveLoadWorld.h"
+
+namespace {
+
+using saveload_test::SaveLoadWorld;
+using saveload_test::Slot;
+using saveload_test::SlotScene;
+
+// The canvas reads back as COLORREF; blending at full opacity may round a channel by one.
+::testing::AssertionResult Near(uint32_t pixel, COLORREF c) {
+  for (int shift = 0; shift < 24; shift += 8) {
+    const int a = static_cast<int>(pixel >> shift & 0xFF), b = static_cast<int>(c >> shift & 0xFF);
+    if (a - b > 2 || b - a > 2)
+      return ::testing::AssertionFailure() << std::hex << "pixel 0x" << (pixel & 0xFFFFFF) << " is not 0x" << c;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+class SaveLoadScreen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    scene = new SlotScene;
+    currentScene = scene;
+  }
+  void TearDown() override {
+    menu.reset();
+    currentScene = nullptr;
+    delete scene;
+  }
+  SaveLoadMenu& Make(int mode) {
+    menu = std::make_unique<SaveLoadMenu>(mode);
+    return *menu;
+  }
+  SaveLoadMenu& OpenScreen(int mode) {
+    SaveLoadWorld::Open(Make(mode));
+    EXPECT_EQ(menu->State(), SystemMenuOverlay::kOpen);
+    return *menu;
+  }
+  void ClickSlot(int s) { SaveLoadWorld::Click(*menu, SaveLoadWorld::SlotPoint(s).x, SaveLoadWorld::SlotPoint(s).y); }
+  void DoubleClickSlot(int s) {
+    SaveLoadWorld::DoubleClick(*menu, SaveLoadWorld::SlotPoint(s).x, SaveLoadWorld::SlotPoint(s).y);
+  }
+  // The screen is deleted as the driver would once its fade-out ended.
+  void Delete() { menu.reset(); }
+  uint32_t Pixel(int x, int y) const { return menu->Canvas().GetPixel(x, y) | 0xFF000000u; }
+
+  SaveLoadWorld world;
+  SlotScene* scene = nullptr;
+  std::unique_ptr<SaveLoadMenu> menu;
+};
+
+TEST_F(SaveLoadScreen, LoadModeOpensOnTheNewestSavesPage) {
+  struct Case {
+    const char* what;
+    std::vector<Slot> slots;
+    int page;
+  };
+  const std::vector<Case> cases = {
+      {"no save at all", {}, 0},
+      {"only quick saves", {{.number = 4, .seconds = 10}}, 0},
+      {"a regular save newer than the quick save", {{.number = 4, .seconds = 10}, {.number = 37, .seconds = 20}}, 3},
+      {"equal times favour the regular save", {{.number = 4, .seconds = 20}, {.number = 52, .seconds = 20}}, 5},
+      {"a newer quick save", {{.number = 4, .seconds = 30}, {.number = 52, .seconds = 20}}, 0},
+      {"the automatic save never counts", {{.number = 0, .seconds = 99}, {.number = 91, .seconds = 5}}, 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& [name, bytes] : world.SaveFiles()) std::filesystem::remove(world.SaveFolder() + name);
+    for (const Slot& s : c.slots) world.Write(s);
+    EXPECT_EQ(Make(SaveLoadMenu::kLoadMode).Page(), c.page);
+  }
+}
+
+TEST_F(SaveLoadScreen, TheNewestQuickAndRegularSavesAreDatedInBlue) {
+  world.Write({.number = 0, .seconds = 90});
+  world.Write({.number = 2, .seconds = 50});
+  world.Write({.number = 3, .seconds = 40});
+  world.Write({.number = 13, .seconds = 10});
+  world.Write({.number = 14, .seconds = 20});
+  SaveLoadMenu& m = Make(SaveLoadMenu::kLoadMode);
+  EXPECT_EQ(m.NewestQuickSave(), 2);
+  EXPECT_EQ(m.NewestRegularSave(), 14);
+  // The date's ink on page 0: blue in slot 2 only, black in slots 0 and 3.
+  auto ink = [&](int s, bool blue) {
+    const RECT& r = SaveLoadMenu::kSlotRects[s];
+    int found = 0;
+    for (int y = r.top; y < r.top + 30; ++y)
+      for (int x = r.left + 128; x < r.left + 300; ++x) {
+        const uint32_t p = m.Canvas().GetPixel(x, y);
+        const int red = p & 0xFF, green = p >> 8 & 0xFF, b = p >> 16 & 0xFF;
+        if (blue ? b > 0xA0 && red < 0x40 && green < 0x40 : b < 0x20 && red < 0x20 && green < 0x20) ++found;
+      }
+    return found;
+  };
+  EXPECT_GT(ink(2, true), 20);
+  EXPECT_EQ(ink(3, true), 0);
+  EXPECT_EQ(ink(0, true), 0);
+  EXPECT_GT(ink(3, false), 20);
+}
+
+TEST_F(SaveLoadScreen, SaveModeCorrectsTheStoredPageAndWritesItBack) {
+  struct Case {
+    const char* stored;
+    int page;
+  };
+  for (const Case& c : {Case{"0", 1}, Case{"12", 9}, Case{"4", 4}}) {
+    SCOPED_TRACE(c.stored);
+    world.StorePage(c.stored);
+    EXPECT_EQ(Make(SaveLoadMenu::kSaveMode).Page(), c.page);
+    EXPECT_EQ(world.StoredPage(), std::to_string(c.page));
+  }
+}
+
+TEST_F(SaveLoadScreen, SaveModeNeverReachesPageZero) {
+  world.StorePage("1");
+  SaveLoadMenu& m = OpenScreen(SaveLoadMenu::kSaveMode);
+  EXPECT_FALSE(m.OnKey(VK_HOME, 0));
+  EXPECT_TRUE(m.OnKey(VK_PRIOR, 0));
+  EXPECT_EQ(m.Page(), 1);
+  SaveLoadWorld::Click(m, 480, 575);  // where the previous button would be
+  EXPECT_EQ(m.Page(), 1);
+  EXPECT_TRUE(m.OnKey(VK_END, 0));
+  EXPECT_EQ(m.Page(), 9);
+  EXPECT_FALSE(m.OnKey(VK_END, 0));
+  SaveLoadWorld::Click(m, 620, 575);  // next: no page 10
+  EXPECT_EQ(m.Page(), 9);
+  SaveLoadWorld::Click(m, 480, 575);
+  EXPECT_EQ(m.Page(), 8);
+  EXPECT_TRUE(m.OnKey(VK_HOME, 0));
+  EXPECT_EQ(m.Page(), 1);
+  // The previous button is see-through on page 1, the next one on page 9.
+  EXPECT_TRUE(Near(Pixel(480, 575), saveload_test::kBaseColour));
+  EXPECT_FALSE(Near(Pixel(620, 575), saveload_test::kBaseColour));
+}
+
+TEST_F(SaveLoadScreen, LoadModeReachesPageZeroAndShowsItsLabelsWithoutComments) {
+  world.Write({.number = 3, .comment = "quick", .seconds = 30});
+  world.Write({.number = 25, .seconds = 20});
+  SaveLoadMenu& m = OpenScreen(SaveLoadMenu::kLoadMode);
+  EXPECT_EQ(m.Page(), 0);
+  EXPECT_FALSE(m.OnKey(VK_HOME, 0));
+  EXPECT_TRUE(m.OnKey(VK_NEXT, 0));
+  EXPECT_EQ(m.Page(), 1);
+  EXPECT_TRUE(m.OnKey(VK_HOME, 0));
+  EXPECT_EQ(m.Page(), 0);
+  // Slot 3's label row, half over the page-0 background; slot 4 has none.
+  const RECT& r = SaveLoadMenu::kSlotRects[3];
+  const uint32_t half = m.Canvas().GetPixel(r.left + 161 + 5, r.top + 59 + 5);
+  EXPECT_NEAR(static_cast<int>(half >> 8 & 0xFF), (0xC0 + 0x30) / 2, 2);
+  const RECT& empty = SaveLoadMenu::kSlotRects[4];
+  EXPECT_TRUE(Near(Pixel(empty.left + 161 + 5, empty.top + 59 + 5), saveload_test::kBase0Colour));
+  EXPECT_EQ(m.SlotComment(3), "quick");
+}
+
+TEST_F(SaveLoadScreen, AClickSelectsAndADoubleClickOrEnterConfirms) {
+  world.Write({.number = 12, .seconds = 20});
+  world.Write({.number = 13, .seconds = 10});
+  SaveLoadMenu& m = OpenScreen(SaveLoadMenu::kLoadMode);
+  ASSERT_EQ(m.Page(), 1);
+  EXPECT_FALSE(m.OnKey(VK_RETURN, 0));  // nothing selected: the key goes on to the scene
+  ClickSlot(2);
+  EXPECT_EQ(m.Selection(), 2);
+  EXPECT_FALSE(m.IsChosen());
+  EXPECT_TRUE(
+      Near(Pixel(SaveLoadMenu::kSlotRects[2].left, SaveLoadMenu::kSlotRects[2].top), saveload_test::kSelectColour));
+  ClickSlot(3);
+  EXPECT_TRUE(
+      Near(Pixel(SaveLoadMenu::kSlotRects[2].left, SaveLoadMenu::kSlotRects[2].top), saveload_test::kBaseColour));
+  EXPECT_EQ(m.Selection(), 3);
+  EXPECT_TRUE(m.OnKey(VK_RETURN, 0));
+  EXPECT_TRUE(m.IsChosen());
+  EXPECT_EQ(m.State(), SystemMenuOverlay::kFadingOut);
+  EXPECT_EQ(world.StoredPage(), "1");
+  Delete();
+  EXPECT_EQ(scene->loads, (std::vector<std::string>{world.SlotFile(13, ".sav")}));
+  EXPECT_EQ(scene->events, (std::vector<std::string>{"opened", "closed"}));
+
+  SaveLoadMenu& again = OpenScreen(SaveLoadMenu::kLoadMode);
+  DoubleClickSlot(2);
+  EXPECT_TRUE(again.IsChosen());
+  EXPECT_EQ(again.ChosenSaveFile(), world.SlotFile(12, ".sav"));
+}
+
+TEST_F(SaveLoadScreen, AnEmptySlotInLoadModeDoesNothing) {
+  world.Write({.number = 12});
+  world.Write({.number = 14, .thumbnail = false});  // no thumbnail: empty
+  SaveLoadMenu& m = OpenScreen(SaveLoadMenu::kLoadMode);
+  EXPECT_FALSE(m.IsUsed(4));
+  for (int s : {3, 4}) {
+    DoubleClickSlot(s);
+    EXPECT_EQ(m.Selection(), s);
+    EXPECT_FALSE(m.IsChosen());
+    EXPECT_EQ(m.State(), SystemMenuOverlay::kOpen);
+  }
+  const RECT& r = SaveLoadMenu::kSlotRects[4];
+  EXPECT_TRUE(Near(Pixel(r.left + 40, r.top + 40), saveload_test::kNotSavedColour));
+  Delete();
+  EXPECT_TRUE(scene->loads.empty());
+}
+
+TEST_F(SaveLoadScreen, OnlyAFreshConfirmationCounts) {
+  world.Write({.number = 12});
+  SaveLoadMenu& m = OpenScreen(SaveLoadMenu::kLoadMode);
+  const POINT on = SaveLoadWorld::SlotPoint(2);
+  // A double click whose last release lands beside the slot confirms nothing ...
+  SaveLoadWorld::Click(m, on.x, on.y);
+  m.OnMouseAction(on.x, on.y, 2, false);
+  m.OnMouseAction(400, 300, 0, false);
+  EXPECT_FALSE(m.IsChosen());
+  // ... and leaves nothing armed for a later single click or arrow key.
+  ClickSlot(2);
+  EXPECT_FALSE(m.IsChosen());
+  m.OnMouseAction(on.x, on.y, 2, false);
+  m.OnMouseAction(400, 300, 0, false);
+  SaveLoadWorld::Key(m, VK_RIGHT);
+  SaveLoadWorld::Key(m, VK_LEFT);
+  EXPECT_EQ(m.Selection(), 2);
+  EXPECT_FALSE(m.IsChosen());
+  EXPECT_EQ(m.State(), SystemMenuOverlay::kOpen);
+}
+
+TEST_F(SaveLoadScreen, TheArrowKeysWalkTheSlots) {
+  SaveLoadMenu& m = OpenScreen(SaveLoadMenu::kLoadMode);
+  struct Step {
+    int key;
+    int selection;
+  };
+  const std::vector<Step> steps = {
+      {VK_RIGHT, 0}, {VK_RIGHT, 5}, {VK_RIGHT, 1}, {VK_LEFT, 5}, {VK_LEFT, 0}, {VK_LEFT, 9}, {VK_RIGHT, 0}, {VK_UP, 4},
+      {VK_DOWN, 0},  {VK_DOWN, 1},  {VK_RIGHT, 6}, {VK_DOWN, 7}, {VK_DOWN, 8}, {VK_DOWN, 9}, {VK_DOWN, 5},  {VK_UP, 9},
+  };
+  for (const Step& s : steps) {
+    EXPECT_TRUE(m.OnKey(s.key, 0));
+    EXPECT_EQ(m.Selection(), s.selection) << "key " << s.key;
+  }
+  SaveLoadMenu& fresh = OpenScreen(SaveLoadMenu::kLoadMode);
+  EXPECT_TRUE(fresh.OnKey(VK_UP, 0));
+  EXPECT_EQ(fresh.Selection(), 9);
+  EXPECT_FALSE(fresh.OnKey('A', 0));
+  EXPECT_TRUE(fresh.OnKey(VK_ESCAPE, 0));
+  EXPECT_EQ(fresh.State(), SystemMenuOverlay::kFadingOut);
+  EXPECT_FALSE(fresh.IsChosen());
+}
+
+TEST_F(SaveLoadScreen, SavingAsksForTheCommentAndSavesItFiltered) {
+  world.StorePage("1");
+  auto& prompt = world.Platform().TestPrompt();
+  prompt.answers.push_back(std::string("テスト\\"));
+  SaveLoadMenu& m = OpenScreen(SaveLoadMenu::kSaveMode);
+  DoubleClickSlot(3);
+  ASSERT_EQ(prompt.shown.size(), 1u);
+  EXPECT_EQ(prompt.shown[0].maxBytes, 99u);
+  EXPECT_EQ(prompt.shown[0].initial, "");
+  EXPECT_TRUE(m.IsChosen());
+  EXPECT_EQ(m.ChosenComment(), std::string("テスト") + "\x81\x8F");
+  Delete();
+  ASSERT_EQ(scene->saves.size(), 1u);
+  EXPECT_EQ(scene->saves[0].file, world.SlotFile(13, ".sav"));
+  EXPECT_EQ(scene->saves[0].thumbnail, world.SlotFile(13, ".png"));
+  EXPECT_EQ(scene->saves[0].comment, std::string("テスト") + "\x81\x8F");
+  EXPECT_EQ(scene->saves[0].limit, -1);
+  EXPECT_TRUE(world.Platform().TestDialogs().shown.empty());  // an empty slot: no question
+}
+
+TEST_F(SaveLoadScreen, ACancelledCommentOrANoKeepsTheScreenOpenAndEveryFile) {
+  world.StorePage("1");
+  world.Write({.number = 13, .comment = "old"});
+  const auto before = world.SaveFiles();
+  auto& prompt = world.Platform().TestPrompt();
+  auto& dialogs = world.Platform().TestDialogs();
+  SaveLoadMenu& m = OpenScreen(SaveLoadMenu::kSaveMode);
+  DoubleClickSlot(3);  // cancelled: no answer scripted
+  EXPECT_FALSE(m.IsChosen());
+  EXPECT_EQ(m.State(), SystemMenuOverlay::kOpen);
+  EXPECT_EQ(m.Selection(), 3);
+  EXPECT_TRUE(dialogs.shown.empty());
+
+  prompt.answers.push_back(std::string("new"));
+  dialogs.answers.push_back(IDNO);
+  DoubleClickSlot(3);
+  ASSERT_EQ(prompt.shown.size(), 2u);
+  EXPECT_EQ(prompt.shown[1].initial, "old");  // the slot's comment to start from
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].text, LoadStringResource(IDS_CONFIRM_OVERWRITE));
+  EXPECT_EQ(dialogs.shown[0].flags, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
+  EXPECT_FALSE(m.IsChosen());
+  EXPECT_EQ(m.State(), SystemMenuOverlay::kOpen);
+
+  prompt.answers.push_back(std::string("new"));  // the box's default answer is No
+  DoubleClickSlot(3);
+  EXPECT_FALSE(m.IsChosen());
+  Delete();
+  EXPECT_TRUE(scene->saves.empty());
+  EXPECT_EQ(world.SaveFiles(), before);
+}
+
+TEST_F(SaveLoadScreen, AFailedSaveOrLoadIsToldAndTheSlotKeepsItsFiles) {
+  world.StorePage("1");
+  world.Write({.number = 13, .comment = "old"});
+  const auto before = world.SaveFiles();
+  auto& dialogs = world.Platform().TestDialogs();
+  scene->saveResult = false;
+  world.Platform().TestPrompt().answers.push_back(std::string("new"));
+  dialogs.answers.push_back(IDYES);
+  OpenScreen(SaveLoadMenu::kSaveMode);
+  DoubleClickSlot(3);
+  ASSERT_TRUE(menu->IsChosen());
+  Delete();
+  ASSERT_EQ(dialogs.shown.size(), 2u);
+  EXPECT_EQ(dialogs.shown[1].text, LoadStringResource(IDS_SAVE_FAILED));
+  EXPECT_EQ(world.SaveFiles(), before);
+
+  scene->loadResult = false;
+  OpenScreen(SaveLoadMenu::kLoadMode);
+  DoubleClickSlot(3);
+  Delete();
+  ASSERT_EQ(dialogs.shown.size(), 3u);
+  EXPECT_EQ(dialogs.shown[2].text, LoadStringResource(IDS_LOAD_FAILED));
+}
+
+TEST_F(SaveLoadScreen, DamagedSlotsShowAsSuchAndRouteIconsShowTheirRoute) {
+  world.Write({.number = 11, .raw = std::string(300, 'x')});
+  world.Write({.number = 12, .comment = "ok", .route = 2, .damagedThumbnail = true});
+  world.Write({.number = 13, .comment = "#1{r}", .route = 7});
+  SaveLoadMenu& m = OpenScreen(SaveLoadMenu::kLoadMode);
+  ASSERT_EQ(m.Page(), 1);
+  EXPECT_TRUE(m.IsDamaged(1));
+  EXPECT_EQ(m.SlotComment(1), "");
+  EXPECT_FALSE(m.IsDamaged(2));
+  const RECT& r = SaveLoadMenu::kSlotRects[2];
+  // The thumbnail did not decode: only the half-dark shadow box is there.
+  const uint32_t shadow = m.Canvas().GetPixel(r.left + 50, r.top + 50);
+  EXPECT_NEAR(static_cast<int>(shadow & 0xFF), 0xE0 / 2, 2);
+  EXPECT_TRUE(Near(Pixel(r.left + 298 + 20, r.top + 2 + 20), saveload_test::IconColour(2)));
+  const RECT& r3 = SaveLoadMenu::kSlotRects[3];
+  EXPECT_TRUE(Near(Pixel(r3.left + 40, r3.top + 40), saveload_test::ThumbnailColour(13)));
+  // A shown thumbnail keeps its shadow's right and bottom edges, and nothing beyond.
+  for (const POINT p : {POINT{r3.left + 114, r3.top + 50}, POINT{r3.left + 50, r3.top + 89}})
+    EXPECT_NEAR(static_cast<int>(m.Canvas().GetPixel(p.x, p.y) & 0xFF), 0xE0 / 2, 2);
+  EXPECT_TRUE(Near(Pixel(r3.left + 117, r3.top + 50), saveload_test::kBaseColour));
+  EXPECT_TRUE(Near(Pixel(r3.left + 298 + 20, r3.top + 2 + 20), saveload_test::kBaseColour));  // route 7: no icon
+  EXPECT_EQ(m.SlotComment(3), "#1{r}");
+}
+
+TEST_F(SaveLoadScreen, TheDriversSaveAndLoadRequestsOpenTheScreenInItsModeOnce) {
+  InstallMenuHooks();
+  ASSERT_TRUE(OpenSaveMenu());
+  auto* opened = dynamic_cast<SaveLoadMenu*>(systemMenu);
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(opened->Mode(), SaveLoadMenu::kSaveMode);
+  EXPECT_FALSE(OpenLoadMenu());
+  EXPECT_EQ(systemMenu, opened);
+  delete systemMenu;
+  systemMenu = nullptr;
+  ASSERT_TRUE(OpenLoadMenu());
+  ASSERT_NE(dynamic_cast<SaveLoadMenu*>(systemMenu), nullptr);
+  EXPECT_EQ(dynamic_cast<SaveLoadMenu*>(systemMenu)->Mode(), SaveLoadMenu::kLoadMode);
+  delete systemMenu;
+  systemMenu = nullptr;
+  makeSaveMenu = makeLoadMenu = nullptr;
+}
+
+}  // namespace
+
+class SaveLoadScreenPictures : public ::testing::Test {};
+
+TEST_F(SaveLoadScreenPictures, AMissingPictureStillBuildsTheWholePage) {
+  SaveLoadWorld world({"saveload_Page3.png", "saveloadSelect.png", "saveloadBase.png"});
+  world.Write({.number = 35, .seconds = 20});
+  SaveLoadMenu menu(SaveLoadMenu::kLoadMode);
+  ASSERT_EQ(menu.Page(), 3);
+  EXPECT_TRUE(menu.IsLayerAdded());
+  const RECT& r = SaveLoadMenu::kSlotRects[5];
+  EXPECT_TRUE(Near(menu.Canvas().GetPixel(r.left + 40, r.top + 40) | 0xFF000000u, saveload_test::ThumbnailColour(35)));
+  // Another page then shows its own slots, not the last page's.
+  SaveLoadWorld::Open(menu);
+  menu.OnKey(VK_NEXT, 0);
+  ASSERT_EQ(menu.Page(), 4);
+  EXPECT_TRUE(Near(menu.Canvas().GetPixel(r.left + 40, r.top + 40) | 0xFF000000u, saveload_test::kNotSavedColour));
+}
+
+TEST(SaveLoadScreenOnTheDemo, EveryPictureOfEveryPageIsInTheDemo) {
+  const std::string directory = std::string(QUILLMO_BINARY_DIR) + "/";
+  if (!FileExists((directory + "sys.paz").c_str())) GTEST_SKIP() << "built without the demo";
+  menus_test::TitleMenuWorld world(menus_test::TitleMenuWorld::FromArchives{directory});
+  ASSERT_TRUE(world.Opened());
+  const std::string saved = quillmoFDConstants::SaveDirectory;
+  quillmoFDConstants::SaveDirectory = world.Directory();
+  for (int mode : {SaveLoadMenu::kLoadMode, SaveLoadMenu::kSaveMode}) {
+    SaveLoadMenu menu(mode);
+    for (int page = mode == SaveLoadMenu::kLoadMode ? 0 : 1; page < SaveLoadMenu::kPageCount; ++page)
+      menu.init(page, mode);
+  }
+  quillmoFDConstants::SaveDirectory = saved;
+  for (const std::string& line : world.Log()) EXPECT_EQ(line.find("load failed"), std::string::npos) << line;
+}
