@@ -17,7 +17,6 @@
 // keeps AddFrame/DrawInto, the voice level SoundLevelMeter.
 #pragma once
 #include <array>
-#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -294,8 +293,6 @@ class ScriptEngine : public GUIListener,
   // ---- The story's words ----
   // Sets the panel up for this engine and the GUI manager (at construction).
   void SetUpMessagePanel();
-  // Logs once per engine that an input path of a later part is missing.
-  void InputNotBuilt(const char* operation);
   std::unique_ptr<MessagePanel> messagePanel_;
   int messageRowPosition_ = 0;
   // The choice menu: one layer over all choices stacked, three pictures per
@@ -304,7 +301,6 @@ class ScriptEngine : public GUIListener,
   std::unique_ptr<CImage> choiceImage_;
   std::array<std::unique_ptr<CImage>, kMaxChoices> choiceNormal_, choiceOver_, choicePressed_;
   std::array<std::unique_ptr<GUIComponent>, kMaxChoices> choiceButtons_;
-  std::bitset<8> inputReported_;
 
   // ---- Pictures: the stage, its transition, gradients, filter, rule, font
   // (ScriptEngineStage.cpp) ----

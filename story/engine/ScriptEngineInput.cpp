@@ -4,7 +4,6 @@
 // flags and modes; the state machine acts on them in its next pass.
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 
 #include "platform/DebugOutput.h"
 #include "platform/Window.h"
@@ -24,9 +23,6 @@ namespace {
 
 constexpr int kNotchDelta = 120;
 
-// The input paths that saving and the save/load screen bring later.
-constexpr const char* kLaterInputs[] = {"QuickSave", "OpenLoadMenu", "OpenSaveMenu"};
-
 // The game-menu codes.
 enum GameMenuCode : int {
   kAutoOrSkip = 0,
@@ -40,17 +36,6 @@ enum GameMenuCode : int {
 };
 
 }  // namespace
-
-void ScriptEngine::InputNotBuilt(const char* operation) {
-  for (size_t i = 0; i < std::size(kLaterInputs); ++i) {
-    if (std::strcmp(kLaterInputs[i], operation) != 0) continue;
-    if (!inputReported_[i]) {
-      inputReported_[i] = true;
-      DebugPrintf("ScriptEngine::%s() : not built yet.\n", operation);
-    }
-    return;
-  }
-}
 
 void ScriptEngine::OnMouseWheel(int x, int y, int delta) {
   const int steps = -(delta / kNotchDelta);
