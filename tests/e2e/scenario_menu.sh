@@ -30,9 +30,9 @@ above "$c" 0.05 || fail "the scenario menu did not come (change $c at its headin
 flatness="$(spread "$work/scenario.png")"
 above "$flatness" 0.05 || fail "the scenario menu is flat (deviation $flatness)"
 
-# A press on the fourth scenario's board shows its description in the area.
+# A press on the fifth scenario's board shows its description in the area.
 area="264x176+468+156"
-xdotool mousemove --window "$window" 444 476
+xdotool mousemove --window "$window" 664 500
 sleep 0.3
 xdotool click 1
 sleep 0.7
@@ -42,7 +42,7 @@ above "$c" 0.03 || fail "no description under the press (change $c)"
 c="$(change "$work/scenario.png" "$work/described.png" "200x150+20+20")"
 below "$c" 0.02 || fail "the description reached beyond its area (change $c)"
 
-# Start: the story scene runs the fourth scenario's script to its end and the
+# Start: the story scene runs the fifth scenario's script to its end and the
 # scenario menu comes back, the scenario now marked as read.
 xdotool mousemove --window "$window" 640 348
 sleep 0.3
@@ -55,7 +55,7 @@ sleep 0.5
 shot "$work/after-story.png"
 c="$(change "$work/scenario.png" "$work/after-story.png" "$heading")"
 below "$c" 0.05 || fail "the scenario menu did not come back after the story (change $c)"
-grep -aq 'clear_A04 = 1' "$work/player.log" || fail "the story did not run its script to the end"
+grep -aq 'clear_A05 = 1' "$work/player.log" || fail "the story did not run its script to the end"
 # Return: the button acts on the release over it, and the title screen comes back.
 xdotool mousemove --window "$window" 640 395
 sleep 0.3
