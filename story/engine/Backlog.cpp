@@ -19,9 +19,9 @@
 
 namespace {
 
-constexpr const char* kBeginLine = "<<begin backlog>>";
-constexpr const char* kEndLine = "<<end backlog>>";
-constexpr const char* kEntryEndLine = "ZZ";
+constexpr std::string_view kBeginLine = "<<begin backlog>>";
+constexpr std::string_view kEndLine = "<<end backlog>>";
+constexpr std::string_view kEntryEndLine = "ZZ";
 
 // The thumb's top runs from 3 to 127.
 constexpr int32_t kThumbTravel = 138;
@@ -211,7 +211,8 @@ bool Backlog::Save(ScriptSave& writer, int limit) const {
   bool written = true;
   const ScriptEngineContext::TagSink sink = [&](std::string_view tag, std::string_view value) {
     if (!written) return;
-    line.assign(tag).append(1, '\t').append(value);
+    line.clear();
+    line.append(tag).append(1, '\t').append(value);
     written = writer.WriteLine(line);
   };
   for (int32_t i = first; i < count; ++i) {

@@ -343,15 +343,28 @@ int ScriptEngineContext::TagIndex(std::string_view tag) {
       tag[4] < '0' + kMaxStands)
     return kStandPosIndex + (tag[4] - '0');
   if (tag.size() != 3) return -1;
-  static const auto sorted = [] {
-    std::array<std::pair<uint32_t, int>, kStandNameIndex> codes{};
-    for (int i = 0; i < kStandNameIndex; ++i) codes[static_cast<size_t>(i)] = {Code(TagName(i)), i};
-    std::sort(codes.begin(), codes.end());
-    return codes;
+  // The three-letter tags in a small open-addressed table, built once.
+  static constexpr uint32_t kBuckets = 128;
+  struct Bucket {
+    uint32_t code = 0;
+    int index = -1;
+  };
+  auto bucketOf = [](uint32_t code) { return (code * 2654435761u) >> 25; };
+  static const auto table = [&bucketOf] {
+    std::array<Bucket, kBuckets> buckets{};
+    for (int i = 0; i < kStandNameIndex; ++i) {
+      const uint32_t code = Code(TagName(i));
+      uint32_t b = bucketOf(code);
+      while (buckets[b].index >= 0) b = (b + 1) % kBuckets;
+      buckets[b] = {code, i};
+    }
+    return buckets;
   }();
   const uint32_t code = Code(tag);
-  const auto it = std::lower_bound(sorted.begin(), sorted.end(), std::pair<uint32_t, int>{code, -1});
-  return it != sorted.end() && it->first == code ? it->second : -1;
+  for (uint32_t b = bucketOf(code);; b = (b + 1) % kBuckets) {
+    if (table[b].index < 0) return -1;
+    if (table[b].code == code) return table[b].index;
+  }
 }
 
 void ScriptEngineContext::ApplyPanel(ScriptEngineInterface* engine) const {
