@@ -249,8 +249,10 @@ bool Backlog::Load(ScriptLoad& reader) {
       DebugPrintf("Backlog::Load() : a line is too long.\n");
       return false;
     }
-    const size_t tab = line.find('\t');
-    if (tab == std::string::npos) continue;
+    // Keys are short: a loop finds the TAB sooner than a call would.
+    size_t tab = 0;
+    while (tab < line.size() && line[tab] != '\t') ++tab;
+    if (tab == line.size()) continue;
     bytes += line.size();
     const std::string_view text(line);
     if (bytes > kMaxEntryBytes || !keys.Set(text.substr(0, tab), text.substr(tab + 1), kMaxEntryKeys)) {

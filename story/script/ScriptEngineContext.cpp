@@ -84,6 +84,20 @@ std::string TagName(int i) {
   return kStandPosPrefix + std::to_string(i - kStandPosIndex);
 }
 
+// Plain decimal text, as Serialize writes it, read at once; any other text
+// goes through parseInt, which also logs what it cannot read.
+int TagNumber(std::string_view text) {
+  const bool negative = !text.empty() && text[0] == '-';
+  const std::string_view digits = text.substr(negative ? 1 : 0);
+  if (digits.empty() || digits.size() > 9) return ScriptEngineInterface::parseInt(text, 0);
+  int value = 0;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return ScriptEngineInterface::parseInt(text, 0);
+    value = value * 10 + (c - '0');
+  }
+  return negative ? -value : value;
+}
+
 // A three-letter tag as one number, for the sorted lookup.
 uint32_t Code(std::string_view tag) {
   return static_cast<uint32_t>(static_cast<unsigned char>(tag[0])) << 16 |
@@ -309,7 +323,7 @@ void ScriptEngineContext::Deserialize(const std::map<std::string, std::string>& 
 void ScriptEngineContext::Deserialize(std::span<const std::string* const, kTagCount> values) {
   static const std::string empty;
   auto text = [&](int i) -> const std::string& { return values[static_cast<size_t>(i)] ? *values[static_cast<size_t>(i)] : empty; };
-  auto number = [&](int i) { return ScriptEngineInterface::parseInt(text(i), 0); };
+  auto number = [&](int i) { return TagNumber(text(i)); };
   auto fields = [&](std::span<const TagField> table, int first) {
     for (const TagField& f : table) {
       if (f.text)
