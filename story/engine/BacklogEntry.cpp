@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string_view>
 
+using namespace std::string_view_literals;
+
 namespace {
 
 // The text of a number or of a row's key ("L1_3"), in a buffer of the caller's.
@@ -88,14 +90,14 @@ bool BacklogEntry::Serialize(const ScriptEngineContext::TagSink& sink) const {
   Digits key, value;
   const int32_t rows = GetRowCount();
   if (rows < 1) {
-    sink("LC", "0");
-    sink("L0", value.Number(number_));
-    sink("L1", voice_);
-    sink("L2", speaker_);
-    sink("L3", text_);
+    sink("LC"sv, "0"sv);
+    sink("L0"sv, value.Number(number_));
+    sink("L1"sv, voice_);
+    sink("L2"sv, speaker_);
+    sink("L3"sv, text_);
   } else {
-    sink("LC", value.Number(rows));
-    sink("L0", value.Number(number_));
+    sink("LC"sv, value.Number(rows));
+    sink("L0"sv, value.Number(number_));
     for (int32_t i = 0; i < rows; ++i) {
       sink(key.RowKey("L1_", i), GetRowVoice(i));
       sink(key.RowKey("L2_", i), GetRowSpeaker(i));

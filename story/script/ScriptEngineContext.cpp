@@ -39,7 +39,7 @@ using Context = ScriptEngineContext;
 
 // A tag line's field: text or number.
 struct TagField {
-  const char* tag;
+  std::string_view tag;
   std::string Context::*text;
   int Context::*number;
 };
@@ -53,7 +53,7 @@ constexpr TagField kBeforeStands[] = {
     {"CP1", nullptr, &Context::panelMode},      {"CT1", &Context::stageFGFilename, nullptr},
     {"CT2", &Context::stageBGFilename, nullptr}, {"CT3", nullptr, &Context::stageBGX},
     {"CT4", nullptr, &Context::stageBGY}};
-constexpr const char* kPlacesTag = "CT5";
+constexpr std::string_view kPlacesTag = "CT5";
 constexpr const char* kStandNamePrefix = "CT6_";
 constexpr const char* kStandPosPrefix = "CT7_";
 constexpr TagField kAfterStands[] = {
@@ -77,9 +77,9 @@ constexpr int kStandPosIndex = kStandNameIndex + Context::kMaxStands;
 static_assert(kStandPosIndex + Context::kMaxStands == Context::kTagCount);
 
 std::string TagName(int i) {
-  if (i < kPlacesIndex) return kBeforeStands[i].tag;
-  if (i == kPlacesIndex) return kPlacesTag;
-  if (i < kStandNameIndex) return kAfterStands[i - kAfterStandsIndex].tag;
+  if (i < kPlacesIndex) return std::string(kBeforeStands[i].tag);
+  if (i == kPlacesIndex) return std::string(kPlacesTag);
+  if (i < kStandNameIndex) return std::string(kAfterStands[i - kAfterStandsIndex].tag);
   if (i < kStandPosIndex) return kStandNamePrefix + std::to_string(i - kStandNameIndex);
   return kStandPosPrefix + std::to_string(i - kStandPosIndex);
 }
