@@ -2,16 +2,23 @@
 // the variables block and the backlog through the save-file streams to a
 // file and back, against zlib deflating (level 6) and inflating the same
 // body in memory, the floor any save pays. The lines alone (read, not
-// parsed) show the streams' share of a load.
+// parsed; written, not built) show the streams' share of a load and of a
+// save, and the finished file written as it is, with and without its
+// fsync, shows what the atomic write costs.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "runtime/io/FileWriter.h"
 #include "runtime/stores/ScriptLoad.h"
 #include "runtime/stores/ScriptSave.h"
 #include "runtime/stores/VariableStore.h"
@@ -114,6 +121,58 @@ void BM_ReadStoryLines(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Body().size()));
 }
 
+// Only the streams' part of a save: the body's lines written as they are.
+void BM_WriteStoryLines(benchmark::State& state) {
+  Story story(static_cast<int>(state.range(0)));
+  story.Save();
+  const std::string body = Body();
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < body.size();) {
+    const size_t end = body.find('\n', at);
+    lines.push_back(body.substr(at, end - at));
+    at = end + 1;
+  }
+  for (auto _ : state) {
+    ScriptSave save;
+    bool ok = save.Open(Path(), kId, "クイックセーブ");
+    for (const std::string& line : lines) ok = ok && save.WriteLine(line);
+    if (!save.Close() || !ok) state.SkipWithError("save failed");
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(body.size()));
+}
+
+// The finished file's bytes put in place as a save does: a temporary file,
+// flushed with fsync and renamed over the slot.
+void BM_WriteFileDurably(benchmark::State& state) {
+  Story story(static_cast<int>(state.range(0)));
+  story.Save();
+  std::ifstream in(Path(), std::ios::binary);
+  const std::string file((std::istreambuf_iterator<char>(in)), {});
+  for (auto _ : state) {
+    FileWriter writer;
+    if (!writer.Open(Path()) || writer.Write(file.data(), static_cast<uint32_t>(file.size())) < 0 ||
+        !writer.Finish())
+      state.SkipWithError("write failed");
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(file.size()));
+}
+
+// The same without the fsync: the difference is what durability costs here.
+void BM_WriteFileUnsynced(benchmark::State& state) {
+  Story story(static_cast<int>(state.range(0)));
+  story.Save();
+  std::ifstream in(Path(), std::ios::binary);
+  const std::string file((std::istreambuf_iterator<char>(in)), {});
+  const std::string temporary = Path() + ".unsynced";
+  for (auto _ : state) {
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0 || ::write(fd, file.data(), file.size()) != static_cast<ssize_t>(file.size()) || ::close(fd) != 0 ||
+        std::rename(temporary.c_str(), Path().c_str()) != 0)
+      state.SkipWithError("write failed");
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(file.size()));
+}
+
 void BM_ZlibDeflateBody(benchmark::State& state) {
   Story story(static_cast<int>(state.range(0)));
   story.Save();
@@ -145,6 +204,9 @@ void BM_ZlibInflateBody(benchmark::State& state) {
 }
 
 BENCHMARK(BM_SaveStory)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteStoryLines)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteFileDurably)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteFileUnsynced)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZlibDeflateBody)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadStory)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadStoryLines)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

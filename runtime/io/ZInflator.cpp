@@ -1,5 +1,8 @@
 #include "runtime/io/ZInflator.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "platform/DebugOutput.h"
 
 ZInflator::ZInflator(int32_t bufferSize) { Init(bufferSize); }
@@ -75,7 +78,28 @@ int32_t ZInflator::ReadLine(std::string& out) {
   }
 }
 
-int32_t ZInflator::ReadRaw(void* buffer, uint32_t length) { return reader_.Read(buffer, length); }
+int32_t ZInflator::ReadRaw(void* buffer, uint32_t length) {
+  if (!reader_.IsOpen() || (buffer == nullptr && length > 0)) return -1;
+  // Served from the input block, which inflate then goes on with: a header
+  // read byte by byte costs no read of the file per byte.
+  uint8_t* out = static_cast<uint8_t*>(buffer);
+  uint32_t done = 0;
+  while (done < length) {
+    if (stream_.avail_in == 0) {
+      const int32_t got = reader_.Read(input_.Data(), static_cast<uint32_t>(input_.Size()));
+      if (got < 0) return -1;
+      if (got == 0) break;
+      stream_.next_in = input_.Data();
+      stream_.avail_in = static_cast<uInt>(got);
+    }
+    const uint32_t n = std::min<uint32_t>(length - done, stream_.avail_in);
+    std::memcpy(out + done, stream_.next_in, n);
+    stream_.next_in += n;
+    stream_.avail_in -= n;
+    done += n;
+  }
+  return static_cast<int32_t>(done);
+}
 
 bool ZInflator::Close() {
   if (!reader_.IsOpen()) return true;

@@ -28,7 +28,8 @@ class ZInflator : public ZStreamBase {
   int32_t ReadLine(std::string& out);
   // The stream has ended, failed or was never opened: inflate gives nothing more.
   bool AtEnd() const { return ended_ || !reader_.IsOpen(); }
-  // Reads bytes from the file as they are; only before the first inflate.
+  // Reads bytes from the file as they are, through the input block; only
+  // before the first inflate.
   int32_t ReadRaw(void* buffer, uint32_t length);
   bool Close();
 

@@ -1,12 +1,34 @@
 #include "runtime/stores/ScriptLoad.h"
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "runtime/io/ZInflator.h"
 
 namespace {
 // The file is read and inflated in blocks of this size.
 constexpr uint32_t kLineBufferSize = 64 * 1024;
+
+// The first LF, CR or zero byte in [begin, end), or end; eight bytes at a
+// time, as most lines are short and a byte loop costs more than the line.
+const char* FindLineEnd(const char* begin, const char* end) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kHighs = 0x8080808080808080ull;
+  // The lowest set bit marks the first zero byte exactly (little-endian).
+  auto zeroBytes = [](uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+  const char* p = begin;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; end - p >= 8; p += 8) {
+      uint64_t word;
+      std::memcpy(&word, p, 8);
+      const uint64_t hits = zeroBytes(word) | zeroBytes(word ^ (kOnes * '\n')) | zeroBytes(word ^ (kOnes * '\r'));
+      if (hits != 0) return p + std::countr_zero(hits) / 8;
+    }
+  }
+  while (p != end && *p != '\n' && *p != '\r' && *p != '\0') ++p;
+  return p;
+}
 
 // Raw header bytes up to and without the next zero byte; false at the file's
 // end and past the header's bound.
@@ -67,8 +89,7 @@ bool ScriptLoad::ReadLine(std::string& line) {
     if (cursor_ == filled_ && !Refill()) return false;
     const char* begin = buffer_.data() + cursor_;
     const char* end = buffer_.data() + filled_;
-    const char* stop = begin;
-    while (stop != end && *stop != '\n' && *stop != '\r' && *stop != '\0') ++stop;
+    const char* stop = FindLineEnd(begin, end);
     if (line.size() + static_cast<size_t>(stop - begin) > kMaxLineBytes) {
       // A damaged file: the rest of it is not read as lines.
       Close();

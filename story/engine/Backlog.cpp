@@ -1,6 +1,11 @@
 #include "story/engine/Backlog.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <set>
+#include <string_view>
 #include <utility>
 
 #include "platform/DebugOutput.h"
@@ -14,9 +19,9 @@
 
 namespace {
 
-constexpr const char* kBeginLine = "<<begin backlog>>";
-constexpr const char* kEndLine = "<<end backlog>>";
-constexpr const char* kEntryEndLine = "ZZ";
+constexpr std::string_view kBeginLine = "<<begin backlog>>";
+constexpr std::string_view kEndLine = "<<end backlog>>";
+constexpr std::string_view kEntryEndLine = "ZZ";
 
 // The thumb's top runs from 3 to 127.
 constexpr int32_t kThumbTravel = 138;
@@ -25,13 +30,81 @@ constexpr int32_t kThumbTopMax = 124;
 constexpr int32_t kDragSpan = 127;
 constexpr int32_t kDragScale = 124;
 
-const std::string& Value(const std::map<std::string, std::string>& values, const std::string& key) {
-  static const std::string empty;
-  const auto it = values.find(key);
-  return it == values.end() ? empty : it->second;
-}
+const std::string kEmpty;
 
 }  // namespace
+
+// The keys of one entry, gathered line by line into slots that are reused
+// from entry to entry: the entry's own keys, the context's tags and the
+// rows' keys each have a slot; any other key is only counted, so that the
+// cap on keys sees it. A key's last value stands, as in a map.
+struct Backlog::Gathered {
+  enum : int { kCount, kNumber, kVoice, kSpeaker, kText, kContextTags };
+  static constexpr int kRowKeys = kContextTags + ScriptEngineContext::kTagCount;
+  static constexpr int kSlots = kRowKeys + 4 * kMaxLoadedRows;
+
+  // The slot of a key; -1 for a key without one.
+  static int SlotOf(std::string_view key) {
+    if (key.size() >= 2 && key[0] == 'L') {
+      if (key.size() == 2) {
+        if (key[1] == 'C') return kCount;
+        if (key[1] >= '0' && key[1] <= '3') return kNumber + (key[1] - '0');
+        return -1;
+      }
+      // "L1_<row>" to "L4_<row>", the row written as a number is: no sign,
+      // no leading zero.
+      if (key.size() < 4 || key.size() > 6 || key[1] < '1' || key[1] > '4' || key[2] != '_') return -1;
+      const std::string_view digits = key.substr(3);
+      if (digits.size() > 1 && digits[0] == '0') return -1;
+      int row = 0;
+      for (const char c : digits) {
+        if (c < '0' || c > '9') return -1;
+        row = row * 10 + (c - '0');
+      }
+      return row < kMaxLoadedRows ? RowSlot(key[1] - '0', row) : -1;
+    }
+    const int tag = ScriptEngineContext::TagIndex(key);
+    return tag < 0 ? -1 : kContextTags + tag;
+  }
+  // The slot of row key "L<column>_<row>", column 1 to 4.
+  static int RowSlot(int column, int row) { return kRowKeys + 4 * row + (column - 1); }
+
+  // False, storing nothing, for a new key when the entry holds cap keys.
+  bool Set(std::string_view key, std::string_view value, size_t cap) {
+    const int slot = SlotOf(key);
+    if (slot < 0) {
+      if (others.find(key) != others.end()) return true;
+      if (keys + others.size() >= cap) return false;
+      others.emplace(key);
+      return true;
+    }
+    const size_t i = static_cast<size_t>(slot);
+    if (stamps[i] != stamp) {
+      if (keys + others.size() >= cap) return false;
+      stamps[i] = stamp;
+      ++keys;
+    }
+    values[i].assign(value);
+    return true;
+  }
+  bool Has(int slot) const { return stamps[static_cast<size_t>(slot)] == stamp; }
+  const std::string& Text(int slot) const { return Has(slot) ? values[static_cast<size_t>(slot)] : kEmpty; }
+  void Clear() {
+    keys = 0;
+    others.clear();
+    if (++stamp == 0) {
+      std::fill(stamps.begin(), stamps.end(), 0u);
+      stamp = 1;
+    }
+  }
+
+  std::vector<std::string> values = std::vector<std::string>(kSlots);
+  // A slot holds a value of this entry when its stamp is the entry's.
+  std::vector<uint32_t> stamps = std::vector<uint32_t>(kSlots, 0u);
+  uint32_t stamp = 1;
+  size_t keys = 0;
+  std::set<std::string, std::less<>> others;
+};
 
 Backlog::~Backlog() { Clear(); }
 
@@ -53,6 +126,11 @@ void Backlog::SwapEntries(Backlog& other) {
 
 bool Backlog::Add(const std::string& voice, const std::string& speaker, const std::string& text, int32_t number,
                   int32_t rowPosition, const ScriptEngineContext* context) {
+  return AddOwned(voice, speaker, text, number, rowPosition, context ? context->Clone() : nullptr);
+}
+
+bool Backlog::AddOwned(const std::string& voice, const std::string& speaker, const std::string& text,
+                       int32_t number, int32_t rowPosition, std::unique_ptr<ScriptEngineContext> context) {
   BacklogEntry* e = last_;
   if (!(e && e->GetNumber() == number && e->IsNovelMode())) {
     entries_.push_back(std::make_unique<BacklogEntry>());
@@ -60,7 +138,7 @@ bool Backlog::Add(const std::string& voice, const std::string& speaker, const st
     e->SetNumber(number);
   }
   // The context first: it decides whether the values become rows.
-  e->SetContext(context);
+  e->SetContext(std::move(context));
   e->SetVoice(voice);
   e->SetSpeaker(speaker);
   e->SetText(text);
@@ -84,11 +162,22 @@ BacklogEntry* Backlog::Entry(int32_t index) const {
 }
 
 bool Backlog::AddFromMap(const std::map<std::string, std::string>& values) {
-  const int32_t rows = ScriptEngineInterface::parseInt(Value(values, "LC"), 0);
-  const int32_t number = ScriptEngineInterface::parseInt(Value(values, "L0"), 0);
-  ScriptEngineContext context;
-  context.Deserialize(values);
-  if (rows < 1) return Add(Value(values, "L1"), Value(values, "L2"), Value(values, "L3"), number, 0, &context);
+  Gathered keys;
+  for (const auto& [key, value] : values) keys.Set(key, value, SIZE_MAX);
+  return AddGathered(keys);
+}
+
+bool Backlog::AddGathered(const Gathered& keys) {
+  const int32_t rows = ScriptEngineInterface::parseInt(keys.Text(Gathered::kCount), 0);
+  const int32_t number = ScriptEngineInterface::parseInt(keys.Text(Gathered::kNumber), 0);
+  auto context = std::make_unique<ScriptEngineContext>();
+  std::array<const std::string*, ScriptEngineContext::kTagCount> tags{};
+  for (int i = 0; i < ScriptEngineContext::kTagCount; ++i)
+    if (keys.Has(Gathered::kContextTags + i)) tags[static_cast<size_t>(i)] = &keys.Text(Gathered::kContextTags + i);
+  context->Deserialize(tags);
+  if (rows < 1)
+    return AddOwned(keys.Text(Gathered::kVoice), keys.Text(Gathered::kSpeaker), keys.Text(Gathered::kText), number,
+                    0, std::move(context));
   if (rows > kMaxLoadedRows) {
     DebugPrintf("Backlog::AddFromMap() : too many rows (%d).\n", rows);
     return false;
@@ -96,42 +185,49 @@ bool Backlog::AddFromMap(const std::map<std::string, std::string>& values) {
   // Every row writes all four keys: one missing means a damaged entry,
   // refused whole.
   for (int32_t i = 0; i < rows; ++i) {
-    if (values.count("L1_" + std::to_string(i)) == 0) {
+    if (!keys.Has(Gathered::RowSlot(1, i))) {
       DebugPrintf("Backlog::AddFromMap() : row %d is missing.\n", i);
       return false;
     }
   }
   for (int32_t i = 0; i < rows; ++i) {
-    const std::string row = std::to_string(i);
-    if (!Add(Value(values, "L1_" + row), Value(values, "L2_" + row), Value(values, "L3_" + row), number,
-             ScriptEngineInterface::parseInt(Value(values, "L4_" + row), 0), &context))
+    // Each row keeps a copy of the context, the last row the context itself.
+    auto rowContext = i + 1 < rows ? context->Clone() : std::move(context);
+    if (!AddOwned(keys.Text(Gathered::RowSlot(1, i)), keys.Text(Gathered::RowSlot(2, i)),
+                  keys.Text(Gathered::RowSlot(3, i)), number,
+                  ScriptEngineInterface::parseInt(keys.Text(Gathered::RowSlot(4, i)), 0), std::move(rowContext)))
       return false;
   }
   return true;
 }
 
 bool Backlog::Save(ScriptSave& writer, int limit) const {
-  if (!writer.WriteLine(std::string(kBeginLine))) return false;
+  static const std::string begin(kBeginLine), end(kEndLine), entryEnd(kEntryEndLine);
+  if (!writer.WriteLine(begin)) return false;
   const int32_t count = Count();
   const int32_t first = limit < 0 ? 0 : std::max(count - limit, 0);
-  std::vector<std::string> lines;
+  // One line buffer for every line; the writer stops at its first refusal.
+  std::string line;
+  bool written = true;
+  const ScriptEngineContext::TagSink sink = [&](std::string_view tag, std::string_view value) {
+    if (!written) return;
+    line.clear();
+    line.append(tag).append(1, '\t').append(value);
+    written = writer.WriteLine(line);
+  };
   for (int32_t i = first; i < count; ++i) {
-    lines.clear();
-    entries_[static_cast<size_t>(i)]->Serialize(lines);
-    lines.emplace_back(kEntryEndLine);
-    for (const std::string& line : lines)
-      if (!writer.WriteLine(line)) return false;
+    entries_[static_cast<size_t>(i)]->Serialize(sink);
+    if (!written || !writer.WriteLine(entryEnd)) return false;
   }
-  return writer.WriteLine(std::string(kEndLine));
+  return writer.WriteLine(end);
 }
 
 bool Backlog::Load(ScriptLoad& reader) {
   Clear();
   std::string line;
   if (!reader.ReadLine(line) || line != kBeginLine) return false;
-  std::map<std::string, std::string> values;
+  Gathered keys;
   size_t bytes = 0;
-  std::string key, value;
   while (reader.ReadLine(line)) {
     if (line == kEndLine) {
       // The saved message adds itself again when the story shows it.
@@ -144,8 +240,8 @@ bool Backlog::Load(ScriptLoad& reader) {
         DebugPrintf("Backlog::Load() : more than %d entries.\n", kMaxLoadedEntries);
         return false;
       }
-      if (!AddFromMap(values)) return false;
-      values.clear();
+      if (!AddGathered(keys)) return false;
+      keys.Clear();
       bytes = 0;
       continue;
     }
@@ -153,13 +249,16 @@ bool Backlog::Load(ScriptLoad& reader) {
       DebugPrintf("Backlog::Load() : a line is too long.\n");
       return false;
     }
-    if (!SplitAtTab(line, key, value)) continue;
+    // Keys are short: a loop finds the TAB sooner than a call would.
+    size_t tab = 0;
+    while (tab < line.size() && line[tab] != '\t') ++tab;
+    if (tab == line.size()) continue;
     bytes += line.size();
-    if (bytes > kMaxEntryBytes || (values.size() >= kMaxEntryKeys && values.find(key) == values.end())) {
+    const std::string_view text(line);
+    if (bytes > kMaxEntryBytes || !keys.Set(text.substr(0, tab), text.substr(tab + 1), kMaxEntryKeys)) {
       DebugPrintf("Backlog::Load() : an entry is too large.\n");
       return false;
     }
-    values[key] = value;
   }
   return false;
 }

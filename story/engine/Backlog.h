@@ -77,7 +77,15 @@ class Backlog {
   const RECT& ThumbRect() const { return thumbRect_; }
 
  private:
+  // One entry's keys as a load gathers them (Backlog.cpp).
+  struct Gathered;
+
   POINT GaugePosition() const;
+  // Add, keeping context itself instead of a copy.
+  bool AddOwned(const std::string& voice, const std::string& speaker, const std::string& text, int32_t number,
+                int32_t rowPosition, std::unique_ptr<ScriptEngineContext> context);
+  // One entry (or one page's rows) from gathered keys.
+  bool AddGathered(const Gathered& keys);
 
   std::vector<std::unique_ptr<BacklogEntry>> entries_;
   BacklogEntry* last_ = nullptr;

@@ -1,11 +1,27 @@
 #include "story/engine/BacklogEntry.h"
 
+#include <charconv>
+#include <cstring>
+#include <string_view>
+
+using namespace std::string_view_literals;
+
 namespace {
 
-// "L1_3\t" and the like: a row's key, its number in decimal.
-std::string RowLine(const char* prefix, int32_t row, const std::string& value) {
-  return std::string(prefix) + std::to_string(row) + '\t' + value;
-}
+// The text of a number or of a row's key ("L1_3"), in a buffer of the caller's.
+struct Digits {
+  std::string_view Number(int32_t v) {
+    const auto end = std::to_chars(text, text + sizeof text, v).ptr;
+    return std::string_view(text, static_cast<size_t>(end - text));
+  }
+  std::string_view RowKey(const char* prefix, int32_t row) {
+    const size_t n = std::strlen(prefix);
+    std::memcpy(text, prefix, n);
+    const auto end = std::to_chars(text + n, text + sizeof text, row).ptr;
+    return std::string_view(text, static_cast<size_t>(end - text));
+  }
+  char text[24];
+};
 
 }  // namespace
 
@@ -62,23 +78,33 @@ bool BacklogEntry::RemoveLastRow() {
 }
 
 bool BacklogEntry::Serialize(std::vector<std::string>& lines) const {
+  return Serialize([&lines](std::string_view tag, std::string_view value) {
+    std::string line;
+    line.reserve(tag.size() + 1 + value.size());
+    line.append(tag).append(1, '\t').append(value);
+    lines.push_back(std::move(line));
+  });
+}
+
+bool BacklogEntry::Serialize(const ScriptEngineContext::TagSink& sink) const {
+  Digits key, value;
   const int32_t rows = GetRowCount();
   if (rows < 1) {
-    lines.push_back("LC\t0");
-    lines.push_back("L0\t" + std::to_string(number_));
-    lines.push_back("L1\t" + voice_);
-    lines.push_back("L2\t" + speaker_);
-    lines.push_back("L3\t" + text_);
+    sink("LC"sv, "0"sv);
+    sink("L0"sv, value.Number(number_));
+    sink("L1"sv, voice_);
+    sink("L2"sv, speaker_);
+    sink("L3"sv, text_);
   } else {
-    lines.push_back("LC\t" + std::to_string(rows));
-    lines.push_back("L0\t" + std::to_string(number_));
+    sink("LC"sv, value.Number(rows));
+    sink("L0"sv, value.Number(number_));
     for (int32_t i = 0; i < rows; ++i) {
-      lines.push_back(RowLine("L1_", i, GetRowVoice(i)));
-      lines.push_back(RowLine("L2_", i, GetRowSpeaker(i)));
-      lines.push_back(RowLine("L3_", i, GetRowText(i)));
-      lines.push_back(RowLine("L4_", i, std::to_string(GetRowPosition(i))));
+      sink(key.RowKey("L1_", i), GetRowVoice(i));
+      sink(key.RowKey("L2_", i), GetRowSpeaker(i));
+      sink(key.RowKey("L3_", i), GetRowText(i));
+      sink(key.RowKey("L4_", i), value.Number(GetRowPosition(i)));
     }
   }
-  if (context_) context_->Serialize(lines);
+  if (context_) context_->Serialize(sink);
   return true;
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "story/script/ScriptEngineContext.h"
@@ -40,6 +41,8 @@ class BacklogEntry {
   virtual int32_t GetRowPosition(int32_t row) const;
   // Keeps a copy of context (null clears it).
   virtual void SetContext(const ScriptEngineContext* context);
+  // Takes context itself, for a caller that has no more use for it.
+  void SetContext(std::unique_ptr<ScriptEngineContext> context) { context_ = std::move(context); }
   virtual ScriptEngineContext* GetContext() const { return context_.get(); }
   // 0 for an ordinary entry.
   virtual int32_t GetRowCount() const;
@@ -49,6 +52,8 @@ class BacklogEntry {
   bool RemoveLastRow();
   // Appends the entry's save-file lines (without the closing "ZZ"); true.
   virtual bool Serialize(std::vector<std::string>& lines) const;
+  // The same lines handed to sink one by one; true.
+  bool Serialize(const ScriptEngineContext::TagSink& sink) const;
 
  private:
   bool HasRow(int32_t row) const { return IsNovelMode() && row >= 0 && row < static_cast<int32_t>(rowTexts_.size()); }

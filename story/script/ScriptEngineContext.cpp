@@ -1,6 +1,13 @@
 #include "story/script/ScriptEngineContext.h"
 
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <iterator>
+#include <utility>
 
 #include "platform/DebugOutput.h"
 #include "runtime/stores/VariableStore.h"
@@ -28,13 +35,73 @@ int Int(const VariableStore& store, const std::string& name) {
   return v;
 }
 
-std::string Tag(const std::map<std::string, std::string>& tags, const std::string& name) {
-  auto it = tags.find(name);
-  return it == tags.end() ? std::string() : it->second;
+using Context = ScriptEngineContext;
+
+// A tag line's field: text or number.
+struct TagField {
+  std::string_view tag;
+  std::string Context::*text;
+  int Context::*number;
+};
+
+// The tag lines in their order: these, the count of places, the places
+// ("CT6_<i>" name and "CT7_<i>" position), then kAfterStands.
+constexpr TagField kBeforeStands[] = {
+    {"CS1", &Context::scriptFilename, nullptr}, {"CS2", nullptr, &Context::scriptPointer},
+    {"CS3", nullptr, &Context::scriptID},       {"CF1", nullptr, &Context::fontColor},
+    {"CF2", nullptr, &Context::fontSize},       {"CF3", nullptr, &Context::rubySize},
+    {"CP1", nullptr, &Context::panelMode},      {"CT1", &Context::stageFGFilename, nullptr},
+    {"CT2", &Context::stageBGFilename, nullptr}, {"CT3", nullptr, &Context::stageBGX},
+    {"CT4", nullptr, &Context::stageBGY}};
+constexpr std::string_view kPlacesTag = "CT5";
+constexpr const char* kStandNamePrefix = "CT6_";
+constexpr const char* kStandPosPrefix = "CT7_";
+constexpr TagField kAfterStands[] = {
+    {"CO1", &Context::overlayBGFilename, nullptr}, {"CO2", &Context::overlaySTFilename, nullptr},
+    {"Cs1", &Context::screenBGFilename, nullptr},  {"Cs2", &Context::screenSTFilename, nullptr},
+    {"bgH", nullptr, &Context::bgH},               {"bgS", nullptr, &Context::bgS},
+    {"bgV", nullptr, &Context::bgV},               {"stH", nullptr, &Context::stH},
+    {"stS", nullptr, &Context::stS},               {"stV", nullptr, &Context::stV},
+    {"CB1", &Context::bgmFilename, nullptr},       {"CE1", &Context::se1Filename, nullptr},
+    {"CE2", &Context::se2Filename, nullptr},       {"Ce1", &Context::effMethod, nullptr},
+    {"Ce2", &Context::effFilename, nullptr},       {"Ce3", nullptr, &Context::effCount},
+    {"Ce4", nullptr, &Context::effSpeed},          {"Ct1", nullptr, &Context::trMethod},
+    {"Ct2", &Context::trRuleFilename, nullptr},    {"Ct3", nullptr, &Context::trParam}};
+
+// Tag numbers: the fields before the places, the count, the fields after,
+// then the names and positions of the places.
+constexpr int kPlacesIndex = static_cast<int>(std::size(kBeforeStands));
+constexpr int kAfterStandsIndex = kPlacesIndex + 1;
+constexpr int kStandNameIndex = kAfterStandsIndex + static_cast<int>(std::size(kAfterStands));
+constexpr int kStandPosIndex = kStandNameIndex + Context::kMaxStands;
+static_assert(kStandPosIndex + Context::kMaxStands == Context::kTagCount);
+
+std::string TagName(int i) {
+  if (i < kPlacesIndex) return std::string(kBeforeStands[i].tag);
+  if (i == kPlacesIndex) return std::string(kPlacesTag);
+  if (i < kStandNameIndex) return std::string(kAfterStands[i - kAfterStandsIndex].tag);
+  if (i < kStandPosIndex) return kStandNamePrefix + std::to_string(i - kStandNameIndex);
+  return kStandPosPrefix + std::to_string(i - kStandPosIndex);
 }
 
-int TagInt(const std::map<std::string, std::string>& tags, const std::string& name) {
-  return ScriptEngineInterface::parseInt(Tag(tags, name), 0);
+// Plain decimal text, as Serialize writes it, read at once; any other text
+// goes through parseInt, which also logs what it cannot read.
+int TagNumber(std::string_view text) {
+  const bool negative = !text.empty() && text[0] == '-';
+  const std::string_view digits = text.substr(negative ? 1 : 0);
+  if (digits.empty() || digits.size() > 9) return ScriptEngineInterface::parseInt(text, 0);
+  int value = 0;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return ScriptEngineInterface::parseInt(text, 0);
+    value = value * 10 + (c - '0');
+  }
+  return negative ? -value : value;
+}
+
+// A three-letter tag as one number, for the sorted lookup.
+uint32_t Code(std::string_view tag) {
+  return static_cast<uint32_t>(static_cast<unsigned char>(tag[0])) << 16 |
+         static_cast<uint32_t>(static_cast<unsigned char>(tag[1])) << 8 | static_cast<unsigned char>(tag[2]);
 }
 
 }  // namespace
@@ -210,88 +277,108 @@ void ScriptEngineContext::Load(VariableStore* store) {
 }
 
 void ScriptEngineContext::Serialize(std::vector<std::string>& out) const {
-  auto line = [&out](const std::string& tag, const std::string& value) { out.push_back(tag + "\t" + value); };
-  line("CS1", scriptFilename);
-  line("CS2", Num(scriptPointer));
-  line("CS3", Num(scriptID));
-  line("CF1", Num(fontColor));
-  line("CF2", Num(fontSize));
-  line("CF3", Num(rubySize));
-  line("CP1", Num(panelMode));
-  line("CT1", stageFGFilename);
-  line("CT2", stageBGFilename);
-  line("CT3", Num(stageBGX));
-  line("CT4", Num(stageBGY));
-  line("CT5", Num(static_cast<int>(standFilenames.size())));
+  Serialize([&out](std::string_view tag, std::string_view value) {
+    std::string line;
+    line.reserve(tag.size() + 1 + value.size());
+    line.append(tag).append(1, '\t').append(value);
+    out.push_back(std::move(line));
+  });
+}
+
+void ScriptEngineContext::Serialize(const TagSink& sink) const {
+  char digits[16];
+  auto number = [&digits](int v) {
+    const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+    return std::string_view(digits, static_cast<size_t>(end - digits));
+  };
+  auto fields = [&](std::span<const TagField> table) {
+    for (const TagField& f : table) sink(f.tag, f.text ? std::string_view(this->*f.text) : number(this->*f.number));
+  };
+  fields(kBeforeStands);
+  sink(kPlacesTag, number(static_cast<int>(standFilenames.size())));
+  char tag[24];
+  auto placeTag = [&tag](const char* prefix, size_t i) {
+    const size_t n = std::strlen(prefix);
+    std::memcpy(tag, prefix, n);
+    const auto end = std::to_chars(tag + n, tag + sizeof tag, static_cast<int>(i)).ptr;
+    return std::string_view(tag, static_cast<size_t>(end - tag));
+  };
   for (size_t i = 0; i < standFilenames.size(); ++i) {
     if (standFilenames[i].empty()) continue;
-    line(Key("CT6_%d", static_cast<int>(i)), standFilenames[i]);
-    line(Key("CT7_%d", static_cast<int>(i)), Num(i < standPositions.size() ? standPositions[i] : 0));
+    sink(placeTag(kStandNamePrefix, i), standFilenames[i]);
+    sink(placeTag(kStandPosPrefix, i), number(i < standPositions.size() ? standPositions[i] : 0));
   }
-  line("CO1", overlayBGFilename);
-  line("CO2", overlaySTFilename);
-  line("Cs1", screenBGFilename);
-  line("Cs2", screenSTFilename);
-  line("bgH", Num(bgH));
-  line("bgS", Num(bgS));
-  line("bgV", Num(bgV));
-  line("stH", Num(stH));
-  line("stS", Num(stS));
-  line("stV", Num(stV));
-  line("CB1", bgmFilename);
-  line("CE1", se1Filename);
-  line("CE2", se2Filename);
-  line("Ce1", effMethod);
-  line("Ce2", effFilename);
-  line("Ce3", Num(effCount));
-  line("Ce4", Num(effSpeed));
-  line("Ct1", Num(trMethod));
-  line("Ct2", trRuleFilename);
-  line("Ct3", Num(trParam));
+  fields(kAfterStands);
 }
 
 void ScriptEngineContext::Deserialize(const std::map<std::string, std::string>& t) {
-  scriptFilename = Tag(t, "CS1");
-  scriptPointer = TagInt(t, "CS2");
-  scriptID = TagInt(t, "CS3");
-  fontColor = TagInt(t, "CF1");
-  fontSize = TagInt(t, "CF2");
-  rubySize = TagInt(t, "CF3");
-  panelMode = TagInt(t, "CP1");
-  stageFGFilename = Tag(t, "CT1");
-  stageBGFilename = Tag(t, "CT2");
-  stageBGX = TagInt(t, "CT3");
-  stageBGY = TagInt(t, "CT4");
+  std::array<const std::string*, kTagCount> values{};
+  for (int i = 0; i < kTagCount; ++i) {
+    const auto it = t.find(TagName(i));
+    if (it != t.end()) values[static_cast<size_t>(i)] = &it->second;
+  }
+  Deserialize(values);
+}
+
+void ScriptEngineContext::Deserialize(std::span<const std::string* const, kTagCount> values) {
+  static const std::string empty;
+  auto text = [&](int i) -> const std::string& { return values[static_cast<size_t>(i)] ? *values[static_cast<size_t>(i)] : empty; };
+  auto number = [&](int i) { return TagNumber(text(i)); };
+  auto fields = [&](std::span<const TagField> table, int first) {
+    for (const TagField& f : table) {
+      if (f.text)
+        this->*f.text = text(first);
+      else
+        this->*f.number = number(first);
+      ++first;
+    }
+  };
+  fields(kBeforeStands, 0);
   // The count comes from a file: a record holds at most ten places, so a
   // huge count costs nothing.
-  int places = TagInt(t, "CT5");
+  int places = number(kPlacesIndex);
   if (places > kMaxStands) places = kMaxStands;
   for (int i = 0; i < places; ++i) {
-    const std::string name = Tag(t, Key("CT6_%d", i));
+    const std::string& name = text(kStandNameIndex + i);
     if (name.empty()) continue;
     standFilenames.push_back(name);
-    standPositions.push_back(TagInt(t, Key("CT7_%d", i)));
+    standPositions.push_back(number(kStandPosIndex + i));
   }
-  overlayBGFilename = Tag(t, "CO1");
-  overlaySTFilename = Tag(t, "CO2");
-  screenBGFilename = Tag(t, "Cs1");
-  screenSTFilename = Tag(t, "Cs2");
-  bgH = TagInt(t, "bgH");
-  bgS = TagInt(t, "bgS");
-  bgV = TagInt(t, "bgV");
-  stH = TagInt(t, "stH");
-  stS = TagInt(t, "stS");
-  stV = TagInt(t, "stV");
-  bgmFilename = Tag(t, "CB1");
-  se1Filename = Tag(t, "CE1");
-  se2Filename = Tag(t, "CE2");
-  effMethod = Tag(t, "Ce1");
-  effFilename = Tag(t, "Ce2");
-  effCount = TagInt(t, "Ce3");
-  effSpeed = TagInt(t, "Ce4");
-  trMethod = TagInt(t, "Ct1");
-  trRuleFilename = Tag(t, "Ct2");
-  trParam = TagInt(t, "Ct3");
+  fields(kAfterStands, kAfterStandsIndex);
+}
+
+int ScriptEngineContext::TagIndex(std::string_view tag) {
+  // "CT6_3": one digit, as every place below kMaxStands has.
+  static_assert(kMaxStands <= 10);
+  if (tag.size() == 5 && tag.substr(0, 4) == std::string_view(kStandNamePrefix) && tag[4] >= '0' &&
+      tag[4] < '0' + kMaxStands)
+    return kStandNameIndex + (tag[4] - '0');
+  if (tag.size() == 5 && tag.substr(0, 4) == std::string_view(kStandPosPrefix) && tag[4] >= '0' &&
+      tag[4] < '0' + kMaxStands)
+    return kStandPosIndex + (tag[4] - '0');
+  if (tag.size() != 3) return -1;
+  // The three-letter tags in a small open-addressed table, built once.
+  static constexpr uint32_t kBuckets = 128;
+  struct Bucket {
+    uint32_t code = 0;
+    int index = -1;
+  };
+  auto bucketOf = [](uint32_t code) { return (code * 2654435761u) >> 25; };
+  static const auto table = [&bucketOf] {
+    std::array<Bucket, kBuckets> buckets{};
+    for (int i = 0; i < kStandNameIndex; ++i) {
+      const uint32_t code = Code(TagName(i));
+      uint32_t b = bucketOf(code);
+      while (buckets[b].index >= 0) b = (b + 1) % kBuckets;
+      buckets[b] = {code, i};
+    }
+    return buckets;
+  }();
+  const uint32_t code = Code(tag);
+  for (uint32_t b = bucketOf(code);; b = (b + 1) % kBuckets) {
+    if (table[b].index < 0) return -1;
+    if (table[b].code == code) return table[b].index;
+  }
 }
 
 void ScriptEngineContext::ApplyPanel(ScriptEngineInterface* engine) const {

@@ -7,9 +7,12 @@
 //
 // A plain value: a clone owns copies of everything. Main thread only.
 #pragma once
+#include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class ScriptEngineInterface;
@@ -19,6 +22,12 @@ class ScriptEngineContext {
  public:
   // Stands that a record may name; more are saved but never read back.
   static constexpr int kMaxStands = 10;
+  // The tags a record reads back, numbered for a reader that gathers the
+  // values of one entry by number (see TagIndex).
+  static constexpr int kTagCount = 32 + 2 * kMaxStands;
+
+  // Takes one tag line: the tag and its value, without the TAB.
+  using TagSink = std::function<void(std::string_view tag, std::string_view value)>;
 
   ScriptEngineContext();
   virtual ~ScriptEngineContext() = default;
@@ -50,7 +59,15 @@ class ScriptEngineContext {
   void Load(VariableStore* store);
   // Tag lines ("CS1\tname" ...) of a backlog entry.
   void Serialize(std::vector<std::string>& lines) const;
+  // The same lines, handed over one by one without building strings.
+  void Serialize(const TagSink& sink) const;
   void Deserialize(const std::map<std::string, std::string>& tags);
+  // values[TagIndex(tag)]: the tag's value, null for a missing tag; the same
+  // record as Deserialize of a map holding those tags.
+  void Deserialize(std::span<const std::string* const, kTagCount> values);
+  // The number of a tag that Deserialize reads, in [0, kTagCount); -1 for
+  // any other text.
+  static int TagIndex(std::string_view tag);
 
   void ApplyPanel(ScriptEngineInterface* engine) const;
   void ApplyTransition(ScriptEngineInterface* engine) const;

@@ -177,6 +177,41 @@ TEST_F(ScriptStreamFiles, LinesEndAtLineFeedCarriageReturnOrZero) {
   EXPECT_EQ(lines, (std::vector<std::string>{"a", "b", "c"}));
 }
 
+// The reader scans several bytes at a time: an ending at any place in a
+// word, beside bytes one bit away from an ending (and Shift-JIS bytes), must
+// cut exactly where a byte-by-byte reading would.
+TEST_F(ScriptStreamFiles, LineEndsAreFoundAtEveryPlaceInAWord) {
+  const std::string nearMisses = "\x0b\x0c\x8a\x8d\x80\x01\xff\x0e\x2a\x8e\x82\xa0";
+  std::string body;
+  for (const char ending : {'\n', '\r', '\0'})
+    for (size_t at = 0; at < 19; ++at) {
+      std::string text;
+      for (size_t i = 0; i < at; ++i) text += nearMisses[(i + at) % nearMisses.size()];
+      body += text + ending + nearMisses.substr(at % 5, 9) + '\n';
+    }
+  std::vector<std::string> expected(1);
+  for (const char c : body) {
+    if (c == '\n' || c == '\r' || c == '\0')
+      expected.emplace_back();
+    else
+      expected.back() += c;
+  }
+  expected.pop_back();
+  const std::string path = dir_.File("ends.sav");
+  {
+    ScriptSave save;
+    ASSERT_TRUE(save.Open(path, "id", ""));
+    ASSERT_TRUE(save.WriteLine(body.substr(0, body.size() - 1)));
+    ASSERT_TRUE(save.Close());
+  }
+  ScriptLoad load;
+  std::string identifier, line;
+  ASSERT_TRUE(load.Open(path, identifier));
+  std::vector<std::string> lines;
+  while (load.ReadLine(line)) lines.push_back(line);
+  EXPECT_EQ(lines, expected);
+}
+
 TEST_F(ScriptStreamFiles, LongBodiesCrossTheLineBuffer) {
   for (int i = 0; i < 3000; ++i) story_.Set("variable" + std::to_string(i), i);
   const std::string path = dir_.File("big.sav");

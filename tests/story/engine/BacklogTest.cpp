@@ -242,6 +242,45 @@ TEST(BacklogLoad, BrokenBlocks) {
   EXPECT_EQ(b.Entry(0)->GetText(), "second");
 }
 
+// An entry's keys are gathered in slots reused from entry to entry: nothing
+// of one entry may reach the next, a row key counts only as the saver writes
+// it, and the cap on keys counts the context's, the rows' and unknown keys alike.
+TEST(BacklogLoad, EachEntryReadsOnlyItsOwnKeys) {
+  {
+    Backlog b;
+    LineReader r({"<<begin backlog>>", "L3\tfirst", "CB1\tbgm.ogg", "CT5\t1", "CT6_0\tst.png", "CT7_0\t9", "ZZ",
+                  "L3\tsecond", "ZZ", "ZZ", "<<end backlog>>"});
+    ASSERT_TRUE(b.Load(r));
+    ASSERT_EQ(b.Count(), 2);
+    EXPECT_EQ(b.Entry(0)->GetContext()->bgmFilename, "bgm.ogg");
+    EXPECT_EQ(b.Entry(0)->GetContext()->standFilenames, (std::vector<std::string>{"st.png"}));
+    EXPECT_EQ(b.Entry(1)->GetText(), "second");
+    EXPECT_EQ(b.Entry(1)->GetContext()->bgmFilename, "");
+    EXPECT_TRUE(b.Entry(1)->GetContext()->standFilenames.empty());
+    // A missing tag reads as empty or 0, not as a new record's default.
+    EXPECT_EQ(b.Entry(1)->GetContext()->fontColor, 0);
+  }
+  for (const char* rowKey : {"L1_00", "L1_+0", "L1_0 ", "L1_-0", "L5_0"}) {
+    Backlog b;
+    LineReader r({"<<begin backlog>>", "LC\t1", "CP1\t2", std::string(rowKey) + "\tv", "ZZ", "<<end backlog>>"});
+    EXPECT_FALSE(b.Load(r)) << rowKey;
+  }
+  auto load = [](size_t unknown, std::vector<std::string> known) {
+    std::vector<std::string> lines{"<<begin backlog>>"};
+    for (size_t i = 0; i < unknown; ++i) lines.push_back("k" + std::to_string(i) + "\tv");
+    lines.insert(lines.end(), known.begin(), known.end());
+    lines.insert(lines.end(), {"ZZ", "ZZ", "<<end backlog>>"});
+    Backlog b;
+    LineReader r(lines);
+    return b.Load(r);
+  };
+  const size_t cap = Backlog::kMaxEntryKeys;
+  EXPECT_TRUE(load(cap - 2, {"L3\ta", "CB1\tb"}));
+  EXPECT_TRUE(load(cap - 2, {"L3\ta", "CB1\tb", "L3\tagain", "k0\tagain"}));
+  EXPECT_FALSE(load(cap - 2, {"L3\ta", "CB1\tb", "L1_0\tc"}));
+  EXPECT_FALSE(load(cap - 1, {"CT6_3\tb", "L2\tc"}));
+}
+
 // What a save file says is capped: a huge row count, an endless entry and
 // endless entries are refused rather than allocated.
 TEST(BacklogLoad, CountsAndSizesFromTheFileAreCapped) {

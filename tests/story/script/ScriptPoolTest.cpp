@@ -284,6 +284,18 @@ TEST(Context, StoreKeysWithHolesAndMissingKeys) {
   EXPECT_EQ(zero.scriptID, 0);
 }
 
+// Plain digits take a quick path; every text must still read as parseInt reads it.
+TEST(Context, TagNumbersReadAsParseIntReadsThem) {
+  for (const std::string text : {"0", "-0", "7", "-5", "007", "123456789", "-123456789", "1234567890", "2147483647",
+                                 "-2147483648", "99999999999", "+3", " 4", "12abc", "-", "", "x", "1-2"}) {
+    std::map<std::string, std::string> tags{{"Ce3", text}, {"CF1", text}};
+    ScriptEngineContext c;
+    c.Deserialize(tags);
+    EXPECT_EQ(c.effCount, ScriptEngineInterface::parseInt(text, 0)) << text;
+    EXPECT_EQ(c.fontColor, ScriptEngineInterface::parseInt(text, 0)) << text;
+  }
+}
+
 TEST(Context, TagLinesRoundTripAndHugeCountsAreCut) {
   ScriptEngineContext c;
   c.SetStage("fg", "bg", 1, 2, {"a", "", "c"}, {10, 20, 30});
