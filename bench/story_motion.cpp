@@ -13,7 +13,6 @@
 #include <iterator>
 #include <cstring>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -24,6 +23,7 @@
 #include "runtime/display/DirtyRectList.h"
 #include "runtime/display/InitGraphics.h"
 #include "runtime/display/LayerList.h"
+#include "bench/NoisePicture.h"
 #include "runtime/image/CImage.h"
 #include "runtime/stores/VariableStore.h"
 #include "story/effects/SESnowH.h"
@@ -35,12 +35,7 @@ namespace {
 
 constexpr int kW = 800, kH = 600;
 
-void Fill(CImage& image, uint32_t seed, int alpha) {
-  std::mt19937 rng(seed);
-  auto* p = reinterpret_cast<uint32_t*>(image.Bits());
-  for (size_t i = 0, n = size_t(image.Width()) * image.Height(); i < n; ++i)
-    p[i] = (rng() & 0x00FFFFFFu) | (uint32_t(alpha < 0 ? rng() & 0xFF : alpha) << 24);
-}
+using bench_pictures::Fill;
 
 // A soft round flake of the given size, white, alpha falling to the rim.
 void Flake(CImage& image, int size) {

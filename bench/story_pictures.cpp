@@ -7,13 +7,13 @@
 #include <pixman.h>
 
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "runtime/base/Clocks.h"
 #include "runtime/display/DirtyRectList.h"
 #include "runtime/display/LayerList.h"
+#include "bench/NoisePicture.h"
 #include "runtime/image/CImage.h"
 #include "runtime/sound/SoundLevelMeter.h"
 #include "story/stage/EyeAnimater.h"
@@ -25,12 +25,7 @@ namespace {
 
 constexpr int kW = 800, kH = 600;
 
-void Fill(CImage& image, uint32_t seed, int alpha) {
-  std::mt19937 rng(seed);
-  auto* p = reinterpret_cast<uint32_t*>(image.Bits());
-  for (size_t i = 0, n = size_t(image.Width()) * image.Height(); i < n; ++i)
-    p[i] = (rng() & 0x00FFFFFFu) | (uint32_t(alpha < 0 ? rng() & 0xFF : alpha) << 24);
-}
+using bench_pictures::Fill;
 
 struct Frames {
   CImage source{kW, kH, 32}, target{kW, kH, 32}, output{kW, kH, 32}, rule{kW, kH, 8};

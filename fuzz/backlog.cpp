@@ -9,6 +9,8 @@
 #include "runtime/stores/ScriptLoad.h"
 #include "runtime/stores/ScriptSave.h"
 #include "story/engine/Backlog.h"
+#include "tests/support/LineScriptLoad.h"
+#include "tests/support/LineScriptSave.h"
 
 namespace {
 
@@ -33,30 +35,6 @@ class BytesReader : public ScriptLoad {
   size_t at_ = 0;
 };
 
-class LinesWriter : public ScriptSave {
- public:
-  bool WriteLine(const std::string& text) override {
-    lines.push_back(text);
-    return true;
-  }
-  std::vector<std::string> lines;
-};
-
-class LinesReader : public ScriptLoad {
- public:
-  explicit LinesReader(const std::vector<std::string>& lines) : lines_(lines) {}
-  bool ReadLine(std::string& line) override {
-    line.clear();
-    if (next_ >= lines_.size()) return false;
-    line = lines_[next_++];
-    return true;
-  }
-
- private:
-  const std::vector<std::string>& lines_;
-  size_t next_ = 0;
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -71,13 +49,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     e->GetRowPosition(-1);
   }
   if (!loaded) return 0;
-  LinesWriter writer;
+  LineScriptSave writer;
   if (!backlog.Save(writer, -1)) std::abort();
   // A page can grow past the cap only by merging blocks of one number; any
   // other saved block reads back.
   bool capped = false;
   for (int32_t i = 0; i < backlog.Count(); ++i) capped |= backlog.Entry(i)->GetRowCount() > Backlog::kMaxLoadedRows;
-  LinesReader again(writer.lines);
+  LineScriptLoad again(writer.lines);
   Backlog copy;
   if (!copy.Load(again) && !capped) std::abort();
   return 0;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "fuzz/FuzzArchives.h"
 #include "fuzz/FuzzFiles.h"
 #include "runtime/archive/Archives.h"
 #include "runtime/base/Clocks.h"
@@ -51,12 +52,7 @@ const char* const kKinds[] = {"Z", "v", "H", "o", "T", "", "q"};
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool ready = [] {
-    CreateArchives(fuzz_files::Directory());
-    quillmoFDConstants::SaveDirectory = fuzz_files::Directory();
-    return true;
-  }();
-  (void)ready;
+  fuzz_files::PrepareArchives();
   DirtyRectList dirty;
   LayerList list;
   list.SetDirtyRectList(&dirty);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/FuzzArchives.h"
 #include "fuzz/FuzzFiles.h"
 #include "runtime/archive/Archives.h"
 #include "runtime/archive/PazWriter.h"
@@ -43,8 +44,7 @@ std::vector<std::string> BacklogLines(ScriptEngine& e) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = [] {
-    CreateArchives(fuzz_files::Directory());
-    quillmoFDConstants::SaveDirectory = fuzz_files::Directory();
+    fuzz_files::PrepareArchives();
     std::string error;
     if (!WritePazPart(fuzz_files::Directory() + "scr.paz", Scripts(), PazWriterOptions{}, &error)) std::abort();
     if (!GetArchive(0)->Open((fuzz_files::Directory() + "scr").c_str())) std::abort();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/FuzzArchives.h"
 #include "fuzz/FuzzFiles.h"
 #include "runtime/archive/Archives.h"
 #include "runtime/archive/PazWriter.h"
@@ -16,12 +17,7 @@
 #include "story/engine/ScriptEngine.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool ready = [] {
-    CreateArchives(fuzz_files::Directory());
-    quillmoFDConstants::SaveDirectory = fuzz_files::Directory();
-    return true;
-  }();
-  (void)ready;
+  fuzz_files::PrepareArchives();
   static CMultimediaTimer timer(10, false);
 
   const std::string text(reinterpret_cast<const char*>(data), size);

@@ -1,13 +1,11 @@
 #include "menus/SceneCG.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "menus/AlbumTable.h"
 #include "menus/SceneCGView.h"
 #include "menus/SceneMainMenu.h"
 #include "platform/DebugOutput.h"
-#include "runtime/base/Clocks.h"
 #include "runtime/display/LayerList.h"
 #include "runtime/scene/SceneDriver.h"
 #include "runtime/sound/CVorbisPlayerManager.h"
@@ -105,7 +103,7 @@ void SceneCG::BuildPage() {
     thumbs_.push_back(std::make_unique<CGThumbnail>(names[starts[entry]], rect));
   }
   if (layerList) layerList->Invalidate(&fade_.backgroundLayer, nullptr);
-  built_ = true;
+  clock_.Restart();
 }
 
 void SceneCG::OnMouseAction(int x, int y, int button, bool moved) {
@@ -148,16 +146,9 @@ bool SceneCG::OnRButtonClicked() {
 }
 
 bool SceneCG::Exec() {
-  if (built_) {
-    built_ = false;
-    SetClock(scrollClock, 1);
-    lastClock_ = 0;
-  }
-  const uint32_t now = scrollClock.load();
-  if (now == lastClock_) return true;
-  const int64_t d = std::llabs(int64_t(now) - int64_t(lastClock_));
-  lastClock_ = now;
-  for (auto& t : thumbs_) t->Update(int(std::min<int64_t>(d, 255)));
+  const int ticks = clock_.Advance();
+  if (ticks == 0) return true;
+  for (auto& t : thumbs_) t->Update(ticks);
   switch (action_) {
     case kActionBack:
       page_ = std::max(page_ - 1, 0);
@@ -189,13 +180,7 @@ bool SceneCG::Shutdown() {
   if (firstShutdownPass_) {
     firstShutdownPass_ = false;
     // The page fades out as it looks now, thumbnails and all.
-    for (auto& t : thumbs_) {
-      if (!t->IsRegistered()) continue;
-      const RECT& r = t->Rect();
-      const RECT source{0, 0, r.right - r.left, r.bottom - r.top};
-      const POINT at{r.left, r.top};
-      fade_.background.AlphaBltOpacity(&t->Picture(), &source, &at, std::clamp(t->Opacity(), 0, 255));
-    }
+    for (auto& t : thumbs_) t->StampOnto(fade_.background);
     thumbs_.clear();
     if (layerList) layerList->Invalidate(&fade_.backgroundLayer, nullptr);
   }

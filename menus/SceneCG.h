@@ -14,6 +14,7 @@
 
 #include "menus/CGThumbnail.h"
 #include "menus/MenuSceneFade.h"
+#include "menus/PageFadeClock.h"
 #include "runtime/gui/GUIComponent.h"
 #include "runtime/image/CImage.h"
 #include "runtime/scene/Scene.h"
@@ -62,7 +63,6 @@ class SceneCG : public Scene {
   int pages_ = 0;
   int page_ = 0;
   int action_ = kNone;
-  uint32_t lastClock_ = 0;
-  bool built_ = false;
+  PageFadeClock clock_;
   bool firstShutdownPass_ = true;
 };

@@ -1,12 +1,10 @@
 #include "menus/SceneWallpaperMenu.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "menus/SceneMainMenu.h"
 #include "menus/SceneWallpaperSelect.h"
 #include "platform/DebugOutput.h"
-#include "runtime/base/Clocks.h"
 #include "runtime/display/LayerList.h"
 #include "runtime/scene/SceneDriver.h"
 #include "runtime/sound/CVorbisPlayerManager.h"
@@ -73,7 +71,7 @@ void SceneWallpaperMenu::BuildPage() {
     thumbs_.push_back(std::make_unique<fwmThumb>(kNames[page_ * kPerPage + i], rect));
   }
   if (layerList) layerList->Invalidate(&fade_.backgroundLayer, nullptr);
-  built_ = true;
+  clock_.Restart();
 }
 
 void SceneWallpaperMenu::OnMouseAction(int x, int y, int button, bool moved) {
@@ -113,16 +111,9 @@ bool SceneWallpaperMenu::OnRButtonClicked() {
 }
 
 bool SceneWallpaperMenu::Exec() {
-  if (built_) {
-    built_ = false;
-    SetClock(scrollClock, 1);
-    lastClock_ = 0;
-  }
-  const uint32_t now = scrollClock.load();
-  if (now == lastClock_) return true;
-  const int64_t d = std::llabs(int64_t(now) - int64_t(lastClock_));
-  lastClock_ = now;
-  for (auto& t : thumbs_) t->Fade(int(std::min<int64_t>(d, 255)));
+  const int ticks = clock_.Advance();
+  if (ticks == 0) return true;
+  for (auto& t : thumbs_) t->Fade(ticks);
   switch (action_) {
     case kActionPrev:
       page_ = (page_ + kPages - 1) % kPages;
@@ -153,13 +144,7 @@ bool SceneWallpaperMenu::Init() {
 bool SceneWallpaperMenu::Shutdown() {
   if (firstShutdownPass_) {
     firstShutdownPass_ = false;
-    for (auto& t : thumbs_) {
-      if (!t->IsRegistered()) continue;
-      const RECT& r = t->Rect();
-      const RECT source{0, 0, r.right - r.left, r.bottom - r.top};
-      const POINT at{r.left, r.top};
-      fade_.background.AlphaBltOpacity(&t->Picture(), &source, &at, std::clamp(t->Opacity(), 0, 255));
-    }
+    for (auto& t : thumbs_) t->StampOnto(fade_.background);
     thumbs_.clear();
     if (layerList) layerList->Invalidate(&fade_.backgroundLayer, nullptr);
   }

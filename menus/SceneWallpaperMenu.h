@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "menus/MenuSceneFade.h"
+#include "menus/PageFadeClock.h"
 #include "menus/fwmThumb.h"
 #include "runtime/gui/GUIComponent.h"
 #include "runtime/image/CImage.h"
@@ -60,7 +61,6 @@ class SceneWallpaperMenu : public Scene {
   std::vector<std::unique_ptr<fwmThumb>> thumbs_;
   int page_ = 0;
   int action_ = kNone;
-  uint32_t lastClock_ = 0;
-  bool built_ = false;
+  PageFadeClock clock_;
   bool firstShutdownPass_ = true;
 };

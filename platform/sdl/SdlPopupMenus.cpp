@@ -11,6 +11,7 @@
 
 #include "platform/FrameMapping.h"
 #include "platform/GlyphSource.h"
+#include "platform/sdl/SdlGlyphPen.h"
 #include "platform/sdl/SdlWindow.h"
 
 namespace platform {
@@ -57,53 +58,30 @@ struct Canvas {
   }
   void Blend(int x, int y, uint32_t colour, int level) {
     if (x < 0 || y < 0 || x >= width || y >= height || level <= 0) return;
-    const int a = std::min(256, level * 64);
     uint32_t& d = pixels[static_cast<size_t>(y * width + x)];
-    uint32_t out = 0xFF000000u;
-    for (int shift = 0; shift < 24; shift += 8) {
-      const int dc = (d >> shift) & 0xFF, sc = (colour >> shift) & 0xFF;
-      out |= static_cast<uint32_t>(dc + (sc - dc) * a / 256) << shift;
-    }
-    d = out;
+    d = SdlGlyphPen::Blend(d, colour, level);
   }
 };
 
 class MenuText {
  public:
-  MenuText() { face_ = CurrentGlyphSource().OpenFace("ＭＳ Ｐゴシック", kCellHeight, 400); }
-  int Ascent() const { return face_ ? face_->Metrics().ascent : kCellHeight; }
+  MenuText() : pen_(kCellHeight) {}
+  int Ascent() const { return pen_.Ascent(kCellHeight); }
   int Width(const std::string& text) {
     int w = 0;
-    for (uint32_t c : Characters(text, nullptr)) w += Advance(c);
+    for (uint32_t c : Characters(text, nullptr)) w += pen_.Advance(c);
     return w;
   }
   void Draw(Canvas& canvas, int x, int baseline, const std::string& text, uint32_t colour) {
     for (uint32_t c : Characters(text, nullptr)) {
-      if (!face_) break;
-      GlyphMetrics m;
-      const uint32_t size = face_->Glyph(c, m, nullptr, 0);
-      if (size > 0) {
-        buffer_.resize(size);
-        face_->Glyph(c, m, buffer_.data(), size);
-        const uint32_t pitch = (m.blackBoxX + 3) & ~3u;
-        for (uint32_t row = 0; row < m.blackBoxY; ++row)
-          for (uint32_t col = 0; col < m.blackBoxX; ++col)
-            canvas.Blend(x + m.originX + static_cast<int>(col), baseline - m.originY + static_cast<int>(row), colour,
-                         buffer_[row * pitch + col]);
-      }
-      x += m.cellIncX > 0 ? m.cellIncX : kCellHeight / 2;
+      if (!pen_.HasFace()) break;
+      pen_.Draw(c, x, baseline, [&](int px, int py, int level) { canvas.Blend(px, py, colour, level); });
+      x += pen_.Advance(c);
     }
   }
 
  private:
-  int Advance(uint32_t c) {
-    if (!face_) return kCellHeight / 2;
-    GlyphMetrics m;
-    face_->Glyph(c, m, nullptr, 0);
-    return m.cellIncX > 0 ? m.cellIncX : kCellHeight / 2;
-  }
-  std::unique_ptr<GlyphFace> face_;
-  std::vector<uint8_t> buffer_;
+  SdlGlyphPen pen_;
 };
 
 struct Level {

@@ -11,6 +11,7 @@
 #include "platform/GlyphSource.h"
 #include "platform/OutsideEnd.h"
 #include "platform/SjisText.h"
+#include "platform/sdl/SdlGlyphPen.h"
 #include "platform/sdl/SdlSurface.h"
 #include "platform/sdl/SdlWindow.h"
 
@@ -89,14 +90,8 @@ class Picture {
   // A coverage level 0..4 of colour over the pixel, kept within clip.
   void Blend(int x, int y, uint32_t colour, int level, const RECT& clip) {
     if (level <= 0 || !Inside(clip, POINT{x, y})) return;
-    const int a = std::min(256, level * 64);
     uint32_t& d = pixels_[static_cast<size_t>(y * kFrameWidth + x)];
-    uint32_t out = 0xFF000000u;
-    for (int shift = 0; shift < 24; shift += 8) {
-      const int dc = (d >> shift) & 0xFF, sc = (colour >> shift) & 0xFF;
-      out |= static_cast<uint32_t>(dc + (sc - dc) * a / 256) << shift;
-    }
-    d = out;
+    d = SdlGlyphPen::Blend(d, colour, level);
   }
   const uint8_t* Bytes() const { return reinterpret_cast<const uint8_t*>(pixels_.data()); }
 
@@ -106,33 +101,21 @@ class Picture {
 
 class PromptText {
  public:
-  PromptText() : face_(CurrentGlyphSource().OpenFace("ＭＳ Ｐゴシック", kCellHeight, 400)) {}
+  PromptText() : pen_(kCellHeight) {}
   int Width(const std::string& sjis) {
     int w = 0;
-    ForEach(sjis, [&](uint32_t c) { w += Advance(c); });
+    ForEach(sjis, [&](uint32_t c) { w += pen_.Advance(c); });
     return w;
   }
   // Draws at the pen (left, baseline); returns the pen after it.
   int Draw(Picture& picture, int x, int baseline, const std::string& sjis, uint32_t colour, const RECT& clip) {
     ForEach(sjis, [&](uint32_t c) {
-      if (face_) {
-        GlyphMetrics m;
-        const uint32_t size = face_->Glyph(c, m, nullptr, 0);
-        if (size > 0) {
-          buffer_.resize(size);
-          face_->Glyph(c, m, buffer_.data(), size);
-          const uint32_t pitch = (m.blackBoxX + 3) & ~3u;
-          for (uint32_t row = 0; row < m.blackBoxY; ++row)
-            for (uint32_t col = 0; col < m.blackBoxX; ++col)
-              picture.Blend(x + m.originX + static_cast<int>(col), baseline - m.originY + static_cast<int>(row), colour,
-                            buffer_[row * pitch + col], clip);
-        }
-      }
-      x += Advance(c);
+      pen_.Draw(c, x, baseline, [&](int px, int py, int level) { picture.Blend(px, py, colour, level, clip); });
+      x += pen_.Advance(c);
     });
     return x;
   }
-  int Ascent() const { return face_ ? face_->Metrics().ascent : kCellHeight - 3; }
+  int Ascent() const { return pen_.Ascent(kCellHeight - 3); }
 
  private:
   template <typename F>
@@ -147,14 +130,7 @@ class PromptText {
       }
     }
   }
-  int Advance(uint32_t c) {
-    if (!face_) return kCellHeight / 2;
-    GlyphMetrics m;
-    face_->Glyph(c, m, nullptr, 0);
-    return m.cellIncX > 0 ? m.cellIncX : kCellHeight / 2;
-  }
-  std::unique_ptr<GlyphFace> face_;
-  std::vector<uint8_t> buffer_;
+  SdlGlyphPen pen_;
 };
 
 class Session {

@@ -44,6 +44,7 @@
 #include "story/engine/SceneGame.h"
 #include "story/engine/ScriptEngine.h"
 #include "story/stage/StoryPictureObjects.h"
+#include "tests/demo/DemoPasses.h"
 #include "tests/support/HeadlessProgram.h"
 
 namespace {
@@ -136,8 +137,8 @@ class DemoReplay : public HeadlessProgram {
     Driver(Play& r, DemoReplay& t) : run(r), test(t) {}
     Play& run;
     DemoReplay& test;
-    bool scripted = false;
-    int pass = 0, phaseStart = 0, phase = 0;
+    DemoPasses passes;
+    int phaseStart = 0, phase = 0;
     bool storySeen = false;
     int state = -1, inState = 0, stop = 0;
     SceneGame* story = nullptr;
@@ -146,17 +147,11 @@ class DemoReplay : public HeadlessProgram {
     SceneGame* loaded = nullptr;
     std::string saveFile;
 
-    void Click(platform::HeadlessWindow& w, POINT at) {
-      const LPARAM l = MAKELPARAM(at.x, at.y);
-      w.Script(WM_MOUSEMOVE, 0, l);
-      w.Script(WM_LBUTTONDOWN, MK_LBUTTON, l);
-      w.Script(WM_LBUTTONUP, 0, l);
-      scripted = true;
-    }
+    void Click(platform::HeadlessWindow& w, POINT at) { passes.Click(w, at); }
     void Enter(platform::HeadlessWindow& w) {
       w.Script(WM_KEYDOWN, VK_RETURN, MakeKeyData(0x1C, false, false, false));
       w.Script(WM_KEYUP, VK_RETURN, MakeKeyData(0x1C, true, true, false));
-      scripted = true;
+      passes.Scripted();
     }
     void End(platform::HeadlessWindow& w, const std::string& failure = "") {
       if (!failure.empty() && run.failure.empty()) run.failure = failure;
@@ -180,18 +175,9 @@ class DemoReplay : public HeadlessProgram {
     const std::map<std::string, std::string>* golden = nullptr;
 
     void Call(platform::HeadlessWindow& w) {
-      if (scripted) {  // the same pass, after the input was taken
-        scripted = false;
-        return;
-      }
-      if (pass == 0) {
-        if (multimediaTimer != nullptr) multimediaTimer->Stop();
-        // The window has the focus, as a player's window has when it is clicked.
-        w.Script(WM_ACTIVATE, WA_ACTIVE);
-        scripted = true;
-      }
-      if (multimediaTimer != nullptr) multimediaTimer->Advance(10);
-      if (++pass > kMaxPasses) return End(w, "the story did not end within the passes allowed");
+      if (!passes.Begin(w)) return;
+      const int pass = passes.Count();
+      if (pass > kMaxPasses) return End(w, "the story did not end within the passes allowed");
       SceneGame* game = dynamic_cast<SceneGame*>(currentScene);
       if (game == nullptr || game->GetEngine() == nullptr) {
         if (storySeen && nextScene == nullptr) {

@@ -26,6 +26,7 @@
 #include "story/engine/SceneGame.h"
 #include "story/engine/ScriptEngine.h"
 #include "story/stage/StoryPictureObjects.h"
+#include "tests/demo/DemoPasses.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/HeadlessProgram.h"
 
@@ -50,17 +51,7 @@ class DemoSaveScreen : public HeadlessProgram {
 
   enum Step { kMenus, kStory, kSaving, kFullDisk, kToScenarioMenu, kLoading, kLoaded, kDone };
 
-  void Click(platform::HeadlessWindow& w, POINT at, bool twice = false) {
-    const LPARAM l = MAKELPARAM(at.x, at.y);
-    w.Script(WM_MOUSEMOVE, 0, l);
-    w.Script(WM_LBUTTONDOWN, MK_LBUTTON, l);
-    w.Script(WM_LBUTTONUP, 0, l);
-    if (twice) {
-      w.Script(WM_LBUTTONDBLCLK, MK_LBUTTON, l);
-      w.Script(WM_LBUTTONUP, 0, l);
-    }
-    scripted = true;
-  }
+  void Click(platform::HeadlessWindow& w, POINT at, bool twice = false) { passes.Click(w, at, twice); }
   void Finish(platform::HeadlessWindow& w, const std::string& why = "") {
     if (!why.empty() && failure.empty()) failure = why;
     w.whenEmpty = nullptr;
@@ -85,17 +76,8 @@ class DemoSaveScreen : public HeadlessProgram {
   }
 
   void Call(platform::HeadlessWindow& w) {
-    if (scripted) {
-      scripted = false;
-      return;
-    }
-    if (pass == 0) {
-      if (multimediaTimer != nullptr) multimediaTimer->Stop();
-      w.Script(WM_ACTIVATE, WA_ACTIVE);
-      scripted = true;
-    }
-    if (multimediaTimer != nullptr) multimediaTimer->Advance(10);
-    if (++pass > kMaxPasses) return Finish(w, "the run did not end within the passes allowed");
+    if (!passes.Begin(w)) return;
+    if (passes.Count() > kMaxPasses) return Finish(w, "the run did not end within the passes allowed");
     const std::string slot = quillmoFDConstants::SaveDirectory + "embr0013";
     switch (step) {
       case kMenus:
@@ -175,8 +157,9 @@ class DemoSaveScreen : public HeadlessProgram {
   }
 
   Step step = kMenus;
-  bool scripted = false, saveAsked = false, fullAsked = false;
-  int pass = 0, waited = 0, clicks = 0, loadPage = -1;
+  DemoPasses passes;
+  bool saveAsked = false, fullAsked = false;
+  int waited = 0, clicks = 0, loadPage = -1;
   long differing = -1;
   std::string failure, savedHead, afterFullDisk, afterFullDiskThumbnail;
   CImage savedFrame{800, 600, 32};

@@ -16,17 +16,6 @@ source "$(dirname "$0")/lib/session.sh"
 e2e_require Xvfb xdotool xwininfo
 e2e_start_xvfb
 
-# The message box: a top-level window titled like the game but of no class.
-find_box() {
-  box=""
-  for _ in $(seq 100); do
-    box="$(xwininfo -root -children | awk '/"Emberwick": \(\)/ { print $1; exit }')"
-    [ -n "$box" ] && return 0
-    sleep 0.1
-  done
-  fail "no close question"
-}
-
 # 1. A close with keys held, answered Yes.
 start_player
 settled_window
@@ -35,7 +24,7 @@ xdotool mousemove --window "$window" 400 300
 sleep 0.3
 xdotool keydown alt
 xdotool key F4
-find_box
+find_box "the close question"
 # Behind the question, for the window: Ctrl goes down, the menu key is
 # pressed, Alt comes up. They are handled after the answer.
 xdotool keydown --window "$window" ctrl

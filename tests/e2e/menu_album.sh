@@ -45,15 +45,6 @@ portal_pid=$!
 extra_pids+=($portal_pid)
 sleep 0.3
 
-find_box() {
-  box=""
-  for _ in $(seq 100); do
-    box="$(xwininfo -root -children | awk '/"Emberwick": \(\)/ { print $1; exit }')"
-    [ -n "$box" ] && return 0
-    sleep 0.1
-  done
-  fail "no message box: $1"
-}
 close_box() {
   xdotool windowfocus "$box" 2>/dev/null
   xdotool key --window "$box" Return

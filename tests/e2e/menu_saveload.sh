@@ -10,18 +10,11 @@ build_dir="$1"
 source "$(dirname "$0")/lib/session.sh"
 e2e_require Xvfb xdotool import convert compare
 e2e_start_xvfb
-export QUILLMO_DEBUG=1
-click_at() { xdotool mousemove --window "$window" "$1" "$2"; sleep 0.1; xdotool click 1; }
 double_at() { xdotool mousemove --window "$window" "$1" "$2"; sleep 0.1; xdotool click --repeat 2 --delay 80 1; }
 slot3=(203 394)  # the middle of slot 3
 
-start_player
-settled_window
-click_at 450 376  # シナリオ
-settle
-click_at 440 470  # the fourth scenario's board
-sleep 0.7
-click_at 640 348  # Start
+start_debug_player
+start_scenario 440 470  # the fourth scenario
 wait_for 'route = 0' 20
 sleep 2
 click_at 400 300  # the first message completes

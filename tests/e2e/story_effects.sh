@@ -9,17 +9,9 @@ build_dir="$1"
 source "$(dirname "$0")/lib/session.sh"
 e2e_require Xvfb xdotool import convert compare
 e2e_start_xvfb
-# The story's lines show where it stands.
-export QUILLMO_DEBUG=1
-start_player
-settled_window
-click_at() { xdotool mousemove --window "$window" "$1" "$2"; sleep 0.1; xdotool click 1; }
+start_debug_player
 
-click_at 450 376  # シナリオ
-settle
-click_at 352 120  # the second scenario's board
-sleep 0.7
-click_at 640 348  # Start
+start_scenario 352 120  # the second scenario
 wait_for 'bg_lanternstreet.ani' 10
 # Clicks through the first two messages and their stage changes until the snow starts.
 for _ in $(seq 30); do

@@ -10,10 +10,7 @@ build_dir="$1"
 source "$(dirname "$0")/lib/session.sh"
 e2e_require Xvfb xdotool import convert compare
 e2e_start_xvfb
-# The story's lines show where it stands.
-export QUILLMO_DEBUG=1
-start_player
-settled_window
+start_debug_player
 xdotool mousemove --window "$window" 20 590
 sleep 0.5
 

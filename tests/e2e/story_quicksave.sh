@@ -9,18 +9,8 @@ build_dir="$1"
 source "$(dirname "$0")/lib/session.sh"
 e2e_require Xvfb xdotool import convert compare identify iconv
 e2e_start_xvfb
-export QUILLMO_DEBUG=1
-start_player
-click_at() { xdotool mousemove --window "$window" "$1" "$2"; sleep 0.1; xdotool click 1; }
-
-settled_window
-click_at 450 376  # シナリオ
-settle
-click_at 200 440  # the first scenario's board
-sleep 0.7
-click_at 640 348  # Start
-wait_for 'scene = street' 20
-sleep 1.5
+start_debug_player
+start_first_scenario
 click_at 400 300  # the first message completes; its click wait
 sleep 1
 xdotool mousemove --window "$window" 20 590

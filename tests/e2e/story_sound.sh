@@ -12,21 +12,8 @@ e2e_require Xvfb xdotool import convert compare python3
 e2e_start_xvfb
 export SDL_AUDIODRIVER=disk
 export SDL_DISKAUDIOFILE="$work/audio.raw"
-export QUILLMO_DEBUG=1
-start_player
-click_at() { xdotool mousemove --window "$window" "$1" "$2"; sleep 0.1; xdotool click 1; }
-story_click() { click_at 400 300; sleep "${1:-0.4}"; }
-click_until() {
-  for _ in $(seq "$2"); do logged "$1" && return 0; story_click; done
-  logged "$1" || fail "no '$1' after $2 clicks"
-}
-
-settled_window
-click_at 450 376  # シナリオ
-settle
-click_at 200 440  # the first scenario's board
-sleep 0.7
-click_at 640 348  # Start
+start_debug_player
+start_scenario 200 440  # the first scenario
 wait_for 'scene = street' 20
 wait_for 'PLAY BGM_01a.ogg:BGM_01.ogg' 5
 # The menu's music has faded by now; from here on the mix is the story's.

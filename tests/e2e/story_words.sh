@@ -10,19 +10,7 @@ build_dir="$1"
 source "$(dirname "$0")/lib/session.sh"
 e2e_require Xvfb xdotool import convert compare
 e2e_start_xvfb
-# The story's lines show where it stands.
-export QUILLMO_DEBUG=1
-start_player
-click_at() { xdotool mousemove --window "$window" "$1" "$2"; sleep 0.1; xdotool click 1; }
-# The player's click in the middle of the scene: completes typing, then advances.
-story_click() { click_at 400 300; sleep "${1:-0.4}"; }
-# Clicks until the line appears (at most n clicks).
-click_until() {
-  for _ in $(seq "$2"); do logged "$1" && return 0; story_click; done
-  logged "$1" || fail "no '$1' after $2 clicks"
-}
-
-settled_window
+start_debug_player
 
 click_at 450 376  # シナリオ
 settle

@@ -37,15 +37,7 @@ AlbumWorld::AlbumWorld() {
   backgroundArchive = backgrounds_.get();
   outerLookup = archiveLookup;
   archiveLookup = Lookup;
-  for (CImage* image : {&frame_, &from_, &to_}) image->Create(800, 600, 32);
-  frameImage = &frame_;
-  transitionWorkImages[0] = &from_;
-  transitionWorkImages[1] = &to_;
-  pages_ = std::make_unique<ScreenPages>(layerList);
-  screenPages = pages_.get();
-  transition_.SetDisplayList(layerList);
-  transition_.SetPictures(&from_, &to_, &frame_);
-  ctr2 = &transition_;
+  screen_.Install(layerList, {.transition = true});
   viewedCGList = &viewed_;
   viewed_.SetNormalize(true);
   SetClock(transitionClock, 0);
@@ -55,11 +47,7 @@ AlbumWorld::~AlbumWorld() {
   // Scenes left with the driver hold stages and layers: they go first.
   ResetSceneDriver();
   viewedCGList = nullptr;
-  ctr2 = nullptr;
-  screenPages = nullptr;
-  pages_.reset();
-  frameImage = nullptr;
-  transitionWorkImages[0] = transitionWorkImages[1] = nullptr;
+  screen_.Uninstall();
   archiveLookup = outerLookup;
   backgroundArchive = nullptr;
 }

@@ -8,13 +8,12 @@
 #include <vector>
 
 #include "platform/Win32Types.h"
-#include "runtime/display/ScreenPages.h"
 #include "runtime/image/CImage.h"
 #include "runtime/io/FileStream.h"
 #include "runtime/scene/Scene.h"
-#include "story/stage/CTransition2.h"
 #include "story/stage/ViewedCGList.h"
 #include "tests/menus/TitleMenuWorld.h"
+#include "tests/story/StageScreen.h"
 
 namespace menus_test {
 
@@ -33,7 +32,7 @@ class AlbumWorld {
 
   TitleMenuWorld& Menu() { return menu_; }
   ViewedCGList& Viewed() { return viewed_; }
-  CTransition2& Transition() { return transition_; }
+  CTransition2& Transition() { return screen_.transition; }
   std::string SystemFolder() const { return menu_.SystemFolder(); }
   std::string BackgroundFolder() const { return background_; }
 
@@ -51,9 +50,7 @@ class AlbumWorld {
   TitleMenuWorld menu_;
   std::string background_;
   std::unique_ptr<FileStream> backgrounds_;
-  CImage frame_, from_, to_;
-  std::unique_ptr<ScreenPages> pages_;
-  CTransition2 transition_;
+  StageScreen screen_;
   ViewedCGList viewed_;
 };
 

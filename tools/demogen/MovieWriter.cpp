@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "tools/demogen/PictureDescription.h"
+#include "tools/demogen/DescriptionReader.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -233,17 +233,7 @@ std::vector<uint8_t> MovieWriter::Make(int width, int height, double seconds, st
 }
 
 bool MovieWriter::Run(const std::string& descriptionPath, const std::string& outDir, std::string& error) {
-  std::ifstream in(descriptionPath);
-  if (!in) return (error = "cannot read " + descriptionPath), false;
-  std::string line;
-  std::vector<std::string> w;
-  for (int number = 1; std::getline(in, line); ++number) {
-    auto fail = [&](const std::string& what) {
-      error = descriptionPath + ": line " + std::to_string(number) + ": " + what;
-      return false;
-    };
-    if (!SplitWords(line, w)) return fail("open quote");
-    if (w.empty()) continue;
+  const auto readLine = [&](const std::vector<std::string>& w, const DescriptionReader::Fail& fail) {
     if (w[0] != "movie" || w.size() != 5) return fail("unknown line");
     const int width = std::atoi(w[2].c_str()), height = std::atoi(w[3].c_str());
     const double seconds = std::atof(w[4].c_str());
@@ -259,6 +249,7 @@ bool MovieWriter::Run(const std::string& descriptionPath, const std::string& out
       if (!out.flush()) return fail("cannot write " + path);
     }
     if (std::rename(temporary.c_str(), path.c_str()) != 0) return fail("cannot write " + path);
-  }
-  return true;
+    return true;
+  };
+  return DescriptionReader::ForEachLine(descriptionPath, error, readLine);
 }

@@ -4,9 +4,8 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 
-#include "tools/demogen/PictureDescription.h"
+#include "tools/demogen/DescriptionReader.h"
 
 namespace {
 constexpr double kTwoPi = 6.283185307179586;
@@ -26,21 +25,8 @@ double MusicScore::NoteFrequency(const std::string& name) {
 }
 
 bool MusicScore::Load(const std::string& path, std::string& error) {
-  std::ifstream in(path);
-  if (!in) {
-    error = "cannot read " + path;
-    return false;
-  }
-  std::string line;
-  std::vector<std::string> w;
   auto num = [](const std::string& s) { return std::atof(s.c_str()); };
-  for (int number = 1; std::getline(in, line); ++number) {
-    auto fail = [&](const std::string& what) {
-      error = path + ": line " + std::to_string(number) + ": " + what;
-      return false;
-    };
-    if (!SplitWords(line, w)) return fail("open quote");
-    if (w.empty()) continue;
+  const auto readLine = [&](const std::vector<std::string>& w, const DescriptionReader::Fail& fail) {
     const std::string& k = w[0];
     auto notesFrom = [&](size_t first, std::vector<double>& out) {
       for (size_t i = first; i < w.size(); ++i) {
@@ -71,7 +57,9 @@ bool MusicScore::Load(const std::string& path, std::string& error) {
     } else {
       return fail("cannot read step " + k);
     }
-  }
+    return true;
+  };
+  if (!DescriptionReader::ForEachLine(path, error, readLine)) return false;
   if (rate_ < 8000 || rate_ > 96000 || tempo_ <= 0 || length_ <= 0 || peak_ <= 0 || peak_ > 1) {
     error = path + ": rate, tempo, length or peak out of range";
     return false;

@@ -4,11 +4,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 #include "tools/demogen/OggVorbisWriter.h"
-#include "tools/demogen/PictureDescription.h"
+#include "tools/demogen/DescriptionReader.h"
 
 namespace {
 
@@ -256,17 +255,7 @@ std::vector<float> SoundClips::Voice(double pitch, unsigned seed, const std::vec
 }
 
 bool SoundClips::Run(const std::string& descriptionPath, const std::string& outDir, std::string& error) {
-  std::ifstream in(descriptionPath);
-  if (!in) return (error = "cannot read " + descriptionPath), false;
-  std::string line;
-  std::vector<std::string> w;
-  for (int number = 1; std::getline(in, line); ++number) {
-    auto fail = [&](const std::string& what) {
-      error = descriptionPath + ": line " + std::to_string(number) + ": " + what;
-      return false;
-    };
-    if (!SplitWords(line, w)) return fail("open quote");
-    if (w.empty()) continue;
+  const auto readLine = [&](const std::vector<std::string>& w, const DescriptionReader::Fail& fail) {
     if (w[0] == "effect" && w.size() == 4) {
       const std::vector<float> samples = Effect(w[2], std::atof(w[3].c_str()));
       if (samples.empty()) return fail("unknown effect or length");
@@ -284,6 +273,7 @@ bool SoundClips::Run(const std::string& descriptionPath, const std::string& outD
     } else {
       return fail("unknown line");
     }
-  }
-  return true;
+    return true;
+  };
+  return DescriptionReader::ForEachLine(descriptionPath, error, readLine);
 }

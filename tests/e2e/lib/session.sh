@@ -112,3 +112,48 @@ above() { awk -v c="$1" -v t="$2" 'BEGIN { exit !(c > t) }'; }
 # Fades take 64 ticks each way; a scene change is one fade out and one in.
 settle() { sleep 2.5; }
 below() { awk -v c="$1" -v t="$2" 'BEGIN { exit !(c < t) }'; }
+
+# A left click at x y of the client area.
+click_at() { xdotool mousemove --window "$window" "$1" "$2"; sleep 0.1; xdotool click 1; }
+# The player's click in the middle of the scene: completes typing, then
+# advances; then waits $1 seconds (0.4).
+story_click() { click_at 400 300; sleep "${1:-0.4}"; }
+# Clicks until the line $1 appears in the log (at most $2 clicks).
+click_until() {
+  for _ in $(seq "$2"); do logged "$1" && return 0; story_click; done
+  logged "$1" || fail "no '$1' after $2 clicks"
+}
+# From the title screen: シナリオ, the scenario board at x y, Start.
+start_scenario() {
+  click_at 450 376  # シナリオ
+  settle
+  click_at "$1" "$2"
+  sleep 0.7
+  click_at 640 348  # Start
+}
+# The first scenario, up to its street scene standing.
+start_first_scenario() {
+  start_scenario 200 440
+  wait_for 'scene = street' 20
+  sleep 1.5
+}
+
+# The message box: a top-level window titled like the game but of no class.
+# $1 says which box, for the failure.
+find_box() {
+  box=""
+  for _ in $(seq 100); do
+    box="$(xwininfo -root -children | awk '/"Emberwick": \(\)/ { print $1; exit }')"
+    [ -n "$box" ] && return 0
+    sleep 0.1
+  done
+  fail "no message box: $1"
+}
+
+# The player with its debug lines on (they tell where a story stands), up to
+# its window standing.
+start_debug_player() {
+  export QUILLMO_DEBUG=1
+  start_player
+  settled_window
+}

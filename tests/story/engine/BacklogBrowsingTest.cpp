@@ -27,6 +27,7 @@
 #include "story/engine/ScriptEngine.h"
 #include "story/message/MessagePanel.h"
 #include "tests/runtime/text/SyntheticGlyphSource.h"
+#include "tests/story/StageScreen.h"
 #include "tests/story/StoryFixture.h"
 #include "tests/story/message/PanelFixture.h"
 
@@ -91,12 +92,7 @@ class BacklogBrowsing : public ScriptArchiveTest {
     savedList_ = layerList;
     layerList = &list;
     gui.SetLayerList(&list);
-    for (CImage* image : {&frame, &from, &to}) image->Create(800, 600, 32);
-    frameImage = &frame;
-    transitionWorkImages[0] = &from;
-    transitionWorkImages[1] = &to;
-    pages = std::make_unique<ScreenPages>(&list);
-    screenPages = pages.get();
+    screen.Install(&list);
     settings = std::make_unique<quillmoFDParameters>(dir.Path());
     settings->SetMessageSpeedTBR(0);
     settings->SetMessageSpeedRead(0);
@@ -114,10 +110,7 @@ class BacklogBrowsing : public ScriptArchiveTest {
     currentScene = nullptr;
     mainWindow = savedWindow_;
     parameters = nullptr;
-    screenPages = nullptr;
-    pages.reset();
-    frameImage = nullptr;
-    transitionWorkImages[0] = transitionWorkImages[1] = nullptr;
+    screen.Uninstall();
     layerList = savedList_;
     ScriptArchiveTest::TearDown();
   }
@@ -167,7 +160,7 @@ class BacklogBrowsing : public ScriptArchiveTest {
     ASSERT_EQ(engine->GetState(), SEST_BACKLOG);
   }
   uint32_t ShownBackground() const {
-    return *reinterpret_cast<uint32_t*>(pages->PageImage(pages->FrontIndex())->GetPixelAddress(400, 100)) & 0xFFFFFF;
+    return *reinterpret_cast<uint32_t*>(screen.pages->PageImage(screen.pages->FrontIndex())->GetPixelAddress(400, 100)) & 0xFFFFFF;
   }
   static uint32_t Pixel(uint32_t colorRef) { return StoryColor::FromColorRef(colorRef).Pixel(0) & 0xFFFFFF; }
   int Called(const std::string& call) const {
@@ -180,8 +173,7 @@ class BacklogBrowsing : public ScriptArchiveTest {
   DirtyRectList dirty;
   LayerList list;
   GUIManager gui;
-  CImage frame, from, to;
-  std::unique_ptr<ScreenPages> pages;
+  StageScreen screen;
   std::unique_ptr<quillmoFDParameters> settings;
   platform::HeadlessWindow window{[] { return uint64_t{0}; }};
   CountingScene scene;

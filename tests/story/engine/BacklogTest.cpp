@@ -9,39 +9,11 @@
 #include "runtime/stores/ScriptSave.h"
 #include "story/engine/Backlog.h"
 #include "story/script/ScriptEngineContext.h"
+#include "tests/support/LineScriptLoad.h"
+#include "tests/support/LineScriptSave.h"
 #include "tests/support/TempDir.h"
 
 namespace {
-
-// Lines written, and a writer that fails from a given line on.
-class LineWriter : public ScriptSave {
- public:
-  explicit LineWriter(int failAt = -1) : failAt_(failAt) {}
-  bool WriteLine(const std::string& text) override {
-    if (failAt_ >= 0 && static_cast<int>(lines.size()) >= failAt_) return false;
-    lines.push_back(text);
-    return true;
-  }
-  std::vector<std::string> lines;
-
- private:
-  int failAt_;
-};
-
-class LineReader : public ScriptLoad {
- public:
-  explicit LineReader(std::vector<std::string> lines) : lines_(std::move(lines)) {}
-  bool ReadLine(std::string& line) override {
-    line.clear();
-    if (next_ >= lines_.size()) return false;
-    line = lines_[next_++];
-    return true;
-  }
-
- private:
-  std::vector<std::string> lines_;
-  size_t next_ = 0;
-};
 
 ScriptEngineContext Context(int panelMode, const std::string& bgm = "") {
   ScriptEngineContext c;
@@ -56,7 +28,7 @@ void AddMessages(Backlog& b, int n, int panelMode = 1) {
 }
 
 std::vector<std::string> RoundTripLines(const Backlog& b, int limit = -1) {
-  LineWriter w;
+  LineScriptSave w;
   EXPECT_TRUE(b.Save(w, limit));
   return w.lines;
 }
@@ -163,7 +135,7 @@ TEST(BacklogSave, AFailedWriteEndsTheSaveWithFalse) {
   AddMessages(b, 3);
   const size_t all = RoundTripLines(b).size();
   for (size_t failAt : {size_t{0}, size_t{1}, all / 2, all - 1}) {
-    LineWriter w(static_cast<int>(failAt));
+    LineScriptSave w(static_cast<int>(failAt));
     EXPECT_FALSE(b.Save(w, -1)) << failAt;
     EXPECT_EQ(w.lines.size(), failAt);
   }
@@ -176,7 +148,7 @@ TEST(BacklogLoad, GivesBackWhatWasSavedLessTheNewestEntry) {
   b.Add("r0.ogg", "Ann", "row zero", 5, 10, &novel);
   b.Add("r1.ogg", "Bo", "row one", 5, 62, &novel);
   AddMessages(b, 1);  // the message the save stood at
-  LineReader r(RoundTripLines(b));
+  LineScriptLoad r(RoundTripLines(b));
   Backlog loaded;
   ASSERT_TRUE(loaded.Load(r));
   ASSERT_EQ(loaded.Count(), 3);
@@ -232,12 +204,12 @@ TEST(BacklogLoad, BrokenBlocks) {
   for (const Case& k : cases) {
     Backlog b;
     b.Add("", "", "old", 1, 0, &c);
-    LineReader r(k.lines);
+    LineScriptLoad r(k.lines);
     EXPECT_EQ(b.Load(r), k.result) << k.name;
     EXPECT_EQ(b.Count(), k.count) << k.name;
   }
   Backlog b;
-  LineReader r({"<<begin backlog>>", "L3\tfirst", "L3\tsecond", "ZZ", "ZZ", "<<end backlog>>"});
+  LineScriptLoad r({"<<begin backlog>>", "L3\tfirst", "L3\tsecond", "ZZ", "ZZ", "<<end backlog>>"});
   ASSERT_TRUE(b.Load(r));
   EXPECT_EQ(b.Entry(0)->GetText(), "second");
 }
@@ -286,7 +258,7 @@ TEST(BacklogLoad, EachEntryReadsOnlyItsOwnKeys) {
 TEST(BacklogLoad, CountsAndSizesFromTheFileAreCapped) {
   {
     Backlog b;
-    LineReader r({"<<begin backlog>>", "LC\t2147483647", "CP1\t2", "L1_0\t", "ZZ", "<<end backlog>>"});
+    LineScriptLoad r({"<<begin backlog>>", "LC\t2147483647", "CP1\t2", "L1_0\t", "ZZ", "<<end backlog>>"});
     EXPECT_FALSE(b.Load(r));
     EXPECT_EQ(b.Count(), 0);
   }
@@ -296,7 +268,7 @@ TEST(BacklogLoad, CountsAndSizesFromTheFileAreCapped) {
       for (const char* k : {"L1_", "L2_", "L3_", "L4_"}) lines.push_back(k + std::to_string(i) + "\t1");
     lines.insert(lines.end(), {"ZZ", "ZZ", "<<end backlog>>"});
     Backlog b;
-    LineReader r(lines);
+    LineScriptLoad r(lines);
     EXPECT_TRUE(b.Load(r));
     ASSERT_EQ(b.Count(), 1);
     EXPECT_EQ(b.Entry(0)->GetRowCount(), Backlog::kMaxLoadedRows);
@@ -306,12 +278,12 @@ TEST(BacklogLoad, CountsAndSizesFromTheFileAreCapped) {
     for (size_t i = 0; i <= Backlog::kMaxEntryKeys; ++i) lines.push_back("k" + std::to_string(i) + "\tv");
     lines.insert(lines.end(), {"ZZ", "<<end backlog>>"});
     Backlog b;
-    LineReader r(lines);
+    LineScriptLoad r(lines);
     EXPECT_FALSE(b.Load(r));
   }
   {
     Backlog b;
-    LineReader r({"<<begin backlog>>", "L3\t" + std::string(ScriptLoad::kMaxLineBytes, 'x'), "ZZ", "<<end backlog>>"});
+    LineScriptLoad r({"<<begin backlog>>", "L3\t" + std::string(ScriptLoad::kMaxLineBytes, 'x'), "ZZ", "<<end backlog>>"});
     EXPECT_FALSE(b.Load(r));
   }
   {
@@ -320,7 +292,7 @@ TEST(BacklogLoad, CountsAndSizesFromTheFileAreCapped) {
     for (size_t bytes = 0; bytes <= Backlog::kMaxEntryBytes; bytes += big.size()) lines.push_back("L3\t" + big);
     lines.insert(lines.end(), {"ZZ", "<<end backlog>>"});
     Backlog b;
-    LineReader r(lines);
+    LineScriptLoad r(lines);
     EXPECT_FALSE(b.Load(r));
   }
   {
@@ -328,7 +300,7 @@ TEST(BacklogLoad, CountsAndSizesFromTheFileAreCapped) {
     lines.insert(lines.end(), Backlog::kMaxLoadedEntries + 1, "ZZ");
     lines.push_back("<<end backlog>>");
     Backlog b;
-    LineReader r(lines);
+    LineScriptLoad r(lines);
     EXPECT_FALSE(b.Load(r));
     EXPECT_EQ(b.Count(), Backlog::kMaxLoadedEntries);
   }

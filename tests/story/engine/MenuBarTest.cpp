@@ -25,6 +25,7 @@
 #include "story/engine/ScriptEngine.h"
 #include "story/message/MessagePanel.h"
 #include "tests/runtime/text/SyntheticGlyphSource.h"
+#include "tests/story/EngineScreenTest.h"
 #include "tests/story/StoryFixture.h"
 #include "tests/story/message/PanelFixture.h"
 #include "tests/support/SoundTestSupport.h"
@@ -75,32 +76,23 @@ std::vector<uint8_t> Wave() {
   return v;
 }
 
-class MenuBarTest : public ScriptArchiveTest {
+class MenuBarTest : public EngineScreenTest {
  protected:
   void SetUp() override {
     ScriptArchiveTest::SetUp();
-    list.SetDirtyRectList(&dirty);
-    savedList_ = layerList;
-    layerList = &list;
-    gui.SetLayerList(&list);
-    settings = std::make_unique<quillmoFDParameters>(dir.Path());
+    SetUpScreen();
     settings->SetMessageSpeedTBR(50);
     settings->SetMessageSpeedRead(50);
     settings->SetPlayMode(false);
     settings->SetMuteSE(false);
-    parameters = settings.get();
-    savedWindow_ = mainWindow;
-    mainWindow = &window;
     savedStory_ = storyVariables;
     storyVariables = &local;
-    for (Clock* c : {&waitCounter, &scriptTimer, &typingCounter, &autoTimer, &menuBarClock}) SetClock(*c, 0);
+    SetClock(menuBarClock, 0);
     Pictures();
   }
   void TearDown() override {
     storyVariables = savedStory_;
-    mainWindow = savedWindow_;
-    parameters = nullptr;
-    layerList = savedList_;
+    TearDownScreen();
     ScriptArchiveTest::TearDown();
   }
   // Archive 4: the panel's pictures, the bar's (each of one colour) and its
@@ -130,18 +122,6 @@ class MenuBarTest : public ScriptArchiveTest {
     EXPECT_TRUE(e->LoadScript("test.sc"));
     return e;
   }
-  bool Pass(MenuEngine& e) {
-    const bool goOn = e.Exec(-1);
-    timer.Advance(10);
-    return goOn;
-  }
-  int RunTo(MenuEngine& e, int state, int limit = 400) {
-    for (int n = 0; n < limit; ++n) {
-      if (e.GetState() == state) return n;
-      if (!Pass(e)) return -1;
-    }
-    return -2;
-  }
   // Drives the bar alone: n updates, one tick apart.
   void Updates(GameMenu& bar, int n) {
     for (int i = 0; i < n; ++i) {
@@ -162,18 +142,8 @@ class MenuBarTest : public ScriptArchiveTest {
 
   static constexpr uint32_t kBackColour = 0x204060, kAutoColour = 0x602040;
   sound_test::SoundWorld sound;
-  SyntheticGlyphs glyphs;
-  DirtyRectList dirty;
-  LayerList list;
-  GUIManager gui;
-  std::unique_ptr<quillmoFDParameters> settings;
-  platform::HeadlessWindow window{[] { return uint64_t{0}; }};
-  CMultimediaTimer timer{10, false};
-  VariableStore global, local;
 
  private:
-  LayerList* savedList_ = nullptr;
-  platform::Window* savedWindow_ = nullptr;
   VariableStore* savedStory_ = nullptr;
 };
 

@@ -20,6 +20,7 @@
 #include "story/effects/ScreenEffect.h"
 #include "story/engine/ScriptEngine.h"
 #include "story/stage/CTransition2.h"
+#include "tests/story/StageScreen.h"
 #include "tests/story/stage/StageFixtures.h"
 
 namespace {
@@ -64,26 +65,12 @@ class Motion : public ::testing::Test {
     debug_output::SetSink([this](const std::string& line) { lines.push_back(line); });
     savedDirectory_ = quillmoFDConstants::SaveDirectory;
     quillmoFDConstants::SaveDirectory = w->archives.Dir().Path();
-    for (CImage* image : {&frame, &from, &to}) image->Create(800, 600, 32);
-    frameImage = &frame;
-    transitionWorkImages[0] = &from;
-    transitionWorkImages[1] = &to;
-    effect.priority = kEffectLayerPriority;
-    effect.blend = true;
-    display.list.Add(&effect);
-    effectLayer = &effect;
-    pages = std::make_unique<ScreenPages>(&display.list);
-    screenPages = pages.get();
+    screen.Install(&display.list, {.effectLayer = true});
     for (Clock* c : {&scrollClock, &waitCounter, &frameTick}) SetClock(*c, 0);
   }
   void TearDown() override {
     engine.reset();
-    screenPages = nullptr;
-    pages.reset();
-    effectLayer = nullptr;
-    display.list.Remove(&effect);
-    frameImage = nullptr;
-    transitionWorkImages[0] = transitionWorkImages[1] = nullptr;
+    screen.Uninstall();
     quillmoFDConstants::SaveDirectory = savedDirectory_;
     debug_output::SetSink(nullptr);
   }
@@ -114,9 +101,10 @@ class Motion : public ::testing::Test {
   static inline World* w = nullptr;
 
   DisplayList display;
-  CImage frame, from, to;
-  Layer effect;
-  std::unique_ptr<ScreenPages> pages;
+  StageScreen screen;
+  CImage &frame = screen.frame, &from = screen.from, &to = screen.to;
+  Layer& effect = screen.effect;
+  std::unique_ptr<ScreenPages>& pages = screen.pages;
   VariableStore global, local;
   std::unique_ptr<MotionEngine> engine;
   std::vector<std::string> lines;

@@ -32,6 +32,7 @@
 #include "story/engine/ScriptEngine.h"
 #include "story/script/ScriptEngineContext.h"
 #include "tests/runtime/text/SyntheticGlyphSource.h"
+#include "tests/story/EngineScreenTest.h"
 #include "tests/story/StoryFixture.h"
 #include "tests/story/message/PanelFixture.h"
 #include "tests/support/FileSizeLimit.h"
@@ -110,34 +111,21 @@ class SlotScene : public Scene {
   std::vector<int> numbers, limits;
 };
 
-class SavingTest : public ScriptArchiveTest {
+class SavingTest : public EngineScreenTest {
  protected:
   void SetUp() override {
     ScriptArchiveTest::SetUp();
-    std::map<std::string, std::vector<uint8_t>> files;
-    for (const PazWriterEntry& entry : panel_fixture::PanelPictures(dir.File("scratch.png")))
-      files[entry.name] = entry.data;
-    Entries(4, ArchiveName(4), files);
-    list.SetDirtyRectList(&dirty);
-    savedList_ = layerList;
-    layerList = &list;
-    gui.SetLayerList(&list);
-    settings = std::make_unique<quillmoFDParameters>(dir.Path() + "save/");
+    PutPanelPictures();
+    SetUpScreen(dir.Path() + "save/");
     settings->SetMessageSpeedTBR(0);
     settings->autoSaveCycle = 0;
-    parameters = settings.get();
-    savedWindow_ = mainWindow;
-    mainWindow = &window;
     storyVariables = &local;
     currentScene = &scene;
-    for (Clock* c : {&waitCounter, &scriptTimer, &typingCounter, &autoTimer}) SetClock(*c, 0);
   }
   void TearDown() override {
     currentScene = nullptr;
     storyVariables = nullptr;
-    mainWindow = savedWindow_;
-    parameters = nullptr;
-    layerList = savedList_;
+    TearDownScreen();
     ScriptArchiveTest::TearDown();
   }
   std::unique_ptr<SavingEngine> Make(const std::string& script = "a.sc") {
@@ -145,11 +133,6 @@ class SavingTest : public ScriptArchiveTest {
     EXPECT_TRUE(e->LoadScript(script.c_str()));
     scene.engine = e.get();
     return e;
-  }
-  bool Pass(SavingEngine& e) {
-    const bool goOn = e.Exec(-1);
-    timer.Advance(10);
-    return goOn;
   }
   // Passes until the story waits for a click at message `number`.
   void RunToMessage(SavingEngine& e, int number) {
@@ -177,19 +160,8 @@ class SavingTest : public ScriptArchiveTest {
   }
   std::string Slot(const std::string& name) { return dir.File("save/" + name); }
 
-  SyntheticGlyphs glyphs;
-  DirtyRectList dirty;
-  LayerList list;
-  GUIManager gui;
-  std::unique_ptr<quillmoFDParameters> settings;
-  platform::HeadlessWindow window{[] { return uint64_t{0}; }};
-  CMultimediaTimer timer{10, false};
-  VariableStore global, local;
   SlotScene scene;
 
- private:
-  LayerList* savedList_ = nullptr;
-  platform::Window* savedWindow_ = nullptr;
 };
 
 const char kStory[] =

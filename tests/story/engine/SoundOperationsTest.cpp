@@ -24,6 +24,7 @@
 #include "story/engine/ScriptEngine.h"
 #include "story/stage/MouthAnimater.h"
 #include "tests/runtime/text/SyntheticGlyphSource.h"
+#include "tests/story/EngineScreenTest.h"
 #include "tests/story/StoryFixture.h"
 #include "tests/story/message/PanelFixture.h"
 #include "tests/support/SoundTestSupport.h"
@@ -41,37 +42,24 @@ class SoundEngine : public ScriptEngine {
       : ScriptEngine(g, l, players, gui, false) {}
 };
 
-class SoundOperations : public ScriptArchiveTest {
+class SoundOperations : public EngineScreenTest {
  protected:
   void SetUp() override {
     ScriptArchiveTest::SetUp();
-    std::map<std::string, std::vector<uint8_t>> panel;
-    for (const PazWriterEntry& entry : panel_fixture::PanelPictures(dir.File("scratch.png")))
-      panel[entry.name] = entry.data;
-    Entries(4, ArchiveName(4), panel);
+    PutPanelPictures();
     Entries(5, ArchiveName(5), {{"a.ogg", Music(kIntro, 0.5)}, {"b.ogg", Music(kLoop, 0.5)}});
     Entries(6, ArchiveName(6), {{"ay01.ogg", Voice(kAyu, 0.6)}, {"yu01.ogg", Voice(kYu, 0.6)},
                                 {"v", Voice(kOther, 0.3)}, {"bad.ogg", {'n', 'o', 't', ' ', 'o', 'g', 'g'}}});
     Entries(7, ArchiveName(7), {{"wind.ogg", Effect(kWind, 0.4)}, {"door.ogg", Effect(kDoor, 0.3)}});
     Entries(8, ArchiveName(8), {{"wind.ogg", Effect(kWind, 0.4)}, {"door.ogg", Effect(kDoor, 0.3)}});
-    list.SetDirtyRectList(&dirty);
-    savedList_ = layerList;
-    layerList = &list;
-    gui.SetLayerList(&list);
-    settings = std::make_unique<quillmoFDParameters>(dir.Path());
+    SetUpScreen();
     settings->SetMessageSpeedTBR(0);
     settings->SetMessageSpeedRead(0);
-    parameters = settings.get();
-    savedWindow_ = mainWindow;
-    mainWindow = &window;
-    for (Clock* c : {&waitCounter, &scriptTimer, &typingCounter, &autoTimer}) SetClock(*c, 0);
   }
   void TearDown() override {
     engine.reset();
     players.StopAll();
-    mainWindow = savedWindow_;
-    parameters = nullptr;
-    layerList = savedList_;
+    TearDownScreen();
     ScriptArchiveTest::TearDown();
   }
   static std::vector<uint8_t> Music(double f, double s) { return EncodeOgg(44100, 2, Tone(44100, 2, f, 0.25, s)); }
@@ -116,19 +104,8 @@ class SoundOperations : public ScriptArchiveTest {
 
   SoundWorld world;
   CVorbisPlayerManager players;
-  SyntheticGlyphs glyphs;
-  DirtyRectList dirty;
-  LayerList list;
-  GUIManager gui;
-  std::unique_ptr<quillmoFDParameters> settings;
-  platform::HeadlessWindow window{[] { return uint64_t{0}; }};
-  CMultimediaTimer timer{10, false};
-  VariableStore global, local;
   std::unique_ptr<SoundEngine> engine;
 
- private:
-  LayerList* savedList_ = nullptr;
-  platform::Window* savedWindow_ = nullptr;
 };
 
 // Music "a:b" repeated, a looping and a one-shot effect on the two channels,

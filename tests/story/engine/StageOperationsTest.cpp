@@ -25,6 +25,7 @@
 #include "story/stage/CTransition2.h"
 #include "story/stage/EyeAnimater.h"
 #include "story/stage/ViewedCGList.h"
+#include "tests/story/StageScreen.h"
 #include "tests/story/stage/StageFixtures.h"
 
 namespace {
@@ -123,19 +124,7 @@ class StagePictures : public ::testing::Test {
     debug_output::SetSink([this](const std::string& line) { lines.push_back(line); });
     savedDirectory_ = quillmoFDConstants::SaveDirectory;
     quillmoFDConstants::SaveDirectory = w->archives.Dir().Path();
-    for (CImage* image : {&frame, &from, &to}) image->Create(800, 600, 32);
-    frameImage = &frame;
-    transitionWorkImages[0] = &from;
-    transitionWorkImages[1] = &to;
-    effect.priority = kEffectLayerPriority;
-    effect.blend = true;
-    display.list.Add(&effect);
-    effectLayer = &effect;
-    pages = std::make_unique<ScreenPages>(&display.list);
-    screenPages = pages.get();
-    transition.SetDisplayList(&display.list);
-    transition.SetPictures(&from, &to, &frame);
-    ctr2 = &transition;
+    screen.Install(&display.list, {.effectLayer = true, .transition = true});
     viewedCGList = &viewed;
     currentScene = &scene;
     SetClock(transitionClock, 0);
@@ -144,13 +133,7 @@ class StagePictures : public ::testing::Test {
     engine.reset();
     currentScene = nullptr;
     viewedCGList = nullptr;
-    ctr2 = nullptr;
-    screenPages = nullptr;
-    pages.reset();
-    effectLayer = nullptr;
-    display.list.Remove(&effect);
-    frameImage = nullptr;
-    transitionWorkImages[0] = transitionWorkImages[1] = nullptr;
+    screen.Uninstall();
     quillmoFDConstants::SaveDirectory = savedDirectory_;
     debug_output::SetSink(nullptr);
   }
@@ -200,10 +183,11 @@ class StagePictures : public ::testing::Test {
   static inline World* w = nullptr;
 
   DisplayList display;
-  CImage frame, from, to;
-  Layer effect;
-  std::unique_ptr<ScreenPages> pages;
-  CTransition2 transition;
+  StageScreen screen;
+  CImage &frame = screen.frame, &from = screen.from, &to = screen.to;
+  std::unique_ptr<ScreenPages>& pages = screen.pages;
+  CTransition2& transition = screen.transition;
+  Layer& effect = screen.effect;
   ViewedCGList viewed;
   StageScene scene;
   VariableStore global, local;

@@ -26,6 +26,7 @@
 #include "story/engine/ScriptEngine.h"
 #include "story/message/MessagePanel.h"
 #include "tests/runtime/text/SyntheticGlyphSource.h"
+#include "tests/story/EngineScreenTest.h"
 #include "tests/story/StoryFixture.h"
 #include "tests/story/message/PanelFixture.h"
 #include "tests/support/SoundTestSupport.h"
@@ -56,29 +57,19 @@ class CountingEffect : public ScreenEffect {
   int* steps_;
 };
 
-class WordsTest : public ScriptArchiveTest {
+class WordsTest : public EngineScreenTest {
  protected:
   void SetUp() override {
     ScriptArchiveTest::SetUp();
     WritePictures();
-    list.SetDirtyRectList(&dirty);
-    savedList_ = layerList;
-    layerList = &list;
-    gui.SetLayerList(&list);
-    settings = std::make_unique<quillmoFDParameters>(dir.Path());
+    SetUpScreen();
     settings->SetMessageSpeedTBR(50);
     settings->SetMessageSpeedRead(25);
     settings->SetMessageSpeedAutoPlay(2);
-    parameters = settings.get();
-    savedWindow_ = mainWindow;
-    mainWindow = &window;
     ctrlHeldAtActivation = false;
-    for (Clock* c : {&waitCounter, &scriptTimer, &typingCounter, &autoTimer}) SetClock(*c, 0);
   }
   void TearDown() override {
-    mainWindow = savedWindow_;
-    parameters = nullptr;
-    layerList = savedList_;
+    TearDownScreen();
     ScriptArchiveTest::TearDown();
   }
   // Archive 4: the panel's flat pictures and three choice pictures of 300 x 40.
@@ -101,38 +92,13 @@ class WordsTest : public ScriptArchiveTest {
     EXPECT_TRUE(e->LoadScript("test.sc"));
     return e;
   }
-  // One pass, then one tick.
-  bool Pass(WordsEngine& e) {
-    const bool goOn = e.Exec(-1);
-    timer.Advance(10);
-    return goOn;
-  }
-  // Passes until the engine is in state, at most limit; the passes taken.
-  int RunTo(WordsEngine& e, int state, int limit = 400) {
-    for (int n = 0; n < limit; ++n) {
-      if (e.GetState() == state) return n;
-      if (!Pass(e)) return -1;
-    }
-    return -2;
-  }
   std::string Get(const char* name) {
     std::string v;
     return local.Get(name, v) == 0 ? v : "(none)";
   }
 
   static constexpr int kChoiceWidth = 300, kChoiceHeight = 40;
-  SyntheticGlyphs glyphs;
-  DirtyRectList dirty;
-  LayerList list;
-  GUIManager gui;
-  std::unique_ptr<quillmoFDParameters> settings;
-  platform::HeadlessWindow window{[] { return uint64_t{0}; }};
-  CMultimediaTimer timer{10, false};
-  VariableStore global, local;
 
- private:
-  LayerList* savedList_ = nullptr;
-  platform::Window* savedWindow_ = nullptr;
 };
 
 // Speed 50: one glyph every 10 ticks; "\p" waits for a click, the end for another.

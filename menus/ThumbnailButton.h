@@ -1,0 +1,50 @@
+// What the album's and the wallpaper gallery's thumbnails share: a picture
+// on its own layer at a fixed place, shown no larger than that place, that
+// fades towards 100, or 255 while lit, at 4 units per tick. A subclass fills
+// the picture, then calls Show() once to put the layer on the list; the
+// layer leaves the list with the button. Main thread only.
+#pragma once
+
+#include "platform/Win32Types.h"
+#include "runtime/display/Layer.h"
+#include "runtime/image/CImage.h"
+
+class ThumbnailButton {
+ public:
+  static constexpr int kPriority = 11000;
+  static constexpr int kRestingOpacity = 100;
+  static constexpr int kLitOpacity = 255;
+  static constexpr int kFadeSpeed = 4;
+
+  ~ThumbnailButton();
+  ThumbnailButton(const ThumbnailButton&) = delete;
+  ThumbnailButton& operator=(const ThumbnailButton&) = delete;
+
+  void Fade(int ticks);
+  bool HitTest(int x, int y) const;
+  // Draws the picture onto canvas as it looks now; a page fading out keeps
+  // its thumbnails this way.
+  void StampOnto(CImage& canvas) const;
+
+  bool IsRegistered() const { return registered_; }
+  int Opacity() const { return opacity_; }
+  int TargetOpacity() const { return target_; }
+  const RECT& Rect() const { return rect_; }
+  const CImage& Picture() const { return picture_; }
+
+ protected:
+  // rect: only its top left counts; the place is width x height from there.
+  ThumbnailButton(const RECT& rect, int width, int height);
+  CImage& MutablePicture() { return picture_; }
+  void FillPicture(COLORREF color);
+  void Show();
+  void Light(bool on) { target_ = on ? kLitOpacity : kRestingOpacity; }
+
+ private:
+  bool registered_ = false;
+  int opacity_ = 0;
+  int target_ = kRestingOpacity;
+  RECT rect_;
+  Layer layer_;
+  CImage picture_;
+};
