@@ -220,7 +220,7 @@ TEST(BacklogLoad, BrokenBlocks) {
 TEST(BacklogLoad, EachEntryReadsOnlyItsOwnKeys) {
   {
     Backlog b;
-    LineReader r({"<<begin backlog>>", "L3\tfirst", "CB1\tbgm.ogg", "CT5\t1", "CT6_0\tst.png", "CT7_0\t9", "ZZ",
+    LineScriptLoad r({"<<begin backlog>>", "L3\tfirst", "CB1\tbgm.ogg", "CT5\t1", "CT6_0\tst.png", "CT7_0\t9", "ZZ",
                   "L3\tsecond", "ZZ", "ZZ", "<<end backlog>>"});
     ASSERT_TRUE(b.Load(r));
     ASSERT_EQ(b.Count(), 2);
@@ -234,7 +234,7 @@ TEST(BacklogLoad, EachEntryReadsOnlyItsOwnKeys) {
   }
   for (const char* rowKey : {"L1_00", "L1_+0", "L1_0 ", "L1_-0", "L5_0"}) {
     Backlog b;
-    LineReader r({"<<begin backlog>>", "LC\t1", "CP1\t2", std::string(rowKey) + "\tv", "ZZ", "<<end backlog>>"});
+    LineScriptLoad r({"<<begin backlog>>", "LC\t1", "CP1\t2", std::string(rowKey) + "\tv", "ZZ", "<<end backlog>>"});
     EXPECT_FALSE(b.Load(r)) << rowKey;
   }
   auto load = [](size_t unknown, std::vector<std::string> known) {
@@ -243,7 +243,7 @@ TEST(BacklogLoad, EachEntryReadsOnlyItsOwnKeys) {
     lines.insert(lines.end(), known.begin(), known.end());
     lines.insert(lines.end(), {"ZZ", "ZZ", "<<end backlog>>"});
     Backlog b;
-    LineReader r(lines);
+    LineScriptLoad r(lines);
     return b.Load(r);
   };
   const size_t cap = Backlog::kMaxEntryKeys;
