@@ -93,6 +93,8 @@ TEST(PngReading, EveryColourTypeAndDepthThroughStreamsAndFiles) {
       {"rgb16", {5, 3, PNG_COLOR_TYPE_RGB, 16}, opaque, opaque, no, opaque},
       {"rgba16", {4, 2, PNG_COLOR_TYPE_RGB_ALPHA, 16}, alpha, opaque, alpha, opaque},
       {"rgb interlaced", {9, 9, PNG_COLOR_TYPE_RGB, 8, false, true}, opaque, opaque, no, opaque},
+      {"rgba interlaced", {9, 9, PNG_COLOR_TYPE_RGB_ALPHA, 8, false, true}, alpha, opaque, alpha, opaque},
+      {"palette interlaced", {9, 9, PNG_COLOR_TYPE_PALETTE, 8, true, true}, alpha, alpha, no, alpha},
       {"palette", {7, 2, PNG_COLOR_TYPE_PALETTE, 8}, opaque, opaque, no, opaque},
       {"palette4", {7, 2, PNG_COLOR_TYPE_PALETTE, 4}, opaque, opaque, no, opaque},
       {"palette trns", {7, 2, PNG_COLOR_TYPE_PALETTE, 8, true}, alpha, alpha, no, alpha},
