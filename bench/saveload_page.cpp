@@ -108,6 +108,21 @@ void BM_LibpngTenThumbnails(benchmark::State& state) {
 }
 BENCHMARK(BM_LibpngTenThumbnails)->Unit(benchmark::kMicrosecond);
 
+// Our reader alone on the same ten files, as the page asks for them (alpha dropped).
+void BM_LoadTenThumbnails(benchmark::State& state) {
+  const Folder& folder = TheFolder();
+  std::vector<std::string> paths;
+  for (int n = 10; n < 20; ++n) paths.push_back(folder.Thumbnail(n));
+  CImage image;
+  for (auto _ : state) {
+    for (const std::string& path : paths) {
+      if (!image.LoadFile(path, false)) state.SkipWithError("our reader could not read");
+      benchmark::DoNotOptimize(image.Bits());
+    }
+  }
+}
+BENCHMARK(BM_LoadTenThumbnails)->Unit(benchmark::kMicrosecond);
+
 void BM_BuildWholePage(benchmark::State& state) {
   TheFolder();
   SaveLoadMenu menu(SaveLoadMenu::kLoadMode);

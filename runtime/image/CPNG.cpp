@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
-#include <vector>
 
 #include "platform/DebugOutput.h"
 #include "runtime/image/CImage.h"
@@ -31,17 +31,83 @@ constexpr png_alloc_size_t kMaxChunkBytes = 8u << 20;
 // bytes a pixel. Chunks the player does not use are skipped unread.
 constexpr size_t kDecoderBudget = (512u << 10) + 2 * 8 * size_t(CImage::kMaxSide);
 
-void PngStreamReadCallback(png_structp decoder, png_bytep buffer, png_size_t count) {
-  if (!buffer) return;
-  auto* stream = static_cast<DataSource*>(png_get_io_ptr(decoder));
-  const int32_t got = stream->Read(buffer, static_cast<uint32_t>(count));
-  if (got < 0 || static_cast<png_size_t>(got) != count) png_error(decoder, "short read");
-}
+// The bytes under a read, taken from the stream or file in large blocks:
+// libpng asks for every chunk head, body and check sum separately, and each of
+// those small asks would otherwise be a call into the source (for a folder
+// entry, a system call).
+class PngInput {
+ public:
+  static constexpr size_t kBlockBytes = 64u << 10;
 
-void PngFileReadCallback(png_structp decoder, png_bytep buffer, png_size_t count) {
+  // A stream with `left` bytes still to come by its size (0: size unknown).
+  PngInput(DataSource* stream, uint32_t left) : stream_(stream), left_(left) {
+    Reserve(left > 0 ? std::min<size_t>(left, kBlockBytes) : kBlockBytes);
+  }
+  explicit PngInput(FILE* file) : file_(file) { Reserve(kBlockBytes); }
+
+  bool Ready() const { return block_ != nullptr; }
+
+  // Exactly count bytes, or false when the source ends first.
+  bool Take(uint8_t* out, size_t count) {
+    const size_t have = end_ - at_;
+    if (have >= count) {
+      std::memcpy(out, block_.get() + at_, count);
+      at_ += count;
+      return true;
+    }
+    std::memcpy(out, block_.get() + at_, have);
+    out += have;
+    count -= have;
+    at_ = end_ = 0;
+    // A large ask goes straight into libpng's buffer.
+    if (count >= capacity_) {
+      while (count > 0) {
+        const size_t got = Pull(out, count);
+        if (got == 0) return false;
+        out += got;
+        count -= got;
+      }
+      return true;
+    }
+    while (end_ < count) {
+      size_t got = Pull(block_.get() + end_, capacity_ - end_);
+      // A source whose size overstates what is left may still hold the exact ask.
+      if (got == 0) got = Pull(block_.get() + end_, count - end_);
+      if (got == 0) return false;
+      end_ += got;
+    }
+    std::memcpy(out, block_.get(), count);
+    at_ = count;
+    return true;
+  }
+
+ private:
+  void Reserve(size_t bytes) {
+    block_.reset(new (std::nothrow) uint8_t[bytes]);
+    capacity_ = block_ ? bytes : 0;
+  }
+
+  // Up to n bytes from the source; 0 at its end or on a failure. A stream is
+  // never asked past its size, for some sources deliver all or nothing.
+  size_t Pull(uint8_t* out, size_t n) {
+    if (file_) return std::fread(out, 1, n, file_);
+    const uint32_t want = static_cast<uint32_t>(left_ > 0 ? std::min<size_t>(n, left_) : n);
+    const int32_t got = stream_->Read(out, want);
+    if (got <= 0) return 0;
+    left_ -= std::min(left_, static_cast<uint32_t>(got));
+    return static_cast<size_t>(got);
+  }
+
+  DataSource* stream_ = nullptr;
+  FILE* file_ = nullptr;
+  uint32_t left_ = 0;
+  std::unique_ptr<uint8_t[]> block_;
+  size_t capacity_ = 0, at_ = 0, end_ = 0;
+};
+
+void PngReadCallback(png_structp decoder, png_bytep buffer, png_size_t count) {
   if (!buffer) return;
-  auto* file = static_cast<FILE*>(png_get_io_ptr(decoder));
-  if (std::fread(buffer, 1, count, file) != count) png_error(decoder, "short read");
+  if (!static_cast<PngInput*>(png_get_io_ptr(decoder))->Take(buffer, count)) png_error(decoder, "short read");
 }
 
 void PngWriteCallback(png_structp encoder, png_bytep data, png_size_t length) {
@@ -83,15 +149,24 @@ struct DecodeJob {
   CImage* image;
   bool alphaWanted;
   bool fromFile;
-  std::vector<png_bytep>* rows;  // allocated by the caller, outside the jump
 };
 
 enum class Decoded { Ok, Failed, Refused };
 
+// Sets the alpha byte of count blue-green-red-alpha pixels to 255, a word at
+// a time (the store is little-endian words, alpha on top).
+void MakeOpaque(uint8_t* row, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    uint32_t pixel;
+    std::memcpy(&pixel, row + i * 4, 4);
+    pixel |= 0xFF000000u;
+    std::memcpy(row + i * 4, &pixel, 4);
+  }
+}
+
 // Every libpng call of a read, under one jump buffer. Nothing here owns a
-// resource that a jump out of the library would skip: the row table lives
-// in the caller.
-Decoded DecodeUnderJump(png_structp png, png_infop info, DecodeJob& job) {
+// resource that a jump out of the library would skip.
+Decoded DecodeUnderJump(png_structp png, png_infop info, const DecodeJob& job) {
   if (setjmp(png_jmpbuf(png))) return Decoded::Failed;
   png_set_user_limits(png, CImage::kMaxSide, CImage::kMaxSide);
   png_set_chunk_malloc_max(png, kMaxChunkBytes);
@@ -104,14 +179,23 @@ Decoded DecodeUnderJump(png_structp png, png_infop info, DecodeJob& job) {
   int depth = 0, colourType = 0, interlace = 0;
   png_get_IHDR(png, info, &width, &height, &depth, &colourType, &interlace, nullptr, nullptr);
   const bool hasAlpha = (colourType & PNG_COLOR_MASK_ALPHA) != 0;
+  const bool hasTrns = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
   if (job.fromFile && job.alphaWanted && !hasAlpha) return Decoded::Refused;
-  if (!job.alphaWanted && hasAlpha) png_set_strip_alpha(png);
+  // Colour pictures end as 32-bit blue-green-red-alpha in the libpng pass
+  // itself: opaque ones get a 255 filler, an unwanted alpha is overwritten
+  // with 255 as each row arrives. Grey with alpha drops it to stay 8-bit.
+  const bool colour = (colourType & PNG_COLOR_MASK_COLOR) != 0;
+  const bool opaqueColour = colour && !hasAlpha && !hasTrns;
+  const bool forceOpaque = colour && hasAlpha && !job.alphaWanted;
+  if (!job.alphaWanted && hasAlpha && !colour) png_set_strip_alpha(png);
   if (colourType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
-  if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
+  if (hasTrns) png_set_tRNS_to_alpha(png);
   if (depth > 8) png_set_strip_16(png);
   // Packed grey samples are widened too, so no row keeps stale bytes.
   if (colourType == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
-  png_set_interlace_handling(png);
+  png_set_bgr(png);
+  if (opaqueColour) png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+  const int passes = png_set_interlace_handling(png);
   png_read_update_info(png, info);
   png_get_IHDR(png, info, &width, &height, &depth, &colourType, nullptr, nullptr, nullptr);
   int bpp = 0;
@@ -121,35 +205,30 @@ Decoded DecodeUnderJump(png_structp png, png_infop info, DecodeJob& job) {
     bpp = 32;
   else
     return Decoded::Refused;
+  if (bpp == 32 && png_get_channels(png, info) != 4) return Decoded::Refused;
   if (!job.image->Create(static_cast<int32_t>(width), static_cast<int32_t>(height), bpp)) return Decoded::Refused;
   if (png_get_rowbytes(png, info) > static_cast<png_size_t>(job.image->Pitch())) return Decoded::Refused;
-  job.rows->resize(height);
-  for (png_uint_32 i = 0; i < height; ++i) (*job.rows)[i] = job.image->GetPixelAddress(0, static_cast<int32_t>(i));
-  png_set_bgr(png);
-  png_read_image(png, job.rows->data());
-  png_read_end(png, nullptr);
-  const bool widen = colourType == PNG_COLOR_TYPE_RGB && (!job.fromFile || !job.alphaWanted);
-  if (widen) {
-    for (png_uint_32 i = 0; i < height; ++i) {
-      uint8_t* row = (*job.rows)[i];
-      for (int32_t x = static_cast<int32_t>(width) - 1; x >= 0; --x) {
-        const uint8_t b = row[x * 3], g = row[x * 3 + 1], r = row[x * 3 + 2];
-        row[x * 4] = b;
-        row[x * 4 + 1] = g;
-        row[x * 4 + 2] = r;
-        row[x * 4 + 3] = 255;
-      }
+  // Rows go straight into the picture's store; the last pass completes each row.
+  uint8_t* const first = job.image->Bits();
+  const size_t pitch = static_cast<size_t>(job.image->Pitch());
+  for (int pass = 0; pass < passes; ++pass) {
+    const bool last = pass == passes - 1;
+    for (png_uint_32 y = 0; y < height; ++y) {
+      uint8_t* row = first + size_t(y) * pitch;
+      png_read_row(png, row, nullptr);
+      if (last && forceOpaque) MakeOpaque(row, width);
     }
   }
+  png_read_end(png, nullptr);
   return Decoded::Ok;
 }
 
-bool Decode(CImage* image, void* io, png_rw_ptr reader, bool alphaWanted, bool fromFile) {
+bool Decode(CImage* image, PngInput& input, bool alphaWanted, bool fromFile) {
+  if (!input.Ready()) return false;  // not enough memory
   CPNG holder;
   if (!holder.Create(PNG_LIBPNG_VER_STRING) || !holder.CreateInfo()) return false;  // not enough memory
-  png_set_read_fn(holder.png, io, reader);
-  std::vector<png_bytep> rows;
-  DecodeJob job{image, alphaWanted, fromFile, &rows};
+  png_set_read_fn(holder.png, &input, PngReadCallback);
+  const DecodeJob job{image, alphaWanted, fromFile};
   bool ok = false;
   try {
     ok = DecodeUnderJump(holder.png, holder.info, job) == Decoded::Ok;
@@ -209,7 +288,9 @@ bool LoadPngFromStream(CImage* image, DataSource* stream, bool alphaWanted) {
   if (!image || !stream) return false;
   uint8_t signature[8];
   if (stream->Read(signature, sizeof signature) != 8) return false;
-  return Decode(image, stream, PngStreamReadCallback, alphaWanted, false);
+  const uint32_t size = stream->Size();
+  PngInput input(stream, size > sizeof signature ? size - static_cast<uint32_t>(sizeof signature) : 0);
+  return Decode(image, input, alphaWanted, false);
 }
 
 bool LoadPngFromFile(CImage* image, const std::string& path, bool alphaWanted) {
@@ -220,8 +301,11 @@ bool LoadPngFromFile(CImage* image, const std::string& path, bool alphaWanted) {
     return false;
   }
   uint8_t signature[8];
-  bool ok = std::fread(signature, 1, sizeof signature, file) == sizeof signature &&
-            Decode(image, file, PngFileReadCallback, alphaWanted, true);
+  bool ok = false;
+  if (std::fread(signature, 1, sizeof signature, file) == sizeof signature) {
+    PngInput input(file);
+    ok = Decode(image, input, alphaWanted, true);
+  }
   std::fclose(file);
   return ok;
 }

@@ -1,8 +1,9 @@
 // PNG files in and out of CImage, through libpng with the program's own input,
 // output, error and warning callbacks. libpng errors end a read or write
 // through libpng's own jump buffer; nothing is thrown through the library.
-// A read holds the picture's store plus a fixed budget of libpng memory (under
-// 1 MB); chunks beyond the header, palette, transparency and image data are
+// A read holds the picture's store, an input block of at most 64 KB (the
+// source is read in large blocks, not per chunk) and a fixed budget of libpng
+// memory (under 1 MB); chunks beyond the header, palette, transparency and image data are
 // skipped unread, so texts, profiles and the like cost nothing.
 #pragma once
 #include <png.h>

@@ -93,6 +93,8 @@ TEST(PngReading, EveryColourTypeAndDepthThroughStreamsAndFiles) {
       {"rgb16", {5, 3, PNG_COLOR_TYPE_RGB, 16}, opaque, opaque, no, opaque},
       {"rgba16", {4, 2, PNG_COLOR_TYPE_RGB_ALPHA, 16}, alpha, opaque, alpha, opaque},
       {"rgb interlaced", {9, 9, PNG_COLOR_TYPE_RGB, 8, false, true}, opaque, opaque, no, opaque},
+      {"rgba interlaced", {9, 9, PNG_COLOR_TYPE_RGB_ALPHA, 8, false, true}, alpha, opaque, alpha, opaque},
+      {"palette interlaced", {9, 9, PNG_COLOR_TYPE_PALETTE, 8, true, true}, alpha, alpha, no, alpha},
       {"palette", {7, 2, PNG_COLOR_TYPE_PALETTE, 8}, opaque, opaque, no, opaque},
       {"palette4", {7, 2, PNG_COLOR_TYPE_PALETTE, 4}, opaque, opaque, no, opaque},
       {"palette trns", {7, 2, PNG_COLOR_TYPE_PALETTE, 8, true}, alpha, alpha, no, alpha},
@@ -326,6 +328,114 @@ TEST(PngReading, DecoderMemoryStaysBoundedForWideAndInterlacedPictures) {
       CImage img;
       ASSERT_TRUE(img.LoadPNGStream(&source, true)) << width << " " << interlace;
       EXPECT_LT(PngDecoderPeakBytes(), 1u << 20) << width << " " << interlace;
+    }
+  }
+}
+
+
+// Sources as archives give them: some deliver a read in pieces, some all or
+// nothing, some state a size beyond what they hold.
+class ShapedSource : public ByteSource {
+ public:
+  uint32_t piece = 0;      // most bytes one Read delivers (0: any)
+  bool allOrNothing = false;
+  uint32_t sizeExtra = 0;  // added to the stated size
+  bool sizeUnderstated = false;  // stated as the signature and a little more
+
+  int32_t Read(void* buffer, uint32_t count) override {
+    const uint32_t left = ByteSource::Size() - position;
+    if (allOrNothing && count > left) return 0;
+    if (piece > 0) count = std::min(count, piece);
+    const int32_t got = ByteSource::Read(buffer, count);
+    if (got > 0) position += uint32_t(got);
+    return got;
+  }
+  bool OpenEntry(const char* name) override {
+    position = 0;
+    return ByteSource::OpenEntry(name);
+  }
+  uint32_t Size() override { return sizeUnderstated ? 12 : ByteSource::Size() + sizeExtra; }
+  uint32_t position = 0;
+};
+
+TEST(PngReading, EverySourceShapeGivesTheSamePicture) {
+  struct Shape {
+    const char* name;
+    uint32_t piece;
+    bool allOrNothing;
+    uint32_t sizeExtra;
+    bool sizeUnderstated = false;
+  };
+  const Shape shapes[] = {
+      {"plain", 0, false, 0},          {"pieces of 9", 9, false, 0},        {"pieces of 5000", 5000, false, 0},
+      {"all or nothing", 0, true, 0},  {"all or nothing, size overstated", 0, true, 100},
+      {"size overstated", 0, false, 100000},
+      {"size understated", 0, false, 0, true},
+  };
+  // Noise does not compress: the file is several input blocks long.
+  CImage noise(300, 200, 32);
+  uint32_t seed = 12345;
+  for (int y = 0; y < noise.Height(); ++y)
+    for (int x = 0; x < noise.Width(); ++x) {
+      seed = seed * 1103515245u + 12345u;
+      noise.SetPixel(x, y, seed >> 8 & 0xFFFFFF, int(seed >> 24));
+    }
+  const fs::path dir = TempDir();
+  ASSERT_TRUE(noise.SavePNG((dir / "noise.png").string()));
+  std::ifstream in(dir / "noise.png", std::ios::binary);
+  const std::vector<uint8_t> noisy{std::istreambuf_iterator<char>(in), {}};
+  fs::remove_all(dir);
+  ASSERT_GT(noisy.size(), 3u * (64u << 10));
+  const std::vector<uint8_t> small = MakePng({5, 3, PNG_COLOR_TYPE_RGB_ALPHA, 8});
+  const Case smallCase{"small", {5, 3, PNG_COLOR_TYPE_RGB_ALPHA, 8}, {}, {}, {}, {}};
+  for (const Shape& shape : shapes) {
+    for (const std::vector<uint8_t>* bytes : {&small, &noisy}) {
+      SCOPED_TRACE(std::string(shape.name) + (bytes == &small ? " small" : " noise"));
+      ShapedSource source;
+      source.piece = shape.piece;
+      source.allOrNothing = shape.allOrNothing;
+      source.sizeExtra = shape.sizeExtra;
+      source.sizeUnderstated = shape.sizeUnderstated;
+      source.entries["p.png"] = *bytes;
+      source.OpenEntry("p.png");
+      CImage image;
+      const bool ok = image.LoadPNGStream(&source, true);
+      if (bytes == &small) {
+        CheckImage(smallCase, Expect{32, true}, ok, image, "");
+      } else {
+        ASSERT_TRUE(ok);
+        ASSERT_EQ(image.Width(), noise.Width());
+        ASSERT_EQ(image.Height(), noise.Height());
+        ASSERT_EQ(std::memcmp(image.Bits(), noise.Bits(), noise.Size()), 0);
+      }
+      // Cut short, every shape fails the same way.
+      source.entries["p.png"].resize(bytes->size() - 20);
+      source.OpenEntry("p.png");
+      EXPECT_FALSE(image.LoadPNGStream(&source, true));
+    }
+  }
+}
+
+TEST(PngReading, WrongImageDataCheckSumIsRefusedUnderGoodChunkSums) {
+  for (const PngLayout& layout : {PngLayout{5, 3, PNG_COLOR_TYPE_RGB_ALPHA, 8}, PngLayout{100, 75, PNG_COLOR_TYPE_RGB, 8}}) {
+    std::vector<uint8_t> png = MakePng(layout);
+    // The zlib check sum closes the last IDAT; the chunk's own sum is mended.
+    size_t at = 8, last = 0, lastLength = 0;
+    while (at + 8 <= png.size()) {
+      const size_t length = size_t(png[at]) << 24 | size_t(png[at + 1]) << 16 | size_t(png[at + 2]) << 8 | png[at + 3];
+      if (std::memcmp(&png[at + 4], "IDAT", 4) == 0) last = at, lastLength = length;
+      at += 12 + length;
+    }
+    ASSERT_GT(last, 0u);
+    png[last + 8 + lastLength - 1] ^= 0x55;
+    const uint32_t crc = crc32(crc32(0, nullptr, 0), png.data() + last + 4, uInt(lastLength + 4));
+    for (int k = 0; k < 4; ++k) png[last + 8 + lastLength + size_t(k)] = uint8_t(crc >> (24 - 8 * k));
+    ByteSource source;
+    source.entries["x"] = png;
+    for (bool alphaWanted : {true, false}) {
+      source.OpenEntry("x");
+      CImage image;
+      EXPECT_FALSE(image.LoadPNGStream(&source, alphaWanted)) << layout.width << " " << alphaWanted;
     }
   }
 }
