@@ -18,9 +18,12 @@ bash scripts/setup.sh build-tsan -DQUILLMO_BENCH=OFF \
   -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread
 # The end-to-end runs that click through menus on a timetable are left to the
 # other two builds: under this sanitizer the player is too slow for their
-# timing. The plain one, which waits for what it checks, runs here too.
+# timing. The plain one, which waits for what it checks, runs here too. So are
+# the two single-threaded whole-frame loops over every shake and every
+# transition: under this sanitizer they outrun their time limit.
 TSAN_OPTIONS="suppressions=$PWD/scripts/tsan-desktop.supp" \
-  ctest --test-dir build-tsan --output-on-failure -j"$jobs" -E '^e2e_(activation_click|closing|scenario_menu|story_|menu_)'
+  ctest --test-dir build-tsan --output-on-failure -j"$jobs" \
+  -E '^(e2e_(activation_click|closing|scenario_menu|story_|menu_)|Motion\.EveryShakeMoves|StagePictures\.EveryTransitionTypeSteps)'
 
 # libFuzzer: every target for a few seconds, starting from its seed corpus.
 bash scripts/setup.sh build-fuzz -DQUILLMO_FUZZ=ON -DQUILLMO_BENCH=OFF -DQUILLMO_DEMO=OFF \
