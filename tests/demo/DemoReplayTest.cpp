@@ -310,6 +310,7 @@ TEST_F(DemoReplay, EveryBranchFromTheTitleMenuToTheEndShowsTheRecordedFrames) {
     SCOPED_TRACE(Name(run.path));
     for (const std::string& m : run.mismatches) ADD_FAILURE() << m;
     if (!run.failure.empty()) {
+      const std::vector<std::string> lines = log.Lines();
       std::string tail;
       for (size_t n = lines.size() > 40 ? lines.size() - 40 : 0; n < lines.size(); ++n) tail += lines[n];
       FAIL() << run.failure << "\nThe last lines logged:\n" << tail;

@@ -95,7 +95,7 @@ TitleMenuWorld::TitleMenuWorld(const FromArchives& archives) : archives_(true) {
 }
 
 void TitleMenuWorld::MakeProgramObjects() {
-  debug_output::SetSink([this](const std::string& line) { log_.push_back(line); });
+  log_.Start();
   platform_ = &platform::InstallHeadless(dir_.Path());
   auto sound = std::make_unique<platform::HeadlessSoundOutput>();
   sound_ = sound.get();
@@ -135,16 +135,10 @@ TitleMenuWorld::~TitleMenuWorld() {
   delete soundDevice;
   soundDevice = nullptr;
   platform::Uninstall();
-  debug_output::SetSink(nullptr);
+  log_.Stop();
   archiveLookup = previousLookup;
   if (archives_) DestroyArchives();
   systemArchive = musicArchive = nullptr;
-}
-
-std::vector<std::string> TitleMenuWorld::TakeLog() {
-  std::vector<std::string> out;
-  out.swap(log_);
-  return out;
 }
 
 }  // namespace menus_test

@@ -17,6 +17,7 @@
 #include "runtime/display/LayerList.h"
 #include "runtime/stores/VariableStore.h"
 #include "runtime/stores/quillmoFDParameters.h"
+#include "tests/support/DebugLines.h"
 #include "tests/support/TempDir.h"
 
 namespace menus_test {
@@ -45,9 +46,9 @@ class TitleMenuWorld {
   std::string SystemFolder() const { return dir_.File("sys"); }
   // The global variables, kept in memory only.
   VariableStore& Globals() { return *globals_; }
-  std::vector<std::string>& Log() { return log_; }
+  std::vector<std::string> Log() const { return log_.Lines(); }
   // The log lines since the last call.
-  std::vector<std::string> TakeLog();
+  std::vector<std::string> TakeLog() { return log_.Take(); }
 
  private:
   TempDir dir_;
@@ -59,7 +60,7 @@ class TitleMenuWorld {
   std::unique_ptr<DirtyRectList> dirty_;
   std::unique_ptr<VariableStore> globals_;
   void MakeProgramObjects();
-  std::vector<std::string> log_;
+  DebugLines log_;
   bool opened_ = true;
   bool archives_ = false;
 };

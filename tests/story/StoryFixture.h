@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/DebugOutput.h"
+#include "tests/support/DebugLines.h"
 #include "runtime/archive/Archives.h"
 #include "runtime/archive/PazWriter.h"
 #include "runtime/base/quillmoFDConstants.h"
@@ -23,7 +23,7 @@
 class ScriptArchiveTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    debug_output::SetSink([this](const std::string& line) { lines.push_back(line); });
+    log.Start();
     CreateArchives(dir.Path());
     std::filesystem::create_directories(dir.File("save"));
     savedDirectory_ = quillmoFDConstants::SaveDirectory;
@@ -32,7 +32,7 @@ class ScriptArchiveTest : public ::testing::Test {
   void TearDown() override {
     quillmoFDConstants::SaveDirectory = savedDirectory_;
     DestroyArchives();
-    debug_output::SetSink(nullptr);
+    log.Stop();
   }
   // Replaces archive 0 by these entries (name -> script text).
   void Scripts(const std::map<std::string, std::string>& scripts) {
@@ -50,20 +50,11 @@ class ScriptArchiveTest : public ::testing::Test {
     ASSERT_TRUE(WritePazPart(dir.File(base + ".paz"), entries, options, &error)) << error;
     ASSERT_TRUE(GetArchive(archive)->Open(dir.File(base).c_str()));
   }
-  bool Logged(const std::string& part) const {
-    for (const auto& l : lines)
-      if (l.find(part) != std::string::npos) return true;
-    return false;
-  }
-  int CountLogged(const std::string& part) const {
-    int n = 0;
-    for (const auto& l : lines)
-      if (l.find(part) != std::string::npos) ++n;
-    return n;
-  }
+  bool Logged(const std::string& part) const { return log.Has(part); }
+  int CountLogged(const std::string& part) const { return log.Count(part); }
 
   TempDir dir;
-  std::vector<std::string> lines;
+  DebugLines log;
 
  private:
   std::string savedDirectory_;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/DebugOutput.h"
+#include "tests/support/DebugLines.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "runtime/scene/SceneDriver.h"
 #include "tests/support/IdleScene.h"
@@ -26,24 +26,19 @@ class HeadlessProgram : public ::testing::Test {
         std::filesystem::copy_file(entry.path(), directory / entry.path().filename());
     }
     p = &platform::InstallHeadless(directory.string() + "/");
-    debug_output::SetSink([this](const std::string& line) { lines.push_back(line); });
+    log.Start();
     // The menus are a layer above: a plain scene stands in for the title menu.
     IdleScene::InstallAsTitleMenu();
   }
   void TearDown() override {
-    debug_output::SetSink(nullptr);
+    log.Stop();
     ResetSceneDriver();
     makeMainMenuScene = nullptr;
     platform::Uninstall();
     std::filesystem::remove_all(directory);
   }
 
-  bool Logged(const std::string& line) const {
-    for (const auto& l : lines) {
-      if (l == line) return true;
-    }
-    return false;
-  }
+  bool Logged(const std::string& line) const { return log.Has(line, true); }
   // Closes the window the first time the program finds its queue empty.
   void CloseWhenIdle() {
     p->TestWindow().whenEmpty = [this](platform::HeadlessWindow& w) {
@@ -59,5 +54,5 @@ class HeadlessProgram : public ::testing::Test {
 
   std::filesystem::path directory;
   platform::HeadlessPlatform* p = nullptr;
-  std::vector<std::string> lines;
+  DebugLines log;
 };

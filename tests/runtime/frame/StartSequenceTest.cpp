@@ -67,7 +67,7 @@ TEST_F(StartSequenceTest, FailedStartsShowTheirMessageAndEndWithZero) {
     EXPECT_TRUE(p->TestWindow().timers.empty());
     EXPECT_EQ(currentScene, nullptr);
     EXPECT_EQ(nextScene, nullptr);
-    lines.clear();
+    log.Clear();
   }
   std::filesystem::remove_all(directory / "save");
 }
@@ -155,7 +155,7 @@ TEST_F(StartSequenceTest, AGoodStartShowsTheFrameWindowAndPreparesTheSaveDirecto
 
   // An existing, writable save directory is used as it is.
   CloseWhenIdle();
-  lines.clear();
+  log.Clear();
   p->TestDialogs().shown.clear();
   EXPECT_EQ(WinMain(SW_SHOWNORMAL), 0);
   EXPECT_EQ(p->TestDialogs().shown.size(), 1u);

@@ -95,7 +95,7 @@ TEST_F(CommandsTest, EveryCommandAcceptedAndRejectedLines) {
   };
   engine.pool = std::make_unique<ScriptPool>(&engine);  // a current pool: errors are logged only
   for (const auto& c : cases) {
-    lines.clear();
+    log.Clear();
     const std::vector<std::string> calls = Run(c.line);
     ASSERT_EQ(calls.size(), 1u) << c.line;
     EXPECT_EQ(calls[0], c.call) << c.line;

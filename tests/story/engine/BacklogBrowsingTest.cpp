@@ -66,8 +66,7 @@ class BacklogBrowsing : public ScriptArchiveTest {
   void SetUp() override {
     ScriptArchiveTest::SetUp();
     // Without a player manager a voice start shows only as its log line.
-    debug_output::SetSink([this](const std::string& line) {
-      lines.push_back(line);
+    log.Start([this](const std::string& line) {
       const std::string head = "ScriptEngine::PlayVoice() : ", tail = " cannot be played.\n";
       if (line.rfind(head, 0) == 0 && line.size() > head.size() + tail.size())
         calls.push_back("PlayVoice(" + line.substr(head.size(), line.size() - head.size() - tail.size()) + ")");

@@ -280,7 +280,7 @@ TEST_F(MenuBarTest, OnlyAPressAndAReleaseOnTheOpenBarClick) {
     auto e = Start();
     GameMenu& bar = e->GetGameMenu();
     OpenBar(bar);
-    lines.clear();
+    log.Clear();
     for (const Step& s : c.steps) {
       const Place at = s.button < 0 ? kBarGround : Centre(s.button);
       switch (s.kind) {
@@ -366,7 +366,7 @@ TEST_F(MenuBarTest, TheSaveProhibitionSwallowsTheSavingButtons) {
     auto e = Start();
     GameMenu& bar = e->GetGameMenu();
     OpenBar(bar);
-    lines.clear();
+    log.Clear();
     const Place at = Centre(c.button);
     Move(bar, at);
     EXPECT_EQ(bar.GetButton(c.button)->IsHover(), c.works) << c.button;
@@ -423,7 +423,7 @@ TEST_F(MenuBarTest, MissingPicturesLeaveThosePartsOut) {
   const GameMenuButton& load = *bar.GetButton(GameMenu::kLoad);
   EXPECT_EQ(load.GetLayer(), nullptr);
   EXPECT_FALSE(load.IsEnabled());
-  lines.clear();
+  log.Clear();
   EXPECT_FALSE(Press(bar, Centre(GameMenu::kLoad)));
   EXPECT_FALSE(Release(bar, Centre(GameMenu::kLoad)));
   EXPECT_FALSE(Logged("3 clicked\n"));

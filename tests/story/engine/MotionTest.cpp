@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/DebugOutput.h"
+#include "tests/support/DebugLines.h"
 #include "runtime/base/Clocks.h"
 #include "runtime/base/RandomGenerator.h"
 #include "runtime/base/quillmoFDConstants.h"
@@ -62,7 +62,7 @@ class Motion : public ::testing::Test {
   }
 
   void SetUp() override {
-    debug_output::SetSink([this](const std::string& line) { lines.push_back(line); });
+    log.Start();
     savedDirectory_ = quillmoFDConstants::SaveDirectory;
     quillmoFDConstants::SaveDirectory = w->archives.Dir().Path();
     screen.Install(&display.list, {.effectLayer = true});
@@ -72,7 +72,7 @@ class Motion : public ::testing::Test {
     engine.reset();
     screen.Uninstall();
     quillmoFDConstants::SaveDirectory = savedDirectory_;
-    debug_output::SetSink(nullptr);
+    log.Stop();
   }
 
   // The big background on stage at (100, 50).
@@ -88,11 +88,7 @@ class Motion : public ::testing::Test {
     ASSERT_TRUE(engine->Exec(-1));
   }
   CImage& Front() { return *pages->PageImage(pages->FrontIndex()); }
-  int CountLogged(const std::string& line) const {
-    int n = 0;
-    for (const auto& l : lines) n += l == line;
-    return n;
-  }
+  int CountLogged(const std::string& line) const { return log.Count(line, true); }
 
   struct World {
     Archives archives;
@@ -107,7 +103,7 @@ class Motion : public ::testing::Test {
   std::unique_ptr<ScreenPages>& pages = screen.pages;
   VariableStore global, local;
   std::unique_ptr<MotionEngine> engine;
-  std::vector<std::string> lines;
+  DebugLines log;
 
  private:
   std::string savedDirectory_;

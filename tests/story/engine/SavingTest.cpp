@@ -317,7 +317,7 @@ TEST_F(SavingTest, RefusedLoadsLeaveTheRunningStoryExactlyAsItWas) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    lines.clear();
+    log.Clear();
     EXPECT_FALSE(e->LoadGame(Slot(c.file), kId));
     EXPECT_TRUE(Logged(c.log));
     EXPECT_TRUE(Take(*e) == before);
@@ -405,7 +405,7 @@ TEST_F(SavingTest, AutomaticSavesComeAtTheSetIntervalAndNotWhenForbidden) {
   for (const auto& f2 : forbidding) {
     SCOPED_TRACE(f2[0]);
     local.Insert(f2[0], "1");
-    lines.clear();
+    log.Clear();
     e->autoSave();
     EXPECT_EQ(scene.numbers.size(), 2u);
     EXPECT_TRUE(Logged(f2[1]));

@@ -399,11 +399,7 @@ TEST_F(SoundOperations, AMissingMovieIsLoggedAfterTheAutomaticSave) {
   SoundEngine& e = Start(".set prohibitAutoSave = 1\n.movie 3 gone.mpg 800 600 t\n.set after = 1\n.wait 1000\n");
   e.cmdif_PlayBGM("b.ogg", 0, 0);
   RunToWait();
-  const auto at = [&](const std::string& part) {
-    for (size_t i = 0; i < lines.size(); ++i)
-      if (lines[i].find(part) != std::string::npos) return static_cast<int>(i);
-    return -1;
-  };
+  const auto at = [&](const std::string& part) { return log.Find(part); };
   const int save = at("ScriptEngine::autoSave() : オートセーブしない");
   const int movie = at("ScriptEngine::cmdif_PlayMovie() : gone.mpg cannot be played.");
   ASSERT_GE(save, 0);

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/DebugOutput.h"
+#include "tests/support/DebugLines.h"
 #include "runtime/base/Clocks.h"
 #include "runtime/base/RandomGenerator.h"
 #include "runtime/base/quillmoFDConstants.h"
@@ -121,7 +121,7 @@ class StagePictures : public ::testing::Test {
   }
 
   void SetUp() override {
-    debug_output::SetSink([this](const std::string& line) { lines.push_back(line); });
+    log.Start();
     savedDirectory_ = quillmoFDConstants::SaveDirectory;
     quillmoFDConstants::SaveDirectory = w->archives.Dir().Path();
     screen.Install(&display.list, {.effectLayer = true, .transition = true});
@@ -135,7 +135,7 @@ class StagePictures : public ::testing::Test {
     viewedCGList = nullptr;
     screen.Uninstall();
     quillmoFDConstants::SaveDirectory = savedDirectory_;
-    debug_output::SetSink(nullptr);
+    log.Stop();
   }
 
   TestEngine& Start(const std::string& script) {
@@ -165,16 +165,8 @@ class StagePictures : public ::testing::Test {
       out.AlphaBltAt(picture, &at);
     }
   }
-  bool Logged(const std::string& part) const {
-    for (const auto& l : lines)
-      if (l.find(part) != std::string::npos) return true;
-    return false;
-  }
-  int CountLogged(const std::string& part) const {
-    int n = 0;
-    for (const auto& l : lines) n += l.find(part) != std::string::npos;
-    return n;
-  }
+  bool Logged(const std::string& part) const { return log.Has(part); }
+  int CountLogged(const std::string& part) const { return log.Count(part); }
 
   struct World {
     Archives archives;
@@ -192,7 +184,7 @@ class StagePictures : public ::testing::Test {
   StageScene scene;
   VariableStore global, local;
   std::unique_ptr<TestEngine> engine;
-  std::vector<std::string> lines;
+  DebugLines log;
 
  private:
   std::string savedDirectory_;

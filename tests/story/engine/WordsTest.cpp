@@ -400,7 +400,7 @@ TEST_F(WordsTest, PanelButtonsAndMenuCodesSwitchModes) {
     global.Remove("Wind");
     ASSERT_GE(RunTo(*e, SEST_WAIT), 0);
     e->setPlayMode(c.modeBefore);
-    lines.clear();
+    log.Clear();
     e->HandlerMouseClicked(c.id);
     EXPECT_EQ(e->GetPlayMode(), c.modeAfter) << c.id;
     EXPECT_TRUE(Logged(c.line)) << c.id;

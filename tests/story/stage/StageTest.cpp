@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/DebugOutput.h"
+#include "tests/support/DebugLines.h"
 #include "runtime/base/Clocks.h"
 #include "runtime/display/Layer.h"
 #include "runtime/image/ImageFilter.h"
@@ -55,12 +55,12 @@ class StageWorld : public ::testing::Test {
     w = nullptr;
   }
   void SetUp() override {
-    debug_output::SetSink([this](const std::string& line) { lines.push_back(line); });
+    log.Start();
     page.Create(800, 600, 32);
     pageLayer = std::make_unique<Layer>(&page);
     display.list.Add(pageLayer.get());
   }
-  void TearDown() override { debug_output::SetSink(nullptr); }
+  void TearDown() override { log.Stop(); }
 
   static std::vector<uint8_t> Ani(const std::vector<Part>& parts) {
     AniBuilder b(uint16_t(parts.size()));
@@ -74,11 +74,7 @@ class StageWorld : public ::testing::Test {
     return b.bytes;
   }
   const CImage& PartOf(const std::string& layerName) { return *w->parts[layerName]; }
-  bool Logged(const std::string& line) const {
-    for (const auto& l : lines)
-      if (l == line) return true;
-    return false;
-  }
+  bool Logged(const std::string& line) const { return log.Has(line, true); }
   void Compose(CImage& frame) {
     frame.Create(800, 600, 32);
     display.dirty.MarkFull();
@@ -98,7 +94,7 @@ class StageWorld : public ::testing::Test {
   CImage& narrow = w->narrow;
   CImage page;
   std::unique_ptr<Layer> pageLayer;
-  std::vector<std::string> lines;
+  DebugLines log;
   FakeEngine engine;
 };
 
