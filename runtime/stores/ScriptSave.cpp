@@ -53,13 +53,26 @@ bool ScriptSave::WriteLine(const std::string& text) {
   return pending_.size() < kBlockBytes || Flush();
 }
 
+bool ScriptSave::WriteLines(std::string_view lines) {
+  if (!open_) return false;
+  // A large block goes to the compressor as it is, without a copy; the
+  // compressed bytes do not depend on how the input was cut.
+  if (pending_.empty() && lines.size() >= kBlockBytes) return Deflate(lines);
+  pending_ += lines;
+  return pending_.size() < kBlockBytes || Flush();
+}
+
 bool ScriptSave::Flush() {
-  if (pending_.empty()) return true;
-  // A line of its own above 4 GiB cannot be handed over; it fails the save.
-  if (pending_.size() > UINT32_MAX) return false;
-  const bool ok = deflator_->SetInput(pending_.data(), static_cast<uint32_t>(pending_.size()));
+  const bool ok = Deflate(pending_);
   pending_.clear();
   return ok;
+}
+
+bool ScriptSave::Deflate(std::string_view bytes) {
+  if (bytes.empty()) return true;
+  // A block above 4 GiB cannot be handed over; it fails the save.
+  if (bytes.size() > UINT32_MAX) return false;
+  return deflator_->SetInput(bytes.data(), static_cast<uint32_t>(bytes.size()));
 }
 
 bool ScriptSave::Close() {

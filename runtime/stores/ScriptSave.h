@@ -4,9 +4,12 @@
 // place, so a failed or abandoned save leaves the old file as it was.
 // Lines gather in a buffer that goes to the compressor in large blocks; a
 // failure shows at the write that hands a block over, and always at Close.
+// A writer with many lines formats them into a block of its own and hands
+// the block over whole (WriteLines): one call instead of one per line.
 #pragma once
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "runtime/stores/ScriptStream.h"
 
@@ -25,10 +28,14 @@ class ScriptSave : public ScriptStream {
   virtual bool WriteLine(const char* text);
   // The text and one line feed; false when the stream refused either.
   virtual bool WriteLine(const std::string& text);
+  // Whole lines, each ended by its LF, written as they stand; false when
+  // the stream refused any of them.
+  virtual bool WriteLines(std::string_view lines);
 
  private:
   // Hands the gathered lines to the compressor.
   bool Flush();
+  bool Deflate(std::string_view bytes);
 
   std::unique_ptr<ZDeflator> deflator_;
   std::string pending_;

@@ -10,6 +10,7 @@
 #include "runtime/base/Compression.h"
 #include "runtime/stores/ParameterStore.h"
 #include "runtime/io/SystemUtilities.h"
+#include "runtime/stores/LineBlock.h"
 #include "runtime/stores/ScriptLoad.h"
 #include "runtime/stores/ScriptSave.h"
 
@@ -224,10 +225,12 @@ bool VariableStore::LoadEncrypted(const uint8_t* key, int keyLength) {
 }
 
 bool VariableStore::WriteTo(ScriptSave& stream) const {
-  if (!stream.WriteLine(kBeginVariables)) return false;
-  for (const auto& [name, value] : entries_)
-    if (!stream.WriteLine(name + "\t" + value)) return false;
-  return stream.WriteLine(kEndVariables);
+  // One block for the whole list: the stream takes it in one call.
+  LineBlock block;
+  block.Add(kBeginVariables);
+  for (const auto& [name, value] : entries_) block.Add(name, value);
+  block.Add(kEndVariables);
+  return stream.WriteLines(block.View());
 }
 
 bool VariableStore::ReadFrom(ScriptLoad& stream) {

@@ -12,6 +12,7 @@
 #include "runtime/display/Layer.h"
 #include "runtime/display/LayerList.h"
 #include "runtime/image/CImage.h"
+#include "runtime/stores/LineBlock.h"
 #include "runtime/stores/ScriptLoad.h"
 #include "runtime/stores/ScriptSave.h"
 #include "story/script/ScriptEngineContext.h"
@@ -22,6 +23,8 @@ namespace {
 constexpr std::string_view kBeginLine = "<<begin backlog>>";
 constexpr std::string_view kEndLine = "<<end backlog>>";
 constexpr std::string_view kEntryEndLine = "ZZ";
+// A save hands its lines over in blocks of about this size.
+constexpr size_t kSaveBlockBytes = 64 * 1024;
 
 // The thumb's top runs from 3 to 127.
 constexpr int32_t kThumbTravel = 138;
@@ -202,24 +205,22 @@ bool Backlog::AddGathered(const Gathered& keys) {
 }
 
 bool Backlog::Save(ScriptSave& writer, int limit) const {
-  static const std::string begin(kBeginLine), end(kEndLine), entryEnd(kEntryEndLine);
-  if (!writer.WriteLine(begin)) return false;
   const int32_t count = Count();
   const int32_t first = limit < 0 ? 0 : std::max(count - limit, 0);
-  // One line buffer for every line; the writer stops at its first refusal.
-  std::string line;
-  bool written = true;
-  const ScriptEngineContext::TagSink sink = [&](std::string_view tag, std::string_view value) {
-    if (!written) return;
-    line.clear();
-    line.append(tag).append(1, '\t').append(value);
-    written = writer.WriteLine(line);
-  };
+  // The lines gather in one block that goes to the writer whenever it
+  // passes kSaveBlockBytes: a call per block, not per line.
+  LineBlock block(kSaveBlockBytes + 16 * 1024);
+  block.Add(kBeginLine);
   for (int32_t i = first; i < count; ++i) {
-    entries_[static_cast<size_t>(i)]->Serialize(sink);
-    if (!written || !writer.WriteLine(entryEnd)) return false;
+    entries_[static_cast<size_t>(i)]->AppendLines(block);
+    block.Add(kEntryEndLine);
+    if (block.Size() >= kSaveBlockBytes) {
+      if (!writer.WriteLines(block.View())) return false;
+      block.Clear();
+    }
   }
-  return writer.WriteLine(end);
+  block.Add(kEndLine);
+  return writer.WriteLines(block.View());
 }
 
 bool Backlog::Load(ScriptLoad& reader) {

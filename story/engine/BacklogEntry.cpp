@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "runtime/stores/LineBlock.h"
+
 using namespace std::string_view_literals;
 
 namespace {
@@ -86,7 +88,8 @@ bool BacklogEntry::Serialize(std::vector<std::string>& lines) const {
   });
 }
 
-bool BacklogEntry::Serialize(const ScriptEngineContext::TagSink& sink) const {
+template <class Sink>
+void BacklogEntry::ForEachKey(Sink&& sink) const {
   Digits key, value;
   const int32_t rows = GetRowCount();
   if (rows < 1) {
@@ -95,16 +98,25 @@ bool BacklogEntry::Serialize(const ScriptEngineContext::TagSink& sink) const {
     sink("L1"sv, voice_);
     sink("L2"sv, speaker_);
     sink("L3"sv, text_);
-  } else {
-    sink("LC"sv, value.Number(rows));
-    sink("L0"sv, value.Number(number_));
-    for (int32_t i = 0; i < rows; ++i) {
-      sink(key.RowKey("L1_", i), GetRowVoice(i));
-      sink(key.RowKey("L2_", i), GetRowSpeaker(i));
-      sink(key.RowKey("L3_", i), GetRowText(i));
-      sink(key.RowKey("L4_", i), value.Number(GetRowPosition(i)));
-    }
+    return;
   }
+  sink("LC"sv, value.Number(rows));
+  sink("L0"sv, value.Number(number_));
+  for (int32_t i = 0; i < rows; ++i) {
+    sink(key.RowKey("L1_", i), RowField(rowVoices_, i, voice_));
+    sink(key.RowKey("L2_", i), RowField(rowSpeakers_, i, speaker_));
+    sink(key.RowKey("L3_", i), RowField(rowTexts_, i, text_));
+    sink(key.RowKey("L4_", i), value.Number(GetRowPosition(i)));
+  }
+}
+
+bool BacklogEntry::Serialize(const ScriptEngineContext::TagSink& sink) const {
+  ForEachKey(sink);
   if (context_) context_->Serialize(sink);
   return true;
+}
+
+void BacklogEntry::AppendLines(LineBlock& block) const {
+  ForEachKey([&block](std::string_view key, std::string_view value) { block.Add(key, value); });
+  if (context_) context_->AppendLines(block);
 }

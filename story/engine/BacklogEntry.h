@@ -14,6 +14,8 @@
 
 #include "story/script/ScriptEngineContext.h"
 
+class LineBlock;
+
 class BacklogEntry {
  public:
   // The panel mode whose pages collect their messages into one entry.
@@ -54,9 +56,18 @@ class BacklogEntry {
   virtual bool Serialize(std::vector<std::string>& lines) const;
   // The same lines handed to sink one by one; true.
   bool Serialize(const ScriptEngineContext::TagSink& sink) const;
+  // The same lines, each ended by its LF, appended to block.
+  void AppendLines(LineBlock& block) const;
 
  private:
   bool HasRow(int32_t row) const { return IsNovelMode() && row >= 0 && row < static_cast<int32_t>(rowTexts_.size()); }
+  // Calls sink(key, value) for the entry's own lines, before the context's.
+  template <class Sink>
+  void ForEachKey(Sink&& sink) const;
+  // The row's fields as stored, without a copy.
+  const std::string& RowField(const std::vector<std::string>& rows, int32_t row, const std::string& fallback) const {
+    return HasRow(row) && row < static_cast<int32_t>(rows.size()) ? rows[static_cast<size_t>(row)] : fallback;
+  }
 
   int32_t number_ = 0;
   std::string voice_, speaker_, text_;

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/DebugOutput.h"
+#include "runtime/stores/LineBlock.h"
 #include "runtime/stores/VariableStore.h"
 #include "story/script/ScriptEngineInterface.h"
 
@@ -285,7 +286,8 @@ void ScriptEngineContext::Serialize(std::vector<std::string>& out) const {
   });
 }
 
-void ScriptEngineContext::Serialize(const TagSink& sink) const {
+template <class Sink>
+void ScriptEngineContext::ForEachTag(Sink&& sink) const {
   char digits[16];
   auto number = [&digits](int v) {
     const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
@@ -309,6 +311,12 @@ void ScriptEngineContext::Serialize(const TagSink& sink) const {
     sink(placeTag(kStandPosPrefix, i), number(i < standPositions.size() ? standPositions[i] : 0));
   }
   fields(kAfterStands);
+}
+
+void ScriptEngineContext::Serialize(const TagSink& sink) const { ForEachTag(sink); }
+
+void ScriptEngineContext::AppendLines(LineBlock& block) const {
+  ForEachTag([&block](std::string_view tag, std::string_view value) { block.Add(tag, value); });
 }
 
 void ScriptEngineContext::Deserialize(const std::map<std::string, std::string>& t) {

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+class LineBlock;
 class ScriptEngineInterface;
 class VariableStore;
 
@@ -61,6 +62,9 @@ class ScriptEngineContext {
   void Serialize(std::vector<std::string>& lines) const;
   // The same lines, handed over one by one without building strings.
   void Serialize(const TagSink& sink) const;
+  // The same lines, each ended by its LF, appended to block: the form a save
+  // file takes, built without a call per line.
+  void AppendLines(LineBlock& block) const;
   void Deserialize(const std::map<std::string, std::string>& tags);
   // values[TagIndex(tag)]: the tag's value, null for a missing tag; the same
   // record as Deserialize of a map holding those tags.
@@ -105,4 +109,9 @@ class ScriptEngineContext {
   int trMethod = 0;
   std::string trRuleFilename;
   int trParam = 0;
+
+ private:
+  // Calls sink(tag, value) for each tag line in order (ScriptEngineContext.cpp).
+  template <class Sink>
+  void ForEachTag(Sink&& sink) const;
 };
