@@ -7,9 +7,12 @@
 #include "runtime/io/ZDeflator.h"
 
 namespace {
-// Lines are handed to the compressor this many bytes at a time, and the
-// compressed bytes reach the file in blocks of the same size.
+// Single lines are handed to the compressor this many bytes at a time.
 constexpr uint32_t kBlockBytes = 64 * 1024;
+// The compressed bytes reach the file in blocks of this size: a save's
+// body packs to a few of them, and a small buffer keeps a save's memory
+// (and the pages it touches) small.
+constexpr int32_t kOutputBytes = 16 * 1024;
 }  // namespace
 
 ScriptSave::ScriptSave() = default;
@@ -19,22 +22,24 @@ ScriptSave::~ScriptSave() { Close(); }
 bool ScriptSave::Open(const std::string& fileName, const std::string& identifier, const std::string& comment) {
   AssignName(fileName);
   Close();
-  deflator_ = std::make_unique<ZDeflator>(static_cast<int32_t>(kBlockBytes));
+  deflator_ = std::make_unique<ZDeflator>(kOutputBytes);
   pending_.clear();
-  pending_.reserve(kBlockBytes + 1024);
   if (!deflator_->Open(fileName.c_str())) {
     deflator_.reset();
     return false;
   }
   int route = 0;
   if (storyVariables != nullptr) storyVariables->GetInt("route", route);
-  uint8_t routeBytes[4];
-  for (int i = 0; i < 4; ++i) routeBytes[i] = static_cast<uint8_t>(static_cast<uint32_t>(route) >> (8 * i));
+  // Identifier and comment each with its zero byte, then the route number
+  // (little-endian), in one write.
+  std::string header;
+  header.reserve(identifier.size() + comment.size() + 6);
+  header.append(identifier).append(1, '\0').append(comment).append(1, '\0');
+  for (int i = 0; i < 4; ++i) header.push_back(static_cast<char>(static_cast<uint32_t>(route) >> (8 * i)));
   // The header is written whole or the save fails; a partial header would
   // make a file that no load can read.
-  const bool written = deflator_->WriteRaw(identifier.c_str(), static_cast<uint32_t>(identifier.size() + 1)) &&
-                       deflator_->WriteRaw(comment.c_str(), static_cast<uint32_t>(comment.size() + 1)) &&
-                       deflator_->WriteRaw(routeBytes, sizeof routeBytes);
+  const bool written = header.size() <= UINT32_MAX &&
+                       deflator_->WriteRaw(header.data(), static_cast<uint32_t>(header.size()));
   DebugPrintf("ScriptSave::Open( %s ) : route=%d\n", fileName.c_str(), route);
   if (!written) {
     deflator_.reset();
@@ -55,11 +60,10 @@ bool ScriptSave::WriteLine(const std::string& text) {
 
 bool ScriptSave::WriteLines(std::string_view lines) {
   if (!open_) return false;
-  // A large block goes to the compressor as it is, without a copy; the
-  // compressed bytes do not depend on how the input was cut.
-  if (pending_.empty() && lines.size() >= kBlockBytes) return Deflate(lines);
-  pending_ += lines;
-  return pending_.size() < kBlockBytes || Flush();
+  // The block goes to the compressor as it is, without a copy, after any
+  // lines gathered before it; the compressed bytes do not depend on how
+  // the input was cut.
+  return Flush() && Deflate(lines);
 }
 
 bool ScriptSave::Flush() {

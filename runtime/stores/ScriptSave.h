@@ -5,7 +5,8 @@
 // Lines gather in a buffer that goes to the compressor in large blocks; a
 // failure shows at the write that hands a block over, and always at Close.
 // A writer with many lines formats them into a block of its own and hands
-// the block over whole (WriteLines): one call instead of one per line.
+// the block over whole (WriteLines): one call instead of one per line, and
+// no copy.
 #pragma once
 #include <memory>
 #include <string>

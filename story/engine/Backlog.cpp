@@ -23,8 +23,9 @@ namespace {
 constexpr std::string_view kBeginLine = "<<begin backlog>>";
 constexpr std::string_view kEndLine = "<<end backlog>>";
 constexpr std::string_view kEntryEndLine = "ZZ";
-// A save hands its lines over in blocks of about this size.
-constexpr size_t kSaveBlockBytes = 64 * 1024;
+// A save hands its lines over in blocks of about this size: enough to make
+// the calls few, small enough to stay in the cache.
+constexpr size_t kSaveBlockBytes = 16 * 1024;
 
 // The thumb's top runs from 3 to 127.
 constexpr int32_t kThumbTravel = 138;
@@ -209,7 +210,7 @@ bool Backlog::Save(ScriptSave& writer, int limit) const {
   const int32_t first = limit < 0 ? 0 : std::max(count - limit, 0);
   // The lines gather in one block that goes to the writer whenever it
   // passes kSaveBlockBytes: a call per block, not per line.
-  LineBlock block(kSaveBlockBytes + 16 * 1024);
+  LineBlock block(kSaveBlockBytes + 4 * 1024);
   block.Add(kBeginLine);
   for (int32_t i = first; i < count; ++i) {
     entries_[static_cast<size_t>(i)]->AppendLines(block);

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstring>
 #include <string_view>
+#include <type_traits>
 
 #include "runtime/stores/LineBlock.h"
 
@@ -90,33 +91,40 @@ bool BacklogEntry::Serialize(std::vector<std::string>& lines) const {
 
 template <class Sink>
 void BacklogEntry::ForEachKey(Sink&& sink) const {
-  Digits key, value;
+  Digits key;
   const int32_t rows = GetRowCount();
   if (rows < 1) {
-    sink("LC"sv, "0"sv);
-    sink("L0"sv, value.Number(number_));
-    sink("L1"sv, voice_);
-    sink("L2"sv, speaker_);
-    sink("L3"sv, text_);
+    sink("LC"sv, 0);
+    sink("L0"sv, number_);
+    sink("L1"sv, std::string_view(voice_));
+    sink("L2"sv, std::string_view(speaker_));
+    sink("L3"sv, std::string_view(text_));
     return;
   }
-  sink("LC"sv, value.Number(rows));
-  sink("L0"sv, value.Number(number_));
+  sink("LC"sv, rows);
+  sink("L0"sv, number_);
   for (int32_t i = 0; i < rows; ++i) {
-    sink(key.RowKey("L1_", i), RowField(rowVoices_, i, voice_));
-    sink(key.RowKey("L2_", i), RowField(rowSpeakers_, i, speaker_));
-    sink(key.RowKey("L3_", i), RowField(rowTexts_, i, text_));
-    sink(key.RowKey("L4_", i), value.Number(GetRowPosition(i)));
+    sink(key.RowKey("L1_", i), std::string_view(RowField(rowVoices_, i, voice_)));
+    sink(key.RowKey("L2_", i), std::string_view(RowField(rowSpeakers_, i, speaker_)));
+    sink(key.RowKey("L3_", i), std::string_view(RowField(rowTexts_, i, text_)));
+    sink(key.RowKey("L4_", i), GetRowPosition(i));
   }
 }
 
 bool BacklogEntry::Serialize(const ScriptEngineContext::TagSink& sink) const {
-  ForEachKey(sink);
+  ForEachKey([&sink](std::string_view key, auto value) {
+    if constexpr (std::is_same_v<decltype(value), int32_t>) {
+      Digits digits;
+      sink(key, digits.Number(value));
+    } else {
+      sink(key, value);
+    }
+  });
   if (context_) context_->Serialize(sink);
   return true;
 }
 
 void BacklogEntry::AppendLines(LineBlock& block) const {
-  ForEachKey([&block](std::string_view key, std::string_view value) { block.Add(key, value); });
+  ForEachKey([&block](std::string_view key, auto value) { block.Add(key, value); });
   if (context_) context_->AppendLines(block);
 }

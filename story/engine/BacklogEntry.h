@@ -61,7 +61,8 @@ class BacklogEntry {
 
  private:
   bool HasRow(int32_t row) const { return IsNovelMode() && row >= 0 && row < static_cast<int32_t>(rowTexts_.size()); }
-  // Calls sink(key, value) for the entry's own lines, before the context's.
+  // Calls sink(key, value) for the entry's own lines, before the context's;
+  // a number's value as an int32_t.
   template <class Sink>
   void ForEachKey(Sink&& sink) const;
   // The row's fields as stored, without a copy.

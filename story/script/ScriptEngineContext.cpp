@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <type_traits>
 #include <utility>
 
 #include "platform/DebugOutput.h"
@@ -288,16 +289,16 @@ void ScriptEngineContext::Serialize(std::vector<std::string>& out) const {
 
 template <class Sink>
 void ScriptEngineContext::ForEachTag(Sink&& sink) const {
-  char digits[16];
-  auto number = [&digits](int v) {
-    const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
-    return std::string_view(digits, static_cast<size_t>(end - digits));
-  };
   auto fields = [&](std::span<const TagField> table) {
-    for (const TagField& f : table) sink(f.tag, f.text ? std::string_view(this->*f.text) : number(this->*f.number));
+    for (const TagField& f : table) {
+      if (f.text)
+        sink(f.tag, std::string_view(this->*f.text));
+      else
+        sink(f.tag, this->*f.number);
+    }
   };
   fields(kBeforeStands);
-  sink(kPlacesTag, number(static_cast<int>(standFilenames.size())));
+  sink(kPlacesTag, static_cast<int>(standFilenames.size()));
   char tag[24];
   auto placeTag = [&tag](const char* prefix, size_t i) {
     const size_t n = std::strlen(prefix);
@@ -307,16 +308,26 @@ void ScriptEngineContext::ForEachTag(Sink&& sink) const {
   };
   for (size_t i = 0; i < standFilenames.size(); ++i) {
     if (standFilenames[i].empty()) continue;
-    sink(placeTag(kStandNamePrefix, i), standFilenames[i]);
-    sink(placeTag(kStandPosPrefix, i), number(i < standPositions.size() ? standPositions[i] : 0));
+    sink(placeTag(kStandNamePrefix, i), std::string_view(standFilenames[i]));
+    sink(placeTag(kStandPosPrefix, i), i < standPositions.size() ? standPositions[i] : 0);
   }
   fields(kAfterStands);
 }
 
-void ScriptEngineContext::Serialize(const TagSink& sink) const { ForEachTag(sink); }
+void ScriptEngineContext::Serialize(const TagSink& sink) const {
+  ForEachTag([&sink](std::string_view tag, auto value) {
+    if constexpr (std::is_same_v<decltype(value), int>) {
+      char digits[16];
+      const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+      sink(tag, std::string_view(digits, static_cast<size_t>(end - digits)));
+    } else {
+      sink(tag, value);
+    }
+  });
+}
 
 void ScriptEngineContext::AppendLines(LineBlock& block) const {
-  ForEachTag([&block](std::string_view tag, std::string_view value) { block.Add(tag, value); });
+  ForEachTag([&block](std::string_view tag, auto value) { block.Add(tag, value); });
 }
 
 void ScriptEngineContext::Deserialize(const std::map<std::string, std::string>& t) {

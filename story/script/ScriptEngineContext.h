@@ -111,7 +111,8 @@ class ScriptEngineContext {
   int trParam = 0;
 
  private:
-  // Calls sink(tag, value) for each tag line in order (ScriptEngineContext.cpp).
+  // Calls sink(tag, value) for each tag line in order, a number's value as
+  // an int (ScriptEngineContext.cpp).
   template <class Sink>
   void ForEachTag(Sink&& sink) const;
 };
