@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "runtime/stores/ScriptLoad.h"
@@ -18,15 +19,21 @@ namespace {
 class BytesReader : public ScriptLoad {
  public:
   BytesReader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-  bool ReadLine(std::string& line) override {
-    line.clear();
+  bool ReadLineView(std::string_view& line) override {
+    const char* const start = reinterpret_cast<const char*>(data_) + at_;
+    size_t length = 0;
     while (at_ < size_) {
       const char c = static_cast<char>(data_[at_++]);
-      if (c == '\n' || c == '\r' || c == '\0') return true;
-      if (line.size() == kMaxLineBytes) return false;
-      line.push_back(c);
+      if (c == '\n' || c == '\r' || c == '\0') break;
+      if (length == kMaxLineBytes) {
+        line = std::string_view(start, length);
+        return false;
+      }
+      ++length;
     }
-    return false;
+    line = std::string_view(start, length);
+    // The last line counts only with its end, as the save stream gives it.
+    return length < static_cast<size_t>(reinterpret_cast<const char*>(data_) + at_ - start);
   }
 
  private:

@@ -83,24 +83,44 @@ bool ScriptLoad::Refill() {
 }
 
 bool ScriptLoad::ReadLine(std::string& line) {
-  line.clear();
+  std::string_view view;
+  const bool read = ReadLineView(view);
+  line.assign(view);
+  return read;
+}
+
+bool ScriptLoad::ReadLineView(std::string_view& line) {
+  spill_.clear();
+  line = {};
   if (!open_) return false;
   for (;;) {
-    if (cursor_ == filled_ && !Refill()) return false;
+    if (cursor_ == filled_ && !Refill()) {
+      line = spill_;
+      return false;
+    }
     const char* begin = buffer_.data() + cursor_;
     const char* end = buffer_.data() + filled_;
     const char* stop = FindLineEnd(begin, end);
-    if (line.size() + static_cast<size_t>(stop - begin) > kMaxLineBytes) {
+    const size_t length = static_cast<size_t>(stop - begin);
+    if (spill_.size() + length > kMaxLineBytes) {
       // A damaged file: the rest of it is not read as lines.
       Close();
+      line = spill_;
       return false;
     }
-    line.append(begin, stop);
-    cursor_ += static_cast<size_t>(stop - begin);
+    cursor_ += length;
     if (stop != end) {
       ++cursor_;
+      // Most lines lie inside one block: a view of it, no copy.
+      if (spill_.empty()) {
+        line = std::string_view(begin, length);
+      } else {
+        spill_.append(begin, length);
+        line = spill_;
+      }
       return true;
     }
+    spill_.append(begin, length);
   }
 }
 
@@ -110,6 +130,7 @@ bool ScriptLoad::Close() {
   if (!inflator_) return true;
   const bool ok = inflator_->Close();
   inflator_.reset();
+  // spill_ stays: a failed read's view shows what it gathered.
   buffer_.clear();
   cursor_ = filled_ = 0;
   open_ = false;

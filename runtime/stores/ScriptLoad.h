@@ -4,10 +4,14 @@
 // at kMaxHeaderBytes, a line at kMaxLineBytes, the whole inflated body at
 // kMaxBodyBytes. Going past a bound fails the read and closes the stream.
 // Open replaces the identifier it is given with the file's.
+// ReadLineView is the one reader a stream of other lines overrides; it
+// hands out views of the inflated block, copying only a line that crosses
+// from one block into the next.
 #pragma once
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "runtime/io/ZInflator.h"
 #include "runtime/stores/ScriptStream.h"
@@ -28,8 +32,11 @@ class ScriptLoad : public ScriptStream {
   virtual bool Open(const std::string& fileName, std::string& identifier);
   // One line up to LF, CR or a zero byte (not stored); false at the end of
   // the stream or on a damaged one, the line then holding what was gathered,
-  // and for a line or a body over its bound.
-  virtual bool ReadLine(std::string& line);
+  // and for a line or a body over its bound. The view stays valid until the
+  // next read or Close.
+  virtual bool ReadLineView(std::string_view& line);
+  // The same line, copied.
+  bool ReadLine(std::string& line);
   virtual const std::string& GetComment() const;
 
  private:
@@ -39,6 +46,8 @@ class ScriptLoad : public ScriptStream {
   std::unique_ptr<ZInflator> inflator_;
   std::string comment_;
   std::string buffer_;
+  // A line that crosses from one block into the next, gathered.
+  std::string spill_;
   size_t cursor_ = 0;
   size_t filled_ = 0;
   size_t bodyBytes_ = 0;

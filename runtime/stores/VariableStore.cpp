@@ -234,10 +234,15 @@ bool VariableStore::WriteTo(ScriptSave& stream) const {
 }
 
 bool VariableStore::ReadFrom(ScriptLoad& stream) {
-  std::string line;
-  if (!stream.ReadLine(line) || line != kBeginVariables) return true;
+  std::string_view line;
+  if (!stream.ReadLineView(line) || line != kBeginVariables) return true;
   std::string name, value;
-  while (stream.ReadLine(line) && line != kEndVariables)
-    if (SplitAtTab(line, name, value)) Insert(name, value);
+  while (stream.ReadLineView(line) && line != kEndVariables) {
+    const size_t tab = line.find('\t');
+    if (tab == std::string_view::npos) continue;
+    name.assign(line.substr(0, tab));
+    value.assign(line.substr(tab + 1));
+    Insert(name, value);
+  }
   return true;
 }

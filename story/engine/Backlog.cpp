@@ -226,11 +226,12 @@ bool Backlog::Save(ScriptSave& writer, int limit) const {
 
 bool Backlog::Load(ScriptLoad& reader) {
   Clear();
-  std::string line;
-  if (!reader.ReadLine(line) || line != kBeginLine) return false;
+  // Views of the reader's lines: a value is copied once, into its slot.
+  std::string_view line;
+  if (!reader.ReadLineView(line) || line != kBeginLine) return false;
   Gathered keys;
   size_t bytes = 0;
-  while (reader.ReadLine(line)) {
+  while (reader.ReadLineView(line)) {
     if (line == kEndLine) {
       // The saved message adds itself again when the story shows it.
       if (!entries_.empty()) entries_.pop_back();
@@ -256,8 +257,7 @@ bool Backlog::Load(ScriptLoad& reader) {
     while (tab < line.size() && line[tab] != '\t') ++tab;
     if (tab == line.size()) continue;
     bytes += line.size();
-    const std::string_view text(line);
-    if (bytes > kMaxEntryBytes || !keys.Set(text.substr(0, tab), text.substr(tab + 1), kMaxEntryKeys)) {
+    if (bytes > kMaxEntryBytes || !keys.Set(line.substr(0, tab), line.substr(tab + 1), kMaxEntryKeys)) {
       DebugPrintf("Backlog::Load() : an entry is too large.\n");
       return false;
     }

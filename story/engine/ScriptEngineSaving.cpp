@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "platform/DebugOutput.h"
@@ -41,17 +42,17 @@ constexpr const char* kContextPrefix = "!";
 // then a stand-in entry comes before the end line, to be dropped instead.
 class CheckedLoad : public ScriptLoad {
  public:
-  bool ReadLine(std::string& line) override {
+  bool ReadLineView(std::string_view& line) override {
     if (endPending_) {
       endPending_ = false;
       line = kEndBacklog;
       return true;
     }
-    if (!ScriptLoad::ReadLine(line)) return false;
+    if (!ScriptLoad::ReadLineView(line)) return false;
     if (!variablesRead) {
       if (line == "<end variables>") variablesWhole = true;
-    } else if (line.compare(0, 3, "L0\t") == 0) {
-      entryNumber_ = std::atoi(line.c_str() + 3);
+    } else if (line.starts_with("L0\t")) {
+      entryNumber_ = std::atoi(std::string(line.substr(3)).c_str());
     } else if (line == "ZZ") {
       lastNumber_ = entryNumber_;
       entries_ = true;

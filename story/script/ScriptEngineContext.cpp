@@ -357,6 +357,11 @@ void ScriptEngineContext::Deserialize(std::span<const std::string* const, kTagCo
   // huge count costs nothing.
   int places = number(kPlacesIndex);
   if (places > kMaxStands) places = kMaxStands;
+  if (places > 0) {
+    // One allocation per list, not one per growth.
+    standFilenames.reserve(standFilenames.size() + static_cast<size_t>(places));
+    standPositions.reserve(standPositions.size() + static_cast<size_t>(places));
+  }
   for (int i = 0; i < places; ++i) {
     const std::string& name = text(kStandNameIndex + i);
     if (name.empty()) continue;

@@ -1,6 +1,7 @@
 // A load stream that reads a copy of the given lines, then reports the end.
 #pragma once
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -9,8 +10,8 @@
 class LineScriptLoad : public ScriptLoad {
  public:
   explicit LineScriptLoad(std::vector<std::string> lines) : lines_(std::move(lines)) {}
-  bool ReadLine(std::string& line) override {
-    line.clear();
+  bool ReadLineView(std::string_view& line) override {
+    line = {};
     if (next_ >= lines_.size()) return false;
     line = lines_[next_++];
     return true;
