@@ -3,6 +3,9 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "runtime/io/ZInflator.h"
 
@@ -10,14 +13,28 @@ namespace {
 // The file is read and inflated in blocks of this size.
 constexpr uint32_t kLineBufferSize = 64 * 1024;
 
-// The first LF, CR or zero byte in [begin, end), or end; eight bytes at a
-// time, as most lines are short and a byte loop costs more than the line.
+// The first LF, CR or zero byte in [begin, end), or end; sixteen or eight
+// bytes at a time, as most lines are short and a byte loop costs more than
+// the line. No read passes end.
 const char* FindLineEnd(const char* begin, const char* end) {
   constexpr uint64_t kOnes = 0x0101010101010101ull;
   constexpr uint64_t kHighs = 0x8080808080808080ull;
   // The lowest set bit marks the first zero byte exactly (little-endian).
   auto zeroBytes = [](uint64_t v) { return (v - kOnes) & ~v & kHighs; };
   const char* p = begin;
+#if defined(__SSE2__)
+  // Most lines end within their first sixteen bytes: one step finds them.
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i zero = _mm_setzero_si128();
+  for (; end - p >= 16; p += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i hits =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)), _mm_cmpeq_epi8(v, zero));
+    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+    if (mask != 0) return p + std::countr_zero(mask);
+  }
+#endif
   if constexpr (std::endian::native == std::endian::little) {
     for (; end - p >= 8; p += 8) {
       uint64_t word;
