@@ -3,6 +3,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "runtime/stores/VariableStore.h"
@@ -366,4 +367,64 @@ TEST_F(ScriptStreamFiles, ADamagedFileOfOneEndlessLineStopsAtTheCap) {
   ASSERT_TRUE(load.Open(path, identifier));
   EXPECT_FALSE(load.ReadLine(line));
   EXPECT_LE(line.capacity(), 2 * ScriptLoad::kMaxLineBytes);
+}
+
+TEST_F(ScriptStreamFiles, BlocksOfLinesAndSingleLinesKeepTheirOrder) {
+  // A block large enough to go to the compressor on its own, between lines
+  // that wait in the stream's buffer.
+  std::string big;
+  std::vector<std::string> expected = {"first", "b\tc", "d", "middle"};
+  for (int i = 0; i < 9000; ++i) {
+    expected.push_back("row" + std::to_string(i) + "\t" + std::string(static_cast<size_t>(i % 13), 'x'));
+    big += expected.back() + '\n';
+  }
+  expected.push_back("last");
+  const std::string path = dir_.File("blocks.sav");
+  {
+    ScriptSave save;
+    ASSERT_TRUE(save.Open(path, "id", ""));
+    ASSERT_TRUE(save.WriteLine("first"));
+    ASSERT_TRUE(save.WriteLines("b\tc\nd\n"));
+    ASSERT_TRUE(save.WriteLine("middle"));
+    ASSERT_GT(big.size(), 64u * 1024);
+    ASSERT_TRUE(save.WriteLines(big));
+    ASSERT_TRUE(save.WriteLines(""));
+    ASSERT_TRUE(save.WriteLine("last"));
+    ASSERT_TRUE(save.Close());
+  }
+  std::string body;
+  for (const std::string& line : expected) body += line + '\n';
+  EXPECT_EQ(Split(dir_.TempDir::Read("blocks.sav")).body, body);
+  ScriptLoad load;
+  std::string identifier, line;
+  ASSERT_TRUE(load.Open(path, identifier));
+  std::vector<std::string> lines;
+  while (load.ReadLine(line)) lines.push_back(line);
+  EXPECT_EQ(lines, expected);
+}
+
+TEST_F(ScriptStreamFiles, ViewsGiveEveryLineAlsoWhereItCrossesABlock) {
+  // Lengths that put line ends, and lines, across every block boundary.
+  std::vector<std::string> expected;
+  std::string body;
+  for (size_t i = 0; body.size() < 5 * 64 * 1024; ++i) {
+    expected.push_back(std::string(i * 37 % 301, static_cast<char>('a' + i % 26)));
+    body += expected.back() + '\n';
+  }
+  const std::string path = dir_.File("views.sav");
+  {
+    ScriptSave save;
+    ASSERT_TRUE(save.Open(path, "id", ""));
+    ASSERT_TRUE(save.WriteLines(body));
+    ASSERT_TRUE(save.Close());
+  }
+  ScriptLoad load;
+  std::string identifier;
+  ASSERT_TRUE(load.Open(path, identifier));
+  std::vector<std::string> lines;
+  std::string_view view;
+  while (load.ReadLineView(view)) lines.emplace_back(view);
+  EXPECT_EQ(lines, expected);
+  EXPECT_FALSE(load.ReadLineView(view));
+  EXPECT_TRUE(view.empty());
 }
