@@ -88,7 +88,11 @@ struct Backlog::Gathered {
       stamps[i] = stamp;
       ++keys;
     }
-    values[i].assign(value);
+    // Clear and append: the slot keeps its room, and the copy skips the
+    // general replace that assign goes through.
+    std::string& slotValue = values[i];
+    slotValue.clear();
+    slotValue.append(value);
     return true;
   }
   bool Has(int slot) const { return stamps[static_cast<size_t>(slot)] == stamp; }
