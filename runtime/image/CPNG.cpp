@@ -157,10 +157,17 @@ struct DecodeJob {
 
 enum class Decoded { Ok, Failed, Refused };
 
-// Sets the alpha byte of count blue-green-red-alpha pixels to 255, a word at
-// a time (the store is little-endian words, alpha on top).
+// Sets the alpha byte of count blue-green-red-alpha pixels to 255, two pixels
+// a word (the store is little-endian words, alpha on top).
 void MakeOpaque(uint8_t* row, size_t count) {
-  for (size_t i = 0; i < count; ++i) {
+  size_t i = 0;
+  for (; i + 2 <= count; i += 2) {
+    uint64_t pair;
+    std::memcpy(&pair, row + i * 4, 8);
+    pair |= 0xFF000000FF000000ull;
+    std::memcpy(row + i * 4, &pair, 8);
+  }
+  if (i < count) {
     uint32_t pixel;
     std::memcpy(&pixel, row + i * 4, 4);
     pixel |= 0xFF000000u;
