@@ -13,6 +13,7 @@
 #include "runtime/base/StringTable.h"
 #include "runtime/base/quillmoFDConstants.h"
 #include "runtime/display/LayerList.h"
+#include "runtime/image/CPNG.h"
 #include "runtime/io/FileReader.h"
 #include "runtime/io/SystemUtilities.h"
 #include "runtime/scene/SaveThumbnail.h"
@@ -160,6 +161,8 @@ void SaveLoadMenu::init(int page, int mode) {
   LoadPicture(title_, mode_ == kLoadMode ? kLoadTitle : kSaveTitle, true);
   const POINT titleAt{kTitleBottomLeft.x, kTitleBottomLeft.y - title_.Height()};
   canvas_.AlphaBlt(&title_, nullptr, &titleAt);
+  // The clean copy matches the canvas until the slots are filled, so a slot can be put back from it.
+  clean_.AlphaBlt(&title_, nullptr, &titleAt);
   LoadPicture(selectFrame_, kSelectFrame, true);
   LoadPicture(buttons_, kButtons, true);
   if (page_ == 0 || (page_ == 1 && mode_ == kSaveMode)) buttons_.FillRect(&kPreviousPart, RGB(0, 0, 0xFF), 0);
@@ -196,19 +199,33 @@ void SaveLoadMenu::DrawSlotBackground(int s) {
       shadow_.FillRect(nullptr, 0, kShadowAlpha);
     }
     const POINT shadowAt{r.left + kShadowOffset.x, r.top + kShadowOffset.y};
-    std::string path;
-    CImage thumbnail;
-    // A thumbnail that does not decode leaves the shadow box alone.
-    const bool shown = MakeThumbnailFilePath(page_, s, path) && thumbnail.LoadFile(path, false) &&
-                       thumbnail.IsValid() && thumbnail.BitsPerPixel() == 32;
-    if (shown && thumbnail.Width() >= kThumbnailWidth && thumbnail.Height() >= kThumbnailHeight) {
-      // A whole opaque thumbnail covers the shadow but for its right and bottom edges.
+    // A whole opaque thumbnail covers the shadow but for its right and bottom edges.
+    auto shadowEdges = [&] {
       const int dx = kShadowOffset.x - kThumbnailOffset.x, dy = kShadowOffset.y - kThumbnailOffset.y;
       const RECT right{kThumbnailWidth - dx, 0, kThumbnailWidth, kThumbnailHeight};
       const RECT bottom{0, kThumbnailHeight - dy, kThumbnailWidth - dx, kThumbnailHeight};
       const POINT rightAt{shadowAt.x + right.left, shadowAt.y}, bottomAt{shadowAt.x, shadowAt.y + bottom.top};
       canvas_.AlphaBlt(&shadow_, &right, &rightAt);
       canvas_.AlphaBlt(&shadow_, &bottom, &bottomAt);
+    };
+    std::string path;
+    const bool named = MakeThumbnailFilePath(page_, s, path);
+    // The usual thumbnail, of exactly the box's size, is decoded straight into
+    // the canvas; the edges do not overlap it, so they may follow.
+    const PngInto direct = named ? LoadPngFileInto(&canvas_, thumbArea, path) : PngInto::kUntouched;
+    if (direct == PngInto::kDrawn) {
+      shadowEdges();
+      return;
+    }
+    // Rows of a picture that then failed are taken back first.
+    if (direct == PngInto::kSpoiled) RestoreRegion(&thumbArea);
+    // One picture for every other slot, so that a page allocates its store once.
+    CImage& thumbnail = thumbnail_;
+    // A thumbnail that does not decode leaves the shadow box alone.
+    const bool shown = named && thumbnail.LoadFile(path, false) && thumbnail.IsValid() &&
+                       thumbnail.BitsPerPixel() == 32;
+    if (shown && thumbnail.Width() >= kThumbnailWidth && thumbnail.Height() >= kThumbnailHeight) {
+      shadowEdges();
     } else {
       canvas_.AlphaBlt(&shadow_, nullptr, &shadowAt);
     }

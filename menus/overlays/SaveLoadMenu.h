@@ -104,6 +104,8 @@ class SaveLoadMenu : public SystemMenuOverlay {
   CImage buttons_;
   CImage notSaved_;
   CImage shadow_;
+  // Where a thumbnail that cannot go straight into the canvas is decoded first.
+  CImage thumbnail_;
   bool fontReady_ = false;
   CTextDrawer text_;
 };

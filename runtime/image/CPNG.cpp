@@ -149,14 +149,25 @@ struct DecodeJob {
   CImage* image;
   bool alphaWanted;
   bool fromFile;
+  // Set: the rows go into this part of image, which the picture must fill
+  // exactly, instead of into a new store; touched tells whether any row began.
+  const RECT* area = nullptr;
+  bool* touched = nullptr;
 };
 
 enum class Decoded { Ok, Failed, Refused };
 
-// Sets the alpha byte of count blue-green-red-alpha pixels to 255, a word at
-// a time (the store is little-endian words, alpha on top).
+// Sets the alpha byte of count blue-green-red-alpha pixels to 255, two pixels
+// a word (the store is little-endian words, alpha on top).
 void MakeOpaque(uint8_t* row, size_t count) {
-  for (size_t i = 0; i < count; ++i) {
+  size_t i = 0;
+  for (; i + 2 <= count; i += 2) {
+    uint64_t pair;
+    std::memcpy(&pair, row + i * 4, 8);
+    pair |= 0xFF000000FF000000ull;
+    std::memcpy(row + i * 4, &pair, 8);
+  }
+  if (i < count) {
     uint32_t pixel;
     std::memcpy(&pixel, row + i * 4, 4);
     pixel |= 0xFF000000u;
@@ -206,11 +217,26 @@ Decoded DecodeUnderJump(png_structp png, png_infop info, const DecodeJob& job) {
   else
     return Decoded::Refused;
   if (bpp == 32 && png_get_channels(png, info) != 4) return Decoded::Refused;
-  if (!job.image->Create(static_cast<int32_t>(width), static_cast<int32_t>(height), bpp)) return Decoded::Refused;
-  if (png_get_rowbytes(png, info) > static_cast<png_size_t>(job.image->Pitch())) return Decoded::Refused;
+  uint8_t* first = nullptr;
+  size_t pitch = 0;
+  if (job.area) {
+    // Only a picture that covers the part exactly, in one pass, goes in: any
+    // other would need rows of its own.
+    const RECT& a = *job.area;
+    if (bpp != 32 || passes != 1 || int64_t(width) != int64_t(a.right) - a.left ||
+        int64_t(height) != int64_t(a.bottom) - a.top)
+      return Decoded::Refused;
+    if (png_get_rowbytes(png, info) > size_t(width) * 4) return Decoded::Refused;
+    first = job.image->GetPixelAddress(a.left, a.top);
+    pitch = static_cast<size_t>(job.image->Pitch());
+    *job.touched = true;
+  } else {
+    if (!job.image->Create(static_cast<int32_t>(width), static_cast<int32_t>(height), bpp)) return Decoded::Refused;
+    if (png_get_rowbytes(png, info) > static_cast<png_size_t>(job.image->Pitch())) return Decoded::Refused;
+    first = job.image->Bits();
+    pitch = static_cast<size_t>(job.image->Pitch());
+  }
   // Rows go straight into the picture's store; the last pass completes each row.
-  uint8_t* const first = job.image->Bits();
-  const size_t pitch = static_cast<size_t>(job.image->Pitch());
   for (int pass = 0; pass < passes; ++pass) {
     const bool last = pass == passes - 1;
     for (png_uint_32 y = 0; y < height; ++y) {
@@ -223,12 +249,11 @@ Decoded DecodeUnderJump(png_structp png, png_infop info, const DecodeJob& job) {
   return Decoded::Ok;
 }
 
-bool Decode(CImage* image, PngInput& input, bool alphaWanted, bool fromFile) {
+bool Decode(PngInput& input, const DecodeJob& job) {
   if (!input.Ready()) return false;  // not enough memory
   CPNG holder;
   if (!holder.Create(PNG_LIBPNG_VER_STRING) || !holder.CreateInfo()) return false;  // not enough memory
   png_set_read_fn(holder.png, &input, PngReadCallback);
-  const DecodeJob job{image, alphaWanted, fromFile};
   bool ok = false;
   try {
     ok = DecodeUnderJump(holder.png, holder.info, job) == Decoded::Ok;
@@ -290,7 +315,7 @@ bool LoadPngFromStream(CImage* image, DataSource* stream, bool alphaWanted) {
   if (stream->Read(signature, sizeof signature) != 8) return false;
   const uint32_t size = stream->Size();
   PngInput input(stream, size > sizeof signature ? size - static_cast<uint32_t>(sizeof signature) : 0);
-  return Decode(image, input, alphaWanted, false);
+  return Decode(input, DecodeJob{image, alphaWanted, false});
 }
 
 bool LoadPngFromFile(CImage* image, const std::string& path, bool alphaWanted) {
@@ -304,10 +329,31 @@ bool LoadPngFromFile(CImage* image, const std::string& path, bool alphaWanted) {
   bool ok = false;
   if (std::fread(signature, 1, sizeof signature, file) == sizeof signature) {
     PngInput input(file);
-    ok = Decode(image, input, alphaWanted, true);
+    ok = Decode(input, DecodeJob{image, alphaWanted, true});
   }
   std::fclose(file);
   return ok;
+}
+
+PngInto LoadPngFileInto(CImage* image, const RECT& area, const std::string& path) {
+  if (!image || !image->IsValid() || image->BitsPerPixel() != 32 || area.left < 0 || area.top < 0 ||
+      area.left >= area.right || area.top >= area.bottom || area.right > image->Width() ||
+      area.bottom > image->Height())
+    return PngInto::kUntouched;
+  FILE* file = std::fopen(FileBase::HostPath(path).c_str(), "rb");
+  if (!file) return PngInto::kUntouched;
+  uint8_t signature[8];
+  bool ok = false, touched = false;
+  if (std::fread(signature, 1, sizeof signature, file) == sizeof signature) {
+    PngInput input(file);
+    DecodeJob job{image, false, true};
+    job.area = &area;
+    job.touched = &touched;
+    ok = Decode(input, job);
+  }
+  std::fclose(file);
+  if (ok) return PngInto::kDrawn;
+  return touched ? PngInto::kSpoiled : PngInto::kUntouched;
 }
 
 bool CImage::Load(int archiveIndex, const std::string& entryName, bool alphaWanted) {

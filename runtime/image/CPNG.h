@@ -10,6 +10,8 @@
 
 #include <string>
 
+#include "platform/Win32Types.h"
+
 class CImage;
 class DataSource;
 
@@ -52,3 +54,11 @@ extern DataSource* (*archiveLookup)(int index);
 bool LoadImageFromArchive(CImage* image, int archiveIndex, const std::string& entryName, bool alphaWanted);
 bool LoadPngFromStream(CImage* image, DataSource* stream, bool alphaWanted);
 bool LoadPngFromFile(CImage* image, const std::string& path, bool alphaWanted);
+
+// A file's picture decoded straight into a part of a valid 32-bit image, with
+// the bytes LoadPngFromFile(path, false) and a copy would put there. Only a
+// colour picture of exactly the part's size that is not interlaced goes in;
+// anything else is left to LoadPngFromFile. kSpoiled: the picture failed
+// after its rows began, so the part holds a mix of old and new rows.
+enum class PngInto { kDrawn, kUntouched, kSpoiled };
+PngInto LoadPngFileInto(CImage* image, const RECT& area, const std::string& path);

@@ -2,8 +2,10 @@
 // the reader is checked against an encoder it does not share code with.
 #pragma once
 #include <png.h>
+#include <zlib.h>
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 struct PngLayout {
@@ -75,4 +77,20 @@ inline std::vector<uint8_t> MakePng(const PngLayout& s) {
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
   return out;
+}
+
+// The zlib check sum that closes the last IDAT broken, the chunk's own sum
+// mended: only a reader that checks the whole stream can tell. Empty without IDAT.
+inline std::vector<uint8_t> WithWrongImageDataCheckSum(std::vector<uint8_t> png) {
+  size_t at = 8, last = 0, lastLength = 0;
+  while (at + 8 <= png.size()) {
+    const size_t length = size_t(png[at]) << 24 | size_t(png[at + 1]) << 16 | size_t(png[at + 2]) << 8 | png[at + 3];
+    if (std::memcmp(&png[at + 4], "IDAT", 4) == 0) last = at, lastLength = length;
+    at += 12 + length;
+  }
+  if (last == 0 || last + 12 + lastLength > png.size()) return {};
+  png[last + 8 + lastLength - 1] ^= 0x55;
+  const uint32_t crc = crc32(crc32(0, nullptr, 0), png.data() + last + 4, uInt(lastLength + 4));
+  for (int k = 0; k < 4; ++k) png[last + 8 + lastLength + size_t(k)] = uint8_t(crc >> (24 - 8 * k));
+  return png;
 }

@@ -4,8 +4,10 @@
 // deleted, and how it shows damaged and missing things.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "menus/MenuHooks.h"
@@ -15,6 +17,7 @@
 #include "runtime/io/SystemUtilities.h"
 #include "runtime/scene/SceneDriver.h"
 #include "tests/menus/overlays/SaveLoadWorld.h"
+#include "tests/support/PngFixtures.h"
 
 namespace {
 
@@ -356,6 +359,38 @@ TEST_F(SaveLoadScreen, DamagedSlotsShowAsSuchAndRouteIconsShowTheirRoute) {
   EXPECT_TRUE(Near(Pixel(r3.left + 117, r3.top + 50), saveload_test::kBaseColour));
   EXPECT_TRUE(Near(Pixel(r3.left + 298 + 20, r3.top + 2 + 20), saveload_test::kBaseColour));  // route 7: no icon
   EXPECT_EQ(m.SlotComment(3), "#1{r}");
+}
+
+TEST_F(SaveLoadScreen, AThumbnailLooksTheSameWhicheverWayItIsRead) {
+  // 12 is read straight into the page, 13 (interlaced) through a picture of
+  // its own; 14 fails its last check after all its rows, 11 before anything.
+  const std::vector<uint8_t> plain = MakePng({100, 75, PNG_COLOR_TYPE_RGB, 8});
+  const std::vector<uint8_t> interlaced = MakePng({100, 75, PNG_COLOR_TYPE_RGB, 8, false, true});
+  const std::vector<uint8_t> cut = WithWrongImageDataCheckSum(plain);
+  ASSERT_FALSE(cut.empty());
+  world.Write({.number = 11, .damagedThumbnail = true});
+  for (const auto& [number, bytes] : {std::pair{12, &plain}, std::pair{13, &interlaced}, std::pair{14, &cut}}) {
+    world.Write({.number = number});
+    std::ofstream(world.SlotFile(number, ".png"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
+  }
+  SaveLoadMenu& m = OpenScreen(SaveLoadMenu::kLoadMode);
+  ASSERT_EQ(m.Page(), 1);
+  // The thumbnail, its shadow and the slot around them, left of the texts.
+  auto sameBox = [&](int a, int b) {
+    const RECT &ra = SaveLoadMenu::kSlotRects[a], &rb = SaveLoadMenu::kSlotRects[b];
+    for (int y = 0; y < 98; ++y)
+      for (int x = 0; x < 125; ++x)
+        if (m.Canvas().GetPixelRaw(ra.left + x, ra.top + y) != m.Canvas().GetPixelRaw(rb.left + x, rb.top + y))
+          return ::testing::AssertionFailure() << "slots " << a << " and " << b << " differ at " << x << "," << y;
+    return ::testing::AssertionSuccess();
+  };
+  EXPECT_TRUE(sameBox(2, 3));
+  EXPECT_TRUE(sameBox(4, 1));
+  const RECT& r = SaveLoadMenu::kSlotRects[2];
+  EXPECT_EQ(m.Canvas().GetPixelRaw(r.left + 12 + 7, r.top + 12 + 5),
+            0xFF000000u | uint32_t(FixtureSample(7, 5, 0, 8)) << 16 | uint32_t(FixtureSample(7, 5, 1, 8)) << 8 |
+                uint32_t(FixtureSample(7, 5, 2, 8)));
 }
 
 TEST_F(SaveLoadScreen, TheDriversSaveAndLoadRequestsOpenTheScreenInItsModeOnce) {

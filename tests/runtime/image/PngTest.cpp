@@ -439,3 +439,69 @@ TEST(PngReading, WrongImageDataCheckSumIsRefusedUnderGoodChunkSums) {
     }
   }
 }
+
+TEST(PngReading, DecodingIntoAPartPutsWhatALoadAndACopyWouldOrLeavesItToThem) {
+  struct IntoCase {
+    const char* name;
+    PngLayout layout;
+    int cut;  // bytes cut from the end; -1 breaks the image data's check sum
+    PngInto result;
+  };
+  const std::vector<IntoCase> cases = {
+      {"rgb8", {6, 4, PNG_COLOR_TYPE_RGB, 8}, 0, PngInto::kDrawn},
+      {"rgba8, alpha dropped", {6, 4, PNG_COLOR_TYPE_RGB_ALPHA, 8}, 0, PngInto::kDrawn},
+      {"rgb16", {6, 4, PNG_COLOR_TYPE_RGB, 16}, 0, PngInto::kDrawn},
+      {"palette with transparency", {6, 4, PNG_COLOR_TYPE_PALETTE, 8, true}, 0, PngInto::kDrawn},
+      {"wider", {7, 4, PNG_COLOR_TYPE_RGB, 8}, 0, PngInto::kUntouched},
+      {"shorter", {6, 3, PNG_COLOR_TYPE_RGB, 8}, 0, PngInto::kUntouched},
+      {"interlaced", {6, 4, PNG_COLOR_TYPE_RGB, 8, false, true}, 0, PngInto::kUntouched},
+      {"grey", {6, 4, PNG_COLOR_TYPE_GRAY, 8}, 0, PngInto::kUntouched},
+      {"header only", {6, 4, PNG_COLOR_TYPE_RGB, 8}, 1000, PngInto::kUntouched},
+      {"image data cut", {60, 40, PNG_COLOR_TYPE_RGB, 8}, 300, PngInto::kSpoiled},
+      {"image data check sum", {60, 40, PNG_COLOR_TYPE_RGB, 8}, -1, PngInto::kSpoiled},
+  };
+  const fs::path file = TempDir() / "into.png";
+  constexpr uint32_t kOld = 0x5A123456u;
+  for (const IntoCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> bytes = MakePng(c.layout);
+    ASSERT_FALSE(bytes.empty());
+    if (c.cut < 0) bytes = WithWrongImageDataCheckSum(bytes);
+    if (c.cut > 0) bytes.resize(bytes.size() > size_t(c.cut) + 33 ? bytes.size() - c.cut : 33);
+    WriteFile(file, bytes);
+    const int w = c.layout.width > 6 && c.layout.width < 10 ? 6 : c.layout.width;
+    const int h = c.layout.height == 3 ? 4 : c.layout.height;
+    const RECT part{3, 2, 3 + w, 2 + h};
+    CImage page(w + 5, h + 4, 32);
+    for (int y = 0; y < page.Height(); ++y)
+      for (int x = 0; x < page.Width(); ++x) *reinterpret_cast<uint32_t*>(page.GetPixelAddress(x, y)) = kOld;
+    CImage loaded;
+    const bool loads = loaded.LoadFile(file.string(), false);
+    EXPECT_EQ(LoadPngFileInto(&page, part, file.string()), c.result);
+    for (int y = 0; y < page.Height(); ++y)
+      for (int x = 0; x < page.Width(); ++x) {
+        const bool inside = x >= part.left && x < part.right && y >= part.top && y < part.bottom;
+        if (c.result == PngInto::kDrawn && inside) {
+          ASSERT_TRUE(loads);
+          ASSERT_EQ(page.GetPixelRaw(x, y), loaded.GetPixelRaw(x - part.left, y - part.top)) << x << "," << y;
+        } else if (c.result == PngInto::kUntouched || !inside) {
+          ASSERT_EQ(page.GetPixelRaw(x, y), kOld) << x << "," << y;
+        }
+      }
+    // A spoiled part was a picture that the loader refuses too.
+    if (c.result == PngInto::kSpoiled) {
+      EXPECT_FALSE(loads);
+    }
+  }
+  // A missing file, a part beyond the page and a page of another depth are left alone.
+  CImage page(8, 8, 32), grey(8, 8, 8);
+  const std::vector<uint8_t> fits = MakePng({4, 4, PNG_COLOR_TYPE_RGB, 8});
+  WriteFile(file, fits);
+  EXPECT_EQ(LoadPngFileInto(&page, RECT{0, 0, 4, 4}, (file.string() + ".none")), PngInto::kUntouched);
+  EXPECT_EQ(LoadPngFileInto(&page, RECT{6, 6, 10, 10}, file.string()), PngInto::kUntouched);
+  EXPECT_EQ(LoadPngFileInto(&page, RECT{-1, 0, 3, 4}, file.string()), PngInto::kUntouched);
+  EXPECT_EQ(LoadPngFileInto(&grey, RECT{0, 0, 4, 4}, file.string()), PngInto::kUntouched);
+  EXPECT_EQ(LoadPngFileInto(nullptr, RECT{0, 0, 4, 4}, file.string()), PngInto::kUntouched);
+  EXPECT_EQ(LoadPngFileInto(&page, RECT{4, 4, 8, 8}, file.string()), PngInto::kDrawn);
+  fs::remove(file);
+}
