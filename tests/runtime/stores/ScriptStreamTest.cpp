@@ -47,6 +47,15 @@ class ScriptStreamFiles : public ::testing::Test {
  protected:
   void SetUp() override { storyVariables = &story_; }
   void TearDown() override { storyVariables = nullptr; }
+  // Every line of a save's body, read one by one.
+  static std::vector<std::string> ReadBack(const std::string& path) {
+    ScriptLoad load;
+    std::string identifier, line;
+    std::vector<std::string> lines;
+    EXPECT_TRUE(load.Open(path, identifier));
+    while (load.ReadLine(line)) lines.push_back(line);
+    return lines;
+  }
   VariableStore story_;
   TempDirectory dir_;
 };
@@ -170,11 +179,7 @@ TEST_F(ScriptStreamFiles, LinesEndAtLineFeedCarriageReturnOrZero) {
     ASSERT_TRUE(save.WriteLine(std::string("a\r") + "b" + std::string(1, '\0') + "c"));
     ASSERT_TRUE(save.Close());
   }
-  ScriptLoad load;
-  std::string identifier, line;
-  ASSERT_TRUE(load.Open(path, identifier));
-  std::vector<std::string> lines;
-  while (load.ReadLine(line)) lines.push_back(line);
+  const std::vector<std::string> lines = ReadBack(path);
   EXPECT_EQ(lines, (std::vector<std::string>{"a", "b", "c"}));
 }
 
@@ -205,11 +210,7 @@ TEST_F(ScriptStreamFiles, LineEndsAreFoundAtEveryPlaceInAWord) {
     ASSERT_TRUE(save.WriteLine(body.substr(0, body.size() - 1)));
     ASSERT_TRUE(save.Close());
   }
-  ScriptLoad load;
-  std::string identifier, line;
-  ASSERT_TRUE(load.Open(path, identifier));
-  std::vector<std::string> lines;
-  while (load.ReadLine(line)) lines.push_back(line);
+  const std::vector<std::string> lines = ReadBack(path);
   EXPECT_EQ(lines, expected);
 }
 
@@ -395,11 +396,7 @@ TEST_F(ScriptStreamFiles, BlocksOfLinesAndSingleLinesKeepTheirOrder) {
   std::string body;
   for (const std::string& line : expected) body += line + '\n';
   EXPECT_EQ(Split(dir_.TempDir::Read("blocks.sav")).body, body);
-  ScriptLoad load;
-  std::string identifier, line;
-  ASSERT_TRUE(load.Open(path, identifier));
-  std::vector<std::string> lines;
-  while (load.ReadLine(line)) lines.push_back(line);
+  const std::vector<std::string> lines = ReadBack(path);
   EXPECT_EQ(lines, expected);
 }
 
