@@ -21,15 +21,17 @@ class Notices : public ::testing::Test {
   void SetUp() override {
     archive.entries["nmQuickSave.png"] = MakePng({200, 40, PNG_COLOR_TYPE_RGB_ALPHA, 8});
     systemArchive = &archive;
+    previousLookup = archiveLookup;
     archiveLookup = [](int n) -> DataSource* { return n == 4 ? systemArchive : nullptr; };
     list.SetDirtyRectList(&dirty);
     layerList = &list;
   }
   void TearDown() override {
     notices.reset();
-    archiveLookup = nullptr;
+    archiveLookup = previousLookup;
     layerList = nullptr;
   }
+  DataSource* (*previousLookup)(int) = nullptr;
   ByteSource archive;
   DirtyRectList dirty;
   LayerList list;

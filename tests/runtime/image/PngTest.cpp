@@ -129,7 +129,7 @@ TEST(PngReading, EveryColourTypeAndDepthThroughStreamsAndFiles) {
 TEST(PngReading, ArchiveEntriesMissingOrOutOfRangeGiveFullScreenImage) {
   ByteSource archive;
   archive.entries["ok.png"] = MakePng({4, 4, PNG_COLOR_TYPE_RGB_ALPHA, 8});
-  archiveLookup = [](int n) -> DataSource* { return nullptr; };
+  DataSource* (*const previous)(int) = archiveLookup;
   static ByteSource* current;
   current = &archive;
   archiveLookup = [](int n) -> DataSource* { return n == 4 ? current : nullptr; };
@@ -145,7 +145,7 @@ TEST(PngReading, ArchiveEntriesMissingOrOutOfRangeGiveFullScreenImage) {
     EXPECT_EQ(missing.BitsPerPixel(), 32);
     EXPECT_EQ(missing.GetName(), "");
   }
-  archiveLookup = nullptr;
+  archiveLookup = previous;
 }
 
 TEST(PngReading, BadDataFailsCleanlyAndLogsTheLibraryError) {
