@@ -2,15 +2,13 @@
 
 #include <cstdint>
 
-namespace {
-bool IsLeadByte(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-}  // namespace
+#include "platform/SjisText.h"
 
 std::string PlainSlotText(const std::string& text) {
   std::string out;
   for (size_t i = 0; i < text.size(); ++i) {
     const uint8_t b = static_cast<uint8_t>(text[i]);
-    if (IsLeadByte(b)) {
+    if (platform::IsSjisLeadByte(b)) {
       if (i + 1 >= text.size()) break;
       out += text[i];
       out += text[++i];

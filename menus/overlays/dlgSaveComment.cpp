@@ -4,14 +4,9 @@
 
 #include "platform/DebugOutput.h"
 #include "platform/Platform.h"
+#include "platform/SjisText.h"
 #include "runtime/display/InitGraphics.h"
 #include "runtime/image/CImage.h"
-
-namespace {
-
-bool IsLeadByte(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-
-}  // namespace
 
 std::string FilterSaveComment(const std::string& typed) {
   std::string out;
@@ -24,7 +19,7 @@ std::string FilterSaveComment(const std::string& typed) {
   for (size_t i = 0; i < typed.size(); ++i) {
     const uint8_t b = static_cast<uint8_t>(typed[i]);
     bool kept = true;
-    if (IsLeadByte(b)) {
+    if (platform::IsSjisLeadByte(b)) {
       if (i + 1 >= typed.size()) break;
       kept = put(typed.data() + i, 2);
       ++i;

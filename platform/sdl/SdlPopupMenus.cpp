@@ -11,6 +11,7 @@
 
 #include "platform/FrameMapping.h"
 #include "platform/GlyphSource.h"
+#include "platform/SjisText.h"
 #include "platform/sdl/SdlGlyphPen.h"
 #include "platform/sdl/SdlWindow.h"
 
@@ -28,14 +29,12 @@ constexpr uint32_t kText = 0xFF000000u;
 constexpr uint32_t kHotText = 0xFFFFFFFFu;
 constexpr uint32_t kGreyText = 0xFF9A9A9Au;
 
-bool IsLeadByte(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-
 // The characters of a Shift-JIS item text without its "&" marks, and its access key.
 std::vector<uint32_t> Characters(const std::string& text, char* accessKey) {
   std::vector<uint32_t> out;
   for (size_t i = 0; i < text.size(); ++i) {
     const uint8_t b = static_cast<uint8_t>(text[i]);
-    if (IsLeadByte(b) && i + 1 < text.size()) {
+    if (IsSjisLeadByte(b) && i + 1 < text.size()) {
       out.push_back(static_cast<uint32_t>(b) << 8 | static_cast<uint8_t>(text[i + 1]));
       ++i;
     } else if (b == '&' && i + 1 < text.size() && text[i + 1] != '&') {

@@ -36,8 +36,6 @@ constexpr uint32_t kTextColour = 0xFF000000u;
 constexpr uint32_t kComposeColour = 0xFF2050A0u;
 constexpr uint32_t kButtonColour = 0xFFDCD4C8u;
 
-bool IsLeadByte(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-
 bool Inside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
 // UTF-8 to Shift-JIS, dropping the characters that have no Shift-JIS form.
@@ -122,7 +120,7 @@ class PromptText {
   static void ForEach(const std::string& s, F f) {
     for (size_t i = 0; i < s.size(); ++i) {
       const uint8_t b = static_cast<uint8_t>(s[i]);
-      if (IsLeadByte(b) && i + 1 < s.size()) {
+      if (IsSjisLeadByte(b) && i + 1 < s.size()) {
         f(static_cast<uint32_t>(b) << 8 | static_cast<uint8_t>(s[i + 1]));
         ++i;
       } else {

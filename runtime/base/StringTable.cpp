@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/SjisText.h"
+
 namespace {
 struct Entry {
   UINT id;
@@ -37,7 +39,6 @@ const char* Find(UINT id) {
   return nullptr;
 }
 
-bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 }  // namespace
 
 bool HasStringResource(UINT id) { return Find(id) != nullptr; }
@@ -48,7 +49,7 @@ std::string LoadStringResource(UINT id, size_t maxBytes) {
   const size_t length = std::strlen(text);
   size_t cut = 0;
   while (cut < length) {
-    const size_t step = IsLeadByte(static_cast<unsigned char>(text[cut])) && cut + 1 < length ? 2 : 1;
+    const size_t step = platform::IsSjisLeadByte(static_cast<unsigned char>(text[cut])) && cut + 1 < length ? 2 : 1;
     if (cut + step > maxBytes) break;
     cut += step;
   }

@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "platform/DebugOutput.h"
+#include "platform/SjisText.h"
 #include "runtime/image/CImage.h"
 #include "runtime/display/Layer.h"
 #include "runtime/display/LayerList.h"
@@ -13,8 +14,6 @@
 namespace {
 
 constexpr int RoundUp4(int v) { return (v + 3) & ~3; }
-
-bool IsLeadByte(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
 // Coverage level to weight; levels above 4 count as 4.
 constexpr int kWeights[5] = {0, 152, 184, 224, 256};
@@ -195,7 +194,7 @@ bool CTextDrawer::Print(bool allAtOnce, bool lineStartRule, int* advanceOut, boo
     uint32_t code = 0;
     bool character = false;
     Escape escape = Escape::Step;
-    if (IsLeadByte(b)) {
+    if (platform::IsSjisLeadByte(b)) {
       const uint8_t trail = peek();
       if (trail == 0) return finish(false);
       ++read_;
@@ -235,7 +234,7 @@ bool CTextDrawer::Print(bool allAtOnce, bool lineStartRule, int* advanceOut, boo
           if (c == 0) break;
           ++read_;
           if (c == '}') break;
-          if (IsLeadByte(c)) {
+          if (platform::IsSjisLeadByte(c)) {
             const uint8_t trail = peek();
             if (trail == 0) break;
             ++read_;
@@ -267,7 +266,7 @@ size_t CTextDrawer::OffsetAfterPauses(const std::string& text, size_t from, int 
   size_t p = from;
   while (passed < count && at(p) != 0) {
     const uint8_t b = at(p++);
-    if (IsLeadByte(b) || b == '\\') {
+    if (platform::IsSjisLeadByte(b) || b == '\\') {
       const uint8_t next = at(p);
       if (next == 0) break;
       ++p;
@@ -402,7 +401,7 @@ void CTextDrawer::printRuby(int x, int y, int baseWidth, const std::string& ruby
   const int64_t first = static_cast<int64_t>(clip_.left) - 2 * R - 4, last = static_cast<int64_t>(clip_.right) + R;
   for (size_t i = 0; i < ruby.size();) {
     const auto b = static_cast<uint8_t>(ruby[i]);
-    if (IsLeadByte(b) && i + 1 < ruby.size()) {
+    if (platform::IsSjisLeadByte(b) && i + 1 < ruby.size()) {
       if (cx > last) break;
       if (cx >= first) DrawRubyGlyph(static_cast<int>(cx), y, (static_cast<uint32_t>(b) << 8) | static_cast<uint8_t>(ruby[i + 1]));
       cx += R;

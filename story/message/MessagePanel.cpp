@@ -5,6 +5,7 @@
 
 #include "platform/DebugOutput.h"
 #include "platform/FrameSize.h"
+#include "platform/SjisText.h"
 #include "runtime/display/Layer.h"
 #include "runtime/display/LayerList.h"
 #include "runtime/gui/GUIManager.h"
@@ -47,8 +48,6 @@ constexpr SpeakerCellName kSpeakerCells[] = {{"灯里", 0}, {"楓", 1}};
 constexpr const char* kHiddenSpeakerName = "？？？";
 constexpr const char* kNameOpen = "【";
 constexpr const char* kNameClose = "】";
-
-bool IsLeadByte(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
 }  // namespace
 
@@ -479,7 +478,7 @@ int MessagePanel::GetSpeakerDisplay(const std::string& speaker, bool followSpeak
   key.reserve(speaker.size());
   for (size_t i = start; i < speaker.size();) {
     const auto b = static_cast<uint8_t>(speaker[i]);
-    if (IsLeadByte(b) && i + 1 < speaker.size()) {
+    if (platform::IsSjisLeadByte(b) && i + 1 < speaker.size()) {
       const auto trail = static_cast<uint8_t>(speaker[i + 1]);
       if (!(b == 0x81 && trail == 0x40)) key.append(speaker, i, 2);
       i += 2;

@@ -1,17 +1,13 @@
 #include "story/script/EntryName.h"
 
-namespace {
-
-bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
-}  // namespace
+#include "platform/SjisText.h"
 
 bool IsArchiveEntryName(const std::string& name) {
   if (name.empty()) return false;
   for (size_t i = 0; i < name.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(name[i]);
     // The trail byte of a double-byte character may be 0x5C; it is no separator.
-    if (IsLeadByte(c) && i + 1 < name.size()) {
+    if (platform::IsSjisLeadByte(c) && i + 1 < name.size()) {
       ++i;
       continue;
     }
