@@ -264,6 +264,18 @@ bool Decode(PngInput& input, const DecodeJob& job) {
   return ok;
 }
 
+// An open file read past its signature, decoded and closed.
+bool DecodeFile(FILE* file, const DecodeJob& job) {
+  uint8_t signature[8];
+  bool ok = false;
+  if (std::fread(signature, 1, sizeof signature, file) == sizeof signature) {
+    PngInput input(file);
+    ok = Decode(input, job);
+  }
+  std::fclose(file);
+  return ok;
+}
+
 }  // namespace
 
 bool CPNG::Create(const char* libraryVersion) {
@@ -325,14 +337,7 @@ bool LoadPngFromFile(CImage* image, const std::string& path, bool alphaWanted) {
     image->Create(kFrameWidth, kFrameHeight, 32);
     return false;
   }
-  uint8_t signature[8];
-  bool ok = false;
-  if (std::fread(signature, 1, sizeof signature, file) == sizeof signature) {
-    PngInput input(file);
-    ok = Decode(input, DecodeJob{image, alphaWanted, true});
-  }
-  std::fclose(file);
-  return ok;
+  return DecodeFile(file, DecodeJob{image, alphaWanted, true});
 }
 
 PngInto LoadPngFileInto(CImage* image, const RECT& area, const std::string& path) {
@@ -342,17 +347,11 @@ PngInto LoadPngFileInto(CImage* image, const RECT& area, const std::string& path
     return PngInto::kUntouched;
   FILE* file = std::fopen(FileBase::HostPath(path).c_str(), "rb");
   if (!file) return PngInto::kUntouched;
-  uint8_t signature[8];
-  bool ok = false, touched = false;
-  if (std::fread(signature, 1, sizeof signature, file) == sizeof signature) {
-    PngInput input(file);
-    DecodeJob job{image, false, true};
-    job.area = &area;
-    job.touched = &touched;
-    ok = Decode(input, job);
-  }
-  std::fclose(file);
-  if (ok) return PngInto::kDrawn;
+  bool touched = false;
+  DecodeJob job{image, false, true};
+  job.area = &area;
+  job.touched = &touched;
+  if (DecodeFile(file, job)) return PngInto::kDrawn;
   return touched ? PngInto::kSpoiled : PngInto::kUntouched;
 }
 
