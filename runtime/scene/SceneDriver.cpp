@@ -16,6 +16,7 @@ Scene* (*makeKoikoiSelectScene)() = nullptr;
 SystemMenu* (*makeConfigMenu)() = nullptr;
 SystemMenu* (*makeSaveMenu)() = nullptr;
 SystemMenu* (*makeLoadMenu)() = nullptr;
+SystemMenu* (*makeKoikoiConfigMenu)(bool rulesEditable, bool storyMatch) = nullptr;
 
 bool SceneProc() {
   bool result = false;
@@ -77,6 +78,16 @@ bool OpenOverlay(SystemMenu* (*make)(), const char* name) {
 bool OpenConfigMenu() { return OpenOverlay(makeConfigMenu, "OpenConfigMenu()"); }
 bool OpenSaveMenu() { return OpenOverlay(makeSaveMenu, "OpenSaveMenu()"); }
 bool OpenLoadMenu() { return OpenOverlay(makeLoadMenu, "OpenLoadMenu()"); }
+
+bool OpenKoikoiConfigMenu(bool rulesEditable, bool storyMatch) {
+  if (systemMenu != nullptr) return false;
+  if (makeKoikoiConfigMenu == nullptr) {
+    DebugPrintf("OpenKoikoiConfigMenu() : overlay not available yet.\n");
+    return false;
+  }
+  systemMenu = makeKoikoiConfigMenu(rulesEditable, storyMatch);
+  return systemMenu != nullptr;
+}
 
 void ResetSceneDriver() {
   SystemMenu* menu = systemMenu;

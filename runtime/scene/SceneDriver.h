@@ -24,6 +24,9 @@ extern Scene* (*makeKoikoiSelectScene)();
 extern SystemMenu* (*makeConfigMenu)();
 extern SystemMenu* (*makeSaveMenu)();
 extern SystemMenu* (*makeLoadMenu)();
+// The card-game settings: the rules editable before a match, locked over one;
+// storyMatch shows the default rules that a story's match plays by.
+extern SystemMenu* (*makeKoikoiConfigMenu)(bool rulesEditable, bool storyMatch);
 
 // One pass: runs the current scene and the overlay and hands over to a waiting
 // scene. False only when the current scene ended (or there is none) and
@@ -35,6 +38,7 @@ bool IsSystemMenuOpen();
 bool OpenConfigMenu();
 bool OpenSaveMenu();
 bool OpenLoadMenu();
+bool OpenKoikoiConfigMenu(bool rulesEditable, bool storyMatch);
 
 // Deletes whatever the driver holds and clears the pointers (tests, teardown).
 void ResetSceneDriver();
