@@ -149,6 +149,9 @@ bool SceneCG::Exec() {
   const int ticks = clock_.Advance();
   if (ticks == 0) return true;
   for (auto& t : thumbs_) t->Update(ticks);
+  // Leaving: a page built now would undo the fade-out's baked page and
+  // restart it, so that repeated clicks kept the menu from going.
+  if (nextScene != nullptr) action_ = kNone;
   switch (action_) {
     case kActionBack:
       page_ = std::max(page_ - 1, 0);

@@ -114,6 +114,9 @@ bool SceneWallpaperMenu::Exec() {
   const int ticks = clock_.Advance();
   if (ticks == 0) return true;
   for (auto& t : thumbs_) t->Fade(ticks);
+  // Leaving: a page built now would undo the fade-out's baked page and
+  // restart it, so that repeated clicks kept the menu from going.
+  if (nextScene != nullptr) action_ = kNone;
   switch (action_) {
     case kActionPrev:
       page_ = (page_ + kPages - 1) % kPages;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -37,13 +38,37 @@ int HexDigit(char c) {
   return -1;
 }
 
-std::string ReadBounded(const std::string& path) {
+// Hands each line of the file to `line`, reading the whole file in blocks;
+// lines longer than kMaxLineBytes are passed over. False when it cannot be
+// opened.
+template <typename LineFn>
+bool ForEachLine(const std::string& path, LineFn&& line) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
-  std::string text(kMaxTableBytes, '\0');
-  in.read(text.data(), std::streamsize(text.size()));
-  text.resize(size_t(in.gcount()));
-  return text;
+  if (!in) return false;
+  std::string current;
+  bool tooLong = false;
+  std::string block(64 * 1024, '\0');
+  while (in) {
+    in.read(block.data(), std::streamsize(block.size()));
+    const size_t got = size_t(in.gcount());
+    for (size_t i = 0; i < got;) {
+      const char* end = static_cast<const char*>(std::memchr(block.data() + i, '\n', got - i));
+      const size_t stop = end ? size_t(end - block.data()) : got;
+      if (!tooLong && current.size() + (stop - i) <= kMaxLineBytes) {
+        current.append(block, i, stop - i);
+      } else {
+        tooLong = true;
+        current.clear();
+      }
+      if (!end) break;
+      if (!tooLong) line(current);
+      current.clear();
+      tooLong = false;
+      i = stop + 1;
+    }
+  }
+  if (!tooLong && !current.empty()) line(current);
+  return true;
 }
 
 std::string Normal(const std::string& path) { return std::filesystem::path(path).lexically_normal().string(); }
@@ -94,25 +119,34 @@ std::string UnescapeLabelLink(const std::string& name) {
 
 bool IsDiscFilesystem(const std::string& fsType) { return fsType == "iso9660" || fsType == "udf"; }
 
+std::optional<MountEntry> ParseMountLine(const std::string& line) {
+  if (line.size() > kMaxLineBytes) return std::nullopt;
+  const std::vector<std::string> words = Split(line);
+  // id parent major:minor root mountpoint options [optional...] - fstype source superoptions
+  size_t dash = 6;
+  while (dash < words.size() && words[dash] != "-") ++dash;
+  if (words.size() < 6 || dash + 2 >= words.size()) return std::nullopt;
+  // A bind mount of a folder inside a filesystem is not that filesystem's
+  // root, so not a disc's; the kernel writes only absolute mount points, and
+  // an escaped NUL would end the path early.
+  if (UnescapeMountField(words[3]) != "/") return std::nullopt;
+  MountEntry e;
+  e.mountPoint = UnescapeMountField(words[4]);
+  if (e.mountPoint.empty() || e.mountPoint[0] != '/' || e.mountPoint.find('\0') != std::string::npos)
+    return std::nullopt;
+  e.fsType = UnescapeMountField(words[dash + 1]);
+  e.source = UnescapeMountField(words[dash + 2]);
+  return e;
+}
+
 std::vector<MountEntry> ParseMountInfo(const std::string& text) {
   std::vector<MountEntry> entries;
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
-    if (end - start <= kMaxLineBytes) {
-      const std::vector<std::string> words = Split(text.substr(start, end - start));
-      // id parent major:minor root mountpoint options [optional...] - fstype source superoptions
-      size_t dash = 6;
-      while (dash < words.size() && words[dash] != "-") ++dash;
-      if (words.size() >= 6 && dash + 2 < words.size()) {
-        MountEntry e;
-        e.mountPoint = UnescapeMountField(words[4]);
-        e.fsType = UnescapeMountField(words[dash + 1]);
-        e.source = UnescapeMountField(words[dash + 2]);
-        entries.push_back(std::move(e));
-      }
-    }
+    if (end - start <= kMaxLineBytes)
+      if (std::optional<MountEntry> e = ParseMountLine(text.substr(start, end - start))) entries.push_back(*e);
     start = end + 1;
   }
   return entries;
@@ -162,22 +196,22 @@ std::optional<std::string> MountTableVolumeFinder::LabelOf(const MountEntry& ent
 }
 
 std::optional<std::string> MountTableVolumeFinder::FindVolumeByLabel(const std::string& label) {
-  for (const MountEntry& entry : ParseMountInfo(ReadBounded(sources_.mountTable))) {
-    if (!IsDiscFilesystem(entry.fsType)) continue;
-    DebugPrintf("checking drive :%s", entry.mountPoint.c_str());
-    const std::optional<std::string> own = LabelOf(entry);
-    if (!own) {
-      DebugPrintf("\n");
-      continue;
-    }
-    DebugPrintf(" -> %s", own->c_str());
-    if (*own == label) {
+  std::optional<std::string> found;
+  ForEachLine(sources_.mountTable, [&](const std::string& line) {
+    if (found) return;
+    const std::optional<MountEntry> entry = ParseMountLine(line);
+    if (!entry || !IsDiscFilesystem(entry->fsType)) return;
+    DebugPrintf("checking drive :%s", entry->mountPoint.c_str());
+    const std::optional<std::string> own = LabelOf(*entry);
+    if (own) DebugPrintf(" -> %s", own->c_str());
+    if (own && *own == label) {
       DebugPrintf("<found>\n");
-      return entry.mountPoint;
+      found = entry->mountPoint;
+      return;
     }
     DebugPrintf("\n");
-  }
-  return std::nullopt;
+  });
+  return found;
 }
 
 }  // namespace platform

@@ -7,8 +7,10 @@
 // desktop mounted it under a media folder (/media/USER/LABEL,
 // /run/media/USER/LABEL), which it names after the label.
 //
-// The mount table is outside input: it is read up to kMaxTableBytes, lines
-// up to kMaxLineBytes; longer lines and malformed ones are passed over.
+// The mount table is outside input: it is read to its end a line at a time,
+// lines up to kMaxLineBytes; longer lines and malformed ones are passed over,
+// and so are mounts that are not a filesystem's root (bind mounts of a
+// folder) and mount points that are not absolute or hold a NUL.
 // Labels are compared byte for byte, case-sensitively. Main thread only.
 #pragma once
 #include <cstddef>
@@ -31,10 +33,12 @@ class VolumeFinder {
   virtual std::optional<std::string> FindVolumeByLabel(const std::string& label) = 0;
 };
 
-constexpr size_t kMaxTableBytes = 1u << 20;
 constexpr size_t kMaxLineBytes = 8192;
 
-// The entries of a /proc/self/mountinfo text; lines that do not parse are left out.
+// One line of /proc/self/mountinfo, without its line end; nothing when it
+// does not parse or is not a filesystem's root at an absolute mount point.
+std::optional<MountEntry> ParseMountLine(const std::string& line);
+// The entries of a whole mountinfo text; lines that do not parse are left out.
 std::vector<MountEntry> ParseMountInfo(const std::string& text);
 // Undoes the mount table's octal escapes (\040 space, \011, \012, \134).
 std::string UnescapeMountField(const std::string& field);

@@ -87,7 +87,9 @@ void OnCommand(platform::Window* window, WPARAM wParam, LPARAM lParam) {
     case kSave:
     case kQuickSave:
     case kLoad:
-      if (IsSaveLoadProhibited() || currentScene == nullptr) return;
+      // Over an overlay a save would keep the settings not yet confirmed and
+      // picture the overlay in its thumbnail.
+      if (IsSaveLoadProhibited() || currentScene == nullptr || systemMenu != nullptr) return;
       currentScene->OnPopupMenuSelected(command == kSave ? "save" : command == kQuickSave ? "qsave" : "load");
       return;
     case kConfig:
@@ -153,6 +155,9 @@ void OnKeyUp(platform::Window* window, WPARAM wParam, LPARAM lParam) {
     inTray = true;
     return;
   }
+  // The overlay is the screen while it is up: a key it leaves still must not
+  // act on the story beneath.
+  if (systemMenu != nullptr) return;
   if (currentScene != nullptr) currentScene->OnKeyUp(key, lParam);
 }
 
@@ -240,13 +245,13 @@ LRESULT MainWndProc(platform::Window* window, UINT message, WPARAM wParam, LPARA
       return 0;
     case WM_KEYDOWN:
       if (wParam == static_cast<WPARAM>(VK_CONTROL) && window->HasFocus()) return 0;
-      if (currentScene != nullptr) currentScene->OnKeyDown(static_cast<int>(wParam), lParam);
+      if (systemMenu == nullptr && currentScene != nullptr) currentScene->OnKeyDown(static_cast<int>(wParam), lParam);
       return 0;
     case WM_KEYUP: OnKeyUp(window, wParam, lParam); return 0;
     case WM_COMMAND: OnCommand(window, wParam, lParam); return 0;
     case WM_TIMER: OnTimer(window); return 0;
     case WM_VSCROLL:
-      if (currentScene == nullptr) return 0;
+      if (currentScene == nullptr || systemMenu != nullptr) return 0;
       if (wParam == SB_LINEUP || wParam == SB_PAGEUP) currentScene->OnMouseWheel(0, 0, 120);
       if (wParam == SB_LINEDOWN || wParam == SB_PAGEDOWN) currentScene->OnMouseWheel(0, 0, -120);
       return 0;
@@ -267,11 +272,14 @@ LRESULT MainWndProc(platform::Window* window, UINT message, WPARAM wParam, LPARA
       OnRightRelease(x, y);
       return 0;
     case WM_MBUTTONDOWN: return 0;
+    // The overlays take every mouse event: the wheel and the middle button
+    // would otherwise open the backlog or hide the panel behind one.
     case WM_MBUTTONUP:
-      if (currentScene != nullptr) currentScene->OnMButtonClicked();
+      if (systemMenu == nullptr && currentScene != nullptr) currentScene->OnMButtonClicked();
       return 0;
     case WM_MOUSEWHEEL:
-      if (currentScene != nullptr) currentScene->OnMouseWheel(x, y, GET_WHEEL_DELTA_WPARAM(wParam));
+      if (systemMenu == nullptr && currentScene != nullptr)
+        currentScene->OnMouseWheel(x, y, GET_WHEEL_DELTA_WPARAM(wParam));
       return 0;
     case WM_CLOSE: OnClose(window, wParam, lParam); return 0;
     case WM_ENDSESSION:

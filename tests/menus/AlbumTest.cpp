@@ -128,6 +128,25 @@ TEST_F(Album, NextAndBackTurnThePageAndStopAtTheEnds) {
   EXPECT_EQ(album.Thumbnails()[0]->Name(), "th_ev08_004a01.png");
 }
 
+TEST_F(Album, OnceItIsLeavingPageTurnsAreDropped) {
+  SceneCG album(5);
+  ASSERT_TRUE(RunInit(album));
+  Pass(album);
+  EXPECT_TRUE(album.OnRButtonClicked());
+  ASSERT_NE(nextScene, nullptr);
+  EXPECT_FALSE(album.Shutdown());  // the page is baked into the fade-out
+  for (int button : {SceneCG::kNext, SceneCG::kBack, SceneCG::kNext}) {
+    Click(album, button);
+    Pass(album);
+  }
+  EXPECT_EQ(album.Page(), 5);
+  EXPECT_TRUE(album.Thumbnails().empty());
+  EXPECT_TRUE(RunShutdown(album));
+  delete nextScene;
+  nextScene = nullptr;
+  vorbisPlayerManager->StopAll();
+}
+
 TEST_F(Album, ThumbnailsShowSeenEntriesBlackBoxesAndBlueBoxes) {
   w.Viewed().Add("ev01_002.png");  // with its thumbnail
   w.Viewed().Add("ev01_004.png");  // thumbnail missing

@@ -104,6 +104,24 @@ TEST_F(Wallpaper, TheGalleryPagesWrapAndHoldTwelveTwelveAndSevenPictures) {
   EXPECT_NE(dynamic_cast<SceneMainMenu*>(nextScene), nullptr);
 }
 
+TEST_F(Wallpaper, OnceTheGalleryIsLeavingPageTurnsAreDropped) {
+  SceneWallpaperMenu gallery(1);
+  ASSERT_TRUE(RunInit(gallery));
+  Pass(gallery);
+  EXPECT_TRUE(gallery.OnRButtonClicked());
+  ASSERT_NE(nextScene, nullptr);
+  EXPECT_FALSE(gallery.Shutdown());
+  for (int button : {SceneWallpaperMenu::kNext, SceneWallpaperMenu::kPrev, SceneWallpaperMenu::kNext}) {
+    Click(gallery, SceneWallpaperMenu::kButtons[button].rect);
+    Pass(gallery);
+  }
+  EXPECT_EQ(gallery.Page(), 1);
+  EXPECT_TRUE(gallery.Thumbnails().empty());
+  EXPECT_TRUE(RunShutdown(gallery));
+  delete nextScene;
+  nextScene = nullptr;
+}
+
 TEST_F(Wallpaper, TheButtonsLookAndAMissingThumbnailIsABlueBox) {
   std::filesystem::remove(w.SystemFolder() + "/003.png");
   SceneWallpaperMenu gallery(0);

@@ -1,6 +1,7 @@
 // Saving the wallpaper file: where it goes, what replaces what, and what is
 // refused without writing anything anywhere.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -77,19 +78,45 @@ TEST(WallpaperFile, ALinkAtItsPlaceIsRefusedAndItsTargetUntouched) {
   EXPECT_FALSE(std::filesystem::exists(dir.File("made-through-link")));
 }
 
+// A folder nobody may write into, root included (CI runs as root): a
+// read-only mount over it where mounting is allowed, else /proc, where no
+// file can be made; for anyone else the folder's own mode.
+class UnwritableFolder {
+ public:
+  explicit UnwritableFolder(const std::string& folder) : path_(folder) {
+    std::filesystem::create_directories(folder);
+    if (geteuid() != 0) {
+      chmod(folder.c_str(), 0555);
+      chmodded_ = true;
+    } else if (mount("tmpfs", folder.c_str(), "tmpfs", MS_RDONLY, nullptr) == 0) {
+      mounted_ = true;
+    } else {
+      path_ = "/proc";
+    }
+  }
+  ~UnwritableFolder() {
+    if (mounted_) umount(path_.c_str());
+    if (chmodded_) chmod(path_.c_str(), 0755);
+  }
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+  bool mounted_ = false, chmodded_ = false;
+};
+
 TEST(WallpaperFile, AnUnwritableFolderOrABadNameWritesNothing) {
   TempDir dir;
   const std::string folder = dir.File("Pictures");
-  std::filesystem::create_directories(folder);
-  chmod(folder.c_str(), 0555);
   WallpaperResult r;
-  const bool saved = SaveWallpaperFile(folder, kName, kBitmap, r, nullptr);
-  chmod(folder.c_str(), 0755);
-  if (geteuid() != 0) {  // root writes anywhere
-    EXPECT_FALSE(saved);
+  {
+    UnwritableFolder locked(folder);
+    EXPECT_FALSE(SaveWallpaperFile(locked.Path(), kName, kBitmap, r, nullptr));
     EXPECT_EQ(r.outcome, WallpaperResult::kNotSaved);
-    EXPECT_EQ(Entries(folder), 0u);
+    EXPECT_FALSE(std::filesystem::exists(locked.Path() + "/" + kName));
+    if (locked.Path() == folder) EXPECT_EQ(Entries(folder), 0u);
   }
+  std::filesystem::create_directories(folder);
   for (const char* bad : {"", ".", "..", "a/b.bmp"}) {
     SCOPED_TRACE(bad);
     EXPECT_FALSE(SaveWallpaperFile(folder, bad, kBitmap, r, nullptr));

@@ -101,6 +101,37 @@ TEST(VolumeFinder, BrokenTablesAndAMissingTableFindNothing) {
   EXPECT_EQ(MountTableVolumeFinder(s).FindVolumeByLabel("EMBERWIC"), std::nullopt);
 }
 
+// Lines the kernel never writes, but a damaged or crafted table may hold.
+TEST(VolumeFinder, OnlyAFilesystemsRootAtAnAbsoluteMountPointCounts) {
+  struct Case {
+    const char* what;
+    std::string line;
+  };
+  World w;
+  w.Label("EMBERWIC", "../../sr0");
+  const std::string dev = w.Dev("sr0");
+  const Case cases[] = {
+      {"bind mount of the wallpaper folder", "36 25 11:0 /wallpaper /mnt/bound ro - iso9660 " + dev + " ro\n"},
+      {"escaped NUL in the mount point", "36 25 11:0 / /mnt/a\\000b ro - iso9660 " + dev + " ro\n"},
+      {"relative mount point", "36 25 11:0 / mnt/disc ro - iso9660 " + dev + " ro\n"},
+      {"dash as the mount point", "36 25 11:0 / - ro - iso9660 " + dev + " ro\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(w.Find(c.line), std::nullopt);
+    EXPECT_TRUE(platform::ParseMountInfo(c.line).empty());
+    EXPECT_EQ(w.Find(c.line + Line("/mnt/disc", "iso9660", dev)), "/mnt/disc");
+  }
+}
+
+TEST(VolumeFinder, ATableLongerThanAMebibyteIsReadToItsEnd) {
+  World w;
+  w.Label("EMBERWIC", "../../sr0");
+  std::string table;
+  while (table.size() <= (1u << 20) + 4096) table += Line("/mnt/usb" + std::to_string(table.size()), "ext4", "/dev/sdb1");
+  EXPECT_EQ(w.Find(table + Line("/mnt/disc", "iso9660", w.Dev("sr0"))), "/mnt/disc");
+}
+
 TEST(VolumeFinder, Escapes) {
   EXPECT_EQ(platform::UnescapeMountField("a\\040b\\011c\\012d\\134e"), "a b\tc\nd\\e");
   EXPECT_EQ(platform::UnescapeMountField("end\\04"), "end\\04");

@@ -13,6 +13,7 @@
 #include "platform/headless/HeadlessWindow.h"
 #include "runtime/display/ScreenMode.h"
 #include "runtime/scene/Scene.h"
+#include "runtime/stores/Parameters.h"
 #include "runtime/text/FontList.h"
 #include "tests/menus/TitleMenuWorld.h"
 
@@ -32,6 +33,12 @@ struct LoggingScene : Scene {
   void SoundPropertyChanged() override { log.push_back("SoundPropertyChanged"); }
   void OnSystemMenuOpened() override { log.push_back("opened"); }
   void OnSystemMenuClosed() override { log.push_back("closed"); }
+  // As the story does: a quick save advances the quick-save number, which
+  // writes the whole settings object.
+  void OnPopupMenuSelected(const std::string& keyword) override {
+    log.push_back("popup " + keyword);
+    if (keyword == "qsave" && parameters != nullptr) parameters->AdvanceQuickSaveFileNumber();
+  }
   std::vector<std::string>& log;
 };
 

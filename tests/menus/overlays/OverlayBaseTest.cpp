@@ -11,6 +11,7 @@
 #include "platform/headless/HeadlessPopupMenus.h"
 #include "runtime/base/Clocks.h"
 #include "runtime/display/LayerList.h"
+#include "runtime/frame/PopupMenuLayout.h"
 #include "runtime/frame/quillmoFD.h"
 #include "runtime/scene/Scene.h"
 #include "runtime/scene/SceneDriver.h"
@@ -41,6 +42,12 @@ struct LoggingScene : Scene {
     log.push_back("scene.rclick");
     return takesRightClick;
   }
+  void OnMouseWheel(int, int, int delta) override { log.push_back("scene.wheel " + std::to_string(delta)); }
+  bool OnMButtonClicked() override {
+    log.push_back("scene.mclick");
+    return true;
+  }
+  void OnPopupMenuSelected(const std::string& keyword) override { log.push_back("scene.popup " + keyword); }
   void OnSystemMenuOpened() override { log.push_back("scene.opened"); }
   void OnSystemMenuClosed() override { log.push_back("scene.closed"); }
   Events& log;
@@ -246,18 +253,54 @@ TEST_F(OverlayBaseTest, RightReleaseDuringTheFadeInIsRememberedUntilTheOverlayIs
   EXPECT_EQ(systemMenu, nullptr);
 }
 
-TEST_F(OverlayBaseTest, KeyPressesReachTheSceneAndReleasesTheOpenOverlay) {
+// The overlay is the screen while it is up: Enter on it must not also advance
+// the story, nor Up open the backlog behind it, in any of its states.
+TEST_F(OverlayBaseTest, NoKeyOrWheelReachesTheSceneBeneathTheOverlay) {
   PassAt(0);
   Take();
-  Send(WM_KEYUP, 13);  // fading in: the release goes on to the scene
-  EXPECT_EQ(Take(), (Events{"scene.keyup 13"}));
+  Send(WM_KEYDOWN, 13);  // fading in
+  Send(WM_KEYUP, 13);
+  Send(WM_MOUSEWHEEL, MAKEWPARAM(0, 120), MAKELPARAM(10, 10));
+  EXPECT_EQ(Take(), (Events{}));
   PassAt(64);
   Take();
   Send(WM_KEYDOWN, 13);
   Send(WM_KEYUP, 13);
+  Send(WM_KEYDOWN, VK_UP);
+  Send(WM_KEYUP, VK_UP);
   Send(WM_KEYUP, 'X');
-  EXPECT_EQ(Take(), (Events{"scene.keydown 13", "overlay.item 1", "scene.keyup 88"}));
+  Send(WM_MOUSEWHEEL, MAKEWPARAM(0, 120), MAKELPARAM(10, 10));
+  Send(WM_MBUTTONUP, 0, MAKELPARAM(10, 10));
+  EXPECT_EQ(Take(), (Events{"overlay.item 1"}));
   EXPECT_EQ(overlay->State(), SystemMenuOverlay::kFadingOut);
+  Send(WM_KEYUP, ' ');  // fading out
+  EXPECT_EQ(Take(), (Events{}));
+  PassAt(200);
+  PassAt(64);
+  ASSERT_EQ(systemMenu, nullptr);
+  Take();
+  Send(WM_KEYDOWN, 13);
+  Send(WM_KEYUP, 13);
+  Send(WM_MOUSEWHEEL, MAKEWPARAM(0, 120), MAKELPARAM(10, 10));
+  EXPECT_EQ(Take(), (Events{"scene.keydown 13", "scene.keyup 13", "scene.wheel 120"}));
+}
+
+// A save taken over the settings would keep the changes not yet confirmed and
+// picture the overlay; the accelerators and the popup are refused alike.
+TEST_F(OverlayBaseTest, SaveQuickSaveAndLoadAreRefusedWhileTheOverlayIsUp) {
+  OpenFully();
+  for (UINT command : {menu_command::kSave, menu_command::kQuickSave, menu_command::kLoad}) {
+    Send(WM_COMMAND, MAKEWPARAM(static_cast<int>(command), 1));
+    Send(WM_COMMAND, MAKEWPARAM(static_cast<int>(command), 0));
+  }
+  EXPECT_EQ(Take(), (Events{}));
+  ResetSceneDriver();
+  scene = new LoggingScene(log);
+  currentScene = scene;
+  overlay = nullptr;
+  Take();
+  Send(WM_COMMAND, MAKEWPARAM(static_cast<int>(menu_command::kQuickSave), 1));
+  EXPECT_EQ(Take(), (Events{"scene.popup qsave"}));
 }
 
 TEST_F(OverlayBaseTest, ASecondOverlayIsRefusedAndTheFirstStays) {

@@ -14,6 +14,7 @@
 #include "menus/SceneSystemConfig.h"
 #include "platform/headless/HeadlessDialogs.h"
 #include "runtime/base/Clocks.h"
+#include "runtime/frame/PopupMenuLayout.h"
 #include "runtime/frame/quillmoFD.h"
 #include "runtime/scene/SceneDriver.h"
 #include "tests/menus/overlays/ConfigWorld.h"
@@ -273,6 +274,8 @@ TEST_F(SettingsOverlay, CancelEscAndTheRightButtonRestoreTheFileAndTellNoOne) {
     world.Click(400, 60);  // full screen, pending
     ASSERT_NE(settings().GetVolumeBGM(), 33);
     world.Log().clear();
+    // Alt+Q over the open screen: no save, so nothing unconfirmed is written.
+    MainWndProc(mainWindow, WM_COMMAND, MAKEWPARAM(static_cast<int>(menu_command::kQuickSave), 1), 0);
     way.leave(world);
     EXPECT_TRUE(world.FadeOut()) << way.way;
     EXPECT_EQ(settings().GetVolumeBGM(), 33) << way.way;

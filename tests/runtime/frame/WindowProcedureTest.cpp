@@ -195,7 +195,9 @@ TEST_F(WindowProcedureTest, InactiveWindowIgnoresTheMouseAndActivationIsReported
   EXPECT_EQ(Take(), (Events{"activated 2"}));
 }
 
-TEST_F(WindowProcedureTest, OverlayGetsTheMouseAndKeyReleasesFirstButNeverKeyPresses) {
+// A mouse event the overlay declines goes on to the scene; a key never does,
+// so that Enter on the overlay does not also advance the story beneath.
+TEST_F(WindowProcedureTest, OverlayGetsTheMouseFirstAndNoKeyReachesTheSceneBeneathIt) {
   auto* overlay = new RecordingOverlay();
   systemMenu = overlay;
   Send(WM_LBUTTONDOWN, 0, MAKELPARAM(30, 40));
@@ -207,7 +209,7 @@ TEST_F(WindowProcedureTest, OverlayGetsTheMouseAndKeyReleasesFirstButNeverKeyPre
   Send(WM_KEYUP, VK_ESCAPE);
   Send(WM_KEYUP, 'X');
   Send(WM_KEYDOWN, 'X');
-  EXPECT_EQ(Take(), (Events{"overlay key 27", "overlay key 88", "keyup 58", "keydown 58 00000000"}));
+  EXPECT_EQ(Take(), (Events{"overlay key 27", "overlay key 88"}));
 }
 
 TEST_F(WindowProcedureTest, CtrlPressInTheForegroundIsSwallowedButItsReleaseArrives) {
