@@ -165,6 +165,29 @@ TEST(Progress, TheRainManEndsThreeBrightsAndFourBrightsForItsTakerAndRainForTheO
   EXPECT_EQ(f.game.progress[0][12].twoMissing, 1);
 }
 
+// With rain four brights off the rain man's taker can still make 三光 from the
+// three other brights, so its record lives on and completes with them.
+TEST(Progress, WithRainFourBrightsOffTheRainMansTakerKeepsThreeBrights) {
+  CKoikoiRule rule;
+  rule.rainFourBright = 0;
+  KoikoiFixture f(rule);
+  f.Hand(0, {2, 3, 6});
+  f.Hand(1, {7, 10});
+  f.Capture(0, {40, 0});
+  EXPECT_EQ(f.game.progress[0][9].dead, 0);
+  EXPECT_EQ(f.game.progress[0][11].dead, 1);
+  EXPECT_EQ(f.game.progress[0][10].dead, 1);  // switched off by the rules
+  f.Capture(0, {8});
+  EXPECT_EQ(f.game.progress[0][9].reach, 1);
+  f.Capture(0, {44});
+  EXPECT_EQ(f.game.progress[0][9].complete, 1);
+  EXPECT_EQ(f.game.progress[0][9].dead, 0);
+  // The fifth bright makes 五光, which supersedes it.
+  f.Capture(0, {28});
+  EXPECT_EQ(f.game.progress[0][12].complete, 1);
+  EXPECT_EQ(f.game.progress[0][9].dead, 1);
+}
+
 TEST(Progress, AClaimedListYakuIsDeadForTheOtherAndBlockedOnceBothHoldOne) {
   KoikoiFixture f;
   f.Hand(0, {2, 3, 6});
