@@ -99,13 +99,8 @@ int KoikoiComputer::NpcSearchCapture() {
       bestCandidate = chosen;
       break;
     }
-    int handValue = CardValue(card);
-    int penalty = 0;
-    if (game_.uncaptured[card.GetMonth()] == 2) {
-      penalty = 20;
-    } else if (result & CHanafuda::kThreeBit) {
-      penalty = 15;
-    }
+    const int handValue = CardValue(card);
+    const int penalty = CapturePenalty(card, result);
     for (int c = 0; c < count; ++c) {
       int score = handValue + CardValue(game_.field[game_.candidates[c]]) - penalty;
       if (score >= bestScore) {
@@ -120,6 +115,17 @@ int KoikoiComputer::NpcSearchCapture() {
   game_.npcHandPosition = bestHand;
   game_.npcCandidate = bestCandidate;
   return 1;
+}
+
+int KoikoiComputer::CapturePenalty(const CFuda& handCard, int result) const {
+  if (game_.uncaptured[handCard.GetMonth()] == 2) return 20;
+  if (result & CHanafuda::kThreeBit) return 15;
+  return 0;
+}
+
+int KoikoiComputer::DiscardScore(int position) const {
+  if (position < 0 || position >= game_.handCount[seat_]) return 0;
+  return DiscardScore(position, IndexHand());
 }
 
 KoikoiComputer::HandIndex KoikoiComputer::IndexHand() const {

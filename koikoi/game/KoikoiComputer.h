@@ -47,6 +47,13 @@ class KoikoiComputer {
   int PointsScore() const;
   int ChanceScore() const;
 
+  // The discard score of the seat's hand card at position (the highest is
+  // thrown).
+  int DiscardScore(int position) const;
+  // What a capture with the hand card loses: 20 when its month has exactly two
+  // cards left uncaptured, else 15 when it takes all three of the field.
+  int CapturePenalty(const CFuda& handCard, int result) const;
+
   int CardValue(const CFuda& card) const;
   int YakuStateBonus(int id) const;
   int YakuWeight(int id) const;
