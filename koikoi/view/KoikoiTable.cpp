@@ -326,8 +326,7 @@ void KoikoiTable::ClearSmallCardOnTable(int x, int y) {
 }
 
 void KoikoiTable::DrawDeckCard(const CFuda& card) {
-  CFuda faceUp = card;
-  DrawCard(DeckImage(), 0, 0, faceUp, false, false, false, true);
+  DrawCard(DeckImage(), 0, 0, card, false, false, false, true);
   if (list_) list_->Invalidate(&deckLayer_, nullptr);
 }
 
