@@ -7,6 +7,7 @@
 #include "platform/SjisText.h"
 #include "platform/SystemInfo.h"
 #include "runtime/base/StringTable.h"
+#include "runtime/display/ScreenMode.h"
 #include "runtime/image/BitmapTool.h"
 #include "runtime/image/CImage.h"
 
@@ -58,6 +59,8 @@ platform::WallpaperResult SetWallpaper(const CImage* picture, int style, const c
     result.error = "no wallpaper service";
     return result;
   }
+  // The desktop's dialog would open behind a full-screen window.
+  if (screenModeObject != nullptr && screenModeObject->IsFullScreen()) screenModeObject->Toggle();
   result = p->desktopWallpaper->Install(bitmap, platform::SjisToUtf8(name));
   if (result.outcome == platform::WallpaperResult::kNotSaved)
     DebugPrintf("SetWallpaper() : failed to save bitmap file %s : %s\n", name.c_str(), result.error.c_str());

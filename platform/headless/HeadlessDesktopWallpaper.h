@@ -1,6 +1,7 @@
 // The wallpaper service for tests: records each install; with a folder set
 // it saves the file there as the real one does, then answers `answer`.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ class HeadlessDesktopWallpaper : public DesktopWallpaper {
   };
   WallpaperResult Install(const std::vector<uint8_t>& bitmap, const std::string& fileName) override {
     calls.push_back({bitmap, fileName});
+    if (whenInstalling) whenInstalling();
     WallpaperResult result;
     if (!folder.empty()) {
       if (!SaveWallpaperFile(folder, fileName, bitmap, result, nullptr)) return result;
@@ -26,6 +28,8 @@ class HeadlessDesktopWallpaper : public DesktopWallpaper {
     return result;
   }
   std::string folder;
+  // Runs at each install, as the desktop's dialog would open.
+  std::function<void()> whenInstalling;
   WallpaperResult::Outcome answer = WallpaperResult::kSet;
   std::vector<Call> calls;
 };

@@ -3,11 +3,13 @@
 #include <systemd/sd-bus.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <ctime>
 #include <string>
 
 #include "platform/DebugOutput.h"
+#include "platform/OutsideEnd.h"
 
 namespace platform {
 
@@ -26,17 +28,40 @@ uint64_t NowUs() {
 }
 
 struct Answer {
+  std::string portal;  // the unique name that owns the portal's name
   bool received = false;
   uint32_t response = 2;
 };
 
 int OnResponse(sd_bus_message* message, void* data, sd_bus_error*) {
   auto* answer = static_cast<Answer*>(data);
+  const char* sender = sd_bus_message_get_sender(message);
+  if (sender == nullptr || answer->portal != sender) return 0;
   uint32_t response = 2;
   if (sd_bus_message_read(message, "u", &response) >= 0) {
     answer->received = true;
     answer->response = response;
   }
+  return 0;
+}
+
+struct Reply {
+  bool received = false;
+  bool failed = false;
+  std::string error;
+  std::string handle;
+};
+
+int OnReply(sd_bus_message* message, void* data, sd_bus_error*) {
+  auto* reply = static_cast<Reply*>(data);
+  reply->received = true;
+  if (const sd_bus_error* e = sd_bus_message_get_error(message)) {
+    reply->failed = true;
+    reply->error = e->message ? e->message : (e->name ? e->name : "error");
+    return 0;
+  }
+  const char* handle = nullptr;
+  if (sd_bus_message_read(message, "o", &handle) >= 0 && handle) reply->handle = handle;
   return 0;
 }
 
@@ -54,6 +79,7 @@ struct Bus {
   ~Bus() {
     sd_bus_slot_unref(slot);
     sd_bus_slot_unref(slot2);
+    sd_bus_slot_unref(callSlot);
     sd_bus_message_unref(call);
     sd_bus_message_unref(reply);
     sd_bus_error_free(&error);
@@ -62,6 +88,7 @@ struct Bus {
   sd_bus* bus = nullptr;
   sd_bus_slot* slot = nullptr;
   sd_bus_slot* slot2 = nullptr;
+  sd_bus_slot* callSlot = nullptr;
   sd_bus_message* call = nullptr;
   sd_bus_message* reply = nullptr;
   sd_bus_error error = SD_BUS_ERROR_NULL;
@@ -94,41 +121,68 @@ WallpaperResult PortalDesktopWallpaper::Install(const std::vector<uint8_t>& bitm
   if (sd_bus_open_user(&b.bus) < 0) return SavedOnly(result, "no session bus");
   const char* unique = nullptr;
   if (sd_bus_get_unique_name(b.bus, &unique) < 0) return SavedOnly(result, "no name on the session bus");
+  // Who owns the portal's name now: only that connection's answer counts.
+  Answer answer;
+  {
+    const char* owner = nullptr;
+    if (sd_bus_call_method(b.bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                           "GetNameOwner", &b.error, &b.reply, "s", kPortalName) < 0 ||
+        sd_bus_message_read(b.reply, "s", &owner) < 0 || owner == nullptr)
+      return SavedOnly(result, std::string("no wallpaper portal: ") + (b.error.message ? b.error.message : "no owner"));
+    answer.portal = owner;
+    b.reply = sd_bus_message_unref(b.reply);
+    sd_bus_error_free(&b.error);
+  }
   static std::atomic<unsigned> serial{0};
   const std::string token = "quillmo" + std::to_string(getpid()) + "_" + std::to_string(++serial);
   std::string path = RequestPath(unique, token);
-  Answer answer;
   // Listen before asking, so an answer that comes at once is not missed.
-  if (sd_bus_match_signal(b.bus, &b.slot, nullptr, path.c_str(), kRequestInterface, "Response", OnResponse,
-                          &answer) < 0)
+  if (sd_bus_match_signal(b.bus, &b.slot, answer.portal.c_str(), path.c_str(), kRequestInterface, "Response",
+                          OnResponse, &answer) < 0)
     return SavedOnly(result, "cannot listen on the session bus");
 
+  const std::string parent = parentWindow ? parentWindow() : std::string();
   int r = sd_bus_message_new_method_call(b.bus, &b.call, kPortalName, kPortalPath, kWallpaperInterface,
                                          "SetWallpaperFile");
-  if (r >= 0) r = sd_bus_message_append(b.call, "sh", "", descriptor.fd);
+  if (r >= 0) r = sd_bus_message_append(b.call, "sh", parent.c_str(), descriptor.fd);
   if (r >= 0)
     r = sd_bus_message_append(b.call, "a{sv}", 3, "handle_token", "s", token.c_str(), "show-preview", "b", 1,
                               "set-on", "s", "background");
   if (r < 0) return SavedOnly(result, "cannot build the portal call");
-  if (sd_bus_call(b.bus, b.call, kCallTimeoutUs, &b.error, &b.reply) < 0)
-    return SavedOnly(result, std::string("no wallpaper portal: ") + (b.error.message ? b.error.message : "no answer"));
-  const char* handle = nullptr;
-  if (sd_bus_message_read(b.reply, "o", &handle) >= 0 && handle && path != handle) {
-    // An older portal picks its own path.
-    path = handle;
-    if (sd_bus_match_signal(b.bus, &b.slot2, nullptr, path.c_str(), kRequestInterface, "Response", OnResponse,
-                            &answer) < 0)
-      return SavedOnly(result, "cannot listen on the session bus");
-  }
+  Reply reply;
+  if (sd_bus_call_async(b.bus, &b.callSlot, b.call, OnReply, &reply, kCallTimeoutUs) < 0)
+    return SavedOnly(result, "cannot call the portal");
 
-  const uint64_t deadline = NowUs() + uint64_t(kAnswerTimeoutMs) * 1000u;
+  // One loop for the call and the answer, in short slices: the window is
+  // kept answering between them.
+  const uint64_t callDeadline = NowUs() + kCallTimeoutUs + 1000000u;
+  uint64_t deadline = callDeadline;
+  bool listening = false;
   while (!answer.received) {
     r = sd_bus_process(b.bus, nullptr);
     if (r < 0) return SavedOnly(result, "the session bus went away");
+    if (reply.received && !listening) {
+      if (reply.failed) return SavedOnly(result, "no wallpaper portal: " + reply.error);
+      listening = true;
+      deadline = NowUs() + uint64_t(kAnswerTimeoutMs) * 1000u;
+      if (!reply.handle.empty() && reply.handle != path) {
+        // An older portal picks its own path.
+        path = reply.handle;
+        if (sd_bus_match_signal(b.bus, &b.slot2, answer.portal.c_str(), path.c_str(), kRequestInterface,
+                                "Response", OnResponse, &answer) < 0)
+          return SavedOnly(result, "cannot listen on the session bus");
+      }
+      continue;
+    }
     if (r > 0) continue;
+    if (whileWaiting) whileWaiting();
+    // A termination signal ends the player in every state, this wait too.
+    if (TerminationRequested()) return SavedOnly(result, "the player is ending");
     const uint64_t now = NowUs();
-    if (now >= deadline) return SavedOnly(result, "the portal did not answer");
-    if (sd_bus_wait(b.bus, deadline - now) < 0) return SavedOnly(result, "the session bus went away");
+    if (now >= deadline)
+      return SavedOnly(result, listening ? "the portal did not answer" : "no wallpaper portal: no answer");
+    const uint64_t slice = uint64_t(kPumpIntervalMs) * 1000u;
+    if (sd_bus_wait(b.bus, std::min(deadline - now, slice)) < 0) return SavedOnly(result, "the session bus went away");
   }
   switch (answer.response) {
     case 0:

@@ -52,7 +52,14 @@ struct SdlPlatform : Platform {
     systemInfo = std::make_unique<SdlSystemInfo>();
     screenSaver = std::make_unique<SdlScreenSaver>();
     volumeFinder = std::make_unique<MountTableVolumeFinder>(MountTableVolumeFinder::HostSources());
-    desktopWallpaper = std::make_unique<PortalDesktopWallpaper>();
+    auto wallpaper = std::make_unique<PortalDesktopWallpaper>();
+    SdlWindow* windowPtr = sdlWindow.get();
+    wallpaper->parentWindow = [windowPtr] { return windowPtr->PortalHandle(); };
+    wallpaper->whileWaiting = [windowPtr, surfacePtr] {
+      windowPtr->PumpWhileModal();
+      if (surfacePtr->IsOpen()) surfacePtr->Present();
+    };
+    desktopWallpaper = std::move(wallpaper);
     surface = std::move(sdlSurface);
     instanceLock = std::move(lock);
     window = std::move(sdlWindow);

@@ -1,5 +1,9 @@
 #include "platform/sdl/SdlWindow.h"
 
+#include <SDL_syswm.h>
+
+#include <cstdio>
+
 #include "platform/sdl/SdlKeys.h"
 #include "platform/SjisText.h"
 
@@ -243,6 +247,42 @@ void SdlWindow::Pump() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) Translate(e);
   if (pumpHook) pumpHook();
+}
+
+void SdlWindow::PumpWhileModal() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+      case SDL_TEXTINPUT:
+      case SDL_TEXTEDITING:
+      case SDL_MOUSEMOTION:
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+      case SDL_MOUSEWHEEL:
+        break;
+      default:
+        Translate(e);
+        break;
+    }
+  }
+  if (pumpHook) pumpHook();
+}
+
+std::string SdlWindow::PortalHandle() const {
+  if (window_ == nullptr) return {};
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window_, &info) != SDL_TRUE) return {};
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (info.subsystem == SDL_SYSWM_X11) {
+    char handle[32];
+    std::snprintf(handle, sizeof handle, "x11:%lx", static_cast<unsigned long>(info.info.x11.window));
+    return handle;
+  }
+#endif
+  return {};
 }
 
 bool SdlWindow::PeekMessage(MSG& message, bool remove) {

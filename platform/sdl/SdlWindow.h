@@ -50,6 +50,14 @@ class SdlWindow : public Window {
   void EnableTextInput(bool enable) override;
 
   SDL_Window* Native() const { return window_; }
+  // While the desktop's own modal dialog is open: the desktop's events are
+  // taken so that the window keeps answering, its window events handled as
+  // always (a lost picture is shown again, a close is kept for later), and
+  // the input meant for the window dropped, as a modal dialog's owner drops it.
+  void PumpWhileModal();
+  // The desktop portal's name for this window ("x11:<id>"), empty where the
+  // desktop has none to give.
+  std::string PortalHandle() const;
   // Runs at every pump of the desktop's events (the instance lock listens there).
   std::function<void()> pumpHook;
   // Runs once the native window exists.

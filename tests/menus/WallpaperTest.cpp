@@ -17,6 +17,9 @@
 #include "runtime/base/Clocks.h"
 #include "runtime/base/StringTable.h"
 #include "runtime/display/InitGraphics.h"
+#include "runtime/display/MainWindow.h"
+#include "runtime/display/ScreenMode.h"
+#include "platform/headless/HeadlessDisplayModes.h"
 #include "runtime/scene/SceneDriver.h"
 #include "runtime/scene/StartScriptName.h"
 #include "runtime/sound/CVorbisPlayerManager.h"
@@ -240,6 +243,31 @@ TEST_F(Wallpaper, SettingInstallsTheChosenSizeAsABitmapAndTellsEachOutcome) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(P().TestWallpaper().folder),
                           std::filesystem::directory_iterator()),
             1);
+}
+
+// The desktop's dialog would open behind the full-screen window.
+TEST_F(Wallpaper, SettingLeavesFullScreenBeforeTheDesktopsDialogOpens) {
+  InsertDisc(6);
+  TempDir pictures;
+  P().TestWallpaper().folder = pictures.Path() + "Pictures";
+  P().TestWindow().Create("class", "title", 800, 600);
+  mainWindow = P().window.get();
+  auto& display = static_cast<platform::HeadlessDisplayModes&>(*P().displayModes);
+  ScreenMode mode;
+  screenModeObject = &mode;
+  mode.Toggle();  // as the popup menu switches it
+  ASSERT_TRUE(mode.IsFullScreen());
+  ASSERT_TRUE(display.fullScreen);
+  bool fullAtDialog = true;
+  P().TestWallpaper().whenInstalling = [&] { fullAtDialog = display.fullScreen; };
+  SceneWallpaperSelect select(12, 6);
+  Choose(select, SceneWallpaperSelect::kSetting);
+  ASSERT_EQ(P().TestWallpaper().calls.size(), 1u);
+  EXPECT_FALSE(fullAtDialog);
+  EXPECT_FALSE(mode.IsFullScreen());
+  P().TestWallpaper().whenInstalling = nullptr;
+  screenModeObject = nullptr;
+  mainWindow = nullptr;
 }
 
 TEST_F(Wallpaper, ALinkWhereTheBitmapGoesIsRefusedWithAMessage) {

@@ -74,9 +74,10 @@ class Portal : public ::testing::Test {
     saved_.push_back({name, now ? now : ""});
     setenv(name, value, 1);
   }
-  void StartPortal(int answer) {
+  void StartPortal(int answer, unsigned delayMs = 0, int rogue = -1) {
     Stop(portal_);
-    portal_ = Spawn({standIn_, dir.File("portal.log"), std::to_string(answer)});
+    portal_ = Spawn({standIn_, dir.File("portal.log"), std::to_string(answer), std::to_string(delayMs),
+                     std::to_string(rogue)});
     ASSERT_GT(portal_, 0);
     usleep(300000);  // until it owns its name
   }
@@ -112,6 +113,22 @@ TEST_F(Portal, EachAnswerIsItsOutcomeAndThePortalGetsTheSavedFile) {
   EXPECT_EQ(none.outcome, WallpaperResult::kSavedOnly);
   EXPECT_NE(none.error.find("no wallpaper portal"), std::string::npos) << none.error;
   EXPECT_TRUE(std::filesystem::exists(none.path));
+}
+
+// Another program on the bus answering first on the request's path is not
+// the portal; the window is kept answering while the dialog is open, and the
+// portal learns which window the dialog belongs to.
+TEST_F(Portal, OnlyThePortalsOwnAnswerCountsAndTheWindowKeepsAnswering) {
+  StartPortal(0, 600, 1);
+  platform::PortalDesktopWallpaper portal;
+  portal.parentWindow = [] { return std::string("x11:4a00007"); };
+  int pumps = 0;
+  portal.whileWaiting = [&] { ++pumps; };
+  const WallpaperResult r = portal.Install({'B', 'M', 1}, "wall.bmp");
+  EXPECT_EQ(r.outcome, WallpaperResult::kSet) << r.error;
+  // 600 ms of dialog in slices of at most 50 ms.
+  EXPECT_GE(pumps, 6);
+  EXPECT_NE(PortalLog().find("parent='x11:4a00007'"), std::string::npos) << PortalLog();
 }
 
 TEST_F(Portal, NothingReachesThePortalWhenTheFileCannotBeSaved) {

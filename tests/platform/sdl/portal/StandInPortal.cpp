@@ -4,7 +4,11 @@
 // signal, and writes one line per call to its log (what the file descriptor
 // held, and the options). It ends when the bus goes away.
 //
-//   stand_in_portal LOG [RESPONSE]   RESPONSE: 0 set (default), 1 declined, 2 failed
+//   stand_in_portal LOG [RESPONSE [DELAY_MS [ROGUE]]]
+//     RESPONSE: 0 set (default), 1 declined, 2 failed
+//     DELAY_MS: how long the dialog stays open before the answer
+//     ROGUE:    a Response with this code sent first, on the same request
+//               path, by another connection that does not own the portal
 #include <systemd/sd-bus.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +21,9 @@ namespace {
 
 const char* logPath = nullptr;
 uint32_t response = 0;
+unsigned delayMs = 0;
+int rogueResponse = -1;
+sd_bus* rogue = nullptr;
 
 int SetWallpaperFile(sd_bus_message* call, void*, sd_bus_error*) {
   const char* parent = nullptr;
@@ -62,6 +69,13 @@ int SetWallpaperFile(sd_bus_message* call, void*, sd_bus_error*) {
   const std::string handle = "/org/freedesktop/portal/desktop/request/" + sender + "/" + token;
   r = sd_bus_reply_method_return(call, "o", handle.c_str());
   if (r < 0) return r;
+  sd_bus_flush(sd_bus_message_get_bus(call));
+  if (rogue != nullptr) {
+    sd_bus_emit_signal(rogue, handle.c_str(), "org.freedesktop.portal.Request", "Response", "ua{sv}",
+                       uint32_t(rogueResponse), 0);
+    sd_bus_flush(rogue);
+  }
+  if (delayMs > 0) usleep(useconds_t(delayMs) * 1000);
   return sd_bus_emit_signal(sd_bus_message_get_bus(call), handle.c_str(), "org.freedesktop.portal.Request",
                             "Response", "ua{sv}", response, 0);
 }
@@ -81,6 +95,9 @@ int main(int argc, char** argv) {
   }
   logPath = argv[1];
   if (argc > 2) response = static_cast<uint32_t>(std::strtoul(argv[2], nullptr, 10));
+  if (argc > 3) delayMs = static_cast<unsigned>(std::strtoul(argv[3], nullptr, 10));
+  if (argc > 4) rogueResponse = static_cast<int>(std::strtol(argv[4], nullptr, 10));
+  if (rogueResponse >= 0 && sd_bus_open_user(&rogue) < 0) return 1;
   sd_bus* bus = nullptr;
   sd_bus_slot* slot = nullptr;
   if (sd_bus_open_user(&bus) < 0) return 1;
@@ -96,5 +113,6 @@ int main(int argc, char** argv) {
   }
   sd_bus_slot_unref(slot);
   sd_bus_flush_close_unref(bus);
+  sd_bus_flush_close_unref(rogue);
   return 0;
 }
