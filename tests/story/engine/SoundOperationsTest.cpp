@@ -435,19 +435,26 @@ TEST_F(SoundOperations, SoundSettingsActAtOnce) {
 // count with another segment's level.
 TEST(SoundLevelMeterThreads, AReadingIsOneSegmentsRecord) {
   SoundLevelMeter meter;
-  std::atomic<bool> done{false};
+  std::atomic<bool> reading{false}, done{false};
   std::thread writer([&] {
+    // On a loaded machine the writer could otherwise be done before the
+    // reader first looks.
+    while (!reading.load()) std::this_thread::yield();
     for (int k = 1; k <= 200000; ++k) meter.Publish(k * 3, (k & 1) != 0);
     done = true;
   });
   int checked = 0, wrong = 0;
-  while (!done.load()) {
-    const SoundLevelMeter::Reading r = meter.Read();
-    if (r.segments == 0) continue;
+  auto check = [&](const SoundLevelMeter::Reading& r) {
+    if (r.segments == 0) return;
     wrong += r.level != r.segments * 3 || r.updated != ((r.segments & 1) != 0);
     ++checked;
-  }
+  };
+  reading = true;
+  while (!done.load()) check(meter.Read());
   writer.join();
+  const SoundLevelMeter::Reading last = meter.Read();
+  EXPECT_EQ(last.segments, 200000);
+  check(last);
   EXPECT_GT(checked, 0);
   EXPECT_EQ(wrong, 0);
 }
