@@ -97,7 +97,7 @@ bool Rows(Canvas& c, const std::vector<std::string>& all, std::string& error) {
   TextPainter font(w[1], I(w[2]));
   for (int i = 0; i < rows; ++i) {
     const std::string& text = w[4 + i];
-    if (text.empty() || text == "-") continue;
+    if (text.empty()) continue;
     Plane glyphs = font.Render(text, spacing);
     if (glyphs.Width() == 0) return Fail(error, "text cannot be drawn: " + text);
     if (bold) {

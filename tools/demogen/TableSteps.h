@@ -8,7 +8,7 @@
 //                        column 12 row 0 and the shadow in column 12 row 3;
 //                        the canvas must be 13 CW x 4 CH and becomes glass
 //   smallcards CW CH     12 x 4 small cards, square and opaque
-//   rows "FACE" SIZE #colour "TEXT"...   one text per row, the canvas's height
+//   rows "FACE" SIZE #colour "TEXT"...   one text per row ("" leaves a row empty), the canvas's height
 //                        shared evenly among them, each centred on its row
 //        [align=left|center|right] [inset=PIXELS] [spacing=S] [bold=1]
 //        [outline=#colour:RADIUS:STRENGTH]
