@@ -1,5 +1,6 @@
 #include "menus/MenuHooks.h"
 
+#include "koikoi/view/SceneKoikoi.h"
 #include "menus/SceneMainMenu.h"
 #include "menus/SceneStoryMenu.h"
 #include "menus/SceneTGMenu.h"
@@ -8,6 +9,7 @@
 #include "menus/overlays/SystemMenuConfig.h"
 #include "runtime/scene/SceneDriver.h"
 #include "story/engine/SceneGame.h"
+#include "story/engine/StoryHooks.h"
 
 void InstallMenuHooks() {
   makeMainMenuScene = [] { return static_cast<Scene*>(new SceneMainMenu()); };
@@ -17,4 +19,10 @@ void InstallMenuHooks() {
   makeLoadMenu = [] { return static_cast<SystemMenu*>(new SaveLoadMenu(SaveLoadMenu::kLoadMode)); };
   makeConfigMenu = [] { return static_cast<SystemMenu*>(new SystemMenuConfig()); };
   SetStorySceneFactory([] { return static_cast<Scene*>(new SceneGame()); });
+  // A story's match: it returns to the story, which reads "winner".
+  makeKoikoiScene = [](int opponent) {
+    auto* match = new SceneKoikoi(opponent);
+    match->SetFromScript(true);
+    return static_cast<Scene*>(match);
+  };
 }
