@@ -1,0 +1,251 @@
+// The card table on screen: every picture of the table (loaded once from the
+// "sys" archive), the sizes derived from them, the table's display-list
+// layers, the spare card image, and the drawing operations with which the
+// drawing layer and the panels put cards, numbers, names and marks on it.
+//
+// Pictures: a picture that cannot be loaded (or that is not a 32-bit colour
+// picture) is the blank 800x600 picture the image loader leaves, and every
+// size derived from it follows that picture. Every copy is clipped to both
+// images, so no position or row reads or writes outside a picture.
+//
+// Drawing into a caller's image (the const operations) touches only that
+// image; a null image draws nothing. The "OnTable" operations draw into the
+// table layer's picture and mark the drawn rectangle dirty in the display
+// list given to AddLayers; "OnLayer" ones do the same for the caller's layer.
+// Cards are copied, not blended, except the selection frame.
+//
+// Ownership: the table owns its pictures and layers; the display list and a
+// layer handed to an "OnLayer" operation are views. The layers are in the
+// display list from AddLayers until RemoveLayers or the destructor. Main
+// thread only.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "koikoi/rules/CFuda.h"
+#include "koikoi/rules/XGeometry.h"
+#include "platform/FrameSize.h"
+#include "runtime/display/Layer.h"
+#include "runtime/image/CImage.h"
+
+class LayerList;
+
+// Display-list priorities of the card game (lower is drawn first).
+namespace koikoi_priority {
+constexpr int32_t kBackground = 10100;
+constexpr int32_t kFace = 10101;
+constexpr int32_t kPlayerMask = 10103;
+constexpr int32_t kInstruction = 10104;
+constexpr int32_t kTable = 10105;
+constexpr int32_t kDeck = 10106;
+constexpr int32_t kButtons = 10107;
+// One per mover slot: kMovers + slot.
+constexpr int32_t kMovers = 10108;
+constexpr int32_t kPanels = 10109;
+constexpr int32_t kBalloon = 10209;
+constexpr int32_t kZoom = 10210;
+}  // namespace koikoi_priority
+
+// The table's pictures, in the order of the name table in KoikoiTable.cpp.
+enum class TablePicture {
+  kCards,          // "card.png": 13 x 4 cells
+  kSmallCards,     // "cards.png": 12 x 4 cells
+  kCardSelect,     // "cardSelect.png"
+  kOyaMark,        // "oyaMark.png"
+  kGuide,          // "guide.png"
+  kNumbers16,      // "kpNumbers16.png": 12 glyph rows
+  kNumbers24,      // "kpNumbers24.png": 12 glyph rows
+  kYakuNames,      // "kpYakuNames.png": 12 rows
+  kPlayerNames,    // "kpNames.png": 12 rows
+  kChaffCount,     // "kasufudaCount.png": 24 rows
+  kYakuRed,        // "yakuRed.png": 12 rows
+  kYakuBlue,       // "yakuBlue.png": 12 rows
+  kMonth,          // "month.png": 12 rows
+  kBackground,     // "koikoiBG.png"
+  kNpcMask,        // "masknpc.png", blended into the background once
+  kPlayerMask,     // "maskplayer.png"
+  kCount
+};
+
+// The two number strips.
+enum class NumberStrip { k16, k24 };
+
+// The two yaku-mark pictures: complete and in reach.
+enum class YakuMarkColour : int { kRed = 0, kBlue = 1 };
+
+// What the instruction strip shows.
+enum class Instruction : int { kHide = -1, kHandCard = 0, kFieldCard = 1 };
+
+class KoikoiTable {
+ public:
+  // The archive the pictures come from ("sys").
+  static constexpr int kArchive = 4;
+  // The strip the instruction is centred in.
+  static inline const XRect kInstructionStrip{8, 456, 506 - 8, 498 - 456};
+  static constexpr uint8_t kNpcMaskOpacity = 0x66;
+  static constexpr int32_t kPlayerMaskOpacity = 128;
+  // Glyph rows of a number strip.
+  static constexpr int kMinusGlyph = 10;
+  static constexpr int kUnitGlyph = 11;
+  static constexpr int kStripGlyphs = 12;
+  static constexpr int kMaxNumberWidth = 32;
+  static constexpr int kMaxScore = 99999;
+
+  // Loads every picture from the "sys" archive and builds the table's
+  // images; nothing is registered with a display list yet.
+  KoikoiTable();
+  ~KoikoiTable();
+  KoikoiTable(const KoikoiTable&) = delete;
+  KoikoiTable& operator=(const KoikoiTable&) = delete;
+
+  // Registers the background, player-mask, instruction, table, deck and
+  // button layers with list (a view kept for marking dirty areas); null
+  // keeps the table off screen but still drawable.
+  void AddLayers(LayerList* list);
+  void RemoveLayers();
+  LayerList* DisplayList() const { return list_; }
+
+  // --- sizes ---------------------------------------------------------------
+  XPoint CardSize() const { return cardSize_; }
+  XPoint SmallCardSize() const { return smallCardSize_; }
+  // One glyph of a number strip, one row of the other strips.
+  XPoint GlyphSize(NumberStrip strip) const;
+  XPoint YakuNameSize() const { return yakuNameSize_; }
+  XPoint PlayerNameSize() const { return playerNameSize_; }
+  XPoint ChaffCountSize() const { return chaffCountSize_; }
+  XPoint YakuMarkSize() const { return yakuMarkSize_; }
+  XPoint MonthSize() const { return monthSize_; }
+
+  // --- pictures and layers ---------------------------------------------------
+  const CImage* Picture(TablePicture picture) const;
+  // Null name for kCount.
+  static const char* PictureName(TablePicture picture);
+  Layer* BackgroundLayer() { return &backgroundLayer_; }
+  Layer* PlayerMaskLayer() { return &playerMaskLayer_; }
+  Layer* InstructionLayer() { return &instructionLayer_; }
+  Layer* TableLayer() { return &tableLayer_; }
+  Layer* DeckLayer() { return &deckLayer_; }
+  Layer* ButtonLayer() { return &buttonLayer_; }
+  // The table layer's picture (its alternate picture when it has one).
+  CImage* TableImage() { return tableLayer_.Picture(); }
+  CImage* ButtonImage() { return buttonLayer_.Picture(); }
+  CImage* DeckImage() { return deckLayer_.Picture(); }
+  const CImage& SpareCardImage() const { return spare_; }
+  // Marks a rectangle of the screen dirty (nothing without a display list).
+  void MarkDirty(const XRect& area) const;
+
+  // --- cards into any image -------------------------------------------------
+  // Shadow cell at (x + 2, y + 2), then the face (or the back when faceDown and
+  // the card is not shown), then RGB halved over the card area when darken,
+  // then the selection frame blended when selected.
+  void DrawCard(CImage* image, int x, int y, const CFuda& card, bool darken, bool selected, bool faceDown,
+                bool shadow) const;
+  // DrawCard with shadow into the layer's picture, face down when faceDown or
+  // when hidden and the card is not shown; marks the card area dirty.
+  void DrawLayerCard(Layer* layer, bool hidden, const CFuda& card, int x, int y, bool darken, bool faceDown) const;
+  // Transparent black over the card area (two pixels more each way with the shadow).
+  void ClearCardArea(CImage* image, int x, int y, bool withShadow) const;
+  void DrawSmallCard(CImage* image, int x, int y, const CFuda& card) const;
+
+  // --- cards on the table ---------------------------------------------------
+  void DrawCardOnTable(int x, int y, const CFuda& card, bool darken, bool selected, bool faceDown, bool shadow);
+  void DrawTableCard(bool hidden, const CFuda& card, int x, int y, bool darken, bool faceDown);
+  void ClearCardOnTable(int x, int y, bool withShadow);
+  void DrawSmallCardOnTable(int x, int y, const CFuda& card);
+  // Clears a full card area (no shadow); marks the small-card rectangle dirty.
+  void ClearSmallCardOnTable(int x, int y);
+  void DrawDeckCard(const CFuda& card);
+  void ClearDeckCard();
+  void SaveCardBackground(int x, int y);
+  void RestoreCardBackground(int x, int y);
+
+  // --- marks, names and numbers into any image ---------------------------------
+  // Month 0 clears the row-sized area; months outside 0..12 do nothing.
+  void DrawMonthLabel(CImage* image, int x, int y, int month, bool blend) const;
+  // Rows outside the picture do nothing.
+  void DrawYakuName(CImage* image, int x, int y, int row, bool blend) const;
+  // Row 0 the player, the opponent number for an opponent.
+  void DrawPlayerName(CImage* image, int x, int y, int row, bool blend) const;
+  // Row count - 1 with its bottom-right corner at (x, y); counts below 1 and
+  // rows past the picture draw nothing.
+  void DrawChaffCount(CImage* image, int x, int y, int count, bool blend) const;
+  // Row 0..11 copied; a negative row clears the row-sized area.
+  void DrawYakuMark(CImage* image, int x, int y, int row, YakuMarkColour colour) const;
+  // One glyph row (0..11); returns the advance (the strip width). A negative
+  // glyph draws nothing and still advances; glyph 12 or more returns 0.
+  int DrawDigit(CImage* image, NumberStrip strip, int x, int y, int glyph, bool blend) const;
+  // printf "%[0]<width>d" of value, cut to its last width characters; blanks
+  // advance without drawing. Returns the width drawn.
+  int DrawNumber(CImage* image, NumberStrip strip, int x, int y, int value, int width, bool blankPad,
+                 bool blend) const;
+  int DrawNumber16(CImage* image, int x, int y, int value, int width, bool blankPad, bool blend) const;
+  int DrawNumber24(CImage* image, int x, int y, int value, int width, bool blankPad, bool blend) const;
+  // The unit glyph of the 16-pixel strip when size is 16, else the 24-pixel one.
+  void DrawUnitGlyph(CImage* image, int x, int y, bool blend, int size) const;
+
+  // --- into a layer's picture, with the dirty rectangle ------------------------
+  void DrawPlayerNameOnLayer(Layer* layer, int x, int y, int row, bool blend) const;
+  int DrawNumber16OnLayer(Layer* layer, int x, int y, int value, int width, bool blankPad, bool blend) const;
+  int DrawNumber24OnLayer(Layer* layer, int x, int y, int value, int width, bool blankPad, bool blend) const;
+  void DrawUnitGlyphOnLayer(Layer* layer, int x, int y, bool blend, int size) const;
+
+  // --- on the table ------------------------------------------------------------
+  void DrawOyaMark(int x, int y, bool show);
+  void DrawMonthLabelOnTable(int x, int y, int month, bool blend);
+  void DrawPlayerNameOnTable(int x, int y, int row, bool blend);
+  void DrawChaffCountOnTable(int x, int y, int count, bool blend);
+  void DrawYakuMarkOnTable(int x, int y, int row, YakuMarkColour colour);
+  int DrawNumber16OnTable(int x, int y, int value, int width, bool blankPad, bool blend);
+  int DrawNumber24OnTable(int x, int y, int value, int width, bool blankPad, bool blend);
+  void DrawUnitGlyphOnTable(int x, int y, bool blend, int size);
+  // The score (sign kept, at most 99999 in size) and the unit glyph end at x;
+  // returns the total width (digits, sign and unit, each size wide).
+  int DrawScoreOnTable(int x, int y, int value, bool blend, bool withUnit, int size);
+
+  // --- table-wide ----------------------------------------------------------------
+  // Clears the area (all: the whole screen) in the table, button and deck pictures.
+  void ClearTable();
+  void ClearTable(const XRect& area);
+  void ShowInstruction(Instruction kind);
+  // The guide centred above the rectangle in the button layer, or its area cleared.
+  void ShowCardGuide(const XRect& area, bool show);
+
+ private:
+  void LoadPictures();
+  void DeriveSizes();
+  void BuildImages();
+  const CImage& Pic(TablePicture picture) const { return pictures_[static_cast<size_t>(picture)]; }
+  const CImage& Strip(NumberStrip strip) const;
+  void MarkLayerDirty(Layer* layer, const XRect& area) const;
+  // Row row of a picture of rows of rowSize to (x, y); false when the row is
+  // not in the picture.
+  bool DrawRow(CImage* image, TablePicture picture, XPoint rowSize, int row, int x, int y, bool blend) const;
+
+  std::array<CImage, static_cast<size_t>(TablePicture::kCount)> pictures_;
+  XPoint cardSize_;
+  XPoint smallCardSize_;
+  XPoint glyph16Size_;
+  XPoint glyph24Size_;
+  XPoint yakuNameSize_;
+  XPoint playerNameSize_;
+  XPoint chaffCountSize_;
+  XPoint yakuMarkSize_;
+  XPoint monthSize_;
+
+  CImage instruction_;
+  // The picture in instruction_ (kHide: none yet).
+  Instruction instructionLoaded_ = Instruction::kHide;
+  CImage table_;
+  CImage deck_;
+  CImage buttons_;
+  CImage spare_;
+
+  Layer backgroundLayer_;
+  Layer playerMaskLayer_;
+  Layer instructionLayer_;
+  Layer tableLayer_;
+  Layer deckLayer_;
+  Layer buttonLayer_;
+  LayerList* list_ = nullptr;
+};
