@@ -4,6 +4,10 @@
 
 #include "koikoi/game/NpcLines.h"
 #include "koikoi/rules/KoikoiLevels.h"
+#include "koikoi/view/PanelKoikoi.h"
+#include "koikoi/view/PanelTeyaku.h"
+#include "koikoi/view/PanelTokutenhyou.h"
+#include "koikoi/view/PanelTorifudaZoom.h"
 #include "platform/DebugOutput.h"
 #include "platform/PopupMenu.h"
 #include "platform/Window.h"
@@ -61,6 +65,12 @@ SceneKoikoi::SceneKoikoi(int opponent) {
   guiManager.SetLayerList(layerList);
   ProgramRandom().Seed(static_cast<uint32_t>(std::time(nullptr)));
 
+  table_ = std::make_unique<KoikoiTable>();
+  table_->AddLayers(layerList);
+  buttons_ = std::make_unique<KoikoiCardButtons>(*table_);
+  buttons_->AddTo(&guiManager);
+  buttons_->DisableCardButtons();
+
   options_ = std::make_unique<KoikoiOptions>(Settings(), fromScript_);
   draw_ = std::make_unique<CKoikoiDraw>();
   game_ = std::make_unique<KoikoiGame>(draw_.get(), this, nullptr);
@@ -72,7 +82,7 @@ SceneKoikoi::SceneKoikoi(int opponent) {
   game_->create(options_.get());
   draw_->create(game_.get(), this);
   if (opponent >= 0) SetOpponent(opponent);
-  SetClock(scrollClock, 0);
+  movers_ = std::make_unique<CardMovers>(*table_, layerList, scrollClock);
   game_->initGame();
 }
 
@@ -115,7 +125,7 @@ bool SceneKoikoi::OpenZoomAt(int x, int y) {
     DebugPrintf("取り札box %d\n", box);
     if (!ZoomAllowed()) continue;
     if (game_->state == kPlayerDecision) DebugPrintf("KOIKOI_ISBREAKGAME\n");
-    ShowZoomPanel(MakeZoomPanel(box));
+    ShowZoomPanel(new PanelTorifudaZoom(*table_, *game_, box));
     return true;
   }
   return false;
@@ -150,7 +160,7 @@ bool SceneKoikoi::Exec() {
   }
   if (gamePanel_) {
     if (gamePanel_->IsFinished()) {
-      gamePanel_.reset();
+      CloseGamePanel();
       if (ConsumeClick()) DebugPrintf("clicked\n");
     }
     return true;
@@ -160,6 +170,14 @@ bool SceneKoikoi::Exec() {
   if (result == 0) return true;
   DebugPrintf("SceneKoikoi::Exec() : koikoi->control() returned %d\n", result);
   return FinishMatch();
+}
+
+void SceneKoikoi::CloseGamePanel() {
+  if (auto* koikoi = dynamic_cast<PanelKoikoi*>(gamePanel_.get())) {
+    if (decisionTarget_ != nullptr && koikoi->Result()) *decisionTarget_ = static_cast<int>(*koikoi->Result());
+  }
+  decisionTarget_ = nullptr;
+  gamePanel_.reset();
 }
 
 bool SceneKoikoi::FinishMatch() {
@@ -186,9 +204,12 @@ bool SceneKoikoi::Shutdown() {
   StopBgm();
   if (shutDown_) return true;
   shutDown_ = true;
-  ShutdownTable();
+  if (buttons_) buttons_->Remove();
+  movers_.reset();
   zoomPanel_.reset();
+  decisionTarget_ = nullptr;
   gamePanel_.reset();
+  if (table_) table_->RemoveLayers();
   game_.reset();
   draw_.reset();
   options_.reset();
@@ -237,7 +258,10 @@ void SceneKoikoi::OnPopupMenuSelected(const std::string& keyword) {
 
 // --- the scene's own services ---------------------------------------------------
 
-void SceneKoikoi::ShowPanel(GUIPanel* panel) { gamePanel_.reset(panel); }
+void SceneKoikoi::ShowPanel(GUIPanel* panel) {
+  decisionTarget_ = nullptr;
+  gamePanel_.reset(panel);
+}
 
 void SceneKoikoi::ShowZoomPanel(GUIPanel* panel) { zoomPanel_.reset(panel); }
 
@@ -369,42 +393,88 @@ void SceneKoikoi::ShowOyakimePanel(const CFuda& first, const CFuda& second, int*
   if (dealer != nullptr) *dealer = decided;
 }
 
-void SceneKoikoi::ShowTeyakuPanel(int, int, int, int) {}
 
-void SceneKoikoi::ShowKoikoiPanel(const YakuWindowLayout&, int* decision, int, int, bool withChoice) {
-  if (decision != nullptr) *decision = withChoice ? 1 : 3;
+void SceneKoikoi::ShowTeyakuPanel(int playerRow, int playerTeyaku, int npcRow, int npcTeyaku) {
+  auto yaku = [](int type) {
+    return type >= 0 && type <= 1 ? static_cast<PanelTeyaku::HandYaku>(type) : PanelTeyaku::HandYaku::kNone;
+  };
+  ShowPanel(new PanelTeyaku(*table_, playerRow, yaku(playerTeyaku), npcRow, yaku(npcTeyaku)));
 }
 
-void SceneKoikoi::ShowScoreBookPanel() {}
+void SceneKoikoi::ShowKoikoiPanel(const YakuWindowLayout& view, int* decision, int score, int nameRow,
+                                  bool withChoice) {
+  ShowPanel(new PanelKoikoi(*table_, view, score, nameRow, withChoice));
+  decisionTarget_ = decision;
+}
 
-GUIPanel* SceneKoikoi::MakeZoomPanel(int) { return new GUIPanel(); }
+void SceneKoikoi::ShowScoreBookPanel() { ShowPanel(new PanelTokutenhyou(*table_, *game_, opponent_)); }
 
 // --- the table -----------------------------------------------------------------------
 
-bool SceneKoikoi::UpdateCardMovers() { return true; }
+bool SceneKoikoi::UpdateCardMovers() { return !movers_ || movers_->UpdateCardMovers(); }
 
-void SceneKoikoi::ShutdownTable() {}
+XPoint SceneKoikoi::CardSize() const { return table_->CardSize(); }
 
-XPoint SceneKoikoi::CardSize() const { return {50, 72}; }
-XPoint SceneKoikoi::SmallCardSize() const { return {24, 36}; }
-void SceneKoikoi::ClearTable() {}
-void SceneKoikoi::ClearTable(const XRect&) {}
-void SceneKoikoi::DrawTableCard(bool, const CFuda&, int, int, bool, bool) {}
-void SceneKoikoi::DrawCardOnTable(int, int, const CFuda&, bool, bool, bool, bool) {}
-void SceneKoikoi::ClearCardOnTable(int, int, bool) {}
-void SceneKoikoi::DrawSmallCardOnTable(int, int, const CFuda&) {}
-void SceneKoikoi::DrawDeckCard(const CFuda&) {}
-void SceneKoikoi::ClearDeckCard() {}
-bool SceneKoikoi::StartCardMove(int, int, int, int, const CFuda&, bool) { return false; }
-void SceneKoikoi::DrawOyaMark(int, int, bool) {}
-void SceneKoikoi::DrawMonthLabelOnTable(int, int, int, bool) {}
-void SceneKoikoi::DrawPlayerNameOnTable(int, int, int, bool) {}
-int SceneKoikoi::DrawScoreOnTable(int, int, int, bool, bool, int) { return 0; }
-void SceneKoikoi::DrawChaffCountOnTable(int, int, int, bool) {}
-void SceneKoikoi::DrawYakuMarkOnTable(int, int, int, int) {}
+XPoint SceneKoikoi::SmallCardSize() const { return table_->SmallCardSize(); }
 
-void SceneKoikoi::SetCardButtonsEnabled(int, int, bool) {}
-void SceneKoikoi::SetCardButtonEnabled(int, bool) {}
-void SceneKoikoi::ResetBafudaTable() {}
-void SceneKoikoi::SetBafudaTable(int, int) {}
-int SceneKoikoi::SearchBafudaTable(int) { return -1; }
+void SceneKoikoi::ClearTable() { table_->ClearTable(); }
+
+void SceneKoikoi::ClearTable(const XRect& area) { table_->ClearTable(area); }
+
+void SceneKoikoi::DrawTableCard(bool hidden, const CFuda& card, int x, int y, bool darken, bool faceDown) {
+  table_->DrawTableCard(hidden, card, x, y, darken, faceDown);
+}
+
+void SceneKoikoi::DrawCardOnTable(int x, int y, const CFuda& card, bool darken, bool selected, bool faceDown,
+                                  bool shadow) {
+  table_->DrawCardOnTable(x, y, card, darken, selected, faceDown, shadow);
+}
+
+void SceneKoikoi::ClearCardOnTable(int x, int y, bool withShadow) { table_->ClearCardOnTable(x, y, withShadow); }
+
+void SceneKoikoi::DrawSmallCardOnTable(int x, int y, const CFuda& card) { table_->DrawSmallCardOnTable(x, y, card); }
+
+void SceneKoikoi::DrawDeckCard(const CFuda& card) { table_->DrawDeckCard(card); }
+
+void SceneKoikoi::ClearDeckCard() { table_->ClearDeckCard(); }
+
+bool SceneKoikoi::StartCardMove(int x1, int y1, int x2, int y2, const CFuda& card, bool faster) {
+  return movers_ && movers_->StartCardMove(x1, y1, x2, y2, card, faster, GetGameSpeed());
+}
+
+void SceneKoikoi::DrawOyaMark(int x, int y, bool show) { table_->DrawOyaMark(x, y, show); }
+
+void SceneKoikoi::DrawMonthLabelOnTable(int x, int y, int month, bool blend) {
+  table_->DrawMonthLabelOnTable(x, y, month, blend);
+}
+
+void SceneKoikoi::DrawPlayerNameOnTable(int x, int y, int row, bool blend) {
+  table_->DrawPlayerNameOnTable(x, y, row, blend);
+}
+
+int SceneKoikoi::DrawScoreOnTable(int x, int y, int value, bool blend, bool withUnit, int size) {
+  return table_->DrawScoreOnTable(x, y, value, blend, withUnit, size);
+}
+
+void SceneKoikoi::DrawChaffCountOnTable(int x, int y, int count, bool blend) {
+  table_->DrawChaffCountOnTable(x, y, count, blend);
+}
+
+void SceneKoikoi::DrawYakuMarkOnTable(int x, int y, int row, int colour) {
+  if (colour != 0 && colour != 1) return;
+  table_->DrawYakuMarkOnTable(x, y, row, static_cast<YakuMarkColour>(colour));
+}
+
+// --- card buttons and the field-slot table ---------------------------------------------
+
+void SceneKoikoi::SetCardButtonsEnabled(int first, int last, bool enabled) {
+  buttons_->SetCardButtonsEnabled(first, last, enabled);
+}
+
+void SceneKoikoi::SetCardButtonEnabled(int i, bool enabled) { buttons_->SetCardButtonEnabled(i, enabled); }
+
+void SceneKoikoi::ResetBafudaTable() { fieldSlots_.ResetBafudaTable(); }
+
+void SceneKoikoi::SetBafudaTable(int slot, int candidate) { fieldSlots_.SetBafudaTable(slot, candidate); }
+
+int SceneKoikoi::SearchBafudaTable(int slot) { return fieldSlots_.SearchBafudaTable(slot); }

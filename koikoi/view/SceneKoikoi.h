@@ -25,6 +25,10 @@
 #include "koikoi/game/KoikoiGame.h"
 #include "koikoi/game/KoikoiSceneServices.h"
 #include "koikoi/rules/KoikoiOptions.h"
+#include "koikoi/view/CardMover.h"
+#include "koikoi/view/FieldSlotTable.h"
+#include "koikoi/view/KoikoiCardButtons.h"
+#include "koikoi/view/KoikoiTable.h"
 #include "runtime/gui/GUIPanel.h"
 #include "runtime/scene/Scene.h"
 #include "runtime/sound/WaveSound.h"
@@ -66,6 +70,10 @@ class SceneKoikoi final : public Scene, public KoikoiSceneServices {
   GUIPanel* GamePanel() const { return gamePanel_.get(); }
   int PendingClicks() const { return clicks_; }
   int MusicSlot() const { return bgmSlot_; }
+  // Null once the scene has shut down.
+  KoikoiTable* Table() { return table_.get(); }
+  KoikoiCardButtons* CardButtons() { return buttons_.get(); }
+  CardMovers* Movers() { return movers_.get(); }
 
   // --- Scene ----------------------------------------------------------------
   void HandleMouseOver(const std::string& id) override;
@@ -169,8 +177,8 @@ class SceneKoikoi final : public Scene, public KoikoiSceneServices {
   bool FinishMatch();
   // Advances the flying cards; true when none was in flight.
   bool UpdateCardMovers();
-  void ShutdownTable();
-  GUIPanel* MakeZoomPanel(int side);
+  // Deletes a finished game panel, handing a koi-koi decision to the game.
+  void CloseGamePanel();
   void LoadClips();
   bool ClipExists(int id) const { return id >= 0 && id < kSoundIds; }
 
@@ -180,10 +188,17 @@ class SceneKoikoi final : public Scene, public KoikoiSceneServices {
   int bgmSlot_ = -1;
   int clicks_ = 0;
   std::string clickedID_;
+  // The table outlives everything that draws on it.
+  std::unique_ptr<KoikoiTable> table_;
+  std::unique_ptr<KoikoiCardButtons> buttons_;
+  std::unique_ptr<CardMovers> movers_;
+  FieldSlotTable fieldSlots_;
   std::unique_ptr<KoikoiOptions> options_;
   std::unique_ptr<CKoikoiDraw> draw_;
   std::unique_ptr<KoikoiGame> game_;
   std::unique_ptr<GUIPanel> zoomPanel_;
   std::unique_ptr<GUIPanel> gamePanel_;
+  // The game's decision word the open koi-koi panel answers.
+  int* decisionTarget_ = nullptr;
   std::array<WaveSound, kSoundIds> clips_;
 };

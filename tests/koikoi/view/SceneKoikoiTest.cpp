@@ -16,6 +16,7 @@
 #include "runtime/scene/SystemMenu.h"
 #include "runtime/sound/CVorbisPlayerManager.h"
 #include "tests/koikoi/view/KoikoiSceneWorld.h"
+#include "tests/koikoi/view/ScriptedPlayer.h"
 
 namespace {
 
@@ -68,17 +69,15 @@ class SceneKoikoiTest : public ::testing::Test {
   }
   // Passes with the clock advancing, until Exec ends the scene; false when
   // it did not end within the frames.
+  // The player answers by clicks.
   bool RunToEnd(int maxFrames, uint32_t ticksPerFrame = 5) {
+    koikoi_view_test::ScriptedPlayer player(*scene);
     for (int i = 0; i < maxFrames; ++i) {
       if (!scene->Exec()) return true;
+      player.Answer();
       world.Advance(ticksPerFrame);
     }
     return false;
-  }
-  // The player's seat played by a computer, so a whole match runs unanswered.
-  void ComputerPlaysPlayer(int level = 5) {
-    koikoiLevels[0] = level;
-    scene->Game().SetComputer(0, true);
   }
 
   KoikoiSceneWorld world;
@@ -441,7 +440,6 @@ TEST_F(SceneKoikoiTest, OnlyTheFiveClipsPlayAndIdsOutsideTheTableAreIgnored) {
 TEST_F(SceneKoikoiTest, AMatchWithoutPicturesOrSoundsPlaysToItsEnd) {
   Make(3);
   returnScene = new StandInScene();
-  ComputerPlaysPlayer();
   ASSERT_TRUE(RunToEnd(200000));
   EXPECT_TRUE(world.Story().Exists("winner"));
 }
@@ -449,7 +447,6 @@ TEST_F(SceneKoikoiTest, AMatchWithoutPicturesOrSoundsPlaysToItsEnd) {
 TEST_F(SceneKoikoiTest, AnUnknownOpponentPlaysAMatchToItsEnd) {
   Make(0);
   returnScene = new StandInScene();
-  ComputerPlaysPlayer();
   ASSERT_TRUE(RunToEnd(200000));
 }
 
@@ -475,8 +472,7 @@ TEST_F(SceneKoikoiTest, HandEditedSettingsNeverStallAMatch) {
     Make(4);
     EXPECT_EQ(scene->Game().monthsToPlay, c.months);
     returnScene = new StandInScene();
-    ComputerPlaysPlayer();
-    ASSERT_TRUE(RunToEnd(200000));
+      ASSERT_TRUE(RunToEnd(200000));
     ResetSceneDriver();
   }
 }
