@@ -229,6 +229,51 @@ TEST_F(SceneKoikoiTest, AMoveOrAReleaseOverABoxOpensNoZoom) {
   EXPECT_EQ(s.ZoomPanel(), nullptr);
 }
 
+TEST_F(SceneKoikoiTest, WhileTheZoomIsOpenEveryEventGoesToItAndTheGameHoldsUntilItCloses) {
+  SceneKoikoi& s = Make();
+  // The match as far as the player's first choice.
+  koikoi_view_test::ScriptedPlayer player(s);
+  for (int i = 0; i < 20000 && !(s.Game().state == OP_CHOOSINGTEFUDA && s.CardButtons()->IsEnabled(0)); ++i) {
+    ASSERT_TRUE(s.Exec());
+    if (s.GamePanel() != nullptr) player.Answer();
+    world.Advance(5);
+  }
+  ASSERT_EQ(s.Game().state, OP_CHOOSINGTEFUDA);
+  s.OnMouseAction(700, 540, 1, false);
+  ASSERT_NE(s.ZoomPanel(), nullptr);
+  // A press on a hand card reaches the zoom, not the card button, and closes it.
+  const XRect card = s.CardButtons()->HitRect(0);
+  s.OnMouseAction(card.left + 5, card.top + 5, 0, true);
+  s.OnMouseAction(card.left + 5, card.top + 5, 1, false);
+  s.OnMouseAction(card.left + 5, card.top + 5, 0, false);
+  EXPECT_EQ(s.TakeClickedID(), "");
+  EXPECT_TRUE(s.ZoomPanel()->IsFinished());
+  EXPECT_EQ(s.PendingClicks(), 2);
+  EXPECT_TRUE(s.Exec());
+  EXPECT_EQ(s.ZoomPanel(), nullptr);
+  EXPECT_EQ(s.PendingClicks(), 0) << "the closing click is dropped";
+  EXPECT_EQ(s.Game().state, OP_CHOOSINGTEFUDA);
+  // With the zoom gone a press on the card plays it.
+  player.Click(card.left + 5, card.top + 5);
+  EXPECT_EQ(s.TakeClickedID(), "c00");
+}
+
+TEST_F(SceneKoikoiTest, APressOnABoxAtAnotherMomentFallsThroughToTheCardButtons) {
+  SceneKoikoi& s = Make();
+  s.Game().current = 1;
+  s.Game().state = OP_CHOOSINGTEFUDA;
+  s.CardButtons()->SetCardButtonsEnabled(0, 19, true);
+  // No card button lies under the boxes: the press reaches the manager and takes nothing.
+  s.OnMouseAction(700, 540, 1, false);
+  s.OnMouseAction(700, 540, 0, false);
+  EXPECT_EQ(s.ZoomPanel(), nullptr);
+  EXPECT_EQ(s.TakeClickedID(), "");
+  const XRect card = s.CardButtons()->HitRect(3);
+  s.OnMouseAction(card.left + 5, card.top + 5, 1, false);
+  s.OnMouseAction(card.left + 5, card.top + 5, 0, false);
+  EXPECT_EQ(s.TakeClickedID(), "c03");
+}
+
 // --- the end of a match ---------------------------------------------------------
 
 TEST_F(SceneKoikoiTest, TheStoryThatStartedTheMatchComesBackEvenWithANextScenePending) {
