@@ -263,6 +263,12 @@ void SceneKoikoi::ShowPanel(GUIPanel* panel) {
   gamePanel_.reset(panel);
 }
 
+void SceneKoikoi::OpenPanel(GUIPanel* panel, const char* kind) {
+  ShowPanel(panel);
+  const POINT at = panel->GetLayer().position;
+  DebugPrintf("SceneKoikoi : panel %s at %d,%d\n", kind, static_cast<int>(at.x), static_cast<int>(at.y));
+}
+
 void SceneKoikoi::ShowZoomPanel(GUIPanel* panel) { zoomPanel_.reset(panel); }
 
 int SceneKoikoi::GetGameSpeed() const {
@@ -398,16 +404,16 @@ void SceneKoikoi::ShowTeyakuPanel(int playerRow, int playerTeyaku, int npcRow, i
   auto yaku = [](int type) {
     return type >= 0 && type <= 1 ? static_cast<PanelTeyaku::HandYaku>(type) : PanelTeyaku::HandYaku::kNone;
   };
-  ShowPanel(new PanelTeyaku(*table_, playerRow, yaku(playerTeyaku), npcRow, yaku(npcTeyaku)));
+  OpenPanel(new PanelTeyaku(*table_, playerRow, yaku(playerTeyaku), npcRow, yaku(npcTeyaku)), "teyaku");
 }
 
 void SceneKoikoi::ShowKoikoiPanel(const YakuWindowLayout& view, int* decision, int score, int nameRow,
                                   bool withChoice) {
-  ShowPanel(new PanelKoikoi(*table_, view, score, nameRow, withChoice));
+  OpenPanel(new PanelKoikoi(*table_, view, score, nameRow, withChoice), withChoice ? "koikoi" : "confirm");
   decisionTarget_ = decision;
 }
 
-void SceneKoikoi::ShowScoreBookPanel() { ShowPanel(new PanelTokutenhyou(*table_, *game_, opponent_)); }
+void SceneKoikoi::ShowScoreBookPanel() { OpenPanel(new PanelTokutenhyou(*table_, *game_, opponent_), "scorebook"); }
 
 // --- the table -----------------------------------------------------------------------
 
@@ -467,11 +473,16 @@ void SceneKoikoi::DrawYakuMarkOnTable(int x, int y, int row, int colour) {
 
 // --- card buttons and the field-slot table ---------------------------------------------
 
+// The enabled buttons are logged: they say what the player may click.
 void SceneKoikoi::SetCardButtonsEnabled(int first, int last, bool enabled) {
+  if (enabled) DebugPrintf("SceneKoikoi : buttons %d-%d on\n", first, last);
   buttons_->SetCardButtonsEnabled(first, last, enabled);
 }
 
-void SceneKoikoi::SetCardButtonEnabled(int i, bool enabled) { buttons_->SetCardButtonEnabled(i, enabled); }
+void SceneKoikoi::SetCardButtonEnabled(int i, bool enabled) {
+  if (enabled) DebugPrintf("SceneKoikoi : button %d on\n", i);
+  buttons_->SetCardButtonEnabled(i, enabled);
+}
 
 void SceneKoikoi::ResetBafudaTable() { fieldSlots_.ResetBafudaTable(); }
 

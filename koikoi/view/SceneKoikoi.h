@@ -177,6 +177,8 @@ class SceneKoikoi final : public Scene, public KoikoiSceneServices {
   bool FinishMatch();
   // Advances the flying cards; true when none was in flight.
   bool UpdateCardMovers();
+  // ShowPanel, logging the kind and where it lies.
+  void OpenPanel(GUIPanel* panel, const char* kind);
   // Deletes a finished game panel, handing a koi-koi decision to the game.
   void CloseGamePanel();
   void LoadClips();
