@@ -532,6 +532,8 @@ void KoikoiTable::ShowInstruction(Instruction kind) {
   for (const InstructionSpec& s : kInstructions)
     if (s.kind == kind) spec = &s;
   if (!spec) return;
+  // The place a shown picture leaves, which one larger than the strip can overrun.
+  if (instructionLayer_.visible && list_) list_->Invalidate(&instructionLayer_, nullptr);
   if (instructionLoaded_ != kind) {
     if (!instruction_.Load(kArchive, spec->name, true) || !Is32(&instruction_)) {
       instruction_.Create(kFrameWidth, kFrameHeight, 32);
@@ -545,7 +547,7 @@ void KoikoiTable::ShowInstruction(Instruction kind) {
                  strip.top + (strip.bottom - instruction_.Height() - strip.top) / 2};
   instructionLayer_.SetPosition(&at);
   instructionLayer_.visible = true;
-  if (list_) list_->SetChanged(true);
+  if (list_) list_->Invalidate(&instructionLayer_, nullptr);
   MarkDirty(strip);
 }
 

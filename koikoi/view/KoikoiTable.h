@@ -153,7 +153,7 @@ class KoikoiTable {
   void DrawTableCard(bool hidden, const CFuda& card, int x, int y, bool darken, bool faceDown);
   void ClearCardOnTable(int x, int y, bool withShadow);
   void DrawSmallCardOnTable(int x, int y, const CFuda& card);
-  // Clears a full card area (no shadow); marks the small-card rectangle dirty.
+  // Clears a full card area (no shadow) and marks all of it dirty.
   void ClearSmallCardOnTable(int x, int y);
   void DrawDeckCard(const CFuda& card);
   void ClearDeckCard();
@@ -199,12 +199,15 @@ class KoikoiTable {
   int DrawNumber16OnTable(int x, int y, int value, int width, bool blankPad, bool blend);
   int DrawNumber24OnTable(int x, int y, int value, int width, bool blankPad, bool blend);
   void DrawUnitGlyphOnTable(int x, int y, bool blend, int size);
-  // The score (sign kept, at most 99999 in size) and the unit glyph end at x;
-  // returns the total width (digits, sign and unit, each size wide).
+  // The score (sign kept, at most 99999 in size) ends at x: it starts at
+  // x - total, total = (digits + sign + withUnit) * size, which is returned.
+  // The 24-pixel unit glyph follows the digits whatever size and withUnit
+  // are; the game asks for size 24 with the unit only.
   int DrawScoreOnTable(int x, int y, int value, bool blend, bool withUnit, int size);
 
   // --- table-wide ----------------------------------------------------------------
-  // Clears the area (all: the whole screen) in the table, button and deck pictures.
+  // Clears the screen area (none: the whole screen) in the table, button and
+  // deck pictures (the deck's at its own place) and marks it dirty.
   void ClearTable();
   void ClearTable(const XRect& area);
   void ShowInstruction(Instruction kind);
