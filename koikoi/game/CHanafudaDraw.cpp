@@ -94,6 +94,24 @@ void CHanafudaDraw::ClearFieldCard(int slot) {
   scene_->ClearCardOnTable(at.x, at.y, true);
 }
 
+int CHanafudaDraw::NameRow(int who) const {
+  if (who == 0) return 0;
+  const int level = KoikoiLevelOf(who);
+  return level > 0 ? level : -1;
+}
+
+int CHanafudaDraw::TeyakuRow(int type) {
+  switch (type) {
+    case cards::kTeshi: return kTeyakuRowTeshi;
+    case cards::kKuttsuki: return kTeyakuRowKuttsuki;
+    default: return kTeyakuRowNone;
+  }
+}
+
+bool CHanafudaDraw::OffersKoikoi(int who) const {
+  return !game_->IsComputer(who) && who >= 0 && who < CHanafuda::kPlayerSlots && game_->handCount[who] > 0;
+}
+
 bool CHanafudaDraw::IsHumanTurn() const { return !game_->IsComputer(game_->current); }
 
 void CHanafudaDraw::SayToComputers(int message) {
@@ -134,7 +152,7 @@ void CHanafudaDraw::startGame2P() {
   scene_->ClearTable();
   scene_->DrawMonthLabelOnTable(kMonthLabel.x, kMonthLabel.y, game_->month + 1, true);
   for (int who = 0; who < 2; ++who) {
-    scene_->DrawPlayerNameOnTable(kPlayerName[who].x, kPlayerName[who].y, who == 0 ? 0 : koikoiLevels[who], true);
+    scene_->DrawPlayerNameOnTable(kPlayerName[who].x, kPlayerName[who].y, NameRow(who), true);
     drawScoreEachGame(who);
   }
   for (int who = 0; who < 2; ++who) {

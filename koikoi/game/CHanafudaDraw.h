@@ -114,6 +114,20 @@ class CHanafudaDraw : public KoikoiSceneLink {
   void clearTefuda();
   void eraseYakuWindow();
 
+  // Hand-yaku rows of the hand-yaku panel.
+  static constexpr int kTeyakuRowNone = -1;
+  static constexpr int kTeyakuRowTeshi = 0;
+  static constexpr int kTeyakuRowKuttsuki = 1;
+
+  // Name row of a seat: 0 for the player's seat, the opponent number 1..11
+  // for the other, -1 (no name) for an unknown opponent.
+  int NameRow(int who) const;
+  // Row of a hand-yaku type (cards::kTeshi, cards::kKuttsuki), -1 for none.
+  static int TeyakuRow(int type);
+  // Whether who is asked koi-koi or stop: only a player with cards left in
+  // hand, since koi-koi on an empty hand can gain nothing.
+  bool OffersKoikoi(int who) const;
+
   // --- state the scene's panels and the tests read -------------------------
   int32_t decision = kDecisionPending;
   int32_t scroll = 0;

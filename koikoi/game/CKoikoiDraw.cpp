@@ -126,8 +126,7 @@ YakuWindowLayout CKoikoiDraw::BuildYakuWindow(int who) const {
 void CKoikoiDraw::drawYakuWindowEachGame(int who) {
   YakuWindowLayout layout = BuildYakuWindow(who);
   DebugPrintf("CKoikoiDraw::drawYakuWindowEachGame() : new CImage( %d, %d )\n", layout.width, layout.height);
-  const bool human = !game_->IsComputer(who);
-  scene_->ShowKoikoiPanel(layout, &decision, game_->yakuTotal[who], who == 0 ? 0 : koikoiLevels[who], human);
+  scene_->ShowKoikoiPanel(layout, &decision, game_->yakuTotal[who], NameRow(who), OffersKoikoi(who));
 }
 
 int CKoikoiDraw::IsBreakGame(int who) {
@@ -144,7 +143,7 @@ int CKoikoiDraw::IsBreakGame(int who) {
 }
 
 void CKoikoiDraw::InitialTeyakuKoikoi() {
-  scene_->ShowTeyakuPanel(0, game_->teyakuType[0] - 1, koikoiLevels[1], game_->teyakuType[1] - 1);
+  scene_->ShowTeyakuPanel(NameRow(0), TeyakuRow(game_->teyakuType[0]), NameRow(1), TeyakuRow(game_->teyakuType[1]));
 }
 
 void CKoikoiDraw::recoverBaseKoiDekiyaku() { DebugPrintf("CKoikoiDraw::recoverBaseKoiDekiyaku() is called.\n"); }

@@ -44,10 +44,7 @@ int YakuPoints(int id, int sakeCupMode) {
 
 KoikoiComputer::KoikoiComputer(CKoikoi& game, int seat) : game_(game), seat_(seat) {}
 
-int KoikoiComputer::Level() const {
-  int level = seat_ >= 0 && seat_ < 3 ? koikoiLevels[seat_] : 0;
-  return level >= 0 && level <= 11 ? level : 0;
-}
+int KoikoiComputer::Level() const { return KoikoiLevelOf(seat_); }
 
 int KoikoiComputer::Other() const { return seat_ == 0 ? 1 : 0; }
 
@@ -102,13 +99,8 @@ int KoikoiComputer::NpcSearchCapture() {
       bestCandidate = chosen;
       break;
     }
-    int handValue = CardValue(card);
-    int penalty = 0;
-    if (game_.uncaptured[card.GetMonth()] == 2) {
-      penalty = 20;
-    } else if (result & CHanafuda::kThreeBit) {
-      penalty = 15;
-    }
+    const int handValue = CardValue(card);
+    const int penalty = CapturePenalty(card, result);
     for (int c = 0; c < count; ++c) {
       int score = handValue + CardValue(game_.field[game_.candidates[c]]) - penalty;
       if (score >= bestScore) {
@@ -123,6 +115,17 @@ int KoikoiComputer::NpcSearchCapture() {
   game_.npcHandPosition = bestHand;
   game_.npcCandidate = bestCandidate;
   return 1;
+}
+
+int KoikoiComputer::CapturePenalty(const CFuda& handCard, int result) const {
+  if (game_.uncaptured[handCard.GetMonth()] == 2) return 20;
+  if (result & CHanafuda::kThreeBit) return 15;
+  return 0;
+}
+
+int KoikoiComputer::DiscardScore(int position) const {
+  if (position < 0 || position >= game_.handCount[seat_]) return 0;
+  return DiscardScore(position, IndexHand());
 }
 
 KoikoiComputer::HandIndex KoikoiComputer::IndexHand() const {
@@ -292,37 +295,34 @@ int KoikoiComputer::CardChance(const CFuda& card) const {
   return held > 0 ? 20 : 0;
 }
 
-bool KoikoiComputer::NpcKoikoiDecision() {
-  if (game_.handCount[seat_] == 0) return true;
-  const int mode = game_.Rule().sakeCupMode;
-  const int human = Other();
-  auto threat = [&](int id, bool fieldCard) {
-    const Threat& t = kThreat[id];
-    if (fieldCard) return mode == 0 ? t.fieldCard : t.fieldCardMode1;
-    return mode == 0 ? t.record : t.recordMode1;
-  };
-  auto threatens = [&](int id) {
-    const YakuProgress& record = game_.progress[human][id];
-    if (id <= kTane) return record.complete != 0 || record.reach != 0;
-    return record.reach != 0 && record.complete == 0;
-  };
+bool KoikoiComputer::Threatens(int id) const {
+  const YakuProgress& record = game_.progress[Other()][id];
+  if (!record.Alive()) return false;
+  if (id <= kTane) return record.complete != 0 || record.reach != 0;
+  return record.reach != 0 && record.complete == 0;
+}
 
+int KoikoiComputer::ThreatScore() const {
+  const bool modeZero = game_.Rule().sakeCupMode == 0;
   int bc = 0;
   for (int slot = 0; slot < game_.fieldSize; ++slot) {
     const CFuda& card = game_.field[slot];
     if (!card.IsCard()) continue;
     const CardYakuIds& ids = kCardYaku[card.index];
     for (int k = 0; k < ids.count; ++k) {
-      int id = ids.ids[k];
-      if (game_.progress[human][id].Alive() && threatens(id)) bc += threat(id, true);
+      const int id = ids.ids[k];
+      if (Threatens(id)) bc += modeZero ? kThreat[id].fieldCard : kThreat[id].fieldCardMode1;
     }
   }
-  if (bc == 0) {
-    for (int id = 1; id <= 12; ++id) {
-      if (game_.progress[human][id].Alive() && threatens(id)) bc += threat(id, false);
-    }
+  if (bc != 0) return bc;
+  for (int id = 1; id <= 12; ++id) {
+    if (Threatens(id)) bc += modeZero ? kThreat[id].record : kThreat[id].recordMode1;
   }
+  return bc;
+}
 
+int KoikoiComputer::PointsScore() const {
+  const int mode = game_.Rule().sakeCupMode;
   int x = 0;
   const int chaff = game_.pileCount[seat_][kChaff];
   const int ribbons = game_.pileCount[seat_][kRibbon];
@@ -330,11 +330,17 @@ bool KoikoiComputer::NpcKoikoiDecision() {
   if (chaff >= 10) x += chaff - 9;
   if (ribbons >= 5) x += ribbons - 4;
   if (animals >= 5) x += animals - 4;
+  // A record superseded by a larger bright yaku is dead: only the points the
+  // seat would score count.
   for (int id = kAkatan; id <= kGokou; ++id) {
     const YakuProgress& record = game_.progress[seat_][id];
     if (record.complete && record.Alive()) x += YakuPoints(id, mode);
   }
+  return x;
+}
 
+int KoikoiComputer::ChanceScore() const {
+  const int mode = game_.Rule().sakeCupMode;
   auto chanceOf = [&](int number) { return CardChance(CFuda(number)); };
   auto captured = [&](int number) { return game_.cardState[number] == CHanafuda::kCaptured; };
   int yz = 0;
@@ -393,10 +399,23 @@ bool KoikoiComputer::NpcKoikoiDecision() {
       default: break;
     }
   }
+  return yz;
+}
 
-  const int q = yz - 20 * x - bc + 20;
-  DebugPrintf("Q %d, X %d, Y_Z %d, B_C %d\n", q, x, yz, bc);
-  if (q <= kStopThreshold[Level()]) return true;
+KoikoiComputer::DecisionTerms KoikoiComputer::KoikoiTerms() const {
+  DecisionTerms terms;
+  terms.bc = ThreatScore();
+  terms.x = PointsScore();
+  terms.yz = ChanceScore();
+  terms.q = terms.yz - 20 * terms.x - terms.bc + 20;
+  return terms;
+}
+
+bool KoikoiComputer::NpcKoikoiDecision() {
+  if (game_.handCount[seat_] == 0) return true;
+  const DecisionTerms terms = KoikoiTerms();
+  DebugPrintf("Q %d, X %d, Y_Z %d, B_C %d\n", terms.q, terms.x, terms.yz, terms.bc);
+  if (terms.q <= kStopThreshold[Level()]) return true;
   game_.koikoiCalled[seat_] = 1;
   return false;
 }

@@ -32,6 +32,28 @@ class KoikoiComputer {
   // The decision with its spoken line.
   bool NpcIsBreakGame();
 
+  // The terms of the koi-koi decision: Q = YZ - 20 X - BC + 20, stop when Q
+  // is at or below the level's threshold.
+  struct DecisionTerms {
+    int q = 0;
+    int x = 0;   // the seat's own points
+    int yz = 0;  // its chances of more
+    int bc = 0;  // the other side's threat
+  };
+  DecisionTerms KoikoiTerms() const;
+  // The other side's threat: field cards feeding a live record in reach, or
+  // with none, its live records in reach alone.
+  int ThreatScore() const;
+  int PointsScore() const;
+  int ChanceScore() const;
+
+  // The discard score of the seat's hand card at position (the highest is
+  // thrown).
+  int DiscardScore(int position) const;
+  // What a capture with the hand card loses: 20 when its month has exactly two
+  // cards left uncaptured, else 15 when it takes all three of the field.
+  int CapturePenalty(const CFuda& handCard, int result) const;
+
   int CardValue(const CFuda& card) const;
   int YakuStateBonus(int id) const;
   int YakuWeight(int id) const;
@@ -47,6 +69,9 @@ class KoikoiComputer {
   };
 
   bool OnField(const CFuda& card) const;
+  // The other side's live record of id is one card from completion (or, for
+  // a count yaku, complete).
+  bool Threatens(int id) const;
   int Other() const;
   HandIndex IndexHand() const;
   int DiscardScore(int position, const HandIndex& held) const;

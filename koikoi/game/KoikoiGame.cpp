@@ -174,7 +174,9 @@ void KoikoiGame::Step() {
         }
         Wait(kDecisionWait);
         state = KOIKOI_NEXTPLAYER;
-      } else if (d == 2) {
+      } else if (d == 2 || d == 3) {
+        // 3: the window of a player without cards in hand only had a confirm
+        // button; the month stops there as the computer's does.
         for (int p = 0; p <= lastPlayer; ++p) {
           if (IsComputer(p)) SayNpcMessage(p, kMessageHumanStop);
         }

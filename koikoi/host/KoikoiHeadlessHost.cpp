@@ -304,6 +304,7 @@ void KoikoiHeadlessHost::ShowOyakimePanel(const CFuda& first, const CFuda& secon
 
 void KoikoiHeadlessHost::ShowTeyakuPanel(int playerRow, int playerTeyaku, int npcRow, int npcTeyaku) {
   panel_ = Panel::kTeyaku;
+  lastTeyaku_ = {playerRow, playerTeyaku, npcRow, npcTeyaku};
   Recordf("panel teyaku %d %d", playerTeyaku, npcTeyaku);
 }
 
@@ -313,6 +314,7 @@ void KoikoiHeadlessHost::ShowKoikoiPanel(const YakuWindowLayout& view, int* deci
   panelTarget_ = decision;
   panelChoice_ = withChoice;
   lastYakuWindow_ = view;
+  lastNameRow_ = nameRow;
   if (!settings.record) return;
   std::string ids;
   for (const YakuWindowEntry& entry : view.entries) ids += " " + std::to_string(entry.id);

@@ -136,6 +136,16 @@ class KoikoiHeadlessHost final : public KoikoiSceneServices {
 
   // The last yaku window shown, for the tests.
   const YakuWindowLayout& LastYakuWindow() const { return lastYakuWindow_; }
+  bool LastYakuWindowOffered() const { return panelChoice_; }
+  int LastYakuWindowNameRow() const { return lastNameRow_; }
+  // What the last hand-yaku panel was given, for the tests.
+  struct TeyakuPanel {
+    int playerRow = 0;
+    int playerTeyaku = -1;
+    int npcRow = 0;
+    int npcTeyaku = -1;
+  };
+  const TeyakuPanel& LastTeyakuPanel() const { return lastTeyaku_; }
 
  private:
   std::string NextAnswer(bool* fromScript);
@@ -167,4 +177,6 @@ class KoikoiHeadlessHost final : public KoikoiSceneServices {
   int* panelTarget_ = nullptr;
   bool panelChoice_ = false;
   YakuWindowLayout lastYakuWindow_;
+  int lastNameRow_ = 0;
+  TeyakuPanel lastTeyaku_;
 };

@@ -1,6 +1,7 @@
 #include "koikoi/rules/CKoikoi.h"
 
 #include <array>
+#include <initializer_list>
 
 #include "koikoi/rules/KoikoiOptions.h"
 #include "koikoi/rules/KoikoiSceneLink.h"
@@ -159,7 +160,8 @@ int CKoikoi::UpdateNpcYakuState(int who, const CFuda& card) {
   if (ids.count == 0) return 0;
   int value = 0;
   if (card.index == cards::kRainMan) {
-    progress[who][cards::kSankou].dead = 1;
+    // With 雨四光 off, three other brights beside the rain man still make 三光.
+    if (Rule().rainFourBright) progress[who][cards::kSankou].dead = 1;
     progress[who][cards::kShikou].dead = 1;
     for (int p = 0; p <= lastPlayer; ++p) {
       if (p != who) progress[p][cards::kAmeShikou].dead = 1;
@@ -180,7 +182,8 @@ int CKoikoi::UpdateNpcYakuState(int who, const CFuda& card) {
           bool allDead = true;
           for (int p = 0; p <= lastPlayer; ++p) {
             YakuProgress& r = progress[p][id];
-            if (r.Alive() && PileCount(p, cards::kBright) + remaining < 3) r.dead = 1;
+            // held counts the brights other than the rain man.
+            if (r.Alive() && r.held + remaining < 3) r.dead = 1;
             if (r.Alive()) allDead = false;
           }
           if (allDead) yakuBlocked[id] = 1;
@@ -195,6 +198,7 @@ int CKoikoi::UpdateNpcYakuState(int who, const CFuda& card) {
         record.complete = 1;
         if (id == cards::kAmeShikou || id == cards::kShikou) progress[who][cards::kSankou].dead = 1;
         if (id == cards::kGokou) {
+          progress[who][cards::kSankou].dead = 1;
           progress[who][cards::kShikou].dead = 1;
           progress[who][cards::kAmeShikou].dead = 1;
         }
@@ -243,45 +247,62 @@ int CKoikoi::CheckYaku(int who) {
   // Counted rather than chained with &&: no branch per card.
   auto hasAll = [&](int a, int b, int c) { return has(a) + has(b) + has(c) == 3; };
 
-  if (chaff >= 10) { EnterYaku(who, cards::kKasu, chaff - 9); t += chaff - 9; }
-  if (ribbons >= 5) { EnterYaku(who, cards::kTan, ribbons - 4); t += ribbons - 4; }
-  if (animals >= 5) { EnterYaku(who, cards::kTane, animals - 4); t += animals - 4; }
-  if (hasAll(1, 5, 9)) { EnterYaku(who, cards::kAkatan, 6); t += 6; }
-  if (hasAll(21, 37, 33)) { EnterYaku(who, cards::kAotan, 6); t += 6; }
-  if (hasAll(20, 24, 36)) { EnterYaku(who, cards::kInoshikacho, 5); t += 5; }
+  // Ids counted this time; an entry left from an earlier look (a 三光 that
+  // two brights in one turn made into 五光) goes, so the table lists exactly
+  // what the total counts.
+  uint32_t counted = 0;
+  auto enter = [&](int id, int points) {
+    EnterYaku(who, id, points);
+    counted |= 1u << id;
+    t += points;
+  };
+  if (chaff >= 10) enter(cards::kKasu, chaff - 9);
+  if (ribbons >= 5) enter(cards::kTan, ribbons - 4);
+  if (animals >= 5) enter(cards::kTane, animals - 4);
+  if (hasAll(1, 5, 9)) enter(cards::kAkatan, 6);
+  if (hasAll(21, 37, 33)) enter(cards::kAotan, 6);
+  if (hasAll(20, 24, 36)) enter(cards::kInoshikacho, 5);
   if (rule.sakeCupMode != 2 && has(cards::kSakeCup)) {
     int points = rule.sakeCupMode == 0 ? 5 : 3;
-    if (has(8)) { EnterYaku(who, cards::kHanamizake, points); t += points; }
-    if (has(28)) { EnterYaku(who, cards::kTsukimizake, points); t += points; }
+    if (has(8)) enter(cards::kHanamizake, points);
+    if (has(28)) enter(cards::kTsukimizake, points);
   }
-  bool rainMan = has(cards::kRainMan);
-  if (brights == 3 && !rainMan && rule.threeBright) { EnterYaku(who, cards::kSankou, 6); t += 6; }
-  // Brights grow in place: the entry of the smaller bright yaku becomes the larger.
-  auto upgrade = [&](int from, int to, int points) {
-    int at = FindYaku(who, from);
-    if (at < 0) return false;
-    yakuId[who][at] = to;
-    yakuPoint[who][at] = points;
-    return true;
+  // Brights grow in place: the entry of a smaller bright yaku becomes the
+  // larger one.
+  auto bright = [&](int id, int points, std::initializer_list<int> smaller) {
+    for (int from : smaller) {
+      int at = FindYaku(who, from);
+      if (at < 0) continue;
+      yakuId[who][at] = id;
+      yakuPoint[who][at] = points;
+      counted |= 1u << id;
+      t += points;
+      return;
+    }
+    enter(id, points);
   };
-  if (brights == 4) {
-    if (!rainMan) {
-      if (!upgrade(cards::kSankou, cards::kShikou, 10)) EnterYaku(who, cards::kShikou, 10);
-      t += 10;
-    } else if (rule.rainFourBright) {
-      if (!upgrade(cards::kSankou, cards::kAmeShikou, 8)) EnterYaku(who, cards::kAmeShikou, 8);
-      t += 8;
-    }
-  }
+  const bool rainMan = has(cards::kRainMan);
+  // The brights other than the rain man; with 雨四光 off, three of them
+  // beside the rain man still make 三光.
+  const int plainBrights = brights - (rainMan ? 1 : 0);
   if (brights == 5) {
-    if (!upgrade(cards::kShikou, cards::kGokou, 15) && !upgrade(cards::kAmeShikou, cards::kGokou, 15)) {
-      EnterYaku(who, cards::kGokou, 15);
-    }
-    t += 15;
+    bright(cards::kGokou, 15, {cards::kShikou, cards::kAmeShikou, cards::kSankou});
+  } else if (brights == 4 && !rainMan) {
+    bright(cards::kShikou, 10, {cards::kSankou});
+  } else if (brights == 4 && rule.rainFourBright) {
+    bright(cards::kAmeShikou, 8, {cards::kSankou});
+  } else if (plainBrights == 3 && rule.threeBright) {
+    enter(cards::kSankou, 6);
   }
-  int previous = yakuTotal[who];
+  for (int i = yakuCount[who] - 1; i >= 0; --i) {
+    const int id = yakuId[who][i];
+    if (id < 0 || id >= 32 || (counted >> id & 1) == 0) RemoveYaku(who, id);
+  }
+  const int previous = yakuTotal[who];
   yakuTotal[who] = t;
-  if (t == previous) return 0;
+  // Only a total that grew asks for a decision; one that fell has nothing to
+  // call koi-koi on.
+  if (t <= previous) return 0;
   if (link) {
     link->KoikoiVoice(2, 0);
     link->KoikoiWait(1500, 0);

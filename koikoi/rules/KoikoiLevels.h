@@ -5,3 +5,13 @@
 #include <cstdint>
 
 extern int32_t koikoiLevels[3];
+
+namespace koikoi_levels {
+// Opponents are numbered 1..kOpponentCount; 0 is a script's unknown code.
+constexpr int kOpponentCount = 11;
+}  // namespace koikoi_levels
+
+// The seat's entry when it is an opponent number 1..11, else 0: a seat outside
+// the table, an unknown opponent and any stray value all read as 0, so no
+// table by opponent number is read past its end.
+int KoikoiLevelOf(int seat);

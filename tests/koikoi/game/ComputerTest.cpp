@@ -165,6 +165,29 @@ TEST(Progress, TheRainManEndsThreeBrightsAndFourBrightsForItsTakerAndRainForTheO
   EXPECT_EQ(f.game.progress[0][12].twoMissing, 1);
 }
 
+// With rain four brights off the rain man's taker can still make 三光 from the
+// three other brights, so its record lives on and completes with them.
+TEST(Progress, WithRainFourBrightsOffTheRainMansTakerKeepsThreeBrights) {
+  CKoikoiRule rule;
+  rule.rainFourBright = 0;
+  KoikoiFixture f(rule);
+  f.Hand(0, {2, 3, 6});
+  f.Hand(1, {7, 10});
+  f.Capture(0, {40, 0});
+  EXPECT_EQ(f.game.progress[0][9].dead, 0);
+  EXPECT_EQ(f.game.progress[0][11].dead, 1);
+  EXPECT_EQ(f.game.progress[0][10].dead, 1);  // switched off by the rules
+  f.Capture(0, {8});
+  EXPECT_EQ(f.game.progress[0][9].reach, 1);
+  f.Capture(0, {44});
+  EXPECT_EQ(f.game.progress[0][9].complete, 1);
+  EXPECT_EQ(f.game.progress[0][9].dead, 0);
+  // The fifth bright makes 五光, which supersedes it.
+  f.Capture(0, {28});
+  EXPECT_EQ(f.game.progress[0][12].complete, 1);
+  EXPECT_EQ(f.game.progress[0][9].dead, 1);
+}
+
 TEST(Progress, AClaimedListYakuIsDeadForTheOtherAndBlockedOnceBothHoldOne) {
   KoikoiFixture f;
   f.Hand(0, {2, 3, 6});
@@ -347,3 +370,202 @@ TEST(Seats, AComputerInSeatZeroDecidesAsInSeatOne) {
 }
 
 }  // namespace
+
+// --- the decision terms one by one, at levels 4, 5 and 6 -------------------
+// Weights by id: 1:5, 2:10, 3:10, 4:15, 5:15, 6:20, 7:20, 8:15, 9:15, 10:10,
+// 11:8, 12:8. The expected numbers below are worked by hand from them.
+namespace terms {
+
+// Which record a case changes before asking.
+enum class Change { kNone, kHumanReach, kHumanTwoMissing, kOwnReach, kOwnTwoMissing, kOwnComplete, kBlocked };
+
+void Apply(CKoikoi& game, Change change, int id) {
+  switch (change) {
+    case Change::kNone: break;
+    case Change::kHumanReach: game.progress[0][id].reach = 1; break;
+    case Change::kHumanTwoMissing: game.progress[0][id].twoMissing = 1; break;
+    case Change::kOwnReach: game.progress[1][id].reach = 1; break;
+    case Change::kOwnTwoMissing: game.progress[1][id].twoMissing = 1; break;
+    case Change::kOwnComplete: game.progress[1][id].complete = 1; break;
+    case Change::kBlocked: game.yakuBlocked[id] = 1; break;
+  }
+}
+
+}  // namespace terms
+
+// Discarding the January chaff (2) with 0, 1 and 3 of January out: each yaku
+// of those cards costs its weight (0: 8+8+10+15, 1: 15+10, 3: 5; 71 in all)
+// from level 4, and from level 5 also the weight scaled by the other side:
+// half when it is nowhere near (0: 4+4+5+7, 1: 7+5, 3: 2; 34), the weight
+// when two cards away, twice it in reach.
+TEST(DecisionTerms, TheDiscardPaysForTheYakuOfTheMonthsOutstandingCards) {
+  using terms::Change;
+  struct Case {
+    const char* name;
+    int level;
+    Change change;
+    int id;
+    int score;
+  } cases[] = {
+      {"weights only from level 4", 4, Change::kNone, 0, 4 - 71},
+      {"halved weights from level 5", 5, Change::kNone, 0, 4 - 71 - 34},
+      {"level 6 as level 5", 6, Change::kNone, 0, 4 - 71 - 34},
+      {"below level 4 only the count", 3, Change::kNone, 0, 4},
+      {"the human in reach of red ribbons doubles its weight", 5, Change::kHumanReach, 4, 4 - 71 - 34 - 30 + 7},
+      {"level 6 the same", 6, Change::kHumanReach, 4, 4 - 71 - 34 - 30 + 7},
+      {"level 4 does not look at the human", 4, Change::kHumanReach, 4, 4 - 71},
+      {"the human two from ribbons: the weight itself", 5, Change::kHumanTwoMissing, 2, 4 - 71 - 34 - 10 + 5},
+      {"a blocked yaku costs nothing at level 4", 4, Change::kBlocked, 9, 4 - 71 + 15},
+      {"nor at level 5", 5, Change::kBlocked, 9, 4 - 71 - 34 + 15 + 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Position p(c.level);
+    p.Hand(1, {2, 47});
+    terms::Apply(p.game, c.change, c.id);
+    EXPECT_EQ(p.computer.DiscardScore(0), c.score);
+  }
+  // A captured card of the month is not outstanding: 3 left, and 1's yaku
+  // (25, halved 12) drop out.
+  for (int level : {4, 5, 6}) {
+    SCOPED_TRACE(level);
+    Position p(level);
+    p.Hand(1, {2, 47});
+    p.game.cardState[1] = CHanafuda::kCaptured;
+    p.game.uncaptured[1] = 3;
+    EXPECT_EQ(p.computer.DiscardScore(0), level == 4 ? 3 - 41 - 5 : 3 - 41 - 5 - 20 - 2);
+  }
+}
+
+// The value of a card: the weights of its yaku (level 3 up) and their state
+// bonus (level 4 up). The other side in reach is worth 40 and two away 10,
+// both raised to 80 and 40 at level 6; the computer's own reach 20 and two
+// away 10; a count yaku of its own complete 40, which is the whole bonus.
+TEST(DecisionTerms, TheCardValueAddsTheStateOfEachYakuAndLevelSixFearsTheOtherSideMore) {
+  using terms::Change;
+  struct Case {
+    const char* name;
+    int card;
+    Change change;
+    int id;
+    int value[4];  // levels 3, 4, 5, 6
+  } cases[] = {
+      {"poetry ribbon, nothing held", 1, Change::kNone, 0, {25, 25, 25, 25}},
+      {"the human in reach of red ribbons", 1, Change::kHumanReach, 4, {25, 65, 65, 105}},
+      {"the human two from red ribbons", 1, Change::kHumanTwoMissing, 4, {25, 35, 35, 65}},
+      {"the human in reach of ribbons", 1, Change::kHumanReach, 2, {25, 65, 65, 105}},
+      {"own reach of red ribbons", 1, Change::kOwnReach, 4, {25, 45, 45, 45}},
+      {"own two from red ribbons", 1, Change::kOwnTwoMissing, 4, {25, 35, 35, 35}},
+      {"red ribbons blocked", 1, Change::kBlocked, 4, {10, 10, 10, 10}},
+      {"chaff, nothing held", 3, Change::kNone, 0, {5, 5, 5, 5}},
+      {"own chaff complete", 3, Change::kOwnComplete, 1, {5, 45, 45, 45}},
+      {"own chaff in reach", 3, Change::kOwnReach, 1, {5, 25, 25, 25}},
+      {"own chaff two away", 3, Change::kOwnTwoMissing, 1, {5, 15, 15, 15}},
+      {"the human in reach of chaff", 3, Change::kHumanReach, 1, {5, 45, 45, 85}},
+  };
+  for (const Case& c : cases) {
+    for (int i = 0; i < 4; ++i) {
+      const int level = 3 + i;
+      SCOPED_TRACE(std::string(c.name) + " at level " + std::to_string(level));
+      Position p(level);
+      terms::Apply(p.game, c.change, c.id);
+      EXPECT_EQ(p.computer.CardValue(CFuda(c.card)), c.value[i]);
+    }
+  }
+  // Its own complete chaff is the whole bonus: the human's reach adds nothing.
+  for (int level : {4, 6}) {
+    Position p(level);
+    p.game.progress[1][1].complete = 1;
+    p.game.progress[0][1].reach = 1;
+    EXPECT_EQ(p.computer.CardValue(CFuda(3)), 45) << level;
+  }
+}
+
+// A field card whose month the computer holds three of is a sure take: 100.
+TEST(DecisionTerms, ACardChanceWithThreeOfItsMonthHeld) {
+  struct Case {
+    std::initializer_list<int> hand;
+    int card;
+    int chance;
+  } cases[] = {
+      {{29, 30, 31}, 28, 100},  // on the field, three of August held
+      {{29, 30}, 28, 30},       // two held, four left
+      {{29}, 28, 30},
+      {{}, 28, 20},             // on the field, none held
+      {{29, 30, 31}, 44, 0},    // not on the field, no December held
+  };
+  for (int level : {4, 5, 6}) {
+    for (const Case& c : cases) {
+      Position p(level);
+      p.Hand(1, c.hand);
+      p.Field({28});
+      EXPECT_EQ(p.computer.CardChance(CFuda(c.card)), c.chance) << level << " " << c.card;
+    }
+  }
+}
+
+// 三光's chances: 6 times the chance of each bright but the rain man not yet
+// captured, in the order 0, 8, 28, 44, stopping after the first at 20.
+// January's bright is captured; March's (8) and August's (28) lie on the
+// field; the computer holds March 9 (one of March), August 29 to 31 (three)
+// and December 45 (one).
+TEST(DecisionTerms, TheThreeBrightChancesSumUntilTheFirstOfTwenty) {
+  struct Case {
+    const char* name;
+    std::initializer_list<int> hand;
+    int yz;
+  } cases[] = {
+      {"8 at 30, 28 at 100, 44 at 20", {9, 29, 30, 31, 45}, 6 * 30 + 6 * 100 + 6 * 20},
+      {"8 at 20 stops at once", {29, 30, 31, 45}, 6 * 20},
+      {"44 at 0 does not stop", {9, 29, 30, 31}, 6 * 30 + 6 * 100 + 0},
+      {"28 at 30 with two of August", {9, 29, 30, 45}, 6 * 30 + 6 * 30 + 6 * 20},
+  };
+  for (int level : {4, 5, 6}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + " at level " + std::to_string(level));
+      Position p(level);
+      for (int id = 1; id <= 12; ++id) p.game.progress[0][id].dead = p.game.progress[1][id].dead = 1;
+      p.game.progress[1][cards::kSankou].dead = 0;
+      p.Hand(1, c.hand);
+      p.Hand(0, {46});
+      p.Field({8, 28});
+      p.game.cardState[0] = CHanafuda::kCaptured;
+      p.game.uncaptured[1] = 3;
+      EXPECT_EQ(p.computer.ChanceScore(), c.yz);
+      const KoikoiComputer::DecisionTerms t = p.computer.KoikoiTerms();
+      EXPECT_EQ(t.x, 0);
+      EXPECT_EQ(t.bc, 0);
+      EXPECT_EQ(t.q, c.yz + 20);
+    }
+  }
+}
+
+// Taking all three of a month costs 15 (20 when the month has two cards left
+// uncaptured instead). June 23 takes 20, 21 and 22 from the field; January 1
+// takes January 2. At levels 4 to 6: 1 + 2 = 25 + 5 = 30; 23 + 20 or 21 =
+// 5 + 25 - 15 = 15, so the single capture wins (without the 15 the later
+// hand card would, 30 against 30). With the human in reach of 猪鹿蝶 the
+// butterfly (20) gains 40, 80 at level 6: 55 or 95 beats 30.
+TEST(DecisionTerms, TakingAllThreeCostsFifteen) {
+  struct Case {
+    int level;
+    bool humanReach;
+    int hand;
+  } cases[] = {
+      {4, false, 0}, {5, false, 0}, {6, false, 0}, {4, true, 1}, {5, true, 1}, {6, true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.level * 10 + c.humanReach);
+    Position p(c.level);
+    p.Field({20, 21, 22, 2});
+    p.Hand(1, {1, 23});
+    if (c.humanReach) p.game.progress[0][cards::kInoshikacho].reach = 1;
+    EXPECT_EQ(p.computer.CapturePenalty(CFuda(23), CHanafuda::kAllThree), 15);
+    EXPECT_EQ(p.computer.CapturePenalty(CFuda(1), 1), 0);
+    ASSERT_EQ(p.computer.NpcSearchCapture(), 1);
+    EXPECT_EQ(p.game.npcHandPosition, c.hand);
+    EXPECT_EQ(p.game.npcCandidate, 0);
+    p.game.uncaptured[6] = 2;
+    EXPECT_EQ(p.computer.CapturePenalty(CFuda(23), CHanafuda::kAllThree), 20);
+  }
+}

@@ -65,7 +65,9 @@ TEST(CheckYaku, EveryYakuFromSmallPilesUnderEachRuleSwitch) {
       {"three with the rain man", on, {0, 8, 40}, 0, {}},
       {"four brights", on, {0, 8, 28, 44}, 10, {{11, 10}}},
       {"rain four brights", on, {0, 8, 40, 44}, 8, {{10, 8}}},
-      {"rain four brights off", RuleWith(1, 0, 0), {0, 8, 40, 44}, 0, {}},
+      {"rain four brights off: the other three make three brights", RuleWith(1, 0, 0), {0, 8, 40, 44}, 6, {{9, 6}}},
+      {"rain four brights and three brights off", RuleWith(0, 0, 0), {0, 8, 40, 44}, 0, {}},
+      {"rain four brights off, three brights only with the rain man", RuleWith(1, 0, 0), {0, 8, 40}, 0, {}},
       {"five brights", on, {0, 8, 28, 40, 44}, 15, {{12, 15}}},
   };
   for (const YakuCase& c : cases) {
@@ -107,17 +109,73 @@ TEST(CheckYaku, RainFourBrightsUpgradeTheThreeBrightEntry) {
   EXPECT_EQ(TableOf(f.game, 1), (YakuList{{12, 15}}));
 }
 
-// House rule: with rain four brights off, the rain man ends three brights;
-// the entry stays in the table with its points but no longer counts.
-TEST(CheckYaku, TheRainManDropsThreeBrightsWhenRainFourBrightsIsOff) {
+// With rain four brights off, the rain man joining three brights leaves the
+// three other brights: 三光 still counts, the total stays 6 and nothing new is
+// asked.
+TEST(CheckYaku, TheRainManKeepsThreeBrightsWhenRainFourBrightsIsOff) {
   KoikoiFixture f(RuleWith(1, 0, 0));
   Piles(f.game, 0, {0, 8, 44});
-  f.game.CheckYaku(0);
-  EXPECT_EQ(f.game.yakuTotal[0], 6);
-  Piles(f.game, 0, {40});
   EXPECT_EQ(f.game.CheckYaku(0), -1);
-  EXPECT_EQ(f.game.yakuTotal[0], 0);
+  EXPECT_EQ(f.game.yakuTotal[0], 6);
+  f.link.calls.clear();
+  Piles(f.game, 0, {40});
+  EXPECT_EQ(f.game.CheckYaku(0), 0);
+  EXPECT_EQ(f.game.yakuTotal[0], 6);
   EXPECT_EQ(TableOf(f.game, 0), (YakuList{{9, 6}}));
+  EXPECT_TRUE(f.link.calls.empty());
+  // The fifth bright makes 五光 in the same entry.
+  Piles(f.game, 0, {28});
+  EXPECT_EQ(f.game.CheckYaku(0), -1);
+  EXPECT_EQ(f.game.yakuTotal[0], 15);
+  EXPECT_EQ(TableOf(f.game, 0), (YakuList{{12, 15}}));
+}
+
+// Two brights in one turn turn 三光 into 五光: the table lists what the total
+// counts and nothing beside it.
+TEST(CheckYaku, TwoBrightsAtOnceMakeThreeBrightsIntoFiveInItsEntry) {
+  KoikoiFixture f;
+  Piles(f.game, 0, {20, 24, 36, 0, 8, 44});
+  f.game.CheckYaku(0);
+  EXPECT_EQ(TableOf(f.game, 0), (YakuList{{8, 5}, {9, 6}}));
+  Piles(f.game, 0, {28, 40});
+  EXPECT_EQ(f.game.CheckYaku(0), -1);
+  EXPECT_EQ(f.game.yakuTotal[0], 20);
+  EXPECT_EQ(TableOf(f.game, 0), (YakuList{{8, 5}, {12, 15}}));
+}
+
+// The table's points always add up to the total, whatever order the cards
+// come in.
+TEST(CheckYaku, TheTableAlwaysAddsUpToTheTotal) {
+  const int order[] = {0, 20, 8, 1, 24, 44, 5, 36, 40, 9, 28, 32, 21, 33, 37};
+  for (int rain : {0, 1}) {
+    for (int three : {0, 1}) {
+      SCOPED_TRACE(rain * 10 + three);
+      KoikoiFixture f(RuleWith(three, rain, 0));
+      int previous = 0;
+      for (int card : order) {
+        Piles(f.game, 1, {card});
+        f.game.CheckYaku(1);
+        int sum = 0;
+        for (int i = 0; i < f.game.yakuCount[1]; ++i) sum += f.game.yakuPoint[1][i];
+        EXPECT_EQ(sum, f.game.yakuTotal[1]) << card;
+        EXPECT_GE(f.game.yakuTotal[1], previous) << card;
+        previous = f.game.yakuTotal[1];
+      }
+    }
+  }
+}
+
+// A total that fell (a table carried over by hand here) is booked quietly and
+// asks for no decision.
+TEST(CheckYaku, ATotalThatFellAsksNothing) {
+  KoikoiFixture f;
+  f.game.SetComputer(0, true);
+  Piles(f.game, 0, {1, 5, 9});
+  f.game.yakuTotal[0] = 12;
+  EXPECT_EQ(f.game.CheckYaku(0), 0);
+  EXPECT_EQ(f.game.yakuTotal[0], 6);
+  EXPECT_TRUE(f.link.calls.empty());
+  EXPECT_EQ(f.game.waitVoice, 0);
 }
 
 TEST(CheckYaku, AChangeSoundsWaitsAndLetsTheComputerSpeak) {
