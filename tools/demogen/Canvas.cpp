@@ -140,8 +140,51 @@ void Canvas::Place(const Canvas& part, int left, int top) {
     }
 }
 
+void Canvas::ClearTransparent() {
+  std::fill(r_.begin(), r_.end(), 0.0f);
+  std::fill(g_.begin(), g_.end(), 0.0f);
+  std::fill(b_.begin(), b_.end(), 0.0f);
+  std::fill(a_.begin(), a_.end(), 0.0f);
+  premultiplied_ = true;
+}
+
+Canvas Canvas::Reduce(int factor) const {
+  factor = std::max(1, factor);
+  Canvas out(width_ / factor, height_ / factor);
+  out.premultiplied_ = premultiplied_;
+  const float n = float(factor * factor);
+  for (int y = 0; y < out.height_; ++y)
+    for (int x = 0; x < out.width_; ++x) {
+      float r = 0, g = 0, b = 0, a = 0;
+      for (int sy = 0; sy < factor; ++sy)
+        for (int sx = 0; sx < factor; ++sx) {
+          const size_t s = size_t(y * factor + sy) * width_ + x * factor + sx;
+          // Averaged by weight of cover, so a transparent edge does not darken the colour.
+          const float w = premultiplied_ ? 1.0f : a_[s];
+          r += r_[s] * w, g += g_[s] * w, b += b_[s] * w, a += a_[s];
+        }
+      const size_t d = size_t(y) * out.width_ + x;
+      const float norm = premultiplied_ ? n : std::max(a, 1e-6f);
+      out.r_[d] = r / norm, out.g_[d] = g / norm, out.b_[d] = b / norm, out.a_[d] = a / n;
+    }
+  return out;
+}
+
+void Canvas::Grey(int left, int top, int right, int bottom, float amount) {
+  for (int y = std::max(0, top); y < std::min(height_, bottom); ++y)
+    for (int x = std::max(0, left); x < std::min(width_, right); ++x) {
+      const size_t k = size_t(y) * width_ + x;
+      const float l = 0.3f * r_[k] + 0.59f * g_[k] + 0.11f * b_[k];
+      const float t = l * (1.0f - 0.35f * amount);
+      r_[k] += (t - r_[k]) * amount;
+      g_[k] += (t - g_[k]) * amount;
+      b_[k] += (t - b_[k]) * amount;
+    }
+}
+
 Canvas Canvas::Crop(int left, int top, int width, int height) const {
   Canvas out(width, height);
+  out.premultiplied_ = premultiplied_;
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
       const int sx = std::clamp(left + x, 0, width_ - 1), sy = std::clamp(top + y, 0, height_ - 1);
@@ -164,9 +207,10 @@ void Canvas::ToImage(CImage& image) const {
     for (int x = 0; x < width_; ++x, p += 4) {
       const size_t k = size_t(y) * width_ + x;
       const float d = bayer[y & 3][x & 3] / 16.0f - 0.47f;
-      p[0] = q(b_[k], d);
-      p[1] = q(g_[k], d);
-      p[2] = q(r_[k], d);
+      const float un = premultiplied_ && a_[k] > 1e-4f ? 1.0f / a_[k] : 1.0f;
+      p[0] = q(b_[k] * un, d);
+      p[1] = q(g_[k] * un, d);
+      p[2] = q(r_[k] * un, d);
       p[3] = q(a_[k], 0.0f);
     }
   }

@@ -35,6 +35,15 @@ class Canvas {
   // Transparency where the plane is empty: alpha = coverage.
   void SetAlpha(const Plane& coverage);
 
+  // Clears to transparent black; painting then composes as over a glass
+  // pane, and the picture is written with its colours taken back out of the
+  // alpha, so soft edges keep their colour.
+  void ClearTransparent();
+  // Averages factor x factor blocks: a picture painted large, made small.
+  Canvas Reduce(int factor) const;
+  // Mixes a rectangle towards its grey and darkens it (amount 0..1).
+  void Grey(int left, int top, int right, int bottom, float amount);
+
   Canvas Crop(int left, int top, int width, int height) const;
   // Copies `part` in unblended with its top-left at (left, top), clipped to the canvas.
   void Place(const Canvas& part, int left, int top);
@@ -47,4 +56,5 @@ class Canvas {
   void Over(size_t k, Colour c, float a);
   int width_, height_;
   std::vector<float> r_, g_, b_, a_;
+  bool premultiplied_ = false;
 };

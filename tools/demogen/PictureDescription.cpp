@@ -11,6 +11,7 @@
 
 #include "tools/demogen/Canvas.h"
 #include "tools/demogen/PanelSteps.h"
+#include "tools/demogen/TableSteps.h"
 #include "tools/demogen/TextPainter.h"
 
 bool SplitWords(const std::string& line, std::vector<std::string>& words) {
@@ -407,6 +408,7 @@ class Runner {
       return mask.SavePNG(outDir_ + "/" + w[1]) ? true : Fail(error, "cannot write " + w[1]);
     }
     if (IsPanelStep(k)) return RunPanelStep(c, w, error);
+    if (IsTableStep(k)) return RunTableStep(c, w, error);
     return Fail(error, "unknown step " + k);
   }
 

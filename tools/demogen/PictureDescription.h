@@ -23,6 +23,7 @@
 //   save FILE        (the buttons' plain looks are painted in first)
 //   savelit FILE     the finished picture with every button and label lit
 //   mask FILE        (alpha 255 where a button can be hit)
+// and the panel and table steps (PanelSteps.h, TableSteps.h).
 #pragma once
 #include <string>
 #include <vector>
