@@ -4,7 +4,7 @@
 # first card the game offers, stop at each koi-koi decision, OK on each
 # sheet), and the story comes back. Screenshots of the deal, a card in
 # flight, the koi-koi panel, the score sheet, the captured-cards zoom and the
-# card-game settings. The player's debug lines say what the table waits for:
+# card-game settings, where the rest of the match is set to the quickest speed. The player's debug lines say what the table waits for:
 # "SceneKoikoi : buttons 0-N on" (a hand card), "button K on" (a field card),
 # "panel <kind> at x,y" (a panel and its corner).
 # Exit code 77 (skipped) where no X server or tools are installed.
@@ -13,6 +13,9 @@ build_dir="$1"
 source "$(dirname "$0")/lib/session.sh"
 e2e_require Xvfb xdotool import convert compare
 e2e_start_xvfb
+# Full-speed waits: a flying card takes six 50-ms steps, long enough to be seen.
+mkdir -p "$work/save"
+printf 'kkGameSpeed\t2\n' >"$work/save/sysparams.txt"
 start_debug_player
 
 log="$work/player.log"
@@ -36,21 +39,15 @@ wait_changed() {
 }
 
 click_at 350 140  # 花札物語 on the title screen
-# The story's challenge opens the table; a demo without one goes back to the title.
-for _ in $(seq 300); do
-  logged 'SceneKoikoi::SceneKoikoi() is called.' && break
-  running || fail "the player ended before the match"
-  sleep 0.1
-done
-logged 'SceneKoikoi::SceneKoikoi() is called.' || fail "the story opened no card table"
+settle
+# The story's three messages, then its challenge opens the table.
+click_until 'SceneKoikoi::SceneKoikoi() is called.' 30
 logged 'KoikoiOptions::KoikoiOptions() is called.' || fail "no match options"
-
-# A card in flight: the deal flies the cards from the deck one after another.
-sleep 0.4
-shot "$work/flight.png"
 
 done_at=0
 hand_choices=0
+# The hands and the field, left of the captured piles.
+table_area="580x600+0+0"
 shots_left="deal koikoi scorebook zoom settings"
 want() { [[ " $shots_left " == *" $1 "* ]]; }
 taken() { shots_left="${shots_left/$1/}"; }
@@ -68,7 +65,22 @@ for _ in $(seq 3000); do
   case "$request" in
     *"buttons 0-"*)
       hand_choices=$(( hand_choices + 1 ))
-      if want deal; then shot "$work/deal.png"; taken deal
+      if want deal; then
+        shot "$work/deal.png"; taken deal
+        # The first card played flies from the hand to the field: shots while
+        # it flies, one of them neither the dealt table nor the played one.
+        read -r x y <<<"$(hand_centre 0)"; click_at "$x" "$y"
+        for i in 1 2 3 4; do shot "$work/flight-$i.png"; done
+        sleep 1
+        shot "$work/played.png"
+        for i in 1 2 3 4; do
+          a="$(change "$work/deal.png" "$work/flight-$i.png" "$table_area")"
+          b="$(change "$work/played.png" "$work/flight-$i.png" "$table_area")"
+          if above "$a" 0.005 && above "$b" 0.005; then cp "$work/flight-$i.png" "$work/flight.png"; break; fi
+        done
+        [ -f "$work/flight.png" ] || fail "no shot of the card in flight"
+        done_at="$n"
+        continue
       elif want zoom && [ "$hand_choices" -ge 4 ]; then
         # The player's captured cards, enlarged; any press closes them again.
         click_at 700 540
@@ -84,11 +96,14 @@ for _ in $(seq 3000); do
         wait_for 'SceneKoikoi::OnPopupMenuSelected( string:config ) is called.' 5
         sleep 1.5
         shot "$work/settings.png"; taken settings
-        if ! logged 'OpenKoikoiConfigMenu() : overlay not available yet.'; then
-          xdotool key Escape
-          wait_for 'SceneKoikoi::OnSystemMenuClosed() is called.' 10
-          sleep 0.5
-        fi
+        logged 'OpenKoikoiConfigMenu() : overlay not available yet.' && fail "no card-game settings over the match"
+        # The rest of the match at the quickest speed, through the overlay.
+        click_at 100 153  # とても速い
+        sleep 0.3
+        shot "$work/settings-fast.png"
+        click_at 605 566  # OK
+        wait_for 'SceneKoikoi::OnSystemMenuClosed() is called.' 10
+        sleep 0.5
       fi
       read -r x y <<<"$(hand_centre 0)"; click_at "$x" "$y" ;;
     *"button "*" on"*)
@@ -114,9 +129,12 @@ months="$(grep -ac 'SceneKoikoi : panel scorebook' "$log")"
 [ "$months" = 6 ] || fail "the story's match showed $months score sheets, not 6"
 [ -z "${shots_left// /}" ] || fail "not seen during the match:$shots_left"
 
-# Back in the story, which read "winner".
+# Back in the story, which read "winner" and goes on to its last words and
+# the title screen.
 sleep 2
 shot "$work/after-match.png"
 c="$(change "$work/deal.png" "$work/after-match.png")"
 above "$c" 0.05 || fail "the card table is still on screen (change $c)"
-echo "koikoi match: 6 months played, shots: flight deal zoom settings koikoi scorebook"
+for _ in 1 2 3 4 5; do story_click 0.6; done
+running || fail "the player ended after the match"
+echo "koikoi match: 6 months played; shots: deal, flight, koi-koi panel, score sheet, zoom, settings"
