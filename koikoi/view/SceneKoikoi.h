@@ -11,6 +11,10 @@
 // scene comes back with "winner" set, or a new opponent selection (the title
 // menu without one) follows.
 //
+// For now the opponent has no face, voice or balloon: its lines are logged
+// and never waited for, and the dealer is decided at once by the ceremony's
+// rule (the earlier month deals), the player holding the first card.
+//
 // Waits, the idle clock and the flying cards run on the program's 10-ms
 // clocks, which the timer thread advances. At most one card-game scene lives
 // at a time (Running()). Main thread only. A missing picture or sound plays

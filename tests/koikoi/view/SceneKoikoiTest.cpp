@@ -274,6 +274,47 @@ TEST_F(SceneKoikoiTest, APressOnABoxAtAnotherMomentFallsThroughToTheCardButtons)
   EXPECT_EQ(s.TakeClickedID(), "c03");
 }
 
+// --- panels --------------------------------------------------------------------
+
+TEST_F(SceneKoikoiTest, TheDealerIsDecidedAtOnceAndTheEarlierMonthDeals) {
+  struct Case {
+    int first, second, dealer;
+  };
+  // The player holds the first card; card n is of month n / 4 + 1.
+  const Case cases[] = {{.first = 0, .second = 4, .dealer = 0},
+                        {.first = 8, .second = 4, .dealer = 1},
+                        {.first = 44, .second = 40, .dealer = 1},
+                        {.first = 40, .second = 44, .dealer = 0}};
+  SceneKoikoi& s = Make();
+  for (const Case& c : cases) {
+    int dealer = -1;
+    s.ShowOyakimePanel(CFuda(c.first), CFuda(c.second), &dealer);
+    EXPECT_EQ(dealer, c.dealer) << c.first << " against " << c.second;
+    EXPECT_EQ(s.GamePanel(), nullptr) << "no panel to wait for";
+  }
+}
+
+TEST_F(SceneKoikoiTest, TheKoikoiPanelsAnswerReachesTheGameWhenThePanelCloses) {
+  SceneKoikoi& s = Make();
+  koikoi_view_test::ScriptedPlayer player(s);
+  struct Case {
+    bool callKoikoi;
+    int decision;
+  };
+  for (const Case c : {Case{.callKoikoi = true, .decision = 0}, Case{.callKoikoi = false, .decision = 1}}) {
+    int word = -1;
+    s.ShowKoikoiPanel(YakuWindowLayout{}, &word, 5, 0, true);
+    ASSERT_NE(s.GamePanel(), nullptr);
+    player.callKoikoi = c.callKoikoi;
+    ASSERT_TRUE(player.Answer());
+    EXPECT_EQ(word, -1) << "written when the scene closes the panel";
+    EXPECT_TRUE(s.Exec());
+    EXPECT_EQ(s.GamePanel(), nullptr);
+    EXPECT_EQ(word, c.decision);
+    EXPECT_EQ(s.PendingClicks(), 0);
+  }
+}
+
 // --- the end of a match ---------------------------------------------------------
 
 TEST_F(SceneKoikoiTest, TheStoryThatStartedTheMatchComesBackEvenWithANextScenePending) {
