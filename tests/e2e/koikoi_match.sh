@@ -61,11 +61,13 @@ for _ in $(seq 3000); do
   if [[ "$request" == *"button "*" on"* ]]; then
     request="$(requests_after "$done_at" | tac | awk '/ button [0-9]+ on/ { l = $0; next } { exit } END { print l }')"
   fi
-  sleep 0.3
+  # The panel or the enabled cards are drawn by the next frame.
+  sleep 0.15
   case "$request" in
     *"buttons 0-"*)
       hand_choices=$(( hand_choices + 1 ))
       if want deal; then
+        sleep 0.2
         shot "$work/deal.png"; taken deal
         # The first card played flies from the hand to the field: shots while
         # it flies, one of them neither the dealt table nor the played one.
@@ -112,12 +114,12 @@ for _ in $(seq 3000); do
     *"panel "*)
       read -r px py <<<"$(sed -E 's/.* at (-?[0-9]+),(-?[0-9]+).*/\1 \2/' <<<"$request")"
       case "$request" in
-        *"panel koikoi "*) want koikoi && { shot "$work/koikoi.png"; taken koikoi; }
+        *"panel koikoi "*) want koikoi && { sleep 0.2; shot "$work/koikoi.png"; taken koikoi; }
                            click_at $(( px + 257 + 25 )) $(( py + 348 + 11 )) ;;
-        *"panel confirm "*) want koikoi && { shot "$work/koikoi.png"; taken koikoi; }
+        *"panel confirm "*) want koikoi && { sleep 0.2; shot "$work/koikoi.png"; taken koikoi; }
                             click_at $(( px + 175 + 25 )) $(( py + 348 + 11 )) ;;
         *"panel teyaku "*) click_at $(( px + 87 + 25 )) $(( py + 125 + 11 )) ;;
-        *"panel scorebook "*) want scorebook && { shot "$work/scorebook.png"; taken scorebook; }
+        *"panel scorebook "*) want scorebook && { sleep 0.2; shot "$work/scorebook.png"; taken scorebook; }
                               click_at $(( px + 143 + 25 )) $(( py + 457 + 11 )) ;;
       esac ;;
   esac
