@@ -51,6 +51,7 @@ void FourMoversFrame(benchmark::State& state) {
     world.Advance(5);
     scene.Exec();
     world.Layers().Compose(&frame, true);
+    world.Layers().GetDirtyRectList()->Reset();
     ++frames;
   }
   state.SetItemsProcessed(frames);
