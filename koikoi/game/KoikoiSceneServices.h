@@ -86,6 +86,8 @@ class KoikoiSceneServices {
   virtual bool StartCardMove(int x1, int y1, int x2, int y2, const CFuda& card, bool faster) = 0;
   virtual void DrawOyaMark(int x, int y, bool show) = 0;
   virtual void DrawMonthLabelOnTable(int x, int y, int month, bool blend) = 0;
+  // Name rows, here and in the panels: 0 the player, 1..11 the opponent by
+  // number, -1 no name (an unknown opponent).
   virtual void DrawPlayerNameOnTable(int x, int y, int row, bool blend) = 0;
   virtual int DrawScoreOnTable(int x, int y, int value, bool blend, bool withUnit, int size) = 0;
   virtual void DrawChaffCountOnTable(int x, int y, int count, bool blend) = 0;
@@ -98,6 +100,8 @@ class KoikoiSceneServices {
   // Hand yaku per side: 0 four of a month, 1 four pairs, -1 none.
   virtual void ShowTeyakuPanel(int playerRow, int playerTeyaku, int npcRow, int npcTeyaku) = 0;
   // The panel writes 0 (koi-koi), 1 (stop) or 3 (confirmed) to *decision.
+  // withChoice: koi-koi and stop buttons (a player with cards in hand); else
+  // one confirm button.
   virtual void ShowKoikoiPanel(const YakuWindowLayout& view, int* decision, int score, int nameRow,
                                bool withChoice) = 0;
   virtual void ShowScoreBookPanel() = 0;

@@ -27,6 +27,9 @@ namespace {
 const std::string kStage = std::string(QUILLMO_BINARY_DIR) + "/demo/stage/";
 
 bool Staged(const std::string& file) { return FileExists((kStage + file).c_str()); }
+// The demo's first script stands for the whole demo: with it staged, every
+// card-game entry must be there too.
+bool DemoBuilt() { return Staged("scr/test.sc"); }
 
 uint32_t Alpha(const CImage& i, int x, int y) { return i.GetPixelRaw(x, y) >> 24; }
 
@@ -50,7 +53,7 @@ const char* const kSoundEffects[] = {"A1_06121.WAV", "B9_07096.WAV", "B9_10155.W
 const char* const kMatchMusic[] = {"hana001.ogg", "hana002.ogg", "hana003.ogg", "hana004.ogg", "hana004l.ogg"};
 
 TEST(DemoCardGame, EveryEntryTheTableLoadsIsStagedUnderItsExactName) {
-  if (!Staged("sys/koikoiBG.png")) GTEST_SKIP() << "built without the demo";
+  if (!DemoBuilt()) GTEST_SKIP() << "built without the demo";
   for (const char* name : kSysEntries) EXPECT_TRUE(Staged(std::string("sys/") + name)) << name;
   for (const char* name : kSoundEffects) EXPECT_TRUE(Staged(std::string("se/") + name)) << name;
   for (const char* name : kMatchMusic) EXPECT_TRUE(Staged(std::string("bgm/") + name)) << name;
@@ -68,7 +71,7 @@ const Strip kStrips[] = {{"kpNumbers16.png", 12, 16}, {"kpNumbers24.png", 12, 24
                          {"month.png", 12, 0},        {"kasufudaCount.png", 24, 0}, {"teyaku.png", 2, 0}};
 
 TEST(DemoCardGame, StripsShareTheirHeightEvenlyAndEachRowHoldsItsOwnInk) {
-  if (!Staged("sys/kpNames.png")) GTEST_SKIP() << "built without the demo";
+  if (!DemoBuilt()) GTEST_SKIP() << "built without the demo";
   for (const Strip& s : kStrips) {
     SCOPED_TRACE(s.name);
     CImage strip;
@@ -106,7 +109,7 @@ TEST(DemoCardGame, StripsShareTheirHeightEvenlyAndEachRowHoldsItsOwnInk) {
 }
 
 TEST(DemoCardGame, TheCardSheetHasThirteenByFourCardsWithBackAndShadow) {
-  if (!Staged("sys/card.png")) GTEST_SKIP() << "built without the demo";
+  if (!DemoBuilt()) GTEST_SKIP() << "built without the demo";
   CImage sheet, select;
   ASSERT_TRUE(Load(sheet, "card.png"));
   ASSERT_EQ(sheet.Width() % 13, 0);
@@ -163,7 +166,7 @@ TEST(DemoCardGame, TheCardSheetHasThirteenByFourCardsWithBackAndShadow) {
 }
 
 TEST(DemoCardGame, TableShadesCoverThePilesAndInstructionsFitTheirStrip) {
-  if (!Staged("sys/koikoiBG.png")) GTEST_SKIP() << "built without the demo";
+  if (!DemoBuilt()) GTEST_SKIP() << "built without the demo";
   CImage bg, npc, player;
   ASSERT_TRUE(Load(bg, "koikoiBG.png", false));
   EXPECT_EQ(bg.Width(), 800);
@@ -197,7 +200,7 @@ struct Button {
 const Button kButtons[] = {{"kpKOI", 50, 23}, {"kpSHOUBU", 50, 23}, {"kpKAKUNIN", 50, 23}, {"kpUP", 17, 17}, {"kpDOWN", 17, 17}};
 
 TEST(DemoCardGame, PanelsHoldTheirButtonsAndBoxesAndEveryButtonHasItsLitTwin) {
-  if (!Staged("sys/koikoiPanel.png")) GTEST_SKIP() << "built without the demo";
+  if (!DemoBuilt()) GTEST_SKIP() << "built without the demo";
   for (const Button& b : kButtons) {
     SCOPED_TRACE(b.name);
     CImage plain, lit;
@@ -250,7 +253,7 @@ const RECT kSliders[] = {{544, 92, 787, 124}, {544, 154, 787, 186}, {544, 216, 7
 const RECT kRuleGroups[] = {{10, 321, 380, 581}, {381, 321, 795, 525}};
 
 TEST(DemoCardGame, SettingsPicturesLabelEveryItemAndTheGreyFormGreysOnlyTheRules) {
-  if (!Staged("sys/koikoiConfigBase.png")) GTEST_SKIP() << "built without the demo";
+  if (!DemoBuilt()) GTEST_SKIP() << "built without the demo";
   CImage base, grey;
   ASSERT_TRUE(Load(base, "koikoiConfigBase.png", false));
   ASSERT_TRUE(Load(grey, "koikoiConfigBaseGray.png", false));
@@ -299,7 +302,7 @@ TEST(DemoCardGame, SettingsPicturesLabelEveryItemAndTheGreyFormGreysOnlyTheRules
 }
 
 TEST(DemoCardGame, SoundEffectsArePlainWaveClipsAndTheMatchMusicIsStereo) {
-  if (!Staged("se/A1_06121.WAV")) GTEST_SKIP() << "built without the demo";
+  if (!DemoBuilt()) GTEST_SKIP() << "built without the demo";
   for (const char* name : kSoundEffects) {
     SCOPED_TRACE(name);
     std::ifstream in(kStage + "se/" + name, std::ios::binary);
@@ -326,7 +329,7 @@ TEST(DemoCardGame, SoundEffectsArePlainWaveClipsAndTheMatchMusicIsStereo) {
 // The card-game story: one challenge, the flag that the match comes from a
 // story set before it, and both endings reached by the result.
 TEST(DemoCardGame, TheStoryChallengesOnceAndBranchesOnTheResult) {
-  if (!Staged("scr/fd_B01.sc")) GTEST_SKIP() << "built without the demo";
+  if (!DemoBuilt()) GTEST_SKIP() << "built without the demo";
   std::ifstream in(kStage + "scr/fd_B01.sc", std::ios::binary);
   std::stringstream bytes;
   bytes << in.rdbuf();

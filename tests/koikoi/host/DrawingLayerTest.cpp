@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <vector>
+
 #include "koikoi/game/KoikoiLayout.h"
 #include "koikoi/game/KoikoiStates.h"
 #include "koikoi/game/NpcLines.h"
@@ -106,6 +109,37 @@ TEST(DrawingLayer, TheYakuWindowGrowsByARowForEveryTwoEntries) {
   EXPECT_EQ(layout.entries[1].origin.x, 186);
   // 猪鹿蝶's three cards fit at full width (150 <= 177).
   EXPECT_EQ(layout.entries[4].cardPoints[1].x - layout.entries[4].cardPoints[0].x, 50);
+}
+
+// The window shows the yaku the total counts: after two brights in one turn,
+// 五光 stands where 三光 was, and 三光 is not listed beside it.
+TEST(DrawingLayer, TheYakuWindowListsOnlyTheYakuInTheTotal) {
+  AtHandChoice m;
+  KoikoiGame& game = m.game();
+  for (int k = 0; k < 4; ++k) game.pileCount[0][k] = 0;
+  game.yakuCount[0] = 0;
+  game.yakuTotal[0] = 0;
+  auto take = [&](std::initializer_list<int> numbers) {
+    for (int n : numbers) {
+      CFuda card(n);
+      game.pile[0][card.GetKind()][game.pileCount[0][card.GetKind()]++] = card;
+    }
+    return game.CheckYaku(0);
+  };
+  take({20, 24, 36, 0, 8, 44});
+  EXPECT_EQ(take({28, 40}), -1);
+  const YakuWindowLayout layout = game.Draw().BuildYakuWindow(0);
+  std::vector<int> ids;
+  int points = 0;
+  for (const YakuWindowEntry& entry : layout.entries) {
+    ids.push_back(entry.id);
+    points += entry.points;
+  }
+  EXPECT_EQ(ids, (std::vector<int>{cards::kInoshikacho, cards::kGokou}));
+  EXPECT_EQ(points, game.yakuTotal[0]);
+  EXPECT_EQ(points, 20);
+  // 五光 shows the five brights.
+  EXPECT_EQ(layout.entries[1].cards.size(), 5u);
 }
 
 TEST(DrawingLayer, MessagesWithoutALineSayNothingAndDrawNoVariant) {
