@@ -413,7 +413,11 @@ void SceneKoikoi::ShowKoikoiPanel(const YakuWindowLayout& view, int* decision, i
   decisionTarget_ = decision;
 }
 
-void SceneKoikoi::ShowScoreBookPanel() { OpenPanel(new PanelTokutenhyou(*table_, *game_, opponent_), "scorebook"); }
+void SceneKoikoi::ShowScoreBookPanel() {
+  // An unknown opponent has no name row.
+  const int nameRow = opponent_ >= 1 && opponent_ <= kOpponents ? opponent_ : -1;
+  OpenPanel(new PanelTokutenhyou(*table_, *game_, nameRow), "scorebook");
+}
 
 // --- the table -----------------------------------------------------------------------
 

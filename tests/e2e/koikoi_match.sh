@@ -72,6 +72,15 @@ for _ in $(seq 3000); do
         # The first card played flies from the hand to the field: shots while
         # it flies, one of them neither the dealt table nor the played one.
         read -r x y <<<"$(hand_centre 0)"; click_at "$x" "$y"
+        # A card that can take either of two field cards flies once one is chosen.
+        sleep 0.15
+        seen="$(lines)"
+        first="$(tail -n +"$(( n + 1 ))" "$log" | head -n "$(( seen - n ))" | grep -a -m 1 -E 'SceneKoikoi : button [0-9]+ on')"
+        if [ -n "$first" ]; then
+          k="$(sed -E 's/.* button ([0-9]+) on.*/\1/' <<<"$first")"
+          read -r x y <<<"$(field_centre $(( k - 8 )))"; click_at "$x" "$y"
+        fi
+        n="$seen"
         for i in 1 2 3 4; do shot "$work/flight-$i.png"; done
         sleep 1
         shot "$work/played.png"
