@@ -26,6 +26,9 @@ field_points=("80 216" "136 216" "272 216" "328 216" "80 300" "136 300" "272 300
               "24 216" "384 216" "24 300" "384 300")
 field_centre() { set -- ${field_points[$1]}; echo $(( $1 + 20 )) $(( $2 + 30 )); }
 lines() { wc -l <"$log"; }
+# A click at the table or a panel, remembered so that it can be made again.
+last_click=""
+press() { last_click="$1 $2"; click_at "$1" "$2"; }
 # The log lines after line $1 that say what the table waits for.
 requests_after() { tail -n +"$(( $1 + 1 ))" "$log" | grep -a -E 'SceneKoikoi : (buttons|button|panel) ' ; }
 # Waits until $1 changes from the shot $2 in the crop $3, or $4 tenths of a second pass.
@@ -46,6 +49,7 @@ logged 'KoikoiOptions::KoikoiOptions() is called.' || fail "no match options"
 
 done_at=0
 hand_choices=0
+idle=0
 # The hands and the field, left of the captured piles.
 table_area="580x600+0+0"
 shots_left="deal koikoi scorebook zoom settings"
@@ -56,7 +60,16 @@ for _ in $(seq 3000); do
   logged 'koikoi->control() returned' && break
   n="$(lines)"
   request="$(requests_after "$done_at" | tail -n 1)"
-  if [ -z "$request" ]; then sleep 0.1; continue; fi
+  if [ -z "$request" ]; then
+    # A click the window did not take (a desktop's focus change may drop one)
+    # is made again after three quiet seconds; a repeated click where nothing
+    # waits only shortens a wait.
+    idle=$(( idle + 1 ))
+    if [ "$idle" -ge 30 ] && [ -n "$last_click" ]; then press $last_click; idle=0; fi
+    sleep 0.1
+    continue
+  fi
+  idle=0
   # A field choice enables its candidates one by one: take the first of them.
   if [[ "$request" == *"button "*" on"* ]]; then
     request="$(requests_after "$done_at" | tac | awk '/ button [0-9]+ on/ { l = $0; next } { exit } END { print l }')"
@@ -116,20 +129,20 @@ for _ in $(seq 3000); do
         wait_for 'SceneKoikoi::OnSystemMenuClosed() is called.' 10
         sleep 0.5
       fi
-      read -r x y <<<"$(hand_centre 0)"; click_at "$x" "$y" ;;
+      read -r x y <<<"$(hand_centre 0)"; press "$x" "$y" ;;
     *"button "*" on"*)
       k="$(sed -E 's/.* button ([0-9]+) on.*/\1/' <<<"$request")"
-      read -r x y <<<"$(field_centre $(( k - 8 )))"; click_at "$x" "$y" ;;
+      read -r x y <<<"$(field_centre $(( k - 8 )))"; press "$x" "$y" ;;
     *"panel "*)
       read -r px py <<<"$(sed -E 's/.* at (-?[0-9]+),(-?[0-9]+).*/\1 \2/' <<<"$request")"
       case "$request" in
         *"panel koikoi "*) want koikoi && { sleep 0.2; shot "$work/koikoi.png"; taken koikoi; }
-                           click_at $(( px + 257 + 25 )) $(( py + 348 + 11 )) ;;
+                           press $(( px + 257 + 25 )) $(( py + 348 + 11 )) ;;
         *"panel confirm "*) want koikoi && { sleep 0.2; shot "$work/koikoi.png"; taken koikoi; }
-                            click_at $(( px + 175 + 25 )) $(( py + 348 + 11 )) ;;
-        *"panel teyaku "*) click_at $(( px + 87 + 25 )) $(( py + 125 + 11 )) ;;
+                            press $(( px + 175 + 25 )) $(( py + 348 + 11 )) ;;
+        *"panel teyaku "*) press $(( px + 87 + 25 )) $(( py + 125 + 11 )) ;;
         *"panel scorebook "*) want scorebook && { sleep 0.2; shot "$work/scorebook.png"; taken scorebook; }
-                              click_at $(( px + 143 + 25 )) $(( py + 457 + 11 )) ;;
+                              press $(( px + 143 + 25 )) $(( py + 457 + 11 )) ;;
       esac ;;
   esac
   done_at="$n"
