@@ -9,6 +9,7 @@
 #include "koikoi/view/PanelTokutenhyou.h"
 #include "koikoi/view/PanelTorifudaZoom.h"
 #include "platform/DebugOutput.h"
+#include "platform/FrameSize.h"
 #include "platform/PopupMenu.h"
 #include "platform/Window.h"
 #include "runtime/base/Clocks.h"
@@ -216,7 +217,7 @@ bool SceneKoikoi::Shutdown() {
   for (WaveSound& clip : clips_) clip.Stop();
   if (running == this) running = nullptr;
   if (layerList != nullptr && layerList->GetDirtyRectList() != nullptr) {
-    const RECT screen{0, 0, 800, 600};
+    const RECT screen{0, 0, kFrameWidth, kFrameHeight};
     layerList->GetDirtyRectList()->Add(&screen);
     layerList->SetChanged(true);
   }
