@@ -52,6 +52,8 @@ hand_choices=0
 idle=0
 # The hands and the field, left of the captured piles.
 table_area="580x600+0+0"
+# Between the field's lower row and the player's hand.
+flight_band="460x130+0+380"
 shots_left="deal koikoi scorebook zoom settings"
 want() { [[ " $shots_left " == *" $1 "* ]]; }
 taken() { shots_left="${shots_left/$1/}"; }
@@ -94,13 +96,20 @@ for _ in $(seq 3000); do
           read -r x y <<<"$(field_centre $(( k - 8 )))"; click_at "$x" "$y"
         fi
         n="$seen"
-        for i in 1 2 3 4; do shot "$work/flight-$i.png"; done
+        for i in 1 2 3 4 5 6; do shot "$work/flight-$i.png"; done
         sleep 1
         shot "$work/played.png"
-        for i in 1 2 3 4; do
+        # Best a shot with the card in the band between the field and the hand.
+        for i in 1 2 3 4 5 6; do
+          a="$(change "$work/deal.png" "$work/flight-$i.png" "$flight_band")"
+          b="$(change "$work/played.png" "$work/flight-$i.png" "$flight_band")"
+          if above "$a" 0.02 && above "$b" 0.02; then cp "$work/flight-$i.png" "$work/flight.png"; break; fi
+        done
+        for i in 1 2 3 4 5 6; do
+          [ -f "$work/flight.png" ] && break
           a="$(change "$work/deal.png" "$work/flight-$i.png" "$table_area")"
           b="$(change "$work/played.png" "$work/flight-$i.png" "$table_area")"
-          if above "$a" 0.005 && above "$b" 0.005; then cp "$work/flight-$i.png" "$work/flight.png"; break; fi
+          if above "$a" 0.005 && above "$b" 0.005; then cp "$work/flight-$i.png" "$work/flight.png"; fi
         done
         [ -f "$work/flight.png" ] || fail "no shot of the card in flight"
         done_at="$n"
