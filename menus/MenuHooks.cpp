@@ -1,5 +1,6 @@
 #include "menus/MenuHooks.h"
 
+#include "koikoi/view/SceneKoikoi.h"
 #include "menus/SceneMainMenu.h"
 #include "menus/SceneStoryMenu.h"
 #include "menus/SceneTGMenu.h"
@@ -9,6 +10,7 @@
 #include "menus/overlays/SystemMenuKoikoiConfig.h"
 #include "runtime/scene/SceneDriver.h"
 #include "story/engine/SceneGame.h"
+#include "story/engine/StoryHooks.h"
 
 void InstallMenuHooks() {
   makeMainMenuScene = [] { return static_cast<Scene*>(new SceneMainMenu()); };
@@ -21,4 +23,10 @@ void InstallMenuHooks() {
     return static_cast<SystemMenu*>(new SystemMenuKoikoiConfig(rulesEditable, storyMatch));
   };
   SetStorySceneFactory([] { return static_cast<Scene*>(new SceneGame()); });
+  // A story's match: it returns to the story, which reads "winner".
+  makeKoikoiScene = [](int opponent) {
+    auto* match = new SceneKoikoi(opponent);
+    match->SetFromScript(true);
+    return static_cast<Scene*>(match);
+  };
 }

@@ -8,8 +8,8 @@ CMultimediaTimer* multimediaTimer = nullptr;
 namespace {
 Clock* const upCounters[] = {&frameTick,        &scrollClock,      &scriptTimer,      &balloonClocks[0],
                              &balloonClocks[1], &balloonClocks[2], &balloonClocks[3], &menuBarClock,
-                             &overlayClock,     &autoTimer,        &transitionClock};
-Clock* const downCounters[] = {&waitCounter, &typingCounter, &idleCounter};
+                             &overlayClock,     &autoTimer,        &transitionClock,  &koikoiIdleClock};
+Clock* const downCounters[] = {&waitCounter, &typingCounter, &idleCounter, &koikoiWaitCounter};
 }  // namespace
 
 CMultimediaTimer::CMultimediaTimer(uint32_t unit, bool runThread)

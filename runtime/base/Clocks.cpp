@@ -11,6 +11,8 @@ Clock overlayClock{0};
 Clock waitCounter{0};
 Clock typingCounter{0};
 Clock idleCounter{0};
+Clock koikoiIdleClock{0};
+Clock koikoiWaitCounter{0};
 
 ProgramLock programLock;
 

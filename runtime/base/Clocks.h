@@ -20,12 +20,16 @@ extern Clock autoTimer;
 extern Clock transitionClock;
 extern Clock menuBarClock;
 extern Clock overlayClock;
+// The card game's idle clock: the time since the player last chose a card.
+extern Clock koikoiIdleClock;
 // The overlays' fade clock under the name they know it by.
 inline Clock& SystemMenuClock = overlayClock;
 // Down-counters.
 extern Clock waitCounter;
 extern Clock typingCounter;
 extern Clock idleCounter;
+// The card game's wait: its state machine holds while it is above 0.
+extern Clock koikoiWaitCounter;
 
 // The program-wide lock: recursive, like a critical section, and usable from
 // before any object is constructed (constant-initialised).

@@ -1,11 +1,13 @@
 // How the menus reach each other and the story: the title menu's scenario,
 // extra-scenario and card-game-story buttons, the hooks the frame and the
-// story's end use, and the window procedure's return commands.
+// story's end use, the window procedure's return commands, and a story's
+// card game.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "koikoi/view/SceneKoikoi.h"
 #include "menus/MenuHooks.h"
 #include "menus/SceneMainMenu.h"
 #include "menus/SceneStoryMenu.h"
@@ -15,6 +17,9 @@
 #include "runtime/frame/quillmoFD.h"
 #include "runtime/scene/SceneDriver.h"
 #include "runtime/scene/StartScriptName.h"
+#include "runtime/stores/VariableStore.h"
+#include "story/engine/SceneGame.h"
+#include "story/engine/StoryHooks.h"
 #include "tests/menus/ScenarioMenuFixture.h"
 #include "tests/menus/TitleMenuWorld.h"
 
@@ -132,6 +137,45 @@ TEST_F(MenuConnections, TheWindowProceduresReturnCommandsOpenTheScenarioMenus) {
     else
       EXPECT_NE(dynamic_cast<SceneTGMenu*>(nextScene), nullptr);
   }
+}
+
+TEST_F(MenuConnections, AStorysExecKoikoiPlaysAMatchAndComesBackWithTheWinner) {
+  TitleMenuWorld world;
+  VariableStore story;
+  storyVariables = &story;
+  makeKoikoiScene = nullptr;
+  InstallMenuHooks();
+  ASSERT_NE(makeKoikoiScene, nullptr);
+
+  auto* game = new SceneGame();
+  currentScene = game;
+  game->Execute("koikoi", "ng");
+  EXPECT_EQ(returnScene, game);
+  auto* match = dynamic_cast<SceneKoikoi*>(nextScene);
+  ASSERT_NE(match, nullptr);
+  EXPECT_EQ(match->Opponent(), 2);
+  EXPECT_TRUE(match->FromScript()) << "a story's match, whatever its store says";
+  EXPECT_FALSE(match->Options().FromScript()) << "the rules come from the settings without the story's marker";
+
+  SceneProc();
+  ASSERT_EQ(currentScene, match);
+  KoikoiGame& rules = match->Game();
+  rules.state = KOIKOI_FINISH_ONEGAME;
+  rules.month = rules.monthsToPlay - 1;
+  rules.total[0] = 3;
+  rules.total[1] = 9;
+  for (int i = 0; i < 1000 && currentScene == match; ++i) {
+    SceneProc();
+    match->OnMouseAction(10, 10, 1, false);
+  }
+  EXPECT_EQ(currentScene, game);
+  EXPECT_EQ(returnScene, nullptr);
+  std::string winner;
+  EXPECT_EQ(story.Get("winner", winner), 0);
+  EXPECT_EQ(winner, "2");
+  ResetSceneDriver();
+  storyVariables = nullptr;
+  makeKoikoiScene = nullptr;
 }
 
 }  // namespace

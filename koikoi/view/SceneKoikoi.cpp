@@ -1,0 +1,496 @@
+#include "koikoi/view/SceneKoikoi.h"
+
+#include <ctime>
+
+#include "koikoi/game/NpcLines.h"
+#include "koikoi/rules/KoikoiLevels.h"
+#include "koikoi/view/PanelKoikoi.h"
+#include "koikoi/view/PanelTeyaku.h"
+#include "koikoi/view/PanelTokutenhyou.h"
+#include "koikoi/view/PanelTorifudaZoom.h"
+#include "platform/DebugOutput.h"
+#include "platform/FrameSize.h"
+#include "platform/PopupMenu.h"
+#include "platform/Window.h"
+#include "runtime/base/Clocks.h"
+#include "runtime/base/RandomGenerator.h"
+#include "runtime/display/LayerList.h"
+#include "runtime/display/MainWindow.h"
+#include "runtime/display/ScreenPages.h"
+#include "runtime/frame/PopupMenuLayout.h"
+#include "runtime/image/CPNG.h"
+#include "runtime/scene/SceneDriver.h"
+#include "runtime/sound/CVorbisPlayerManager.h"
+#include "runtime/sound/DirectSoundDevice.h"
+#include "runtime/stores/VariableStore.h"
+#include "runtime/stores/quillmoFDParameters.h"
+
+namespace {
+
+SceneKoikoi* running = nullptr;
+
+// The clips the game plays, by sound id; the other ids have none.
+struct Clip {
+  int id;
+  const char* file;
+};
+constexpr Clip kClips[] = {
+    {2, "A1_06121.WAV"}, {5, "B9_07096.WAV"}, {6, "B9_10155.WAV"}, {7, "B9_15262.WAV"}, {8, "B9_15264.WAV"},
+};
+
+// The match music by opponent number 1..11.
+constexpr const char* kMusic[SceneKoikoi::kOpponents] = {
+    "hana001.ogg", "hana002.ogg", "hana001.ogg", "hana001.ogg", "hana002.ogg", "hana002.ogg",
+    "hana002.ogg", "hana002.ogg", "hana001.ogg", "hana003.ogg", "hana004.ogg:hana004l.ogg",
+};
+
+// The game's states at which the zoom may open.
+constexpr int kChoosingHandCard = OP_CHOOSINGTEFUDA;
+constexpr int kPlayerDecision = KOIKOI_ISBREAKGAME;
+constexpr int kShowingNpcYaku = KOIKOI_DISPLAY_NPCYAKU;
+
+const quillmoFDParameters* Settings() { return dynamic_cast<const quillmoFDParameters*>(parameters); }
+
+bool CtrlHeld() { return mainWindow != nullptr && mainWindow->IsKeyDown(VK_CONTROL); }
+
+}  // namespace
+
+SceneKoikoi* SceneKoikoi::Running() { return running; }
+
+SceneKoikoi::SceneKoikoi(int opponent) {
+  fromScript_ = storyVariables != nullptr && storyVariables->Exists(KoikoiOptions::kFromScriptVariable);
+  if (screenPages != nullptr) screenPages->SetVisible(false);
+  DebugPrintf("SceneKoikoi::SceneKoikoi() is called.\n");
+  running = this;
+  guiManager.SetListener(this);
+  guiManager.SetLayerList(layerList);
+  ProgramRandom().Seed(static_cast<uint32_t>(std::time(nullptr)));
+
+  table_ = std::make_unique<KoikoiTable>();
+  table_->AddLayers(layerList);
+  buttons_ = std::make_unique<KoikoiCardButtons>(*table_);
+  buttons_->AddTo(&guiManager);
+  buttons_->DisableCardButtons();
+
+  options_ = std::make_unique<KoikoiOptions>(Settings(), fromScript_);
+  draw_ = std::make_unique<CKoikoiDraw>();
+  game_ = std::make_unique<KoikoiGame>(draw_.get(), this, nullptr);
+  LoadClips();
+  // Seat 0 is the player, seat 1 the computer.
+  koikoiLevels[0] = 0;
+  game_->SetComputer(0, false);
+  game_->SetComputer(1, true);
+  game_->create(options_.get());
+  draw_->create(game_.get(), this);
+  if (opponent >= 0) SetOpponent(opponent);
+  movers_ = std::make_unique<CardMovers>(*table_, layerList, scrollClock);
+  game_->initGame();
+}
+
+SceneKoikoi::~SceneKoikoi() {
+  DebugPrintf("~SceneKoikoi::SceneKoikoi() is called.\n");
+  Shutdown();
+}
+
+void SceneKoikoi::LoadClips() {
+  DataSource* archive = archiveLookup != nullptr ? archiveLookup(kSoundArchive) : nullptr;
+  for (const Clip& clip : kClips) {
+    WaveSound& sound = clips_[size_t(clip.id)];
+    sound.SetDevice(soundDevice);
+    if (archive == nullptr || !sound.Load(archive, clip.file)) {
+      DebugPrintf("SceneKoikoi : %s load failed.\n", clip.file);
+    }
+  }
+}
+
+// --- Scene -------------------------------------------------------------------
+
+void SceneKoikoi::HandleMouseOver(const std::string& id) { DebugPrintf("OVER %s\n", id.c_str()); }
+
+void SceneKoikoi::HandleMouseClicked(const std::string& id) {
+  DebugPrintf("SceneKoikoi::HandleMouseClicked( %s ) is called.\n", id.c_str());
+  clickedID_ = id;
+}
+
+bool SceneKoikoi::ZoomAllowed() const {
+  if (!game_) return false;
+  const int state = game_->state;
+  if (game_->current == 0) return state == kChoosingHandCard || state == kPlayerDecision;
+  return state == kShowingNpcYaku;
+}
+
+bool SceneKoikoi::OpenZoomAt(int x, int y) {
+  for (int box = 0; box < 2; ++box) {
+    const CapturedBox& b = kCapturedBoxes[box];
+    if (x < b.left || x >= b.right || y < b.top || y >= b.bottom) continue;
+    DebugPrintf("取り札box %d\n", box);
+    if (!ZoomAllowed()) continue;
+    if (game_->state == kPlayerDecision) DebugPrintf("KOIKOI_ISBREAKGAME\n");
+    ShowZoomPanel(new PanelTorifudaZoom(*table_, *game_, box));
+    return true;
+  }
+  return false;
+}
+
+void SceneKoikoi::OnMouseAction(int x, int y, int button, bool moved) {
+  if (!moved) clicks_ += button;
+  if (zoomPanel_) {
+    zoomPanel_->OnMouseAction(x, y, button, moved);
+    return;
+  }
+  if (button != 0 && !moved && OpenZoomAt(x, y)) return;
+  if (gamePanel_) {
+    gamePanel_->OnMouseAction(x, y, button, moved);
+  } else {
+    guiManager.OnMouseAction(x, y, button != 0);
+  }
+}
+
+bool SceneKoikoi::OnKeyDown(int, LPARAM) { return false; }
+
+bool SceneKoikoi::Exec() {
+  if (shutDown_) return false;
+  if (!UpdateCardMovers() || IsSystemMenuOpen()) return true;
+  const bool waiting = game_->controlWait();
+  if (zoomPanel_) {
+    if (zoomPanel_->IsFinished()) {
+      zoomPanel_.reset();
+      ConsumeClick();
+    }
+    return true;
+  }
+  if (gamePanel_) {
+    if (gamePanel_->IsFinished()) {
+      CloseGamePanel();
+      if (ConsumeClick()) DebugPrintf("clicked\n");
+    }
+    return true;
+  }
+  if (waiting) return true;
+  const int result = game_->control();
+  if (result == 0) return true;
+  DebugPrintf("SceneKoikoi::Exec() : koikoi->control() returned %d\n", result);
+  return FinishMatch();
+}
+
+void SceneKoikoi::CloseGamePanel() {
+  if (auto* koikoi = dynamic_cast<PanelKoikoi*>(gamePanel_.get())) {
+    if (decisionTarget_ != nullptr && koikoi->Result()) *decisionTarget_ = static_cast<int>(*koikoi->Result());
+  }
+  decisionTarget_ = nullptr;
+  gamePanel_.reset();
+}
+
+bool SceneKoikoi::FinishMatch() {
+  // The story that started the match comes back, whatever else is pending.
+  if (returnScene != nullptr) {
+    suspendedScene = returnScene;
+    returnScene = nullptr;
+    if (storyVariables != nullptr) storyVariables->Set("winner", std::to_string(game_->winner));
+    return false;
+  }
+  if (nextScene == nullptr) {
+    if (makeKoikoiSelectScene != nullptr) {
+      nextScene = makeKoikoiSelectScene();
+    } else if (makeMainMenuScene != nullptr) {
+      nextScene = makeMainMenuScene();
+    }
+  }
+  return false;
+}
+
+bool SceneKoikoi::Init() { return true; }
+
+bool SceneKoikoi::Shutdown() {
+  StopBgm();
+  if (shutDown_) return true;
+  shutDown_ = true;
+  if (buttons_) buttons_->Remove();
+  movers_.reset();
+  zoomPanel_.reset();
+  decisionTarget_ = nullptr;
+  gamePanel_.reset();
+  if (table_) table_->RemoveLayers();
+  game_.reset();
+  draw_.reset();
+  options_.reset();
+  for (WaveSound& clip : clips_) clip.Stop();
+  if (running == this) running = nullptr;
+  if (layerList != nullptr && layerList->GetDirtyRectList() != nullptr) {
+    const RECT screen{0, 0, kFrameWidth, kFrameHeight};
+    layerList->GetDirtyRectList()->Add(&screen);
+    layerList->SetChanged(true);
+  }
+  return true;
+}
+
+const std::string& SceneKoikoi::GetID() {
+  static const std::string id = "koikoi";
+  return id;
+}
+
+void SceneKoikoi::OnSystemMenuOpened() { DebugPrintf("SceneKoikoi::OnSystemMenuOpened() is called.\n"); }
+
+void SceneKoikoi::OnSystemMenuClosed() {
+  DebugPrintf("SceneKoikoi::OnSystemMenuClosed() is called.\n");
+  ResetIdleClock();
+  PlayBgm();
+}
+
+void SceneKoikoi::BuildGameMenu(platform::PopupMenu* menu, platform::PopupMenu* gameMenu) {
+  if (gameMenu != nullptr) {
+    if (fromScript_) {
+      gameMenu->AppendItem("トップメニューに戻る (&M)", menu_command::kTitleMenu);
+    } else {
+      gameMenu->AppendItem("キャラクター選択に戻る (&M)", menu_command::kOpponentSelect);
+    }
+  }
+  if (menu == nullptr) return;
+  menu->AppendItem("花札のシステム設定 (&C)", menu_command::kConfig);
+  menu->AppendSeparator();
+}
+
+void SceneKoikoi::OnPopupMenuSelected(const std::string& keyword) {
+  DebugPrintf("SceneKoikoi::OnPopupMenuSelected( string:%s ) is called.\n", keyword.c_str());
+  if (keyword != "config") return;
+  if (!IsSystemMenuOpen()) OpenKoikoiConfigMenu(false, fromScript_);
+  StopBgm();
+}
+
+// --- the scene's own services ---------------------------------------------------
+
+void SceneKoikoi::ShowPanel(GUIPanel* panel) {
+  decisionTarget_ = nullptr;
+  gamePanel_.reset(panel);
+}
+
+void SceneKoikoi::OpenPanel(GUIPanel* panel, const char* kind) {
+  ShowPanel(panel);
+  const POINT at = panel->GetLayer().position;
+  DebugPrintf("SceneKoikoi : panel %s at %d,%d\n", kind, static_cast<int>(at.x), static_cast<int>(at.y));
+}
+
+void SceneKoikoi::ShowZoomPanel(GUIPanel* panel) { zoomPanel_.reset(panel); }
+
+int SceneKoikoi::GetGameSpeed() const {
+  const quillmoFDParameters* settings = Settings();
+  if (settings == nullptr) return 1;
+  const int speed = settings->kkGameSpeed;
+  return speed >= 0 && speed <= 2 ? speed : 2;
+}
+
+void SceneKoikoi::SetOpponent(int opponent) {
+  opponent_ = opponent;
+  koikoiLevels[1] = opponent;
+  PlayBgm();
+}
+
+std::string SceneKoikoi::MusicOf(int opponent) {
+  if (opponent < 1 || opponent > kOpponents) return "";
+  return kMusic[opponent - 1];
+}
+
+void SceneKoikoi::PlayBgm() {
+  StopBgm();
+  const std::string music = MusicOf(opponent_);
+  if (music.empty() || vorbisPlayerManager == nullptr) return;
+  if (parameters == nullptr || parameters->GetMuteBGM()) return;
+  bgmSlot_ = vorbisPlayerManager->Play(kMusicArchive, music, kMusicRate, kMusicChannels, true,
+                                       parameters->GetVolumeBGM(), nullptr);
+}
+
+void SceneKoikoi::StopBgm() {
+  if (bgmSlot_ < 0) return;
+  if (vorbisPlayerManager != nullptr) vorbisPlayerManager->Fadeout(bgmSlot_, kMusicFadeInterval, kMusicFadeStep);
+  bgmSlot_ = -1;
+}
+
+// --- clicks --------------------------------------------------------------------
+
+bool SceneKoikoi::ConsumeClick() {
+  if (clicks_ < 1) return false;
+  clicks_ = 0;
+  return true;
+}
+
+std::string SceneKoikoi::TakeClickedID() {
+  std::string id;
+  id.swap(clickedID_);
+  if (!id.empty()) guiManager.Draw();
+  return id;
+}
+
+// --- waits and clocks --------------------------------------------------------------
+
+uint32_t SceneKoikoi::WaitTicks(int milliseconds, int speed) {
+  uint32_t ticks = milliseconds > 0 ? (static_cast<uint32_t>(milliseconds) + 9) / 10 : 0;
+  if (speed == 0) return ticks / 4;
+  if (speed == 1) return ticks / 2;
+  return ticks;
+}
+
+void SceneKoikoi::Wait(int milliseconds, int) {
+  DebugPrintf("SceneKoikoi::Wait() is called.\n");
+  SetClock(koikoiWaitCounter, CtrlHeld() ? 0 : WaitTicks(milliseconds, GetGameSpeed()));
+}
+
+uint32_t SceneKoikoi::WaitCounter() const { return koikoiWaitCounter.load(std::memory_order_relaxed); }
+
+void SceneKoikoi::ClearWaitCounter() { SetClock(koikoiWaitCounter, 0); }
+
+uint32_t SceneKoikoi::IdleClock() const { return koikoiIdleClock.load(std::memory_order_relaxed); }
+
+void SceneKoikoi::ResetIdleClock() { SetClock(koikoiIdleClock, 0); }
+
+bool SceneKoikoi::IsVoiceMuted() const { return parameters != nullptr && parameters->GetMuteVoice(); }
+
+bool SceneKoikoi::IsSEMuted() const { return parameters != nullptr && parameters->GetMuteSE(); }
+
+// --- sound effects -------------------------------------------------------------------
+
+void SceneKoikoi::PlaySound(int id, bool loop) {
+  if (IsSEMuted() || !ClipExists(id)) return;
+  WaveSound& clip = clips_[size_t(id)];
+  if (!clip.IsLoaded()) return;
+  clip.Play(loop, parameters != nullptr ? parameters->GetVolumeSE() : 100);
+}
+
+bool SceneKoikoi::IsSoundPlaying(int id) {
+  if (!ClipExists(id)) return false;
+  WaveSound& clip = clips_[size_t(id)];
+  return clip.IsLoaded() && clip.IsPlaying();
+}
+
+void SceneKoikoi::StopSound(int id) {
+  if (ClipExists(id)) clips_[size_t(id)].Stop();
+}
+
+// --- the opponent speaking: logged until the opponents have faces and voices --------------
+
+int SceneKoikoi::NpcLineOfMessage(int message) const { return ::NpcLineOfMessage(message); }
+
+std::string SceneKoikoi::BuildVoiceName(int, int) const { return ""; }
+
+void SceneKoikoi::SetNpcFace(int number) { DebugPrintf("SceneKoikoi : face %d of opponent %d\n", number, opponent_); }
+
+void SceneKoikoi::SetNpcFaceForLine(int line, int variant) {
+  DebugPrintf("SceneKoikoi : line %d variant %d of opponent %d\n", line, variant, opponent_);
+}
+
+bool SceneKoikoi::PlayNpcVoice(const std::string&) { return false; }
+
+void SceneKoikoi::ShowBalloon(const std::string&) {}
+
+void SceneKoikoi::EraseBalloon(bool) {}
+
+// --- panels --------------------------------------------------------------------------
+
+void SceneKoikoi::ShowOyakimePanel(const CFuda& first, const CFuda& second, int* dealer) {
+  // Until the ceremony has its panel the player holds the first card; the
+  // two draws stand for the greeting's and the announcement's variants.
+  game_->Random().Next();
+  const CFuda& mine = first;
+  const CFuda& other = second;
+  const int decided =
+      other.GetMonth() < mine.GetMonth() || (other.GetMonth() == mine.GetMonth() && other.GetPoint() > mine.GetPoint())
+          ? 1
+          : 0;
+  game_->Random().Next();
+  DebugPrintf("親: %d (0:player, 1:npc)\n", decided);
+  if (dealer != nullptr) *dealer = decided;
+}
+
+
+void SceneKoikoi::ShowTeyakuPanel(int playerRow, int playerTeyaku, int npcRow, int npcTeyaku) {
+  auto yaku = [](int type) {
+    return type >= 0 && type <= 1 ? static_cast<PanelTeyaku::HandYaku>(type) : PanelTeyaku::HandYaku::kNone;
+  };
+  OpenPanel(new PanelTeyaku(*table_, playerRow, yaku(playerTeyaku), npcRow, yaku(npcTeyaku)), "teyaku");
+}
+
+void SceneKoikoi::ShowKoikoiPanel(const YakuWindowLayout& view, int* decision, int score, int nameRow,
+                                  bool withChoice) {
+  OpenPanel(new PanelKoikoi(*table_, view, score, nameRow, withChoice), withChoice ? "koikoi" : "confirm");
+  decisionTarget_ = decision;
+}
+
+void SceneKoikoi::ShowScoreBookPanel() {
+  // An unknown opponent has no name row.
+  const int nameRow = opponent_ >= 1 && opponent_ <= kOpponents ? opponent_ : -1;
+  OpenPanel(new PanelTokutenhyou(*table_, *game_, nameRow), "scorebook");
+}
+
+// --- the table -----------------------------------------------------------------------
+
+bool SceneKoikoi::UpdateCardMovers() { return !movers_ || movers_->UpdateCardMovers(); }
+
+XPoint SceneKoikoi::CardSize() const { return table_->CardSize(); }
+
+XPoint SceneKoikoi::SmallCardSize() const { return table_->SmallCardSize(); }
+
+void SceneKoikoi::ClearTable() { table_->ClearTable(); }
+
+void SceneKoikoi::ClearTable(const XRect& area) { table_->ClearTable(area); }
+
+void SceneKoikoi::DrawTableCard(bool hidden, const CFuda& card, int x, int y, bool darken, bool faceDown) {
+  table_->DrawTableCard(hidden, card, x, y, darken, faceDown);
+}
+
+void SceneKoikoi::DrawCardOnTable(int x, int y, const CFuda& card, bool darken, bool selected, bool faceDown,
+                                  bool shadow) {
+  table_->DrawCardOnTable(x, y, card, darken, selected, faceDown, shadow);
+}
+
+void SceneKoikoi::ClearCardOnTable(int x, int y, bool withShadow) { table_->ClearCardOnTable(x, y, withShadow); }
+
+void SceneKoikoi::DrawSmallCardOnTable(int x, int y, const CFuda& card) { table_->DrawSmallCardOnTable(x, y, card); }
+
+void SceneKoikoi::DrawDeckCard(const CFuda& card) { table_->DrawDeckCard(card); }
+
+void SceneKoikoi::ClearDeckCard() { table_->ClearDeckCard(); }
+
+bool SceneKoikoi::StartCardMove(int x1, int y1, int x2, int y2, const CFuda& card, bool faster) {
+  return movers_ && movers_->StartCardMove(x1, y1, x2, y2, card, faster, GetGameSpeed());
+}
+
+void SceneKoikoi::DrawOyaMark(int x, int y, bool show) { table_->DrawOyaMark(x, y, show); }
+
+void SceneKoikoi::DrawMonthLabelOnTable(int x, int y, int month, bool blend) {
+  table_->DrawMonthLabelOnTable(x, y, month, blend);
+}
+
+void SceneKoikoi::DrawPlayerNameOnTable(int x, int y, int row, bool blend) {
+  table_->DrawPlayerNameOnTable(x, y, row, blend);
+}
+
+int SceneKoikoi::DrawScoreOnTable(int x, int y, int value, bool blend, bool withUnit, int size) {
+  return table_->DrawScoreOnTable(x, y, value, blend, withUnit, size);
+}
+
+void SceneKoikoi::DrawChaffCountOnTable(int x, int y, int count, bool blend) {
+  table_->DrawChaffCountOnTable(x, y, count, blend);
+}
+
+void SceneKoikoi::DrawYakuMarkOnTable(int x, int y, int row, int colour) {
+  if (colour != 0 && colour != 1) return;
+  table_->DrawYakuMarkOnTable(x, y, row, static_cast<YakuMarkColour>(colour));
+}
+
+// --- card buttons and the field-slot table ---------------------------------------------
+
+// The enabled buttons are logged: they say what the player may click.
+void SceneKoikoi::SetCardButtonsEnabled(int first, int last, bool enabled) {
+  if (enabled) DebugPrintf("SceneKoikoi : buttons %d-%d on\n", first, last);
+  buttons_->SetCardButtonsEnabled(first, last, enabled);
+}
+
+void SceneKoikoi::SetCardButtonEnabled(int i, bool enabled) {
+  if (enabled) DebugPrintf("SceneKoikoi : button %d on\n", i);
+  buttons_->SetCardButtonEnabled(i, enabled);
+}
+
+void SceneKoikoi::ResetBafudaTable() { fieldSlots_.ResetBafudaTable(); }
+
+void SceneKoikoi::SetBafudaTable(int slot, int candidate) { fieldSlots_.SetBafudaTable(slot, candidate); }
+
+int SceneKoikoi::SearchBafudaTable(int slot) { return fieldSlots_.SearchBafudaTable(slot); }

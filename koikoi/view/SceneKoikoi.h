@@ -1,0 +1,210 @@
+// The scene of one koi-koi match between the player and one computer
+// opponent (1..11; 0, an unknown code, plays without music or face). It owns
+// the match options, the drawing layer, the state machine, the table, the
+// open panels, the sound clips and the match music, and is the services the
+// game asks of its scene.
+//
+// Each Exec is one frame: the flying cards first, then nothing while a card
+// flies or an overlay is open; an open zoom or game panel holds the game
+// until it finishes (the click that closed it is dropped); otherwise the game
+// takes one step unless it waits. At the end of the match the parked story
+// scene comes back with "winner" set, or a new opponent selection (the title
+// menu without one) follows.
+//
+// For now the opponent has no face, voice or balloon: its lines are logged
+// and never waited for, and the dealer is decided at once by the ceremony's
+// rule (the earlier month deals), the player holding the first card.
+//
+// Waits, the idle clock and the flying cards run on the program's 10-ms
+// clocks, which the timer thread advances. At most one card-game scene lives
+// at a time (Running()). Main thread only. A missing picture or sound plays
+// on: the picture is the blank one, the clip stays silent.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "koikoi/game/CKoikoiDraw.h"
+#include "koikoi/game/KoikoiGame.h"
+#include "koikoi/game/KoikoiSceneServices.h"
+#include "koikoi/rules/KoikoiOptions.h"
+#include "koikoi/view/CardMover.h"
+#include "koikoi/view/FieldSlotTable.h"
+#include "koikoi/view/KoikoiCardButtons.h"
+#include "koikoi/view/KoikoiTable.h"
+#include "runtime/gui/GUIPanel.h"
+#include "runtime/scene/Scene.h"
+#include "runtime/sound/WaveSound.h"
+
+class SceneKoikoi final : public Scene, public KoikoiSceneServices {
+ public:
+  static constexpr int kSoundIds = 11;
+  static constexpr int kOpponents = 11;
+  static constexpr int kSoundArchive = 7;
+  static constexpr int kMusicArchive = 5;
+  static constexpr int kMusicRate = 44100;
+  static constexpr int kMusicChannels = 2;
+  // The music fades out over 2-tick steps of 1.
+  static constexpr int kMusicFadeInterval = 2;
+  static constexpr int kMusicFadeStep = 1;
+
+  // The two captured-cards boxes a press opens the zoom from; left and top
+  // inside, right and bottom outside.
+  struct CapturedBox {
+    int left, top, right, bottom;
+  };
+  static constexpr CapturedBox kCapturedBoxes[2] = {{585, 489, 803, 598}, {585, 1, 803, 110}};
+
+  // A negative opponent sets none (no music, no level).
+  explicit SceneKoikoi(int opponent);
+  ~SceneKoikoi() override;
+
+  // The live card-game scene, or null.
+  static SceneKoikoi* Running();
+
+  // The story's match: set after construction by the story's hook; the
+  // popup menu and the settings overlay read it.
+  void SetFromScript(bool fromScript) { fromScript_ = fromScript; }
+  bool FromScript() const { return fromScript_; }
+  int Opponent() const { return opponent_; }
+  KoikoiGame& Game() { return *game_; }
+  const KoikoiOptions& Options() const { return *options_; }
+  GUIPanel* ZoomPanel() const { return zoomPanel_.get(); }
+  GUIPanel* GamePanel() const { return gamePanel_.get(); }
+  int PendingClicks() const { return clicks_; }
+  int MusicSlot() const { return bgmSlot_; }
+  // Null once the scene has shut down.
+  KoikoiTable* Table() { return table_.get(); }
+  KoikoiCardButtons* CardButtons() { return buttons_.get(); }
+  CardMovers* Movers() { return movers_.get(); }
+
+  // --- Scene ----------------------------------------------------------------
+  void HandleMouseOver(const std::string& id) override;
+  void HandleMouseClicked(const std::string& id) override;
+  void OnMouseAction(int x, int y, int button, bool moved) override;
+  bool OnKeyDown(int virtualKey, LPARAM keyData) override;
+  bool Exec() override;
+  bool Init() override;
+  // Idempotent; always true.
+  bool Shutdown() override;
+  const std::string& GetID() override;
+  void OnSystemMenuOpened() override;
+  // Restarts the music from its beginning and the idle clock from 0.
+  void OnSystemMenuClosed() override;
+  void BuildGameMenu(platform::PopupMenu* menu, platform::PopupMenu* gameMenu) override;
+  // "config" opens the card-game settings, rules locked, and stops the music.
+  void OnPopupMenuSelected(const std::string& keyword) override;
+  using Scene::HandleMouseClicked;
+  using Scene::HandleMouseOver;
+  using Scene::OnPopupMenuSelected;
+
+  // --- the scene's own services ----------------------------------------------
+  // Replaces the open game panel (deleting it), or the open zoom.
+  void ShowPanel(GUIPanel* panel);
+  void ShowZoomPanel(GUIPanel* panel);
+  // The "kkGameSpeed" setting, 0..2; a value outside that range counts as 2
+  // (full waits), so a hand-edited setting never freezes a card in flight.
+  int GetGameSpeed() const;
+  // Stores the opponent (and its level) and starts its music.
+  void SetOpponent(int opponent);
+  void PlayBgm();
+  void StopBgm();
+  // The opponent's music ("a:b": a once, then b looping); "" for none.
+  static std::string MusicOf(int opponent);
+  // Ticks a wait of ms loads at the game speed (before Ctrl is looked at).
+  static uint32_t WaitTicks(int milliseconds, int speed);
+
+  // --- KoikoiSceneServices ------------------------------------------------
+  bool ConsumeClick() override;
+  std::string TakeClickedID() override;
+  void SetCardButtonsEnabled(int first, int last, bool enabled) override;
+  void SetCardButtonEnabled(int i, bool enabled) override;
+  void ResetBafudaTable() override;
+  void SetBafudaTable(int slot, int candidate) override;
+  int SearchBafudaTable(int slot) override;
+
+  void Wait(int milliseconds, int flag) override;
+  uint32_t WaitCounter() const override;
+  void ClearWaitCounter() override;
+  uint32_t IdleClock() const override;
+  void ResetIdleClock() override;
+  bool IsVoiceMuted() const override;
+  bool IsSEMuted() const override;
+
+  void PlaySound(int id, bool loop) override;
+  bool IsSoundPlaying(int id) override;
+  void StopSound(int id) override;
+
+  int NpcLineOfMessage(int message) const override;
+  std::string BuildVoiceName(int line, int variant) const override;
+  void SetNpcFace(int number) override;
+  void SetNpcFaceForLine(int line, int variant) override;
+  bool PlayNpcVoice(const std::string& voice) override;
+  bool IsNpcVoicePlaying() override { return false; }
+  void ShowBalloon(const std::string& picture) override;
+  void EraseBalloon(bool now) override;
+  bool IsBalloonOpen() override { return false; }
+  void SetBalloonTimed(bool timed) override {}
+  bool IsBalloonTimed() override { return false; }
+
+  XPoint CardSize() const override;
+  XPoint SmallCardSize() const override;
+  void ClearTable() override;
+  void ClearTable(const XRect& area) override;
+  void DrawTableCard(bool hidden, const CFuda& card, int x, int y, bool darken, bool faceDown) override;
+  void DrawCardOnTable(int x, int y, const CFuda& card, bool darken, bool selected, bool faceDown,
+                       bool shadow) override;
+  void ClearCardOnTable(int x, int y, bool withShadow) override;
+  void DrawSmallCardOnTable(int x, int y, const CFuda& card) override;
+  void DrawDeckCard(const CFuda& card) override;
+  void ClearDeckCard() override;
+  bool StartCardMove(int x1, int y1, int x2, int y2, const CFuda& card, bool faster) override;
+  void DrawOyaMark(int x, int y, bool show) override;
+  void DrawMonthLabelOnTable(int x, int y, int month, bool blend) override;
+  void DrawPlayerNameOnTable(int x, int y, int row, bool blend) override;
+  int DrawScoreOnTable(int x, int y, int value, bool blend, bool withUnit, int size) override;
+  void DrawChaffCountOnTable(int x, int y, int count, bool blend) override;
+  void DrawYakuMarkOnTable(int x, int y, int row, int colour) override;
+
+  void ShowOyakimePanel(const CFuda& first, const CFuda& second, int* dealer) override;
+  void ShowTeyakuPanel(int playerRow, int playerTeyaku, int npcRow, int npcTeyaku) override;
+  void ShowKoikoiPanel(const YakuWindowLayout& view, int* decision, int score, int nameRow,
+                       bool withChoice) override;
+  void ShowScoreBookPanel() override;
+
+ private:
+  // The moments a captured-cards box opens the zoom.
+  bool ZoomAllowed() const;
+  // True when a press on a box opened the zoom.
+  bool OpenZoomAt(int x, int y);
+  bool FinishMatch();
+  // Advances the flying cards; true when none was in flight.
+  bool UpdateCardMovers();
+  // ShowPanel, logging the kind and where it lies.
+  void OpenPanel(GUIPanel* panel, const char* kind);
+  // Deletes a finished game panel, handing a koi-koi decision to the game.
+  void CloseGamePanel();
+  void LoadClips();
+  bool ClipExists(int id) const { return id >= 0 && id < kSoundIds; }
+
+  int opponent_ = 0;
+  bool fromScript_ = false;
+  bool shutDown_ = false;
+  int bgmSlot_ = -1;
+  int clicks_ = 0;
+  std::string clickedID_;
+  // The table outlives everything that draws on it.
+  std::unique_ptr<KoikoiTable> table_;
+  std::unique_ptr<KoikoiCardButtons> buttons_;
+  std::unique_ptr<CardMovers> movers_;
+  FieldSlotTable fieldSlots_;
+  std::unique_ptr<KoikoiOptions> options_;
+  std::unique_ptr<CKoikoiDraw> draw_;
+  std::unique_ptr<KoikoiGame> game_;
+  std::unique_ptr<GUIPanel> zoomPanel_;
+  std::unique_ptr<GUIPanel> gamePanel_;
+  // The game's decision word the open koi-koi panel answers.
+  int* decisionTarget_ = nullptr;
+  std::array<WaveSound, kSoundIds> clips_;
+};

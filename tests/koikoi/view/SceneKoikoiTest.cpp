@@ -1,0 +1,577 @@
+// The card-game scene driven headless pass by pass: its waits, clicks, the
+// captured-cards zoom, the end of a match, the popup items and the settings
+// overlay with the music, and whole matches that must reach their end.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "koikoi/game/KoikoiStates.h"
+#include "koikoi/rules/KoikoiLevels.h"
+#include "koikoi/view/SceneKoikoi.h"
+#include "platform/PopupMenu.h"
+#include "runtime/base/Clocks.h"
+#include "runtime/frame/PopupMenuLayout.h"
+#include "runtime/scene/SceneDriver.h"
+#include "runtime/scene/SystemMenu.h"
+#include "runtime/sound/CVorbisPlayerManager.h"
+#include "tests/koikoi/view/KoikoiSceneWorld.h"
+#include "tests/koikoi/view/ScriptedPlayer.h"
+
+namespace {
+
+using koikoi_view_test::KoikoiSceneWorld;
+
+// Stands for the story scene or a menu: it runs until it is replaced.
+class StandInScene : public Scene {
+ public:
+  bool Exec() override { return true; }
+};
+
+// Stands for the card-game settings overlay: open until Close.
+class StandInOverlay : public SystemMenu {
+ public:
+  bool OnMouseAction(int, int, int, bool) override { return true; }
+  bool OnCancel() override { return true; }
+  bool OnKey(int, LPARAM) override { return true; }
+  void Update() override {}
+  bool IsFinished() override { return finished; }
+  bool finished = false;
+};
+
+struct OverlayRequest {
+  int calls = 0;
+  bool rulesEditable = true;
+  bool storyMatch = false;
+};
+OverlayRequest overlayRequest;
+
+SystemMenu* MakeStandInOverlay(bool rulesEditable, bool storyMatch) {
+  ++overlayRequest.calls;
+  overlayRequest.rulesEditable = rulesEditable;
+  overlayRequest.storyMatch = storyMatch;
+  return new StandInOverlay();
+}
+
+class SceneKoikoiTest : public ::testing::Test {
+ protected:
+  void SetUp() override { overlayRequest = {}; }
+  void TearDown() override {
+    scene.reset();
+    makeKoikoiConfigMenu = nullptr;
+    makeKoikoiSelectScene = nullptr;
+    makeMainMenuScene = nullptr;
+  }
+
+  SceneKoikoi& Make(int opponent = 1) {
+    scene = std::make_unique<SceneKoikoi>(opponent);
+    return *scene;
+  }
+  // Passes with the clock advancing, until Exec ends the scene; false when
+  // it did not end within the frames.
+  // The player answers by clicks.
+  bool RunToEnd(int maxFrames, uint32_t ticksPerFrame = 5) {
+    koikoi_view_test::ScriptedPlayer player(*scene);
+    for (int i = 0; i < maxFrames; ++i) {
+      if (!scene->Exec()) return true;
+      player.Answer();
+      world.Advance(ticksPerFrame);
+    }
+    return false;
+  }
+
+  KoikoiSceneWorld world;
+  std::unique_ptr<SceneKoikoi> scene;
+};
+
+// --- waits ------------------------------------------------------------------
+
+struct WaitCase {
+  int milliseconds;
+  int speed;
+  bool ctrlHeld;
+  uint32_t ticks;
+};
+
+TEST_F(SceneKoikoiTest, WaitLoadsTicksScaledByTheGameSpeedAndNoneWhileCtrlIsHeld) {
+  const WaitCase cases[] = {
+      {.milliseconds = 375, .speed = 0, .ctrlHeld = false, .ticks = 9},
+      {.milliseconds = 375, .speed = 1, .ctrlHeld = false, .ticks = 19},
+      {.milliseconds = 375, .speed = 2, .ctrlHeld = false, .ticks = 38},
+      {.milliseconds = 0, .speed = 2, .ctrlHeld = false, .ticks = 0},
+      {.milliseconds = 1, .speed = 2, .ctrlHeld = false, .ticks = 1},
+      {.milliseconds = 375, .speed = 2, .ctrlHeld = true, .ticks = 0},
+      {.milliseconds = 800, .speed = 0, .ctrlHeld = true, .ticks = 0},
+      // A hand-edited speed waits as the full speed does.
+      {.milliseconds = 375, .speed = 5, .ctrlHeld = false, .ticks = 38},
+      {.milliseconds = 375, .speed = -1, .ctrlHeld = false, .ticks = 38},
+  };
+  SceneKoikoi& s = Make();
+  for (const WaitCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.milliseconds << " ms at speed " << c.speed << (c.ctrlHeld ? " with Ctrl" : ""));
+    world.Settings().kkGameSpeed = c.speed;
+    if (c.ctrlHeld) {
+      world.Platform().TestWindow().keysDown.insert(VK_CONTROL);
+    } else {
+      world.Platform().TestWindow().keysDown.clear();
+    }
+    SetClock(koikoiWaitCounter, 777);
+    s.Wait(c.milliseconds, 0);
+    EXPECT_EQ(s.WaitCounter(), c.ticks);
+  }
+}
+
+TEST_F(SceneKoikoiTest, TheWaitCounterRunsDownOnTheProgramClock) {
+  SceneKoikoi& s = Make();
+  world.Settings().kkGameSpeed = 2;
+  s.Wait(375, 0);
+  world.Advance(30);
+  EXPECT_EQ(s.WaitCounter(), 8u);
+  world.Advance(10);
+  EXPECT_EQ(s.WaitCounter(), 0u);
+}
+
+TEST_F(SceneKoikoiTest, AGameSpeedOutsideTheSettingsRangeCountsAsTheFullSpeed) {
+  SceneKoikoi& s = Make();
+  for (int speed : {0, 1, 2}) {
+    world.Settings().kkGameSpeed = speed;
+    EXPECT_EQ(s.GetGameSpeed(), speed);
+  }
+  for (int speed : {3, 5, -1, 1000}) {
+    world.Settings().kkGameSpeed = speed;
+    EXPECT_EQ(s.GetGameSpeed(), 2) << speed;
+  }
+}
+
+// --- clicks ---------------------------------------------------------------------
+
+TEST_F(SceneKoikoiTest, ADoublePressCountsTwoClicksAndOneConsumeDropsBoth) {
+  SceneKoikoi& s = Make();
+  s.OnMouseAction(300, 420, 1, false);
+  s.OnMouseAction(300, 420, 0, false);
+  s.OnMouseAction(300, 420, 2, false);
+  s.OnMouseAction(310, 420, 0, true);
+  EXPECT_EQ(s.PendingClicks(), 3);
+  EXPECT_TRUE(s.ConsumeClick());
+  EXPECT_EQ(s.PendingClicks(), 0);
+  EXPECT_FALSE(s.ConsumeClick());
+}
+
+TEST_F(SceneKoikoiTest, AClickedCardButtonIsTakenOnce) {
+  SceneKoikoi& s = Make();
+  s.HandleMouseClicked(std::string("c03"));
+  EXPECT_EQ(s.TakeClickedID(), "c03");
+  EXPECT_EQ(s.TakeClickedID(), "");
+}
+
+// --- the captured-cards zoom ------------------------------------------------------
+
+struct ZoomCase {
+  int current;
+  int state;
+  bool opens;
+};
+
+TEST_F(SceneKoikoiTest, ACapturedBoxOpensTheZoomOnlyAtThePlayersChoiceOrDecisionOrTheOpponentsYaku) {
+  const ZoomCase cases[] = {
+      {.current = 0, .state = OP_CHOOSINGTEFUDA, .opens = true},
+      {.current = 0, .state = KOIKOI_ISBREAKGAME, .opens = true},
+      {.current = 1, .state = KOIKOI_DISPLAY_NPCYAKU, .opens = true},
+      {.current = 1, .state = OP_CHOOSINGTEFUDA, .opens = false},
+      {.current = 1, .state = KOIKOI_ISBREAKGAME, .opens = false},
+      {.current = 0, .state = KOIKOI_DISPLAY_NPCYAKU, .opens = false},
+      {.current = 0, .state = OP_CHOOSING, .opens = false},
+      {.current = 0, .state = KOIKOI_KUBARI, .opens = false},
+  };
+  SceneKoikoi& s = Make();
+  for (const ZoomCase& c : cases) {
+    for (int box = 0; box < 2; ++box) {
+      SCOPED_TRACE(testing::Message() << "seat " << c.current << " state " << c.state << " box " << box);
+      s.ShowZoomPanel(nullptr);
+      s.Game().current = c.current;
+      s.Game().state = c.state;
+      world.TakeLog();
+      const int y = box == 0 ? 540 : 60;
+      s.OnMouseAction(700, y, 1, false);
+      EXPECT_TRUE(world.Logged("取り札box " + std::to_string(box)));
+      EXPECT_EQ(s.ZoomPanel() != nullptr, c.opens);
+      EXPECT_EQ(world.Logged("KOIKOI_ISBREAKGAME"), c.opens && c.state == KOIKOI_ISBREAKGAME);
+    }
+  }
+}
+
+TEST_F(SceneKoikoiTest, TheBoxesHoldTheirLeftAndTopEdgesButNotTheirRightAndBottomOnes) {
+  struct Point {
+    int x, y;
+    bool inside;
+  };
+  const Point points[] = {
+      {585, 489, true}, {802, 597, true}, {584, 500, false}, {803, 500, false}, {700, 598, false},
+      {700, 488, false}, {585, 1, true}, {802, 109, true}, {700, 0, false}, {700, 110, false},
+  };
+  SceneKoikoi& s = Make();
+  for (const Point& p : points) {
+    SCOPED_TRACE(testing::Message() << p.x << "," << p.y);
+    s.ShowZoomPanel(nullptr);
+    s.Game().current = 0;
+    s.Game().state = OP_CHOOSINGTEFUDA;
+    s.OnMouseAction(p.x, p.y, 1, false);
+    EXPECT_EQ(s.ZoomPanel() != nullptr, p.inside);
+  }
+}
+
+TEST_F(SceneKoikoiTest, AMoveOrAReleaseOverABoxOpensNoZoom) {
+  SceneKoikoi& s = Make();
+  s.Game().current = 0;
+  s.Game().state = OP_CHOOSINGTEFUDA;
+  s.OnMouseAction(700, 540, 0, true);
+  s.OnMouseAction(700, 540, 0, false);
+  EXPECT_EQ(s.ZoomPanel(), nullptr);
+}
+
+TEST_F(SceneKoikoiTest, WhileTheZoomIsOpenEveryEventGoesToItAndTheGameHoldsUntilItCloses) {
+  SceneKoikoi& s = Make();
+  // The match as far as the player's first choice.
+  koikoi_view_test::ScriptedPlayer player(s);
+  for (int i = 0; i < 20000 && !(s.Game().state == OP_CHOOSINGTEFUDA && s.CardButtons()->IsEnabled(0)); ++i) {
+    ASSERT_TRUE(s.Exec());
+    if (s.GamePanel() != nullptr) player.Answer();
+    world.Advance(5);
+  }
+  ASSERT_EQ(s.Game().state, OP_CHOOSINGTEFUDA);
+  s.OnMouseAction(700, 540, 1, false);
+  ASSERT_NE(s.ZoomPanel(), nullptr);
+  // A press on a hand card reaches the zoom, not the card button, and closes it.
+  const XRect card = s.CardButtons()->HitRect(0);
+  s.OnMouseAction(card.left + 5, card.top + 5, 0, true);
+  s.OnMouseAction(card.left + 5, card.top + 5, 1, false);
+  s.OnMouseAction(card.left + 5, card.top + 5, 0, false);
+  EXPECT_EQ(s.TakeClickedID(), "");
+  EXPECT_TRUE(s.ZoomPanel()->IsFinished());
+  EXPECT_EQ(s.PendingClicks(), 2);
+  EXPECT_TRUE(s.Exec());
+  EXPECT_EQ(s.ZoomPanel(), nullptr);
+  EXPECT_EQ(s.PendingClicks(), 0) << "the closing click is dropped";
+  EXPECT_EQ(s.Game().state, OP_CHOOSINGTEFUDA);
+  // With the zoom gone a press on the card plays it.
+  player.Click(card.left + 5, card.top + 5);
+  EXPECT_EQ(s.TakeClickedID(), "c00");
+}
+
+TEST_F(SceneKoikoiTest, APressOnABoxAtAnotherMomentFallsThroughToTheCardButtons) {
+  SceneKoikoi& s = Make();
+  s.Game().current = 1;
+  s.Game().state = OP_CHOOSINGTEFUDA;
+  s.CardButtons()->SetCardButtonsEnabled(0, 19, true);
+  // No card button lies under the boxes: the press reaches the manager and takes nothing.
+  s.OnMouseAction(700, 540, 1, false);
+  s.OnMouseAction(700, 540, 0, false);
+  EXPECT_EQ(s.ZoomPanel(), nullptr);
+  EXPECT_EQ(s.TakeClickedID(), "");
+  const XRect card = s.CardButtons()->HitRect(3);
+  s.OnMouseAction(card.left + 5, card.top + 5, 1, false);
+  s.OnMouseAction(card.left + 5, card.top + 5, 0, false);
+  EXPECT_EQ(s.TakeClickedID(), "c03");
+}
+
+// --- panels --------------------------------------------------------------------
+
+TEST_F(SceneKoikoiTest, TheDealerIsDecidedAtOnceAndTheEarlierMonthDeals) {
+  struct Case {
+    int first, second, dealer;
+  };
+  // The player holds the first card; card n is of month n / 4 + 1.
+  const Case cases[] = {{.first = 0, .second = 4, .dealer = 0},
+                        {.first = 8, .second = 4, .dealer = 1},
+                        {.first = 44, .second = 40, .dealer = 1},
+                        {.first = 40, .second = 44, .dealer = 0}};
+  SceneKoikoi& s = Make();
+  for (const Case& c : cases) {
+    int dealer = -1;
+    s.ShowOyakimePanel(CFuda(c.first), CFuda(c.second), &dealer);
+    EXPECT_EQ(dealer, c.dealer) << c.first << " against " << c.second;
+    EXPECT_EQ(s.GamePanel(), nullptr) << "no panel to wait for";
+  }
+}
+
+TEST_F(SceneKoikoiTest, TheKoikoiPanelsAnswerReachesTheGameWhenThePanelCloses) {
+  SceneKoikoi& s = Make();
+  koikoi_view_test::ScriptedPlayer player(s);
+  struct Case {
+    bool callKoikoi;
+    int decision;
+  };
+  for (const Case c : {Case{.callKoikoi = true, .decision = 0}, Case{.callKoikoi = false, .decision = 1}}) {
+    int word = -1;
+    s.ShowKoikoiPanel(YakuWindowLayout{}, &word, 5, 0, true);
+    ASSERT_NE(s.GamePanel(), nullptr);
+    player.callKoikoi = c.callKoikoi;
+    ASSERT_TRUE(player.Answer());
+    EXPECT_EQ(word, -1) << "written when the scene closes the panel";
+    EXPECT_TRUE(s.Exec());
+    EXPECT_EQ(s.GamePanel(), nullptr);
+    EXPECT_EQ(word, c.decision);
+    EXPECT_EQ(s.PendingClicks(), 0);
+  }
+}
+
+// --- the end of a match ---------------------------------------------------------
+
+TEST_F(SceneKoikoiTest, TheStoryThatStartedTheMatchComesBackEvenWithANextScenePending) {
+  SceneKoikoi& s = Make();
+  Scene* story = new StandInScene();
+  Scene* pending = new StandInScene();
+  returnScene = story;
+  nextScene = pending;
+  s.Game().state = KOIKOI_FINISH_THISGAME;
+  s.Game().winner = 2;
+  EXPECT_FALSE(s.Exec());
+  EXPECT_EQ(suspendedScene, story);
+  EXPECT_EQ(returnScene, nullptr);
+  EXPECT_EQ(nextScene, pending);
+  std::string winner;
+  ASSERT_EQ(world.Story().Get("winner", winner), 0);
+  EXPECT_EQ(winner, "2");
+}
+
+TEST_F(SceneKoikoiTest, ATiedMatchTellsTheStoryThePlayerWon) {
+  SceneKoikoi& s = Make();
+  returnScene = new StandInScene();
+  KoikoiGame& game = s.Game();
+  game.state = KOIKOI_FINISH_ONEGAME;
+  game.month = game.monthsToPlay - 1;
+  game.total[0] = game.total[1] = 7;
+  game.winner = 2;
+  ASSERT_TRUE(RunToEnd(2000));
+  std::string winner;
+  ASSERT_EQ(world.Story().Get("winner", winner), 0);
+  EXPECT_EQ(winner, "0");
+}
+
+TEST_F(SceneKoikoiTest, WithoutAStoryANewOpponentSelectionFollowsOrElseTheTitleMenu) {
+  static Scene* made = nullptr;
+  made = nullptr;
+  makeMainMenuScene = [] { return made = new StandInScene(); };
+  {
+    SceneKoikoi& s = Make();
+    s.Game().state = KOIKOI_FINISH_THISGAME;
+    EXPECT_FALSE(s.Exec());
+    EXPECT_NE(nextScene, nullptr);
+    EXPECT_EQ(nextScene, made);
+    EXPECT_EQ(suspendedScene, nullptr);
+    ResetSceneDriver();
+  }
+  static Scene* selection = nullptr;
+  makeKoikoiSelectScene = [] { return selection = new StandInScene(); };
+  SceneKoikoi& s = Make();
+  s.Game().state = KOIKOI_FINISH_THISGAME;
+  EXPECT_FALSE(s.Exec());
+  EXPECT_EQ(nextScene, selection);
+  EXPECT_FALSE(world.Story().Exists("winner"));
+}
+
+// --- popup menu, settings overlay, music --------------------------------------------
+
+struct ItemLine {
+  std::string text;
+  UINT command;
+  bool separator;
+};
+
+std::vector<ItemLine> Lines(const platform::PopupMenu& menu) {
+  std::vector<ItemLine> lines;
+  for (const platform::PopupMenu::Item& item : menu.Items()) lines.push_back({item.text, item.command, item.separator});
+  return lines;
+}
+
+TEST_F(SceneKoikoiTest, ThePopupOffersTheReturnByOriginAndTheCardGameSettings) {
+  for (bool fromScript : {false, true}) {
+    SCOPED_TRACE(fromScript ? "story match" : "free match");
+    SceneKoikoi& s = Make();
+    s.SetFromScript(fromScript);
+    platform::PopupMenu menu, game;
+    s.BuildGameMenu(&menu, &game);
+    const std::vector<ItemLine> gameItems = Lines(game);
+    ASSERT_EQ(gameItems.size(), 1u);
+    if (fromScript) {
+      EXPECT_EQ(gameItems[0].text, "トップメニューに戻る (&M)");
+      EXPECT_EQ(gameItems[0].command, 0x8008u);
+    } else {
+      EXPECT_EQ(gameItems[0].text, "キャラクター選択に戻る (&M)");
+      EXPECT_EQ(gameItems[0].command, 0x8015u);
+    }
+    const std::vector<ItemLine> items = Lines(menu);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].text, "花札のシステム設定 (&C)");
+    EXPECT_EQ(items[0].command, 0x800Du);
+    EXPECT_TRUE(items[1].separator);
+  }
+}
+
+TEST_F(SceneKoikoiTest, AStorysMarkerMakesAStoryMatchFromTheStart) {
+  world.Story().Set("exitFromKoikoi", "1");
+  SceneKoikoi& s = Make();
+  EXPECT_TRUE(s.FromScript());
+  EXPECT_TRUE(s.Options().FromScript());
+  world.Story().Remove("exitFromKoikoi");
+  EXPECT_FALSE(Make().FromScript());
+}
+
+TEST_F(SceneKoikoiTest, TheSettingsStopTheMusicAndTheirCloseStartsItAgain) {
+  world.WriteMusic();
+  makeKoikoiConfigMenu = MakeStandInOverlay;
+  SceneKoikoi& s = Make(2);
+  s.SetFromScript(true);
+  const int first = s.MusicSlot();
+  ASSERT_GE(first, 0);
+  ASSERT_NE(vorbisPlayerManager->GetPlayer(first), nullptr);
+  const uint64_t firstSerial = vorbisPlayerManager->GetSerial(first);
+
+  s.OnPopupMenuSelected(std::string("config"));
+  EXPECT_EQ(s.MusicSlot(), -1);
+  EXPECT_EQ(overlayRequest.calls, 1);
+  EXPECT_FALSE(overlayRequest.rulesEditable);
+  EXPECT_TRUE(overlayRequest.storyMatch);
+  ASSERT_NE(systemMenu, nullptr);
+
+  // The game holds while the overlay is open.
+  const int state = s.Game().state;
+  for (int i = 0; i < 20; ++i) {
+    EXPECT_TRUE(s.Exec());
+    world.Advance(50);
+  }
+  EXPECT_EQ(s.Game().state, state);
+
+  // A second request while it is open makes no second overlay.
+  s.OnPopupMenuSelected(std::string("config"));
+  EXPECT_EQ(overlayRequest.calls, 1);
+
+  SetClock(koikoiIdleClock, 5000);
+  static_cast<StandInOverlay*>(systemMenu)->finished = true;
+  delete systemMenu;
+  systemMenu = nullptr;
+  s.OnSystemMenuClosed();
+  EXPECT_EQ(s.IdleClock(), 0u);
+  ASSERT_GE(s.MusicSlot(), 0);
+  VorbisStream* again = vorbisPlayerManager->GetPlayer(s.MusicSlot());
+  ASSERT_NE(again, nullptr);
+  EXPECT_NE(vorbisPlayerManager->GetSerial(s.MusicSlot()), firstSerial) << "a new player, from the beginning";
+}
+
+TEST_F(SceneKoikoiTest, OtherKeywordsOpenNothingAndKeepTheMusic) {
+  world.WriteMusic();
+  makeKoikoiConfigMenu = MakeStandInOverlay;
+  SceneKoikoi& s = Make(10);
+  const int slot = s.MusicSlot();
+  s.OnPopupMenuSelected(std::string("auto"));
+  EXPECT_EQ(overlayRequest.calls, 0);
+  EXPECT_EQ(s.MusicSlot(), slot);
+}
+
+TEST_F(SceneKoikoiTest, MutedMusicPlaysNothing) {
+  world.WriteMusic();
+  world.Settings().muteBGM = true;
+  EXPECT_EQ(Make(1).MusicSlot(), -1);
+}
+
+// --- opponents and their music -------------------------------------------------
+
+TEST_F(SceneKoikoiTest, EachOpponentHasItsMusicAndNoNumberOutsideTheTableHasAny) {
+  const char* music[] = {"", "hana001.ogg", "hana002.ogg", "hana001.ogg", "hana001.ogg",
+                         "hana002.ogg", "hana002.ogg", "hana002.ogg", "hana002.ogg", "hana001.ogg",
+                         "hana003.ogg", "hana004.ogg:hana004l.ogg", ""};
+  for (int opponent = 0; opponent <= 12; ++opponent) EXPECT_EQ(SceneKoikoi::MusicOf(opponent), music[opponent]);
+  EXPECT_EQ(SceneKoikoi::MusicOf(-1), "");
+  EXPECT_EQ(SceneKoikoi::MusicOf(1000), "");
+}
+
+TEST_F(SceneKoikoiTest, OpponentZeroPlaysWithoutMusic) {
+  world.WriteMusic();
+  SceneKoikoi& s = Make(0);
+  EXPECT_EQ(s.Opponent(), 0);
+  EXPECT_EQ(s.MusicSlot(), -1);
+  EXPECT_EQ(koikoiLevels[1], 0);
+}
+
+TEST_F(SceneKoikoiTest, SettingTheOpponentSetsTheComputersLevelAndItsMusic) {
+  world.WriteMusic();
+  SceneKoikoi& s = Make(-1);
+  EXPECT_EQ(s.MusicSlot(), -1);
+  s.SetOpponent(11);
+  EXPECT_EQ(koikoiLevels[1], 11);
+  EXPECT_GE(s.MusicSlot(), 0);
+}
+
+// --- sounds ----------------------------------------------------------------------
+
+TEST_F(SceneKoikoiTest, OnlyTheFiveClipsPlayAndIdsOutsideTheTableAreIgnored) {
+  for (const char* clip : {"A1_06121.WAV", "B9_07096.WAV", "B9_10155.WAV", "B9_15262.WAV", "B9_15264.WAV"})
+    world.WriteClip(clip, 500);
+  SceneKoikoi& s = Make();
+  for (int id = -2; id <= 12; ++id) {
+    SCOPED_TRACE(id);
+    s.PlaySound(id, false);
+    const bool hasClip = id == 2 || id == 5 || id == 6 || id == 7 || id == 8;
+    EXPECT_EQ(s.IsSoundPlaying(id), hasClip);
+    s.StopSound(id);
+    EXPECT_FALSE(s.IsSoundPlaying(id));
+  }
+  world.Settings().muteSE = true;
+  s.PlaySound(2, false);
+  EXPECT_FALSE(s.IsSoundPlaying(2));
+}
+
+// --- whole matches -------------------------------------------------------------------
+
+TEST_F(SceneKoikoiTest, AMatchWithoutPicturesOrSoundsPlaysToItsEnd) {
+  Make(3);
+  returnScene = new StandInScene();
+  ASSERT_TRUE(RunToEnd(200000));
+  EXPECT_TRUE(world.Story().Exists("winner"));
+}
+
+TEST_F(SceneKoikoiTest, AnUnknownOpponentPlaysAMatchToItsEnd) {
+  Make(0);
+  returnScene = new StandInScene();
+  ASSERT_TRUE(RunToEnd(200000));
+}
+
+struct EditedSettings {
+  int kaisen;
+  int gameSpeed;
+  int tukiHana;
+  int months;
+};
+
+TEST_F(SceneKoikoiTest, HandEditedSettingsNeverStallAMatch) {
+  const EditedSettings cases[] = {
+      {.kaisen = 0, .gameSpeed = 5, .tukiHana = 7, .months = 6},
+      {.kaisen = -3, .gameSpeed = -1, .tukiHana = -4, .months = 6},
+      {.kaisen = 99, .gameSpeed = 3, .tukiHana = 2, .months = 12},
+  };
+  for (const EditedSettings& c : cases) {
+    SCOPED_TRACE(testing::Message() << "kkKaisen " << c.kaisen << " kkGameSpeed " << c.gameSpeed << " kkiTukiHana "
+                                    << c.tukiHana);
+    world.Settings().kkKaisen = c.kaisen;
+    world.Settings().kkGameSpeed = c.gameSpeed;
+    world.Settings().kkiTukiHana = c.tukiHana;
+    Make(4);
+    EXPECT_EQ(scene->Game().monthsToPlay, c.months);
+    returnScene = new StandInScene();
+      ASSERT_TRUE(RunToEnd(200000));
+    ResetSceneDriver();
+  }
+}
+
+TEST_F(SceneKoikoiTest, ShutdownTwiceDoesNothingMoreAndLeavesNoRunningScene) {
+  world.WriteMusic();
+  SceneKoikoi& s = Make(1);
+  EXPECT_EQ(SceneKoikoi::Running(), &s);
+  EXPECT_TRUE(s.Shutdown());
+  EXPECT_EQ(SceneKoikoi::Running(), nullptr);
+  EXPECT_EQ(s.MusicSlot(), -1);
+  EXPECT_TRUE(s.Shutdown());
+  EXPECT_FALSE(s.Exec());
+}
+
+}  // namespace

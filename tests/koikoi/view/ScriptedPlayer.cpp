@@ -1,0 +1,66 @@
+#include "tests/koikoi/view/ScriptedPlayer.h"
+
+#include "koikoi/view/PanelKoikoi.h"
+#include "koikoi/view/PanelTeyaku.h"
+#include "koikoi/view/PanelTokutenhyou.h"
+
+namespace koikoi_view_test {
+
+namespace {
+
+// The panels' buttons, in panel coordinates.
+const XRect kKoikoiButton(95, 348, 50, 23);
+const XRect kStopButton(257, 348, 50, 23);
+const XRect kConfirmButton(175, 348, 50, 23);
+const XRect kTeyakuOk(87, 125, 50, 23);
+const XRect kScoreSheetOk(143, 457, 50, 23);
+
+}  // namespace
+
+void ScriptedPlayer::Click(int x, int y) {
+  scene_.OnMouseAction(x, y, 0, true);
+  scene_.OnMouseAction(x, y, 1, false);
+  scene_.OnMouseAction(x, y, 0, false);
+}
+
+POINT ScriptedPlayer::PanelPoint(GUIPanel& panel, const XRect& hit) {
+  const POINT at = panel.GetLayer().position;
+  return {at.x + hit.left + (hit.right - hit.left) / 2, at.y + hit.top + (hit.bottom - hit.top) / 2};
+}
+
+bool ScriptedPlayer::AnswerPanel(GUIPanel& panel) {
+  const XRect* hit = nullptr;
+  if (auto* koikoi = dynamic_cast<PanelKoikoi*>(&panel)) {
+    if (koikoi->FindButton("N") != nullptr) {
+      hit = &kConfirmButton;
+    } else {
+      hit = callKoikoi ? &kKoikoiButton : &kStopButton;
+    }
+  } else if (dynamic_cast<PanelTeyaku*>(&panel) != nullptr) {
+    hit = &kTeyakuOk;
+  } else if (dynamic_cast<PanelTokutenhyou*>(&panel) != nullptr) {
+    hit = &kScoreSheetOk;
+  }
+  if (hit == nullptr) return false;
+  const POINT at = PanelPoint(panel, *hit);
+  Click(at.x, at.y);
+  ++panelsAnswered;
+  return true;
+}
+
+bool ScriptedPlayer::Answer() {
+  if (scene_.ZoomPanel() != nullptr) return false;
+  if (GUIPanel* panel = scene_.GamePanel()) return !panel->IsFinished() && AnswerPanel(*panel);
+  KoikoiCardButtons* buttons = scene_.CardButtons();
+  if (buttons == nullptr || scene_.Movers() == nullptr || scene_.Movers()->InFlight() > 0) return false;
+  for (int i = 0; i < KoikoiCardButtons::kCount; ++i) {
+    if (!buttons->IsEnabled(i)) continue;
+    const XRect hit = buttons->HitRect(i);
+    Click(hit.left + (hit.right - hit.left) / 2, hit.top + (hit.bottom - hit.top) / 2);
+    ++cardsPlayed;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace koikoi_view_test
