@@ -192,9 +192,24 @@ AVX2_FN inline void Avx2NonTransparentRow(uint32_t* dst, const uint32_t* src, in
   _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + i), shown, s);
 }
 
+// Short rows of a large picture each start on lines the hardware has not
+// fetched yet: the row kPrefetchRows ahead is asked for while this one is blended.
+constexpr int kPrefetchRows = 2;
+constexpr int kPrefetchWidest = 256;
+inline void PrefetchRow(const uint32_t* row, int width) {
+  for (int i = 0; i < width; i += 16) _mm_prefetch(reinterpret_cast<const char*>(row + i), _MM_HINT_T0);
+  _mm_prefetch(reinterpret_cast<const char*>(row + width - 1), _MM_HINT_T0);
+}
+
 AVX2_FN void Avx2AlphaRect(uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* src, ptrdiff_t srcPitch, int width,
                            int height) {
-  for (int y = 0; y < height; ++y, dst += dstPitch, src += srcPitch) Avx2BlendRow(dst, src, width, Avx2AlphaWeights{});
+  const bool prefetch = width <= kPrefetchWidest && height > kPrefetchRows;
+  if (prefetch)
+    for (int y = 0; y < kPrefetchRows; ++y) PrefetchRow(src + y * srcPitch, width);
+  for (int y = 0; y < height; ++y, dst += dstPitch, src += srcPitch) {
+    if (prefetch && y + kPrefetchRows < height) PrefetchRow(src + kPrefetchRows * srcPitch, width);
+    Avx2BlendRow(dst, src, width, Avx2AlphaWeights{});
+  }
   _mm256_zeroupper();
 }
 
