@@ -1,7 +1,7 @@
 // Composing a typical story frame (opaque background, three alpha-blended
-// characters, an alpha-blended message window) by the display list and by
-// pixman's OVER; the blend kernels alone; presenting a typing-sized change
-// against the whole frame.
+// characters, an alpha-blended message window) by the display list, by
+// pixman's OVER and against one memcpy of the frame; the blend kernels alone;
+// presenting a typing-sized change against the whole frame.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -107,6 +107,18 @@ void BM_ComposeStoryFrame_PixmanOver(benchmark::State& state) {
   for (pixman_image_t* i : {bg, ch[0], ch[1], ch[2], win, frame}) pixman_image_unref(i);
 }
 BENCHMARK(BM_ComposeStoryFrame_PixmanOver)->Unit(benchmark::kMicrosecond);
+
+// The floor of any compose: the frame's bytes copied once from the background.
+void BM_ComposeStoryFrame_FrameMemcpy(benchmark::State& state) {
+  Scene scene;
+  for (auto _ : state) {
+    std::memcpy(scene.frame.Bits(), scene.background.Bits(), scene.frame.Size());
+    benchmark::DoNotOptimize(scene.frame.Bits());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * scene.frame.Size());
+}
+BENCHMARK(BM_ComposeStoryFrame_FrameMemcpy)->Unit(benchmark::kMicrosecond);
 
 // One 800x600 alpha blend by each kernel kind (0 scalar, 1 SSE2, 2 AVX2; 3 = opacity 128 with the best).
 void BM_BlendKernel(benchmark::State& state) {

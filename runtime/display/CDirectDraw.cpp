@@ -154,11 +154,11 @@ int32_t CDirectDraw::ConvertRect(const CImage* image, int32_t x, int32_t y, RECT
   // Columns and rows are both kept inside the back buffer.
   const int32_t dx = x + offset_.x, dy = y + offset_.y;
   const int32_t cols = std::min(r.right - r.left, back_.Width() - dx);
-  for (int32_t i = 0; i < r.bottom - r.top && cols > 0; ++i) {
-    if (dy + i >= back_.Height() || r.top + i >= h) break;
-    const auto* in = reinterpret_cast<const uint32_t*>(image->GetPixelAddress(r.left, r.top + i));
-    ConvertRow(formatCode_, in, back_.GetPixelAddress(dx, dy + i), cols);
-  }
+  const int32_t rows = std::min({r.bottom - r.top, back_.Height() - dy, h - r.top});
+  if (cols <= 0 || rows <= 0) return 0;
+  const auto* in = reinterpret_cast<const uint32_t*>(image->GetPixelAddress(r.left, r.top));
+  uint8_t* out = back_.GetPixelAddress(dx, dy);
+  for (int32_t i = 0; i < rows; ++i, in += w, out += back_.Pitch()) ConvertRow(formatCode_, in, out, cols);
   return 0;
 }
 

@@ -132,17 +132,22 @@ bool LayerList::Compose(CImage* target, bool includeSpecial) {
     r.left &= ~1;
     r.right = (r.right + 1) & ~1;
   }
+  // The layers drawn and their screen areas, worked out once for every rectangle.
+  drawn_.clear();
+  for (const Layer* layer : layers_) {
+    if (!layer->IsDrawn() || (!includeSpecial && IsSpecial(layer->priority))) continue;
+    const RECT l = layer->Area();
+    if (l.left < l.right && l.top < l.bottom) drawn_.push_back(DrawnLayer{layer, l});
+  }
   bool drew = false;
   for (int i = 0; i < dirty_->Count(); ++i) {
     if (!dirty_->IsValid(i)) continue;
     const RECT d = dirty_->Rect(i);
-    for (const Layer* layer : layers_) {
-      if (!layer->IsDrawn() || (!includeSpecial && IsSpecial(layer->priority))) continue;
-      const RECT l = layer->Area();
-      if (l.left >= l.right || l.top >= l.bottom) continue;
+    for (const DrawnLayer& drawn : drawn_) {
+      const RECT& l = drawn.area;
       if (l.left >= d.right || d.left >= l.right || l.top >= d.bottom || d.top >= l.bottom) continue;
       drew = true;
-      RECT src = layer->sourceRect;
+      RECT src = drawn.layer->sourceRect;
       int32_t x = l.left, y = l.top;
       if (l.left < d.left) {
         src.left += d.left - l.left;
@@ -154,9 +159,10 @@ bool LayerList::Compose(CImage* target, bool includeSpecial) {
         y = d.top;
       }
       if (l.bottom > d.bottom) src.bottom -= l.bottom - d.bottom;
-      if (src.left < src.right && src.top < src.bottom) DrawLayer(*layer, target, src, x, y);
+      if (src.left < src.right && src.top < src.bottom) DrawLayer(*drawn.layer, target, src, x, y);
     }
   }
+  drawn_.clear();
   return drew;
 }
 

@@ -1,5 +1,10 @@
 // The display list: every registered layer, sorted by ascending priority, and
-// the dirty rectangles the presenter composes from them.
+// the dirty rectangles the presenter composes from them. Layers and the dirty
+// list are views: their owners keep them alive while they are registered.
+// Compose widens each rectangle to even columns, then draws the rectangles one
+// after another, each from the lowest layer up; the layers' areas are taken
+// once per call, and every pixel is read from the pictures as they are then
+// (nothing about a picture's contents is kept between calls). Main thread only.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -52,9 +57,16 @@ class LayerList {
   void Sort();
   static bool IsSpecial(int32_t priority) { return priority == kFacePriority || priority == kUpperFacePriority; }
 
+  struct DrawnLayer {
+    const Layer* layer;
+    RECT area;
+  };
+
   bool changed_ = false;
   DirtyRectList* dirty_ = nullptr;
   std::vector<Layer*> layers_;
+  // Scratch of one Compose: the layers it draws; kept to reuse its storage.
+  std::vector<DrawnLayer> drawn_;
 };
 
 // The one display list of the program; null until the program objects exist.

@@ -1,5 +1,6 @@
 #include "runtime/image/BlendKernels.h"
 
+#include <cstddef>
 #include <cstring>
 
 #if defined(__x86_64__) || (defined(__i386__) && defined(__SSE2__))
@@ -139,35 +140,42 @@ struct Avx2OpacityWeights {
   }
 };
 
-// Blends eight pixels a step; returns how many were done.
+// The first n of eight 32-bit lanes, n 0..8.
+AVX2_FN inline __m256i LeadingLanes(int n) {
+  return _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+}
+
 template <class Weights>
-AVX2_FN int Avx2Rows(uint32_t* dst, const uint32_t* src, int count, const Weights& weights) {
+AVX2_FN inline __m256i Avx2Blend8(__m256i s, __m256i d, const Weights& weights) {
   const __m256i zero = _mm256_setzero_si256();
+  const __m256i sl = _mm256_unpacklo_epi8(s, zero), sh = _mm256_unpackhi_epi8(s, zero);
+  const __m256i dl = _mm256_unpacklo_epi8(d, zero), dh = _mm256_unpackhi_epi8(d, zero);
+  return _mm256_packus_epi16(Blend16x(sl, dl, weights(sl)), Blend16x(sh, dh, weights(sh)));
+}
+
+// One row, eight pixels a step; the last 1..7 through masked loads and
+// stores, so that the row never leaves the 256-bit instructions (mixing them
+// with the legacy SSE encoding stalls at every switch).
+template <class Weights>
+AVX2_FN inline void Avx2BlendRow(uint32_t* dst, const uint32_t* src, int count, const Weights& weights) {
+  const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
   int i = 0;
   for (; i + 8 <= count; i += 8) {
     const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
-    if (Weights::kSkipClear && _mm256_testz_si256(s, _mm256_set1_epi32(static_cast<int>(0xFF000000u)))) continue;
+    if (Weights::kSkipClear && _mm256_testz_si256(s, alpha)) continue;
     const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
-    const __m256i sl = _mm256_unpacklo_epi8(s, zero), sh = _mm256_unpackhi_epi8(s, zero);
-    const __m256i dl = _mm256_unpacklo_epi8(d, zero), dh = _mm256_unpackhi_epi8(d, zero);
-    const __m256i rl = Blend16x(sl, dl, weights(sl));
-    const __m256i rh = Blend16x(sh, dh, weights(sh));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_packus_epi16(rl, rh));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), Avx2Blend8(s, d, weights));
   }
-  return i;
+  if (i == count) return;
+  const __m256i lanes = LeadingLanes(count - i);
+  // Lanes masked off load as 0 and are never stored.
+  const __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(src + i), lanes);
+  if (Weights::kSkipClear && _mm256_testz_si256(s, alpha)) return;
+  const __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(dst + i), lanes);
+  _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + i), lanes, Avx2Blend8(s, d, weights));
 }
 
-AVX2_FN void Avx2Alpha(uint32_t* dst, const uint32_t* src, int count) {
-  const int i = Avx2Rows(dst, src, count, Avx2AlphaWeights{});
-  Sse2Alpha(dst + i, src + i, count - i);
-}
-
-AVX2_FN void Avx2Opacity(uint32_t* dst, const uint32_t* src, int count, int opacity) {
-  const int i = Avx2Rows(dst, src, count, Avx2OpacityWeights{opacity});
-  Sse2Opacity(dst + i, src + i, count - i, opacity);
-}
-
-AVX2_FN void Avx2NonTransparent(uint32_t* dst, const uint32_t* src, int count) {
+AVX2_FN inline void Avx2NonTransparentRow(uint32_t* dst, const uint32_t* src, int count) {
   const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
   const __m256i zero = _mm256_setzero_si256();
   int i = 0;
@@ -177,7 +185,45 @@ AVX2_FN void Avx2NonTransparent(uint32_t* dst, const uint32_t* src, int count) {
     const __m256i clear = _mm256_cmpeq_epi32(_mm256_and_si256(s, alphaMask), zero);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_blendv_epi8(s, d, clear));
   }
-  Sse2NonTransparent(dst + i, src + i, count - i);
+  if (i == count) return;
+  const __m256i lanes = LeadingLanes(count - i);
+  const __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(src + i), lanes);
+  const __m256i shown = _mm256_andnot_si256(_mm256_cmpeq_epi32(_mm256_and_si256(s, alphaMask), zero), lanes);
+  _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + i), shown, s);
+}
+
+// Short rows of a large picture each start on lines the hardware has not
+// fetched yet: the row kPrefetchRows ahead is asked for while this one is blended.
+constexpr int kPrefetchRows = 2;
+constexpr int kPrefetchWidest = 256;
+inline void PrefetchRow(const uint32_t* row, int width) {
+  for (int i = 0; i < width; i += 16) _mm_prefetch(reinterpret_cast<const char*>(row + i), _MM_HINT_T0);
+  _mm_prefetch(reinterpret_cast<const char*>(row + width - 1), _MM_HINT_T0);
+}
+
+AVX2_FN void Avx2AlphaRect(uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* src, ptrdiff_t srcPitch, int width,
+                           int height) {
+  const bool prefetch = width <= kPrefetchWidest && height > kPrefetchRows;
+  if (prefetch)
+    for (int y = 0; y < kPrefetchRows; ++y) PrefetchRow(src + y * srcPitch, width);
+  for (int y = 0; y < height; ++y, dst += dstPitch, src += srcPitch) {
+    if (prefetch && y + kPrefetchRows < height) PrefetchRow(src + kPrefetchRows * srcPitch, width);
+    Avx2BlendRow(dst, src, width, Avx2AlphaWeights{});
+  }
+  _mm256_zeroupper();
+}
+
+AVX2_FN void Avx2OpacityRect(uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* src, ptrdiff_t srcPitch, int width,
+                             int height, int opacity) {
+  const Avx2OpacityWeights weights{opacity};
+  for (int y = 0; y < height; ++y, dst += dstPitch, src += srcPitch) Avx2BlendRow(dst, src, width, weights);
+  _mm256_zeroupper();
+}
+
+AVX2_FN void Avx2NonTransparentRect(uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* src, ptrdiff_t srcPitch,
+                                    int width, int height) {
+  for (int y = 0; y < height; ++y, dst += dstPitch, src += srcPitch) Avx2NonTransparentRow(dst, src, width);
+  _mm256_zeroupper();
 }
 #endif
 
@@ -205,28 +251,67 @@ Kind Best() {
   return best;
 }
 
-void AlphaBlendRow(Kind kind, uint32_t* dst, const uint32_t* src, int count) {
+void AlphaBlendRect(Kind kind, uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* src, ptrdiff_t srcPitch, int width,
+                    int height) {
+  if (width < 1 || height < 1) return;
 #ifdef QUILLMO_X86
-  if (kind == Kind::Avx2) return Avx2Alpha(dst, src, count);
-  if (kind == Kind::Sse2) return Sse2Alpha(dst, src, count);
+  if (kind == Kind::Avx2) return Avx2AlphaRect(dst, dstPitch, src, srcPitch, width, height);
 #endif
-  ScalarAlpha(dst, src, count);
+  for (int y = 0; y < height; ++y, dst += dstPitch, src += srcPitch) {
+#ifdef QUILLMO_X86
+    if (kind == Kind::Sse2) {
+      Sse2Alpha(dst, src, width);
+      continue;
+    }
+#endif
+    ScalarAlpha(dst, src, width);
+  }
+}
+
+void AlphaBlendOpacityRect(Kind kind, uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* src, ptrdiff_t srcPitch,
+                           int width, int height, int opacity) {
+  if (width < 1 || height < 1) return;
+#ifdef QUILLMO_X86
+  if (kind == Kind::Avx2) return Avx2OpacityRect(dst, dstPitch, src, srcPitch, width, height, opacity);
+#endif
+  for (int y = 0; y < height; ++y, dst += dstPitch, src += srcPitch) {
+#ifdef QUILLMO_X86
+    if (kind == Kind::Sse2) {
+      Sse2Opacity(dst, src, width, opacity);
+      continue;
+    }
+#endif
+    ScalarOpacity(dst, src, width, opacity);
+  }
+}
+
+void CopyNonTransparentRect(Kind kind, uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* src, ptrdiff_t srcPitch,
+                            int width, int height) {
+  if (width < 1 || height < 1) return;
+#ifdef QUILLMO_X86
+  if (kind == Kind::Avx2) return Avx2NonTransparentRect(dst, dstPitch, src, srcPitch, width, height);
+#endif
+  for (int y = 0; y < height; ++y, dst += dstPitch, src += srcPitch) {
+#ifdef QUILLMO_X86
+    if (kind == Kind::Sse2) {
+      Sse2NonTransparent(dst, src, width);
+      continue;
+    }
+#endif
+    ScalarNonTransparent(dst, src, width);
+  }
+}
+
+void AlphaBlendRow(Kind kind, uint32_t* dst, const uint32_t* src, int count) {
+  AlphaBlendRect(kind, dst, 0, src, 0, count, 1);
 }
 
 void AlphaBlendOpacityRow(Kind kind, uint32_t* dst, const uint32_t* src, int count, int opacity) {
-#ifdef QUILLMO_X86
-  if (kind == Kind::Avx2) return Avx2Opacity(dst, src, count, opacity);
-  if (kind == Kind::Sse2) return Sse2Opacity(dst, src, count, opacity);
-#endif
-  ScalarOpacity(dst, src, count, opacity);
+  AlphaBlendOpacityRect(kind, dst, 0, src, 0, count, 1, opacity);
 }
 
 void CopyNonTransparentRow(Kind kind, uint32_t* dst, const uint32_t* src, int count) {
-#ifdef QUILLMO_X86
-  if (kind == Kind::Avx2) return Avx2NonTransparent(dst, src, count);
-  if (kind == Kind::Sse2) return Sse2NonTransparent(dst, src, count);
-#endif
-  ScalarNonTransparent(dst, src, count);
+  CopyNonTransparentRect(kind, dst, 0, src, 0, count, 1);
 }
 
 }  // namespace blend_kernels

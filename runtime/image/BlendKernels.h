@@ -1,6 +1,11 @@
-// Row kernels of the image blends. Each has a plain scalar form, which defines
-// the result, and packed SSE2 and AVX2 forms that give exactly the same bytes.
+// Row and rectangle kernels of the image blends. Each has a plain scalar form,
+// which defines the result, and packed SSE2 and AVX2 forms that give exactly
+// the same bytes. A rectangle is height rows of width pixels, each row pitch
+// pixels (not bytes) after the one before; its rows are worked inside the
+// kernel, so a rectangle of short rows pays the dispatch once. Pure functions
+// of their arguments: any thread.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 namespace blend_kernels {
@@ -19,6 +24,14 @@ void AlphaBlendRow(Kind kind, uint32_t* dst, const uint32_t* src, int count);
 void AlphaBlendOpacityRow(Kind kind, uint32_t* dst, const uint32_t* src, int count, int opacity);
 // Copies every source pixel whose alpha is not 0.
 void CopyNonTransparentRow(Kind kind, uint32_t* dst, const uint32_t* src, int count);
+
+// The same three over a rectangle; nothing happens when width or height is below 1.
+void AlphaBlendRect(Kind kind, uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* src, ptrdiff_t srcPitch, int width,
+                    int height);
+void AlphaBlendOpacityRect(Kind kind, uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* src, ptrdiff_t srcPitch,
+                           int width, int height, int opacity);
+void CopyNonTransparentRect(Kind kind, uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* src, ptrdiff_t srcPitch,
+                            int width, int height);
 
 inline void AlphaBlendRow(uint32_t* dst, const uint32_t* src, int count) {
   AlphaBlendRow(Best(), dst, src, count);

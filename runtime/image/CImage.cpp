@@ -26,18 +26,19 @@ bool ClipToImage(const RECT* rect, int32_t width, int32_t height, RECT& out) {
   return out.left < out.right && out.top < out.bottom;
 }
 
-// Calls rows(dst, src, count) for every row a 32-bit source part meets a 32-bit destination.
-template <typename Rows>
-void ForBlendRows(CImage* dest, const CImage* source, const RECT* sourceRect, const POINT* point, Rows rows) {
+// Calls rect(dst, dstPitch, src, srcPitch, width, height) once with the part of
+// a 32-bit source that meets a 32-bit destination; pitches are in pixels.
+template <typename Rect>
+void ForBlendRect(CImage* dest, const CImage* source, const RECT* sourceRect, const POINT* point, Rect rect) {
   if (!source || !dest->IsValid() || !source->IsValid() || dest->BitsPerPixel() != 32 ||
       source->BitsPerPixel() != 32)
     return;
   RECT s = sourceRect ? *sourceRect : RECT{0, 0, source->Width(), source->Height()};
   POINT at = point ? *point : POINT{};
   if (!CImage::ClipPlacement(s, at, source->Width(), source->Height(), dest->Width(), dest->Height())) return;
-  for (int32_t i = 0; i < s.bottom - s.top; ++i)
-    rows(reinterpret_cast<uint32_t*>(dest->GetPixelAddress(at.x, at.y + i)),
-         reinterpret_cast<const uint32_t*>(source->GetPixelAddress(s.left, s.top + i)), s.right - s.left);
+  rect(reinterpret_cast<uint32_t*>(dest->GetPixelAddress(at.x, at.y)), ptrdiff_t(dest->Width()),
+       reinterpret_cast<const uint32_t*>(source->GetPixelAddress(s.left, s.top)), ptrdiff_t(source->Width()),
+       s.right - s.left, s.bottom - s.top);
 }
 
 }  // namespace
@@ -196,29 +197,33 @@ bool CImage::Blt(const CImage* source, const RECT* sourceRect, int32_t x, int32_
   const int32_t h = std::min(s.bottom - s.top, height_ - y);
   if (w <= 0 || h <= 0) return true;
   const size_t rowBytes = size_t(w) * bytesPerPixel_;
-  for (int32_t i = 0; i < h; ++i)
-    std::memmove(GetPixelAddress(x, y + i), source->GetPixelAddress(s.left, s.top + i), rowBytes);
+  uint8_t* to = GetPixelAddress(x, y);
+  const uint8_t* from = source->GetPixelAddress(s.left, s.top);
+  for (int32_t i = 0; i < h; ++i, to += pitch_, from += source->pitch_) std::memmove(to, from, rowBytes);
   return true;
 }
 
 void CImage::AlphaBlt(const CImage* source, const RECT* sourceRect, const POINT* dest) {
-  ForBlendRows(this, source, sourceRect, dest, [](uint32_t* d, const uint32_t* s, int32_t n) {
-    blend_kernels::AlphaBlendRow(d, s, n);
-  });
+  ForBlendRect(this, source, sourceRect, dest,
+               [](uint32_t* d, ptrdiff_t dp, const uint32_t* s, ptrdiff_t sp, int32_t w, int32_t h) {
+                 blend_kernels::AlphaBlendRect(blend_kernels::Best(), d, dp, s, sp, w, h);
+               });
 }
 
 void CImage::AlphaBltOpacity(const CImage* source, const RECT* sourceRect, const POINT* dest, int opacity) {
   if (opacity >= 255) return AlphaBlt(source, sourceRect, dest);
   if (opacity < 1) return;
-  ForBlendRows(this, source, sourceRect, dest, [opacity](uint32_t* d, const uint32_t* s, int32_t n) {
-    blend_kernels::AlphaBlendOpacityRow(d, s, n, opacity);
-  });
+  ForBlendRect(this, source, sourceRect, dest,
+               [opacity](uint32_t* d, ptrdiff_t dp, const uint32_t* s, ptrdiff_t sp, int32_t w, int32_t h) {
+                 blend_kernels::AlphaBlendOpacityRect(blend_kernels::Best(), d, dp, s, sp, w, h, opacity);
+               });
 }
 
 void CImage::BltNonTransparent(const CImage* source, const RECT* sourceRect, const POINT* dest) {
-  ForBlendRows(this, source, sourceRect, dest, [](uint32_t* d, const uint32_t* s, int32_t n) {
-    blend_kernels::CopyNonTransparentRow(d, s, n);
-  });
+  ForBlendRect(this, source, sourceRect, dest,
+               [](uint32_t* d, ptrdiff_t dp, const uint32_t* s, ptrdiff_t sp, int32_t w, int32_t h) {
+                 blend_kernels::CopyNonTransparentRect(blend_kernels::Best(), d, dp, s, sp, w, h);
+               });
 }
 
 bool CImage::MaxBlt(const CImage* source, const RECT* sourceRect, int32_t x, int32_t y, int opacity) {

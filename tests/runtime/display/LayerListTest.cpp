@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -211,6 +212,65 @@ TEST(DisplayListLifetime, LayerOutlivingTheListDoesNotReachIt) {
   }
   EXPECT_EQ(layerList, nullptr);
   layer.reset();  // must not touch the destroyed list
+}
+
+// d + floor((s - d) * a / 256) in every byte, a the source's alpha.
+uint32_t Blended(uint32_t d, uint32_t s) {
+  const int a = int(s >> 24);
+  uint32_t out = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    const int sv = int(s >> shift & 0xFF), dv = int(d >> shift & 0xFF);
+    out |= uint32_t(dv + int(std::floor((sv - dv) * a / 256.0))) << shift;
+  }
+  return out;
+}
+
+// A full-screen layer that is clear almost everywhere, as the card table's
+// is: whatever is drawn into it later shows once its place is composed,
+// through a rectangle of its own or the whole screen, at any column of a row.
+TEST_F(DisplayList, PixelsDrawnIntoAClearScreenLayerShowWhenTheirPlaceIsComposed) {
+  CImage background(800, 600, 32), overlay(800, 600, 32), frame(800, 600, 32);
+  constexpr uint32_t kGround = 0xFF102030u, kInk = 0x80F0A050u;
+  background.FillRect(nullptr, RGB(0x10, 0x20, 0x30), 0xFF);
+  NewLayer(&background, 0, false);
+  Layer* top = NewLayer(&overlay, 10, true);
+  dirty.MarkFull();
+  list->Compose(&frame, true);
+  dirty.Reset();
+  ASSERT_EQ(frame.GetPixelRaw(400, 300), kGround);
+  struct Case {
+    RECT drawn;
+    bool wholeScreen;  // composed as one full-screen rectangle, else through its own
+  };
+  const Case cases[] = {
+      {{13, 5, 14, 6}, false},      // one pixel, inside an 8-pixel step
+      {{793, 40, 800, 41}, false},  // the last seven pixels of a row
+      {{0, 599, 1, 600}, false},    // the last row's first pixel
+      {{301, 19, 304, 22}, false},  // an odd width, widened to even columns
+      {{500, 19, 509, 22}, true},   // nine columns of three rows in the whole screen
+      {{7, 300, 8, 301}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.drawn.left << "," << c.drawn.top);
+    overlay.FillRect(&c.drawn, RGB(0xF0, 0xA0, 0x50), 0x80);
+    if (c.wholeScreen)
+      dirty.MarkFull();
+    else
+      list->Invalidate(top, &c.drawn);
+    list->Compose(&frame, true);
+    dirty.Reset();
+    for (int y = c.drawn.top - 1; y <= c.drawn.bottom; ++y)
+      for (int x = c.drawn.left - 1; x <= c.drawn.right; ++x) {
+        if (x < 0 || y < 0 || x >= 800 || y >= 600) continue;
+        const bool inside = x >= c.drawn.left && x < c.drawn.right && y >= c.drawn.top && y < c.drawn.bottom;
+        ASSERT_EQ(frame.GetPixelRaw(x, y), inside ? Blended(kGround, kInk) : kGround) << x << "," << y;
+      }
+    overlay.Clear();
+    list->Invalidate(top, &c.drawn);
+    list->Compose(&frame, true);
+    dirty.Reset();
+    ASSERT_EQ(frame.GetPixelRaw(c.drawn.left, c.drawn.top), kGround);
+  }
 }
 
 // Reference: every layer drawn over the whole screen, clipped the way the list clips.

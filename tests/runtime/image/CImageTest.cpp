@@ -280,6 +280,50 @@ TEST(BlendKernels, PackedFormsEqualScalarAtEveryOffsetAndLength) {
   }
 }
 
+// A rectangle is its rows, each blended as the scalar row kernel blends it;
+// the pixels beside and between the rows stay as they were.
+TEST(BlendKernels, RectanglesAreTheirRowsAndTouchNothingElse) {
+  constexpr int kPitch = 37, kRows = 9;
+  std::mt19937 rng(11);
+  std::vector<uint32_t> src(kPitch * kRows), base(kPitch * kRows);
+  for (auto& v : src) v = rng();
+  for (auto& v : base) v = rng();
+  for (size_t i = 0; i < src.size(); i += 3) src[i] &= 0x00FFFFFFu;
+  for (size_t i = 1; i < src.size(); i += 5) src[i] |= 0xFF000000u;
+  for (int i = 40; i < 120; ++i) src[i] &= 0x00FFFFFFu;  // whole clear rows and blocks
+  for (Kind kind : {Kind::Scalar, Kind::Sse2, Kind::Avx2}) {
+    if (!blend_kernels::Available(kind)) continue;
+    for (int x : {0, 1, 5}) {
+      for (int width : {0, 1, 2, 7, 8, 9, 16, 17, 31}) {
+        for (int height : {0, 1, 2, kRows - 1}) {
+          for (int op : {256, 128, 0}) {
+            std::vector<uint32_t> want(base), got(base);
+            const size_t at = size_t(x) + kPitch;
+            for (int y = 0; y < height; ++y) {
+              const size_t row = at + size_t(y) * kPitch;
+              if (op == 256)
+                blend_kernels::AlphaBlendRow(Kind::Scalar, want.data() + row, src.data() + row, width);
+              else if (op == 0)
+                blend_kernels::CopyNonTransparentRow(Kind::Scalar, want.data() + row, src.data() + row, width);
+              else
+                blend_kernels::AlphaBlendOpacityRow(Kind::Scalar, want.data() + row, src.data() + row, width, op);
+            }
+            if (op == 256)
+              blend_kernels::AlphaBlendRect(kind, got.data() + at, kPitch, src.data() + at, kPitch, width, height);
+            else if (op == 0)
+              blend_kernels::CopyNonTransparentRect(kind, got.data() + at, kPitch, src.data() + at, kPitch, width,
+                                                    height);
+            else
+              blend_kernels::AlphaBlendOpacityRect(kind, got.data() + at, kPitch, src.data() + at, kPitch, width,
+                                                   height, op);
+            ASSERT_EQ(want, got) << int(kind) << " x " << x << " " << width << "x" << height << " op " << op;
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(BlendKernels, ScalarMatchesTheFormulaExhaustivelyForOneChannel) {
   // Every source byte, destination byte and alpha through the blue channel.
   for (int a = 0; a < 256; a += 3)
