@@ -6,6 +6,7 @@
 #include "menus/StoryLauncher.h"
 #include "menus/overlays/SaveLoadMenu.h"
 #include "menus/overlays/SystemMenuConfig.h"
+#include "menus/overlays/SystemMenuKoikoiConfig.h"
 #include "runtime/scene/SceneDriver.h"
 #include "story/engine/SceneGame.h"
 
@@ -16,5 +17,8 @@ void InstallMenuHooks() {
   makeSaveMenu = [] { return static_cast<SystemMenu*>(new SaveLoadMenu(SaveLoadMenu::kSaveMode)); };
   makeLoadMenu = [] { return static_cast<SystemMenu*>(new SaveLoadMenu(SaveLoadMenu::kLoadMode)); };
   makeConfigMenu = [] { return static_cast<SystemMenu*>(new SystemMenuConfig()); };
+  makeKoikoiConfigMenu = [](bool rulesEditable, bool storyMatch) {
+    return static_cast<SystemMenu*>(new SystemMenuKoikoiConfig(rulesEditable, storyMatch));
+  };
   SetStorySceneFactory([] { return static_cast<Scene*>(new SceneGame()); });
 }

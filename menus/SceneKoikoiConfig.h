@@ -1,0 +1,16 @@
+// The opponent selection's way into the card-game settings: a scene with
+// nothing of its own that opens the settings with the rules editable and,
+// once the overlay is gone, hands over to the opponent selection again (the
+// title menu while the card game has not set its hook).
+#pragma once
+#include "runtime/scene/Scene.h"
+
+class SceneKoikoiConfig : public Scene {
+ public:
+  SceneKoikoiConfig() = default;
+  ~SceneKoikoiConfig() override;
+  // Opens the overlay unless one is open already, which is then waited for.
+  bool Init() override;
+  // Waits for the overlay, then sets the opponent selection as the next scene.
+  bool Exec() override;
+};
