@@ -189,6 +189,34 @@ TEST_F(SettingsOverlay, LeavingASliderMidDragKeepsItsLastValueNotTheNextItemsOff
   EXPECT_FALSE(menu.IsDragging());
 }
 
+TEST_F(SettingsOverlay, EnterEscOrTheRightButtonMidDragEndTheCaptureWithTheDragNotWithTheFade) {
+  const struct {
+    const char* way;
+    void (*leave)(ConfigWorld&);
+  } ways[] = {
+      {"Enter", [](ConfigWorld& w) { EXPECT_TRUE(w.Menu().OnKey(VK_RETURN, 0)); }},
+      {"Esc", [](ConfigWorld& w) { EXPECT_TRUE(w.Menu().OnKey(VK_ESCAPE, 0)); }},
+      {"right button", [](ConfigWorld& w) {
+         EXPECT_TRUE(w.Menu().OnCancel());
+         w.Menu().Update();
+       }},
+  };
+  for (const auto& way : ways) {
+    SystemMenuConfig& menu = world.Open();
+    menu.OnMouseAction(VolumeX(20), 100, 1, false);
+    menu.OnMouseAction(VolumeX(90), 100, 0, true);
+    ASSERT_TRUE(world.Window().captured) << way.way;
+    way.leave(world);
+    EXPECT_EQ(menu.State(), SystemMenuOverlay::kFadingOut) << way.way;
+    EXPECT_FALSE(menu.IsDragging()) << way.way;
+    EXPECT_FALSE(world.Window().captured) << way.way;
+    // The pointer moving on during the fade-out captures nothing again.
+    menu.OnMouseAction(VolumeX(150), 100, 0, true);
+    EXPECT_FALSE(world.Window().captured) << way.way;
+    EXPECT_TRUE(world.FadeOut()) << way.way;
+  }
+}
+
 TEST_F(SettingsOverlay, APlayingTestClipFollowsTheVolumeDrag) {
   world.Open();
   settings().SetVolumeBGM(100);
