@@ -171,22 +171,25 @@ SystemMenuConfig::~SystemMenuConfig() { Leave(); }
 void SystemMenuConfig::LoadSettings() {
   if (parameters == nullptr) return;
   SettingsOverlayBase::LoadSettings();
-  fontIndex_ = 0;
-  if (fontList == nullptr) return;
-  fontIndex_ = fontList->IndexOf(parameters->GetFontName());
-  if (fontIndex_ < 0) fontIndex_ = fontList->IndexOf(kDefaultFace);
-  if (fontIndex_ < 0) fontIndex_ = 0;
+  fontChosen_ = false;
+  fontIndex_ = -1;
+  const std::string& stored = parameters->GetFontName();
+  if (fontList != nullptr) fontIndex_ = fontList->IndexOf(stored);
+  if (fontIndex_ >= 0) return;
+  const std::string drawn = FontList::FaceDrawnFor(stored);
+  if (fontList != nullptr && !drawn.empty()) fontIndex_ = fontList->IndexOf(drawn);
+  // With nothing to draw it, the stored name is all there is to show.
+  unlistedFace_ = drawn.empty() ? stored : drawn;
 }
 
 std::string SystemMenuConfig::ShownFace() const {
-  // With no font installed there is nothing to choose: the stored name stays.
-  if (fontList == nullptr || fontList->Count() == 0) return parameters != nullptr ? parameters->GetFontName() : "";
-  return fontList->GetName(fontIndex_);
+  if (fontIndex_ >= 0 && fontList != nullptr) return fontList->GetName(fontIndex_);
+  return unlistedFace_;
 }
 
 bool SystemMenuConfig::StoreFont() {
   if (parameters == nullptr) return false;
-  parameters->SetFontName(ShownFace());
+  if (fontChosen_) parameters->SetFontName(ShownFace());
   return parameters->Save();
 }
 
@@ -250,7 +253,13 @@ void SystemMenuConfig::mouseAction(int item) {
   } else if (item == 4 || item == 5) {
     const int count = fontList != nullptr ? fontList->Count() : 0;
     if (count == 0) return;  // nothing to step through
-    fontIndex_ = (fontIndex_ + (item == 4 ? count - 1 : 1)) % count;
+    if (fontIndex_ < 0) {
+      // From a face not listed: next is the first, previous the last.
+      fontIndex_ = item == 4 ? count - 1 : 0;
+    } else {
+      fontIndex_ = (fontIndex_ + (item == 4 ? count - 1 : 1)) % count;
+    }
+    fontChosen_ = true;
   } else if (item == 6 || item == 7) {
     p.SetPlayMode(item == 6);
   } else if (item >= kFirstVoiceItem && item < kFirstVoiceItem + 12) {

@@ -267,7 +267,7 @@ TEST_F(SettingsOverlay, OkWritesTheFileThenTellsTheSceneOfTheSettingsAndTheSound
   auto file = world.FileSettings();
   EXPECT_EQ(file->GetVolumeVoice(), SystemMenuConfig::PositionToPercent(60));
   EXPECT_EQ(file->GetSkipShowing(), skip);
-  EXPECT_EQ(file->GetFontName(), "FaceA");
+  EXPECT_EQ(file->GetFontName(), "ＭＳ Ｐゴシック");  // the font was not touched
   EXPECT_TRUE(world.FadeOut());
   EXPECT_EQ(world.Log().back(), "closed");
 }
@@ -375,19 +375,82 @@ TEST_F(SettingsOverlay, FontArrowsWrapAndOkStoresTheFaceShown) {
   EXPECT_EQ(world.FileSettings()->GetFontName(), "FaceC");
 }
 
-TEST(SettingsFonts, AFaceNotInstalledShowsTheDefaultFaceOrElseTheFirst) {
-  {
-    ConfigWorld world("", {"FaceA", SystemMenuConfig::kDefaultFace});
-    parameters->SetFontName("Gone");
-    parameters->Save();
-    EXPECT_EQ(world.Open().ShownFace(), SystemMenuConfig::kDefaultFace);
-  }
-  ConfigWorld world("", {"FaceA", "FaceB"});
-  parameters->SetFontName("Gone");
-  parameters->Save();
-  EXPECT_EQ(world.Open().ShownFace(), "FaceA");
+// Rows of the sample area with ink: its Latin line above, its Japanese line below.
+struct SampleInk {
+  int latin = 0, japanese = 0;
+};
+SampleInk InkOfTheSample(const ConfigWorld& world) {
+  SampleInk ink;
+  for (int y = 410; y < 474; ++y)
+    for (int x = 32; x < 210; ++x)
+      if (!Near(world.CanvasAt(x, y), menus_test::kBaseColour)) ++(y < 446 ? ink.latin : ink.japanese);
+  return ink;
+}
+
+// A fresh start stores the Windows face name, which is not installed here; the
+// text is drawn with the proportional IPA gothic that name falls back to.
+TEST(SettingsFonts, AFreshStartShowsTheFaceTheTextIsDrawnWithAndOkKeepsTheStoredName) {
+  ConfigWorld world("", {"Droid Sans Fallback", "FaceA", "IPA Pゴシック"}, {"Droid Sans Fallback"});
+  ASSERT_EQ(parameters->GetFontName(), "ＭＳ Ｐゴシック");
+  SystemMenuConfig& menu = world.Open();
+  EXPECT_EQ(menu.ShownFace(), "IPA Pゴシック");
+  const SampleInk ink = InkOfTheSample(world);
+  EXPECT_GT(ink.latin, 50);
+  EXPECT_GT(ink.japanese, 50);
+  world.Click(600, 560);
+  EXPECT_EQ(world.FileSettings()->GetFontName(), "ＭＳ Ｐゴシック");
+  ASSERT_TRUE(world.FadeOut());
+  // The arrows change it: the face then shown is stored.
+  world.Open();
+  world.Click(220, 450);
+  EXPECT_EQ(world.Menu().ShownFace(), "FaceA");
   world.Click(600, 560);
   EXPECT_EQ(world.FileSettings()->GetFontName(), "FaceA");
+}
+
+TEST(SettingsFonts, OnlyFacesDrawingJapaneseAndLatinAreOffered) {
+  ConfigWorld world("", {"Droid Sans Fallback", "FaceA", "KanaOnly", "FaceB"}, {"Droid Sans Fallback", "KanaOnly"});
+  SystemMenuConfig& menu = world.Open();
+  ASSERT_NE(fontList, nullptr);
+  EXPECT_EQ(fontList->Count(), 2);
+  std::vector<std::string> offered;
+  for (int i = 0; i < 4; ++i) {
+    world.Click(220, 450);
+    offered.push_back(menu.ShownFace());
+  }
+  EXPECT_EQ(offered, (std::vector<std::string>{"FaceA", "FaceB", "FaceA", "FaceB"}));
+}
+
+TEST(SettingsFonts, AStoredFaceNotInstalledShowsTheFaceItFallsBackToAndOkKeepsIt) {
+  const struct {
+    std::vector<std::string> installed;
+    const char* stored;
+    const char* shown;  // what the IPA fonts give for the name
+  } cases[] = {
+      {{"FaceA", "ＭＳ Ｐゴシック"}, "Gone", "IPAゴシック"},
+      {{"FaceA", "FaceB"}, "ＭＳ 明朝", "IPA明朝"},
+      {{}, "SomeFace", "IPAゴシック"},
+  };
+  for (const auto& c : cases) {
+    ConfigWorld world("", c.installed);
+    parameters->SetFontName(c.stored);
+    parameters->Save();
+    SystemMenuConfig& menu = world.Open();
+    EXPECT_EQ(menu.ShownFace(), c.shown) << c.stored;
+    world.Click(600, 560);
+    EXPECT_EQ(world.FileSettings()->GetFontName(), c.stored);
+  }
+}
+
+TEST(SettingsFonts, FromAFaceNotListedTheArrowsGoToTheFirstOrTheLast) {
+  for (const auto& [y, face] : {std::pair{450, "FaceA"}, std::pair{420, "FaceC"}}) {
+    ConfigWorld world;
+    parameters->SetFontName("Gone");
+    parameters->Save();
+    world.Open();
+    world.Click(220, y);
+    EXPECT_EQ(world.Menu().ShownFace(), face) << y;
+  }
 }
 
 TEST(SettingsFonts, WithNoFontInstalledTheArrowsDoNothingAndOkKeepsTheName) {
@@ -395,10 +458,10 @@ TEST(SettingsFonts, WithNoFontInstalledTheArrowsDoNothingAndOkKeepsTheName) {
   parameters->SetFontName("SomeFace");
   parameters->Save();
   SystemMenuConfig& menu = world.Open();
-  EXPECT_EQ(menu.ShownFace(), "SomeFace");
+  const std::string shown = menu.ShownFace();
   world.Click(220, 420);
   world.Click(220, 450);
-  EXPECT_EQ(menu.ShownFace(), "SomeFace");
+  EXPECT_EQ(menu.ShownFace(), shown);
   world.Click(600, 560);
   EXPECT_EQ(world.FileSettings()->GetFontName(), "SomeFace");
 }
