@@ -52,6 +52,8 @@ class SystemMenuConfig : public SettingsOverlayBase {
   enum Group { kA, kB, kC, kD, kE, kF, kG, kH, kI, kGroupCount };
   void DrawGroup(int group);
   void DrawFontGroup();
+  // One line of the name field, fitted: smaller, or cut with an ellipsis.
+  void DrawFontName(const std::string& face);
 
   CImage background_;
   CTextDrawer fontNameDrawer_;

@@ -3,6 +3,7 @@
 // away, the screen mode, the fonts, and settings or pictures that are wrong.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -464,6 +465,41 @@ TEST(SettingsFonts, WithNoFontInstalledTheArrowsDoNothingAndOkKeepsTheName) {
   EXPECT_EQ(menu.ShownFace(), shown);
   world.Click(600, 560);
   EXPECT_EQ(world.FileSettings()->GetFontName(), "SomeFace");
+}
+
+// The face name's field is one line of (24, 350)-(256, 398): its ink lies in
+// the first 24 rows (and the shadow's two), never on a second line.
+TEST(SettingsFonts, AFaceNameIsFittedToOneLineOfItsField) {
+  const struct {
+    const char* face;
+    bool reachesTheEnd;  // wide enough to fill the field once fitted
+  } cases[] = {
+      {"FaceA", false},
+      {"Droid Sans Fallback", true},
+      {"Extraordinarily Long Face Name Condensed Bold Italic", true},
+      {"とても長い名前のフォントファミリーでございます", true},
+  };
+  for (const auto& c : cases) {
+    ConfigWorld world("", {c.face});
+    parameters->SetFontName(c.face);
+    parameters->Save();
+    world.Open();
+    ASSERT_EQ(world.Menu().ShownFace(), c.face);
+    int inked = 0, below = 0, right = 0;
+    for (int y = 327; y < 410; ++y)
+      for (int x = 14; x < 265; ++x) {
+        if (Near(world.CanvasAt(x, y), menus_test::kBaseColour)) continue;
+        ++inked;
+        if (y >= 377) ++below;
+        right = std::max(right, x);
+      }
+    EXPECT_GT(inked, 100) << c.face;
+    EXPECT_EQ(below, 0) << c.face;
+    EXPECT_LT(right, 256) << c.face;
+    if (c.reachesTheEnd) {
+      EXPECT_GT(right, 215) << c.face;
+    }
+  }
 }
 
 TEST(SettingsBadInput, OutOfRangeValuesInTheFileAreDrawnClamped) {
