@@ -70,9 +70,6 @@ sleep 0.3
 shot "$work/changed.png"
 music="250x60+539+80"
 switches="250x197+277+161"
-# The sample's Latin line, and the bare band right of it.
-latin_line="100x26+32+418"
-bare_strip="50x26+150+418"
 c="$(change "$work/settings.png" "$work/changed.png" "$music")"
 above "$c" 0.01 || fail "the music knob did not move (change $c)"
 c="$(change "$work/settings.png" "$work/changed.png" "$switches")"
@@ -100,6 +97,8 @@ done
 # The sample's first line, "Emberwick", is drawn in the message font: letters
 # show where a face without Latin glyphs would leave the band as bare as the
 # band beside the word.
+latin_line="100x26+32+418"
+bare_strip="50x26+150+418"
 latin="$(spread "$work/restarted.png" "$latin_line")"
 bare="$(spread "$work/restarted.png" "$bare_strip")"
 above "$latin" "$(awk -v b="$bare" 'BEGIN { print b + 0.05 }')" || fail "the sample shows no Latin letters (spread $latin, bare $bare)"
