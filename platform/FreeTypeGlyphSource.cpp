@@ -46,32 +46,116 @@ bool HasFamily(FcPattern* pattern, const std::string& family) {
   return false;
 }
 
-bool CoversJapanese(FcPattern* pattern) {
-  FcCharSet* charset = nullptr;
-  if (FcPatternGetCharSet(pattern, FC_CHARSET, 0, &charset) != FcResultMatch) return false;
-  return FcCharSetHasChar(charset, 0x3042) && FcCharSetHasChar(charset, 0x6F22);
+bool HasRange(FcCharSet* charset, FcChar32 first, FcChar32 last) {
+  for (FcChar32 c = first; c <= last; ++c)
+    if (!FcCharSetHasChar(charset, c)) return false;
+  return true;
 }
 
-// Matches a pattern; fills the file when the match passes the test.
-template <typename Accept>
-bool Match(FcPattern* pattern, int weight, Accept accept, std::string& file, int& index) {
+// Kanji of everyday text: numbers, days, people, places.
+constexpr FcChar32 kCommonKanji[] = {0x4E00, 0x4E8C, 0x4E09, 0x5341, 0x4EBA, 0x5927, 0x5C0F, 0x5B50, 0x5973, 0x65E5,
+                                     0x6708, 0x5E74, 0x672C, 0x4E2D, 0x4E0A, 0x4E0B, 0x51FA, 0x5165, 0x898B, 0x8A00,
+                                     0x884C, 0x6765, 0x6642, 0x9593, 0x5B66, 0x6821, 0x5148, 0x751F, 0x6F22, 0x5B57};
+
+// Hiragana, katakana and the common kanji.
+bool CoversJapanese(FcCharSet* charset) {
+  if (charset == nullptr || !HasRange(charset, 0x3041, 0x3093) || !HasRange(charset, 0x30A1, 0x30F6)) return false;
+  return std::all_of(std::begin(kCommonKanji), std::end(kCommonKanji),
+                     [&](FcChar32 c) { return FcCharSetHasChar(charset, c) != 0; });
+}
+
+bool CoversLatin(FcCharSet* charset) {
+  return charset != nullptr && HasRange(charset, 'A', 'Z') && HasRange(charset, 'a', 'z') && HasRange(charset, '0', '9');
+}
+
+FcCharSet* CharSetOf(FcPattern* pattern) {
+  FcCharSet* charset = nullptr;
+  return FcPatternGetCharSet(pattern, FC_CHARSET, 0, &charset) == FcResultMatch ? charset : nullptr;
+}
+
+// A face a story's text shows with whole: its Japanese and its Latin letters and digits.
+bool DrawsJapaneseAndLatin(FcPattern* pattern) {
+  FcCharSet* charset = CharSetOf(pattern);
+  return CoversJapanese(charset) && CoversLatin(charset);
+}
+
+bool IsFixedPitch(FcPattern* pattern) {
+  int spacing = FC_PROPORTIONAL;
+  FcPatternGetInteger(pattern, FC_SPACING, 0, &spacing);
+  return spacing == FC_MONO || spacing == FC_DUAL;
+}
+
+// The family name to show (UTF-8): the Japanese one where the font has one.
+const FcChar8* ShownFamily(FcPattern* font) {
+  FcChar8* value = nullptr;
+  FcChar8* chosen = nullptr;
+  for (int k = 0; FcPatternGetString(font, FC_FAMILY, k, &value) == FcResultMatch; ++k) {
+    if (!chosen) chosen = value;
+    FcChar8* lang = nullptr;
+    if (FcPatternGetString(font, FC_FAMILYLANG, k, &lang) == FcResultMatch &&
+        FcStrCmp(lang, reinterpret_cast<const FcChar8*>("ja")) == 0)
+      return value;
+  }
+  return chosen;
+}
+
+// What a face name resolves to.
+struct Resolution {
+  std::string file;
+  int index = 0;
+  std::string family;  // UTF-8, as ShownFamily gives it
+};
+
+void Take(FcPattern* font, Resolution& out) {
+  FcChar8* path = nullptr;
+  if (FcPatternGetString(font, FC_FILE, 0, &path) != FcResultMatch) return;
+  out.file = reinterpret_cast<const char*>(path);
+  out.index = 0;
+  FcPatternGetInteger(font, FC_INDEX, 0, &out.index);
+  const FcChar8* family = ShownFamily(font);
+  out.family = family ? reinterpret_cast<const char*>(family) : "";
+}
+
+void Prepare(FcPattern* pattern, int weight) {
   FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(weight));
   FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
   FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
+}
+
+// Matches a pattern; fills the resolution when the match passes the test.
+template <typename Accept>
+bool Match(FcPattern* pattern, int weight, Accept accept, Resolution& out) {
+  Prepare(pattern, weight);
   FcResult result = FcResultNoMatch;
   FcPattern* match = FcFontMatch(nullptr, pattern, &result);
   bool ok = false;
   if (match && accept(match)) {
-    FcChar8* path = nullptr;
-    if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) {
-      file = reinterpret_cast<const char*>(path);
-      index = 0;
-      FcPatternGetInteger(match, FC_INDEX, 0, &index);
-      ok = true;
-    }
+    Take(match, out);
+    ok = !out.file.empty();
   }
   if (match) FcPatternDestroy(match);
+  FcPatternDestroy(pattern);
+  return ok;
+}
+
+// The best of fontconfig's order that draws Japanese and Latin, of the pitch
+// asked for where one has it.
+bool MatchDrawingBoth(FcPattern* pattern, int weight, bool proportional, Resolution& out) {
+  Prepare(pattern, weight);
+  FcResult result = FcResultNoMatch;
+  FcFontSet* sorted = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
+  bool ok = false;
+  for (int pass = 0; pass < 2 && !ok && sorted; ++pass) {
+    for (int i = 0; i < sorted->nfont && !ok; ++i) {
+      FcPattern* font = sorted->fonts[i];
+      if (!DrawsJapaneseAndLatin(font)) continue;
+      if (pass == 0 && IsFixedPitch(font) == proportional) continue;
+      Take(font, out);
+      ok = !out.file.empty();
+    }
+  }
+  if (sorted) FcFontSetDestroy(sorted);
   FcPatternDestroy(pattern);
   return ok;
 }
@@ -206,13 +290,16 @@ FreeTypeGlyphSource::FreeTypeGlyphSource() : library_(std::make_shared<Library>(
 FreeTypeGlyphSource::~FreeTypeGlyphSource() = default;
 
 std::string FreeTypeGlyphSource::ResolveFile(const std::string& name, int weight, int* indexOut) {
+  const Resolved& r = Resolve(name, weight);
+  if (indexOut) *indexOut = r.index;
+  return r.file;
+}
+
+const FreeTypeGlyphSource::Resolved& FreeTypeGlyphSource::Resolve(const std::string& name, int weight) {
   const auto key = std::make_pair(name, weight);
-  if (auto known = resolved_.find(key); known != resolved_.end()) {
-    if (indexOut) *indexOut = known->second.second;
-    return known->second.first;
-  }
-  std::string utf8, file;
-  int index = 0;
+  if (auto known = resolved_.find(key); known != resolved_.end()) return known->second;
+  std::string utf8;
+  Resolution found;
   Convert(library_->toUtf8, name, utf8);
   auto exact = [](const std::string& family) {
     return [family](FcPattern* match) { return HasFamily(match, family); };
@@ -220,8 +307,8 @@ std::string FreeTypeGlyphSource::ResolveFile(const std::string& name, int weight
   auto family = [](const std::string& f) {
     return FcPatternBuild(nullptr, FC_FAMILY, FcTypeString, f.c_str(), nullptr);
   };
-  bool found = !utf8.empty() && Match(family(utf8), weight, exact(utf8), file, index);
-  if (!found) {
+  bool ok = !utf8.empty() && Match(family(utf8), weight, exact(utf8), found);
+  if (!ok) {
     // Windows faces are not installed here: take a Japanese face of the same
     // style, mincho or gothic, proportional or fixed.
     const bool mincho = Contains(utf8, Utf8(u8"明朝")) || Contains(utf8, "mincho") || Contains(utf8, "serif");
@@ -231,17 +318,27 @@ std::string FreeTypeGlyphSource::ResolveFile(const std::string& name, int weight
         mincho ? std::vector<std::string>{"IPAMincho", "IPAPMincho"} : std::vector<std::string>{"IPAGothic", "IPAPGothic"};
     if (proportional) std::swap(candidates[0], candidates[1]);
     for (const auto& c : candidates)
-      if ((found = Match(family(c), weight, exact(c), file, index))) break;
-    if (!found) {
+      if ((ok = Match(family(c), weight, exact(c), found))) break;
+    if (!ok) {
+      // Any other Japanese face of the style; one without Latin letters
+      // would lose every letter and digit of the story.
       FcPattern* generic = FcPatternBuild(nullptr, FC_FAMILY, FcTypeString, mincho ? "serif" : "sans-serif",
                                           FC_LANG, FcTypeString, "ja", nullptr);
-      found = Match(generic, weight, CoversJapanese, file, index);
+      ok = MatchDrawingBoth(generic, weight, proportional, found);
     }
   }
-  if (!found) file.clear();
-  resolved_[key] = {file, index};
-  if (indexOut) *indexOut = index;
-  return file;
+  Resolved& r = resolved_[key];
+  if (ok) {
+    r.file = found.file;
+    r.index = found.index;
+    if (!Convert(library_->fromUtf8, found.family, r.face)) r.face.clear();
+  }
+  return r;
+}
+
+std::string FreeTypeGlyphSource::FaceDrawnFor(const std::string& name) {
+  // The family does not change with the weight; the text's usual one is asked.
+  return Resolve(name, kTextWeight).face;
 }
 
 std::unique_ptr<GlyphFace> FreeTypeGlyphSource::OpenFace(const std::string& name, int cellHeight, int weight) {
@@ -270,32 +367,22 @@ std::unique_ptr<GlyphFace> FreeTypeGlyphSource::OpenFace(const std::string& name
 std::vector<FaceInfo> FreeTypeGlyphSource::EnumerateFaces() {
   std::vector<FaceInfo> faces;
   FcPattern* pattern = FcPatternBuild(nullptr, FC_LANG, FcTypeString, "ja", FC_SCALABLE, FcTypeBool, FcTrue, nullptr);
-  FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, FC_SPACING, FC_FONTFORMAT, nullptr);
+  FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, FC_SPACING, FC_FONTFORMAT, FC_CHARSET, nullptr);
   FcFontSet* set = FcFontList(nullptr, pattern, objects);
   std::set<std::string> seen;
   for (int i = 0; set && i < set->nfont; ++i) {
     FcPattern* font = set->fonts[i];
-    FcChar8* value = nullptr;
-    FcChar8* chosen = nullptr;
-    // The Japanese family name where the font has one.
-    for (int k = 0; FcPatternGetString(font, FC_FAMILY, k, &value) == FcResultMatch; ++k) {
-      if (!chosen) chosen = value;
-      FcChar8* lang = nullptr;
-      if (FcPatternGetString(font, FC_FAMILYLANG, k, &lang) == FcResultMatch &&
-          FcStrCmp(lang, reinterpret_cast<const FcChar8*>("ja")) == 0) {
-        chosen = value;
-        break;
-      }
-    }
+    FcCharSet* charset = CharSetOf(font);
+    if (!CoversJapanese(charset)) continue;
+    const FcChar8* chosen = ShownFamily(font);
     std::string name;
     if (!chosen || !Convert(library_->fromUtf8, reinterpret_cast<const char*>(chosen), name) || name.empty())
       continue;
     if (!seen.insert(name).second) continue;
     FaceInfo info;
     info.name = name;
-    int spacing = FC_PROPORTIONAL;
-    FcPatternGetInteger(font, FC_SPACING, 0, &spacing);
-    info.fixedPitch = spacing == FC_MONO || spacing == FC_DUAL;
+    info.fixedPitch = IsFixedPitch(font);
+    info.coversLatin = CoversLatin(charset);
     FcChar8* format = nullptr;
     if (FcPatternGetString(font, FC_FONTFORMAT, 0, &format) == FcResultMatch)
       info.trueType = FcStrCmp(format, reinterpret_cast<const FcChar8*>("TrueType")) == 0 ||

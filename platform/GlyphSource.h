@@ -44,6 +44,8 @@ struct FaceInfo {
   std::string name;  // Shift-JIS
   bool trueType = false;
   bool fixedPitch = false;
+  // Draws A-Z, a-z and 0-9 besides the Japanese: a story's Latin text shows.
+  bool coversLatin = false;
 };
 
 class GlyphSource {
@@ -52,8 +54,11 @@ class GlyphSource {
   // Null when no face of that name (or of its fallback) can be opened.
   // cellHeight is the cell height in pixels; weight is 100 to 900.
   virtual std::unique_ptr<GlyphFace> OpenFace(const std::string& name, int cellHeight, int weight) = 0;
-  // The faces that cover Japanese, each family once.
+  // The faces that cover Japanese (kana and common kanji), each family once.
   virtual std::vector<FaceInfo> EnumerateFaces() = 0;
+  // The face a name is drawn with, after the fallback for a name not
+  // installed, named as EnumerateFaces names it; "" when none opens.
+  virtual std::string FaceDrawnFor(const std::string& name) = 0;
 };
 
 // The glyph source in use: the one set, or else the system's fonts

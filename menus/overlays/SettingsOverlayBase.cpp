@@ -244,6 +244,16 @@ void SettingsOverlayBase::EndDrag() {
   dragging_ = false;
 }
 
+void SettingsOverlayBase::EndDragBeforeClosing() {
+  // The fade-out takes a second: the pointer belongs to the desktop again now.
+  if (dragging_) EndDrag();
+}
+
+void SettingsOverlayBase::CancelWork() {
+  EndDragBeforeClosing();
+  LoadSettings();
+}
+
 bool SettingsOverlayBase::OpenKey(int virtualKey, LPARAM) {
   if (virtualKey == VK_RETURN) {
     mouseAction(kOk);
@@ -257,6 +267,7 @@ bool SettingsOverlayBase::OpenKey(int virtualKey, LPARAM) {
 }
 
 void SettingsOverlayBase::Accept() {
+  EndDragBeforeClosing();
   Close();
   if (parameters == nullptr) return;
   bool saved = true;
@@ -276,6 +287,7 @@ void SettingsOverlayBase::Accept() {
 }
 
 void SettingsOverlayBase::Cancel() {
+  EndDragBeforeClosing();
   LoadSettings();
   Close();
 }

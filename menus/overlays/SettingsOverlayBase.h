@@ -9,7 +9,8 @@
 // reported in a message box and the changes hold for this run.
 //
 // Main thread only. A slider drag holds the main window's mouse capture from
-// the press on the slider to the release or to the pointer leaving it. The
+// the press on the slider to the release, to the pointer leaving it or to the
+// overlay closing (never through the fade-out). The
 // overlay owns its mark pictures and test clips; missing pictures draw
 // nothing, missing clips stay silent. A derived destructor calls Leave first.
 #pragma once
@@ -88,7 +89,7 @@ class SettingsOverlayBase : public SystemMenuOverlay {
 
   bool OpenMouseAction(int x, int y, int button, bool moved) override;
   bool OpenKey(int virtualKey, LPARAM keyData) override;
-  void CancelWork() override { LoadSettings(); }
+  void CancelWork() override;
   void PressStarted(int item) override;
 
   // Ends a drag, tells the scene and takes the layer away.
@@ -103,6 +104,8 @@ class SettingsOverlayBase : public SystemMenuOverlay {
 
  private:
   void EndDrag();
+  // OK, Cancel, Esc, Enter and the right button end a drag at once.
+  void EndDragBeforeClosing();
   void Accept();
   void Cancel();
   void ReportSaveFailure();

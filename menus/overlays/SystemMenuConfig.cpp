@@ -1,7 +1,9 @@
 #include "menus/overlays/SystemMenuConfig.h"
 
 #include <algorithm>
+#include <vector>
 
+#include "platform/SjisText.h"
 #include "runtime/display/LayerList.h"
 #include "runtime/frame/quillmoFD.h"
 #include "runtime/stores/Parameters.h"
@@ -98,6 +100,11 @@ constexpr int kFirstVoiceItem = 26;
 constexpr POINT kPlayModeMarks[2] = {{47, 536}, {158, 536}};
 
 constexpr RECT kFontNameArea{24, 350, 256, 398};
+// The face name is one line of its field: at this size, or smaller down to
+// the smallest, or cut with an ellipsis at the smallest.
+constexpr int kFontNameSize = 24;
+constexpr int kSmallestFontNameSize = 16;
+constexpr const char* kEllipsis = "…";
 constexpr RECT kSampleArea{32, 410, 210, 474};
 
 bool Inside(const RECT& r, int x, int y) { return r.left <= x && x < r.right && r.top <= y && y < r.bottom; }
@@ -155,7 +162,7 @@ SystemMenuConfig::SystemMenuConfig() : SettingsOverlayBase(kLayout) {
   BuildCanvas(background_);
   AddLayer();
 
-  fontNameDrawer_.SetFontSize(24, 0);
+  fontNameDrawer_.SetFontSize(kFontNameSize, 0);
   fontNameDrawer_.SetImages(&canvas_, nullptr, false);
   fontNameDrawer_.SetLayer(layerList, &layer_, &kFontNameArea);
   sampleDrawer_.SetFontSize(22, 10);
@@ -171,22 +178,25 @@ SystemMenuConfig::~SystemMenuConfig() { Leave(); }
 void SystemMenuConfig::LoadSettings() {
   if (parameters == nullptr) return;
   SettingsOverlayBase::LoadSettings();
-  fontIndex_ = 0;
-  if (fontList == nullptr) return;
-  fontIndex_ = fontList->IndexOf(parameters->GetFontName());
-  if (fontIndex_ < 0) fontIndex_ = fontList->IndexOf(kDefaultFace);
-  if (fontIndex_ < 0) fontIndex_ = 0;
+  fontChosen_ = false;
+  fontIndex_ = -1;
+  const std::string& stored = parameters->GetFontName();
+  if (fontList != nullptr) fontIndex_ = fontList->IndexOf(stored);
+  if (fontIndex_ >= 0) return;
+  const std::string drawn = FontList::FaceDrawnFor(stored);
+  if (fontList != nullptr && !drawn.empty()) fontIndex_ = fontList->IndexOf(drawn);
+  // With nothing to draw it, the stored name is all there is to show.
+  unlistedFace_ = drawn.empty() ? stored : drawn;
 }
 
 std::string SystemMenuConfig::ShownFace() const {
-  // With no font installed there is nothing to choose: the stored name stays.
-  if (fontList == nullptr || fontList->Count() == 0) return parameters != nullptr ? parameters->GetFontName() : "";
-  return fontList->GetName(fontIndex_);
+  if (fontIndex_ >= 0 && fontList != nullptr) return fontList->GetName(fontIndex_);
+  return unlistedFace_;
 }
 
 bool SystemMenuConfig::StoreFont() {
   if (parameters == nullptr) return false;
-  parameters->SetFontName(ShownFace());
+  if (fontChosen_) parameters->SetFontName(ShownFace());
   return parameters->Save();
 }
 
@@ -230,13 +240,33 @@ void SystemMenuConfig::DrawGroup(int group) {
 void SystemMenuConfig::DrawFontGroup() {
   RestoreRegion(&kGroupRects[kB]);
   const std::string face = ShownFace();
-  fontNameDrawer_.Home();
-  fontNameDrawer_.SetText(face);
-  fontNameDrawer_.Print(true, false, nullptr, false);
+  DrawFontName(face);
   sampleDrawer_.SetFontName(face.c_str(), nullptr);
   sampleDrawer_.Home();
   sampleDrawer_.SetText(kSampleText);
   sampleDrawer_.Print(true, false, nullptr, false);
+}
+
+void SystemMenuConfig::DrawFontName(const std::string& face) {
+  const int room = kFontNameArea.right - kFontNameArea.left;
+  std::string shown = face;
+  int size = kFontNameSize;
+  fontNameDrawer_.SetFontSize(size, 0);
+  while (fontNameDrawer_.PlainLineWidth(shown) > room && size > kSmallestFontNameSize)
+    fontNameDrawer_.SetFontSize(--size, 0);
+  if (fontNameDrawer_.PlainLineWidth(shown) > room) {
+    // Whole characters come off the end until the rest and the ellipsis fit.
+    std::vector<size_t> starts;
+    for (size_t i = 0; i < face.size(); i += platform::IsSjisLeadByte(static_cast<uint8_t>(face[i])) ? 2 : 1)
+      starts.push_back(i);
+    do {
+      shown = face.substr(0, starts.back()) + kEllipsis;
+      starts.pop_back();
+    } while (!starts.empty() && fontNameDrawer_.PlainLineWidth(shown) > room);
+  }
+  // A smaller name sits in the middle of the line a full-size one takes.
+  fontNameDrawer_.SetPen(kFontNameArea.left, kFontNameArea.top + (kFontNameSize - size) / 2);
+  fontNameDrawer_.DrawPlainLine(shown);
 }
 
 void SystemMenuConfig::mouseAction(int item) {
@@ -250,7 +280,13 @@ void SystemMenuConfig::mouseAction(int item) {
   } else if (item == 4 || item == 5) {
     const int count = fontList != nullptr ? fontList->Count() : 0;
     if (count == 0) return;  // nothing to step through
-    fontIndex_ = (fontIndex_ + (item == 4 ? count - 1 : 1)) % count;
+    if (fontIndex_ < 0) {
+      // From a face not listed: next is the first, previous the last.
+      fontIndex_ = item == 4 ? count - 1 : 0;
+    } else {
+      fontIndex_ = (fontIndex_ + (item == 4 ? count - 1 : 1)) % count;
+    }
+    fontChosen_ = true;
   } else if (item == 6 || item == 7) {
     p.SetPlayMode(item == 6);
   } else if (item >= kFirstVoiceItem && item < kFirstVoiceItem + 12) {

@@ -17,18 +17,18 @@
 
 class SystemMenuConfig : public SettingsOverlayBase {
  public:
-  // The face offered when "fontname" is not installed.
-  static constexpr const char* kDefaultFace = "ＭＳ Ｐゴシック";
   static constexpr const char* kSampleText = "Emberwick\nはじまるよ！";
 
   SystemMenuConfig();
   ~SystemMenuConfig() override;
 
-  // Reads the settings file again; the pending screen mode and the font
-  // index follow from it.
+  // Reads the settings file again; the pending screen mode and the face
+  // shown follow from it: the face the text is drawn with, which for a name
+  // not installed is the face it falls back to.
   void LoadSettings() override;
-  // "fontname" becomes the face shown and the settings are saved; with no
-  // font installed the stored name stays. The save's result.
+  // Once the arrows chose a face, "fontname" becomes the face shown; until
+  // then the stored name stays, so that a name not installed is not replaced
+  // by a face nobody chose. The settings are saved; the save's result.
   bool StoreFont();
   // Every group and both buttons, without highlight.
   void Draw();
@@ -37,6 +37,7 @@ class SystemMenuConfig : public SettingsOverlayBase {
   // pointer's offset from the item's top-left corner goes to offset.
   static int FindItem(int x, int y, bool screenModeChoosable, POINT* offset);
 
+  // The face's place in the font list, -1 while it is not listed.
   int FontIndex() const { return fontIndex_; }
   // The face group B shows.
   std::string ShownFace() const;
@@ -51,9 +52,14 @@ class SystemMenuConfig : public SettingsOverlayBase {
   enum Group { kA, kB, kC, kD, kE, kF, kG, kH, kI, kGroupCount };
   void DrawGroup(int group);
   void DrawFontGroup();
+  // One line of the name field, fitted: smaller, or cut with an ellipsis.
+  void DrawFontName(const std::string& face);
 
   CImage background_;
   CTextDrawer fontNameDrawer_;
   CTextDrawer sampleDrawer_;
-  int fontIndex_ = 0;
+  int fontIndex_ = -1;
+  // The face shown while it is not in the list.
+  std::string unlistedFace_;
+  bool fontChosen_ = false;
 };

@@ -15,6 +15,9 @@ namespace {
 
 constexpr int RoundUp4(int v) { return (v + 3) & ~3; }
 
+// How far a shadow reaches past its glyph, right and down.
+constexpr int kShadowSpread = 2;
+
 // Coverage level to weight; levels above 4 count as 4.
 constexpr int kWeights[5] = {0, 152, 184, 224, 256};
 
@@ -180,7 +183,7 @@ bool CTextDrawer::Print(bool allAtOnce, bool lineStartRule, int* advanceOut, boo
   const int S = mainFont_.Height();
   int hardLimit = kFrameWidth, softLimit = kFrameWidth;
   if (destination_) {
-    hardLimit = clip_.right - S + 1 - (shadow_ ? 2 : 0);
+    hardLimit = clip_.right - S + 1 - (shadow_ ? kShadowSpread : 0);
     softLimit = hardLimit - S;
   }
   FlushMark();
@@ -363,27 +366,54 @@ int CTextDrawer::DrawChar(uint32_t code) {
       return S;
     }
   }
-  const int cell = code < 256 ? S / 2 : S;
   const uint8_t* glyph = mainFont_.GetGlyph(code);
-  if (!glyph) {
-    penX_ += cell;
-    return cell;
-  }
-  const auto& m = mainFont_.GlyphMetrics();
-  const int width = RoundUp4(static_cast<int>(m.blackBoxX));
-  const int height = static_cast<int>(m.blackBoxY);
-  const int y = penY_ + R + mainFont_.Ascent() - m.originY;
-  int advance;
-  if (fixedPitch_) {
-    const int rest = cell - m.originX;
-    DrawGlyph(penX_ + m.originX, y, width, height, glyph, true);
-    advance = m.originX + (rest > 0 ? rest : 0);
-  } else {
-    DrawGlyph(penX_, y, width, height, glyph, true);
-    advance = std::min(width, S) + Spacing(code);
+  const int advance = StepOf(code, glyph);
+  if (glyph) {
+    const auto& m = mainFont_.GlyphMetrics();
+    const int width = RoundUp4(static_cast<int>(m.blackBoxX));
+    const int height = static_cast<int>(m.blackBoxY);
+    const int y = penY_ + R + mainFont_.Ascent() - m.originY;
+    DrawGlyph(penX_ + (fixedPitch_ ? m.originX : 0), y, width, height, glyph, true);
   }
   penX_ += advance;
   return advance;
+}
+
+int CTextDrawer::StepOf(uint32_t code, const uint8_t* glyph) const {
+  const int S = mainFont_.Height();
+  const int cell = code < 256 ? S / 2 : S;
+  if (!glyph) return cell;
+  const auto& m = mainFont_.GlyphMetrics();
+  if (fixedPitch_) {
+    const int rest = cell - m.originX;
+    return m.originX + (rest > 0 ? rest : 0);
+  }
+  return std::min(RoundUp4(static_cast<int>(m.blackBoxX)), S) + Spacing(code);
+}
+
+template <typename Each>
+void CTextDrawer::ForEachPlainChar(const std::string& text, Each each) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto b = static_cast<uint8_t>(text[i]);
+    if (b == 0) return;
+    if (platform::IsSjisLeadByte(b)) {
+      if (i + 1 >= text.size() || text[i + 1] == 0) return;  // a lead byte without its trail
+      each((static_cast<uint32_t>(b) << 8) | static_cast<uint8_t>(text[++i]));
+    } else if (b >= 0x20) {
+      each(b);
+    }
+  }
+}
+
+int CTextDrawer::PlainLineWidth(const std::string& text) {
+  int width = 0;
+  ForEachPlainChar(text, [&](uint32_t code) { width += StepOf(code, mainFont_.GetGlyph(code)); });
+  return width > 0 && shadow_ ? width + kShadowSpread : width;
+}
+
+void CTextDrawer::DrawPlainLine(const std::string& text) {
+  FlushMark();
+  ForEachPlainChar(text, [&](uint32_t code) { DrawChar(code); });
 }
 
 void CTextDrawer::printRuby(int x, int y, int baseWidth, const std::string& ruby) {
@@ -477,7 +507,7 @@ bool CTextDrawer::Blit(bool checked, uint8_t* bits, int pitch, const RECT& image
 
 void CTextDrawer::DrawGlyph(int x, int y, int width, int height, const uint8_t* levels, bool markDirty) {
   if (!destination_ || !levels || width < 1 || height < 1) return;
-  const int spread = shadow_ ? 2 : 0;
+  const int spread = shadow_ ? kShadowSpread : 0;
   const RECT area{x, y, x + width + spread, y + height + spread};
   if (area.right <= clip_.left || area.left >= clip_.right || area.bottom <= clip_.top || area.top >= clip_.bottom)
     return;

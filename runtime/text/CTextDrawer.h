@@ -54,6 +54,11 @@ class CTextDrawer {
 
   // The character step: draws one character at the pen and returns the advance.
   int DrawChar(uint32_t code);
+  // A line of plain characters (escapes, '#' and control bytes are not read):
+  // the width its ink takes at the main font, shadow included, and drawing it
+  // from the pen on, without wrapping; the clip still holds.
+  int PlainLineWidth(const std::string& text);
+  void DrawPlainLine(const std::string& text);
   void printRuby(int x, int y, int baseWidth, const std::string& ruby);
   void DrawRubyGlyph(int x, int y, uint32_t code);
   void DrawGlyph(int x, int y, int width, int height, const uint8_t* levels, bool markDirty);
@@ -73,6 +78,11 @@ class CTextDrawer {
   enum class Escape { Step, Continue, Stop };
   Escape RunEscape(uint8_t letter, bool hooksOn);
   RECT MarkRect() const;
+  // The pen's step for a character whose glyph (null for none) the main font just gave.
+  int StepOf(uint32_t code, const uint8_t* glyph) const;
+  // The characters of a plain line, each once.
+  template <typename Each>
+  static void ForEachPlainChar(const std::string& text, Each each);
   void UseDestination(CImage* image, const RECT* clip, const char* missing);
   // Writes the glyph's pixels, testing each against clip and image when
   // checked; false when it ran into the image's edge.

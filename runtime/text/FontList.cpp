@@ -10,7 +10,7 @@ constexpr const char* kDefaultFace = "ＭＳ Ｐゴシック";
 
 FontList::FontList(bool proportional) : proportional_(proportional) {
   for (const platform::FaceInfo& face : platform::CurrentGlyphSource().EnumerateFaces()) {
-    if (!face.trueType) continue;
+    if (!face.trueType || !face.coversLatin) continue;
     if (!face.name.empty() && face.name[0] == '@') continue;  // vertical-writing faces
     if (face.fixedPitch == proportional_) continue;
     Add(face.name);
@@ -27,3 +27,5 @@ int FontList::IndexOf(const std::string& name) const {
     if (names_[i] == name) return static_cast<int>(i);
   return -1;
 }
+
+std::string FontList::FaceDrawnFor(const std::string& name) { return platform::CurrentGlyphSource().FaceDrawnFor(name); }

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The settings from the title menu in a real X server: System, a volume
 # dragged and a switch turned off, OK; the title screen again and the file
-# written; after a restart the settings show the same values; full screen
+# written, with the font name of a fresh start kept as it was, since the font
+# was not touched; after a restart the settings show the same values and the
+# sample's Latin line (the demo's messages hold no Latin text); full screen
 # chosen on OK (refused on this server, which has no 800x600 mode), and the
 # window again.
 # Exit code 77 (skipped) where no X server or tools are installed.
@@ -78,6 +80,9 @@ xdotool mousemove --window "$window" 20 590
 shot_until "$work/back.png" "$work/title.png" below 0.03 "$button" || fail "OK did not lead back to the title screen (change $c)"
 [ "$(setting volumeBGM)" = 64 ] || fail "volumeBGM is '$(setting volumeBGM)' in the file, not 64"
 [ "$(setting animation)" = 0 ] || fail "animation is '$(setting animation)' in the file, not 0"
+# The settings file is Shift-JIS, like every text of the game.
+font="$(setting fontname | iconv -f CP932 -t UTF-8)"
+[ "$font" = "ＭＳ Ｐゴシック" ] || fail "OK without touching the font stored '$font', not the fresh start's ＭＳ Ｐゴシック"
 stop_player
 
 # A second start shows what the first stored.
@@ -89,6 +94,14 @@ for crop in "$music" "$switches"; do
   c="$(change "$work/changed.png" "$work/restarted.png" "$crop")"
   below "$c" 0.01 || fail "the restarted settings differ at $crop (change $c)"
 done
+# The sample's first line, "Emberwick", is drawn in the message font: letters
+# show where a face without Latin glyphs would leave the band as bare as the
+# band beside the word.
+latin_line="100x26+32+418"
+bare_strip="50x26+150+418"
+latin="$(spread "$work/restarted.png" "$latin_line")"
+bare="$(spread "$work/restarted.png" "$bare_strip")"
+above "$latin" "$(awk -v b="$bare" 'BEGIN { print b + 0.05 }')" || fail "the sample shows no Latin letters (spread $latin, bare $bare)"
 
 # Full screen, chosen and applied by OK. This X server has one display mode,
 # its own 1280x1024, and no 800x600 one: the switch is refused with a warning

@@ -50,7 +50,8 @@ std::vector<uint8_t> ToneWave(double seconds, double amplitude) {
   return out;
 }
 
-ConfigWorld::ConfigWorld(const std::string& skip, std::vector<std::string> fonts) {
+ConfigWorld::ConfigWorld(const std::string& skip, std::vector<std::string> fonts,
+                         std::vector<std::string> withoutLatin) {
   const std::string sys = world_.SystemFolder();
   struct Picture {
     const char* name;
@@ -74,7 +75,7 @@ ConfigWorld::ConfigWorld(const std::string& skip, std::vector<std::string> fonts
   forcedFullScreen = false;
   screenMode_ = std::make_unique<ScreenMode>();
   screenModeObject = screenMode_.get();
-  faces_ = std::make_unique<ListedFaces>(platform::CurrentGlyphSource(), std::move(fonts));
+  faces_ = std::make_unique<ListedFaces>(platform::CurrentGlyphSource(), std::move(fonts), std::move(withoutLatin));
   platform::SetGlyphSource(faces_.get());
   fontList_ = std::make_unique<FontList>(true);
   fontList = fontList_.get();

@@ -3,6 +3,7 @@
 // folder, a window, a screen-mode object, a font list the test chooses and a
 // scene that logs what it is told.
 #pragma once
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,29 +43,41 @@ struct LoggingScene : Scene {
   std::vector<std::string>& log;
 };
 
-// The system's glyphs under a list of faces the test names.
+// The system's glyphs under a list of faces the test names, in its order;
+// those also named without Latin draw only the Japanese. A name not listed
+// is drawn with the face the system falls back to.
 class ListedFaces : public platform::GlyphSource {
  public:
-  ListedFaces(platform::GlyphSource& real, std::vector<std::string> names) : real_(real), names_(std::move(names)) {}
+  ListedFaces(platform::GlyphSource& real, std::vector<std::string> names, std::vector<std::string> withoutLatin = {})
+      : real_(real), names_(std::move(names)), withoutLatin_(std::move(withoutLatin)) {}
   std::unique_ptr<platform::GlyphFace> OpenFace(const std::string& name, int cellHeight, int weight) override {
     return real_.OpenFace(name, cellHeight, weight);
   }
   std::vector<platform::FaceInfo> EnumerateFaces() override {
     std::vector<platform::FaceInfo> faces;
-    for (const std::string& n : names_) faces.push_back({n, true, false});
+    for (const std::string& n : names_) faces.push_back({n, true, false, !Named(withoutLatin_, n)});
     return faces;
+  }
+  std::string FaceDrawnFor(const std::string& name) override {
+    return Named(names_, name) ? name : real_.FaceDrawnFor(name);
   }
 
  private:
+  static bool Named(const std::vector<std::string>& list, const std::string& name) {
+    return std::find(list.begin(), list.end(), name) != list.end();
+  }
   platform::GlyphSource& real_;
   std::vector<std::string> names_;
+  std::vector<std::string> withoutLatin_;
 };
 
 class ConfigWorld {
  public:
-  // `skip` names a fixture file left out; `fonts` are the installed faces.
+  // `skip` names a fixture file left out; `fonts` are the installed faces,
+  // `withoutLatin` those of them that draw no Latin letters.
   explicit ConfigWorld(const std::string& skip = "",
-                       std::vector<std::string> fonts = {"FaceA", "FaceB", "FaceC"});
+                       std::vector<std::string> fonts = {"FaceA", "FaceB", "FaceC"},
+                       std::vector<std::string> withoutLatin = {});
   ~ConfigWorld();
 
   TitleMenuWorld& World() { return world_; }

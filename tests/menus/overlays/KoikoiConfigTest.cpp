@@ -5,6 +5,7 @@
 // ways to throw changes away, and its launcher.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -377,6 +378,23 @@ TEST_F(KoikoiConfig, ADragFollowsThePointerAndLogsItsCapture) {
   menu.OnMouseAction(VolumeX(214), 230, 0, false);
   EXPECT_EQ(settings().GetVolumeSE(), 100);
   EXPECT_FALSE(menu.IsDragging());
+}
+
+TEST_F(KoikoiConfig, EnterOrEscMidDragReleaseTheCaptureBeforeTheFadeOut) {
+  for (const int key : {VK_RETURN, VK_ESCAPE}) {
+    SystemMenuKoikoiConfig& menu = world.Open(true);
+    menu.OnMouseAction(VolumeX(20), 100, 1, false);
+    menu.OnMouseAction(VolumeX(150), 100, 0, true);
+    ASSERT_TRUE(world.Config().Window().captured) << key;
+    world.Config().World().TakeLog();
+    EXPECT_TRUE(menu.OnKey(key, 0));
+    EXPECT_EQ(menu.State(), SystemMenuOverlay::kFadingOut) << key;
+    EXPECT_FALSE(menu.IsDragging()) << key;
+    EXPECT_FALSE(world.Config().Window().captured) << key;
+    const Lines log = world.Config().World().TakeLog();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "SystemMenuKoikoiConfig::releaseCapture() is called.\n"), 1) << key;
+    EXPECT_TRUE(world.FadeOut()) << key;
+  }
 }
 
 TEST_F(KoikoiConfig, EachSoundTestPlaysItsClipOnceAtItsSliderVolumeWhateverTheMute) {

@@ -3,6 +3,7 @@
 // away, the screen mode, the fonts, and settings or pictures that are wrong.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -189,6 +190,34 @@ TEST_F(SettingsOverlay, LeavingASliderMidDragKeepsItsLastValueNotTheNextItemsOff
   EXPECT_FALSE(menu.IsDragging());
 }
 
+TEST_F(SettingsOverlay, EnterEscOrTheRightButtonMidDragEndTheCaptureWithTheDragNotWithTheFade) {
+  const struct {
+    const char* way;
+    void (*leave)(ConfigWorld&);
+  } ways[] = {
+      {"Enter", [](ConfigWorld& w) { EXPECT_TRUE(w.Menu().OnKey(VK_RETURN, 0)); }},
+      {"Esc", [](ConfigWorld& w) { EXPECT_TRUE(w.Menu().OnKey(VK_ESCAPE, 0)); }},
+      {"right button", [](ConfigWorld& w) {
+         EXPECT_TRUE(w.Menu().OnCancel());
+         w.Menu().Update();
+       }},
+  };
+  for (const auto& way : ways) {
+    SystemMenuConfig& menu = world.Open();
+    menu.OnMouseAction(VolumeX(20), 100, 1, false);
+    menu.OnMouseAction(VolumeX(90), 100, 0, true);
+    ASSERT_TRUE(world.Window().captured) << way.way;
+    way.leave(world);
+    EXPECT_EQ(menu.State(), SystemMenuOverlay::kFadingOut) << way.way;
+    EXPECT_FALSE(menu.IsDragging()) << way.way;
+    EXPECT_FALSE(world.Window().captured) << way.way;
+    // The pointer moving on during the fade-out captures nothing again.
+    menu.OnMouseAction(VolumeX(150), 100, 0, true);
+    EXPECT_FALSE(world.Window().captured) << way.way;
+    EXPECT_TRUE(world.FadeOut()) << way.way;
+  }
+}
+
 TEST_F(SettingsOverlay, APlayingTestClipFollowsTheVolumeDrag) {
   world.Open();
   settings().SetVolumeBGM(100);
@@ -239,7 +268,7 @@ TEST_F(SettingsOverlay, OkWritesTheFileThenTellsTheSceneOfTheSettingsAndTheSound
   auto file = world.FileSettings();
   EXPECT_EQ(file->GetVolumeVoice(), SystemMenuConfig::PositionToPercent(60));
   EXPECT_EQ(file->GetSkipShowing(), skip);
-  EXPECT_EQ(file->GetFontName(), "FaceA");
+  EXPECT_EQ(file->GetFontName(), "ＭＳ Ｐゴシック");  // the font was not touched
   EXPECT_TRUE(world.FadeOut());
   EXPECT_EQ(world.Log().back(), "closed");
 }
@@ -347,19 +376,82 @@ TEST_F(SettingsOverlay, FontArrowsWrapAndOkStoresTheFaceShown) {
   EXPECT_EQ(world.FileSettings()->GetFontName(), "FaceC");
 }
 
-TEST(SettingsFonts, AFaceNotInstalledShowsTheDefaultFaceOrElseTheFirst) {
-  {
-    ConfigWorld world("", {"FaceA", SystemMenuConfig::kDefaultFace});
-    parameters->SetFontName("Gone");
-    parameters->Save();
-    EXPECT_EQ(world.Open().ShownFace(), SystemMenuConfig::kDefaultFace);
-  }
-  ConfigWorld world("", {"FaceA", "FaceB"});
-  parameters->SetFontName("Gone");
-  parameters->Save();
-  EXPECT_EQ(world.Open().ShownFace(), "FaceA");
+// Rows of the sample area with ink: its Latin line above, its Japanese line below.
+struct SampleInk {
+  int latin = 0, japanese = 0;
+};
+SampleInk InkOfTheSample(const ConfigWorld& world) {
+  SampleInk ink;
+  for (int y = 410; y < 474; ++y)
+    for (int x = 32; x < 210; ++x)
+      if (!Near(world.CanvasAt(x, y), menus_test::kBaseColour)) ++(y < 446 ? ink.latin : ink.japanese);
+  return ink;
+}
+
+// A fresh start stores the Windows face name, which is not installed here; the
+// text is drawn with the proportional IPA gothic that name falls back to.
+TEST(SettingsFonts, AFreshStartShowsTheFaceTheTextIsDrawnWithAndOkKeepsTheStoredName) {
+  ConfigWorld world("", {"Droid Sans Fallback", "FaceA", "IPA Pゴシック"}, {"Droid Sans Fallback"});
+  ASSERT_EQ(parameters->GetFontName(), "ＭＳ Ｐゴシック");
+  SystemMenuConfig& menu = world.Open();
+  EXPECT_EQ(menu.ShownFace(), "IPA Pゴシック");
+  const SampleInk ink = InkOfTheSample(world);
+  EXPECT_GT(ink.latin, 50);
+  EXPECT_GT(ink.japanese, 50);
+  world.Click(600, 560);
+  EXPECT_EQ(world.FileSettings()->GetFontName(), "ＭＳ Ｐゴシック");
+  ASSERT_TRUE(world.FadeOut());
+  // The arrows change it: the face then shown is stored.
+  world.Open();
+  world.Click(220, 450);
+  EXPECT_EQ(world.Menu().ShownFace(), "FaceA");
   world.Click(600, 560);
   EXPECT_EQ(world.FileSettings()->GetFontName(), "FaceA");
+}
+
+TEST(SettingsFonts, OnlyFacesDrawingJapaneseAndLatinAreOffered) {
+  ConfigWorld world("", {"Droid Sans Fallback", "FaceA", "KanaOnly", "FaceB"}, {"Droid Sans Fallback", "KanaOnly"});
+  SystemMenuConfig& menu = world.Open();
+  ASSERT_NE(fontList, nullptr);
+  EXPECT_EQ(fontList->Count(), 2);
+  std::vector<std::string> offered;
+  for (int i = 0; i < 4; ++i) {
+    world.Click(220, 450);
+    offered.push_back(menu.ShownFace());
+  }
+  EXPECT_EQ(offered, (std::vector<std::string>{"FaceA", "FaceB", "FaceA", "FaceB"}));
+}
+
+TEST(SettingsFonts, AStoredFaceNotInstalledShowsTheFaceItFallsBackToAndOkKeepsIt) {
+  const struct {
+    std::vector<std::string> installed;
+    const char* stored;
+    const char* shown;  // what the IPA fonts give for the name
+  } cases[] = {
+      {{"FaceA", "ＭＳ Ｐゴシック"}, "Gone", "IPAゴシック"},
+      {{"FaceA", "FaceB"}, "ＭＳ 明朝", "IPA明朝"},
+      {{}, "SomeFace", "IPAゴシック"},
+  };
+  for (const auto& c : cases) {
+    ConfigWorld world("", c.installed);
+    parameters->SetFontName(c.stored);
+    parameters->Save();
+    SystemMenuConfig& menu = world.Open();
+    EXPECT_EQ(menu.ShownFace(), c.shown) << c.stored;
+    world.Click(600, 560);
+    EXPECT_EQ(world.FileSettings()->GetFontName(), c.stored);
+  }
+}
+
+TEST(SettingsFonts, FromAFaceNotListedTheArrowsGoToTheFirstOrTheLast) {
+  for (const auto& [y, face] : {std::pair{450, "FaceA"}, std::pair{420, "FaceC"}}) {
+    ConfigWorld world;
+    parameters->SetFontName("Gone");
+    parameters->Save();
+    world.Open();
+    world.Click(220, y);
+    EXPECT_EQ(world.Menu().ShownFace(), face) << y;
+  }
 }
 
 TEST(SettingsFonts, WithNoFontInstalledTheArrowsDoNothingAndOkKeepsTheName) {
@@ -367,12 +459,47 @@ TEST(SettingsFonts, WithNoFontInstalledTheArrowsDoNothingAndOkKeepsTheName) {
   parameters->SetFontName("SomeFace");
   parameters->Save();
   SystemMenuConfig& menu = world.Open();
-  EXPECT_EQ(menu.ShownFace(), "SomeFace");
+  const std::string shown = menu.ShownFace();
   world.Click(220, 420);
   world.Click(220, 450);
-  EXPECT_EQ(menu.ShownFace(), "SomeFace");
+  EXPECT_EQ(menu.ShownFace(), shown);
   world.Click(600, 560);
   EXPECT_EQ(world.FileSettings()->GetFontName(), "SomeFace");
+}
+
+// The face name's field is one line of (24, 350)-(256, 398): its ink lies in
+// the first 24 rows (and the shadow's two), never on a second line.
+TEST(SettingsFonts, AFaceNameIsFittedToOneLineOfItsField) {
+  const struct {
+    const char* face;
+    bool reachesTheEnd;  // wide enough to fill the field once fitted
+  } cases[] = {
+      {"FaceA", false},
+      {"Droid Sans Fallback", true},
+      {"Extraordinarily Long Face Name Condensed Bold Italic", true},
+      {"とても長い名前のフォントファミリーでございます", true},
+  };
+  for (const auto& c : cases) {
+    ConfigWorld world("", {c.face});
+    parameters->SetFontName(c.face);
+    parameters->Save();
+    world.Open();
+    ASSERT_EQ(world.Menu().ShownFace(), c.face);
+    int inked = 0, below = 0, right = 0;
+    for (int y = 327; y < 410; ++y)
+      for (int x = 14; x < 265; ++x) {
+        if (Near(world.CanvasAt(x, y), menus_test::kBaseColour)) continue;
+        ++inked;
+        if (y >= 377) ++below;
+        right = std::max(right, x);
+      }
+    EXPECT_GT(inked, 100) << c.face;
+    EXPECT_EQ(below, 0) << c.face;
+    EXPECT_LT(right, 256) << c.face;
+    if (c.reachesTheEnd) {
+      EXPECT_GT(right, 215) << c.face;
+    }
+  }
 }
 
 TEST(SettingsBadInput, OutOfRangeValuesInTheFileAreDrawnClamped) {

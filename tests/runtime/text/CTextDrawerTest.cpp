@@ -201,6 +201,36 @@ TEST_F(TextDrawerTest, ProportionalAdvancesAndMeasurement) {
   EXPECT_EQ(advance, 0);
 }
 
+TEST_F(TextDrawerTest, APlainLineIsMeasuredAsItIsDrawnAndNeverWraps) {
+  const struct {
+    const char* text;
+    int width;  // without the shadow
+  } cases[] = {
+      {"あA", 34},      // 21 + 13
+      {"A、", 41},      // the comma's spacing counts as in the text
+      {"\\n#1", 52},  // escapes and '#' are plain characters here
+      {"A\nB", 26},     // a control byte is passed over
+      {"", 0},
+  };
+  for (const auto& c : cases) {
+    for (bool shadow : {false, true}) {
+      drawer->SetShadow(shadow);
+      EXPECT_EQ(drawer->PlainLineWidth(c.text), c.width + (shadow && c.width > 0 ? 2 : 0)) << c.text << shadow;
+    }
+  }
+  // Drawn from the pen to the clip's right edge and past it, on one line.
+  const RECT clip{10, 0, 60, 100};
+  drawer->SetDestination(&image, &clip);
+  drawer->SetShadow(false);
+  drawer->SetPen(10, 0);
+  drawer->DrawPlainLine("AAAAAA");
+  EXPECT_EQ(drawer->GetPenX(), 10 + 6 * 13);
+  EXPECT_EQ(drawer->GetPenY(), 0);
+  const RECT ink = Touched(image, RECT{0, 0, 400, 200});
+  EXPECT_LE(ink.right, 60);
+  EXPECT_LT(ink.bottom, drawer->GetLineHeight());  // nothing on a second line
+}
+
 TEST_F(TextDrawerTest, FixedPitchTakesWholeCells) {
   drawer->SetFlag(true);
   drawer->SetText("Aあ A");

@@ -89,7 +89,37 @@ TEST(FreeTypeGlyphSource, EnumerationOffersTheIpaFacesWithTheirPitch) {
   EXPECT_TRUE(gothic->fixedPitch);
   EXPECT_FALSE(pgothic->fixedPitch);
   EXPECT_TRUE(pgothic->trueType);
+  EXPECT_TRUE(gothic->coversLatin);
+  EXPECT_TRUE(pgothic->coversLatin);
   EXPECT_EQ(std::count_if(faces.begin(), faces.end(), [](const platform::FaceInfo& f) { return f.name == "IPA Pゴシック"; }), 1);
+}
+
+// Droid Sans Fallback has kana and kanji but no Latin letters or digits.
+TEST(FreeTypeGlyphSource, AJapaneseFaceWithoutLatinLettersIsMarkedSo) {
+  platform::FreeTypeGlyphSource source;
+  const auto faces = source.EnumerateFaces();
+  auto droid = std::find_if(faces.begin(), faces.end(),
+                            [](const platform::FaceInfo& f) { return f.name == "Droid Sans Fallback"; });
+  if (droid == faces.end()) GTEST_SKIP() << "fonts-droid-fallback is not installed";
+  EXPECT_FALSE(droid->coversLatin);
+  platform::GlyphMetrics m;
+  auto face = source.OpenFace("Droid Sans Fallback", 22, 500);
+  ASSERT_TRUE(face);
+  EXPECT_EQ(face->Glyph('A', m, nullptr, 0), 0u);
+  EXPECT_GT(face->Glyph(0x82A0, m, nullptr, 0), 0u);
+}
+
+TEST(FreeTypeGlyphSource, TheFaceANameIsDrawnWithIsNamedAsTheEnumerationNamesIt) {
+  platform::FreeTypeGlyphSource source;
+  const struct {
+    const char* name;
+    const char* face;
+  } cases[] = {
+      {"ＭＳ Ｐゴシック", "IPA Pゴシック"}, {"ＭＳ ゴシック", "IPAゴシック"}, {"ＭＳ 明朝", "IPA明朝"},
+      {"ＭＳ Ｐ明朝", "IPA P明朝"},     {"IPAPGothic", "IPA Pゴシック"}, {"", "IPA Pゴシック"},
+      {"fontname", "IPAゴシック"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(source.FaceDrawnFor(c.name), c.face) << c.name;
 }
 
 TEST(FreeTypeGlyphSource, FacesNoLongerHeldAreLetGo) {

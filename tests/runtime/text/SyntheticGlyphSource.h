@@ -31,6 +31,7 @@ class SyntheticGlyphSource : public platform::GlyphSource {
 
   std::unique_ptr<platform::GlyphFace> OpenFace(const std::string& name, int cellHeight, int weight) override;
   std::vector<platform::FaceInfo> EnumerateFaces() override { return {}; }
+  std::string FaceDrawnFor(const std::string& name) override { return refuse || name == refuseName ? "" : name; }
 
   // Default glyph of a face of height H: blanks for spaces; single-byte codes
   // a box of (H/2 - 2) x (H - 6), double-byte ones (H - 4) x (H - 6), origin (1, ascent - 2).
