@@ -3,6 +3,8 @@
 // menus name has its script.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -191,6 +193,56 @@ TEST(DemoScenarioMenu, ButtonLooksAndDescriptionsHaveTheirAreasSizes) {
     for (int y = 0; y < d.Height(); y += 2)
       for (int x = 0; x < d.Width(); x += 2) pixels.push_back(d.GetPixelRaw(x, y));
     EXPECT_TRUE(seen.insert(pixels).second) << "the same picture as another description";
+  }
+}
+
+// Each of the three buttons, plain (on the menu's picture) and lit, has a
+// gilt frame along its own edges and its cream caption well inside it; the
+// captions once crossed the edges of a plate shared by all three.
+TEST(DemoScenarioMenu, EachButtonsCaptionStaysInsideItsOwnFrame) {
+  if (!Staged("sys/StoryMode.png")) GTEST_SKIP() << "built without the demo";
+  CImage background;
+  ASSERT_TRUE(background.LoadFile(kStage + "sys/StoryMode.png", false));
+  auto channels = [](uint32_t p) { return std::array<int, 3>{int((p >> 16) & 0xFF), int((p >> 8) & 0xFF), int(p & 0xFF)}; };
+  // Cream or white lettering: light and nearly grey, unlike the gilt frame
+  // and the lit look's warm glow; the lacquer is dark.
+  auto isCaption = [&](uint32_t p) {
+    const auto [r, g, b] = channels(p);
+    return r + g + b > 330 && b * 5 > g * 4 && g * 5 > r * 4;
+  };
+  // Gilt: warm, and as green as gold is, unlike the vermilion of the lit body.
+  auto isFrame = [&](uint32_t p) {
+    const auto [r, g, b] = channels(p);
+    return r > 110 && g * 4 > r * 3 && r > b + 30;
+  };
+  for (const Look& button : kStoryButtons) {
+    CImage lit;
+    ASSERT_TRUE(lit.LoadFile(kStage + "sys/" + button.picture, false));
+    ASSERT_EQ(lit.BitsPerPixel(), 32);
+    ASSERT_EQ(background.BitsPerPixel(), 32);
+    const int w = button.rect.right - button.rect.left, h = button.rect.bottom - button.rect.top;
+    for (bool plain : {true, false}) {
+      SCOPED_TRACE(std::string(button.picture) + (plain ? " plain" : " lit"));
+      auto at = [&](int x, int y) {
+        return plain ? background.GetPixelRaw(button.rect.left + x, button.rect.top + y) : lit.GetPixelRaw(x, y);
+      };
+      int captionPixels = 0, left = w, top = h, right = -1, bottom = -1;
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+          if (isCaption(at(x, y))) {
+            ++captionPixels;
+            left = std::min(left, x), top = std::min(top, y), right = std::max(right, x), bottom = std::max(bottom, y);
+          }
+      EXPECT_GT(captionPixels, 15);
+      EXPECT_GE(top, 3);
+      EXPECT_LE(bottom, h - 4);
+      EXPECT_GE(left, h / 2);
+      EXPECT_LE(right, w - 1 - h / 2);
+      int framedColumns = 0, columns = 0;
+      for (int x = h / 2; x < w - h / 2; ++x, ++columns)
+        framedColumns += (isFrame(at(x, 0)) || isFrame(at(x, 1))) && (isFrame(at(x, h - 1)) || isFrame(at(x, h - 2)));
+      EXPECT_GT(framedColumns, columns * 9 / 10);
+    }
   }
 }
 

@@ -114,7 +114,9 @@ TEST(WallpaperFile, AnUnwritableFolderOrABadNameWritesNothing) {
     EXPECT_FALSE(SaveWallpaperFile(locked.Path(), kName, kBitmap, r, nullptr));
     EXPECT_EQ(r.outcome, WallpaperResult::kNotSaved);
     EXPECT_FALSE(std::filesystem::exists(locked.Path() + "/" + kName));
-    if (locked.Path() == folder) EXPECT_EQ(Entries(folder), 0u);
+    if (locked.Path() == folder) {
+      EXPECT_EQ(Entries(folder), 0u);
+    }
   }
   std::filesystem::create_directories(folder);
   for (const char* bad : {"", ".", "..", "a/b.bmp"}) {

@@ -163,23 +163,38 @@ void PaintButton(Canvas& c, const Button& b, int ox, int oy, bool lit) {
   }
 }
 
-// A slim label: gold lettering at rest; lit, a vermilion band with white lettering.
+// A slim button: a lacquered pill with a gilt edge of its own and cream
+// lettering well inside it; lit, vermilion with white lettering. Each
+// button's frame is its own, so no caption can cross a shared plate's edge.
 void PaintLabel(Canvas& c, const Button& b, int ox, int oy, bool lit) {
-  Colour gold{}, white{1, 1, 1}, band{}, ember{};
-  Colour::Parse("#e2c27a", gold);
-  Colour::Parse("#b8442e", band);
+  Colour gold{}, paleGold{}, cream{}, white{1, 1, 1}, ember{}, top{}, bottom{};
+  Colour::Parse("#c9a35a", gold);
+  Colour::Parse("#ffe6a0", paleGold);
+  Colour::Parse("#f4e7c9", cream);
   Colour::Parse("#ff9c3a", ember);
+  Colour::Parse(lit ? "#c2543a" : "#3a2d5c", top);
+  Colour::Parse(lit ? "#6e1f26" : "#1a1430", bottom);
+  const float radius = b.h / 2.0f;
+  Plane shape(b.w, b.h);
+  shape.AddRoundRect(0.5f, 0.5f, b.w - 0.5f, b.h - 0.5f, radius, 0.7f);
+  for (int y = 0; y < b.h; ++y) {
+    Plane row(b.w, 1);
+    for (int x = 0; x < b.w; ++x) row.Ref(x, 0) = shape.At(x, y);
+    c.Paint(row, Mix(top, bottom, std::clamp(y / float(std::max(1, b.h - 1)), 0.0f, 1.0f)), 0.95f, ox, oy + y);
+  }
   if (lit) {
-    Plane shape(b.w, b.h);
-    shape.AddRoundRect(0.5f, 0.5f, b.w - 0.5f, b.h - 0.5f, b.h / 2.0f, 0.7f);
-    c.Paint(shape, band, 0.9f, ox, oy);
     Plane glow = shape;
     glow.Blur(3.0f);
-    c.AddLight(glow, ember, 0.5f, ox, oy);
+    c.AddLight(glow, ember, 0.35f, ox, oy);
   }
-  TextPainter font(kCaptionFace, std::max(10, b.h - 5));
-  Plane text = PlaceText(font.Render(b.caption, 2.0f), b.w, b.h, b.w / 2.0f, b.h / 2.0f, true);
-  c.Paint(text, lit ? white : gold, 1.0f, ox, oy);
+  Plane inner(b.w, b.h), ring = shape;
+  inner.AddRoundRect(1.8f, 1.8f, b.w - 1.8f, b.h - 1.8f, radius - 1.3f, 0.7f);
+  for (int y = 0; y < b.h; ++y)
+    for (int x = 0; x < b.w; ++x) ring.Ref(x, y) = std::max(0.0f, shape.At(x, y) - inner.At(x, y));
+  c.Paint(ring, lit ? paleGold : gold, 1.0f, ox, oy);
+  TextPainter font(kCaptionFace, std::max(9, b.h - 7));
+  Plane text = PlaceText(font.Render(b.caption, 1.0f), b.w, b.h, b.w / 2.0f, b.h / 2.0f, true);
+  c.Paint(text, lit ? white : cream, 1.0f, ox, oy);
 }
 
 void PaintLook(Canvas& c, const Button& b, int ox, int oy, bool lit) {
