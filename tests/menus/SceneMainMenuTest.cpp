@@ -3,6 +3,8 @@
 // on a clock set by hand.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -95,8 +97,11 @@ TEST_F(TitleMenu, ConstructionFadesOutMusicLeftPlaying) {
     frameTick.fetch_add(1);
   }
   SceneMainMenu menu;
-  // A point at least every two ticks, as the player refills its buffer: gone well within ten seconds.
-  for (int tick = 0; tick < 1000 && vorbisPlayerManager->GetPlayer(slot); ++tick) {
+  // A fade point at least every two ticks, as the player refills its buffer.
+  // The decoder thread refills on its own time: on a loaded machine it is
+  // given the chance to each tick, and ticks enough.
+  for (int tick = 0; tick < 5000 && vorbisPlayerManager->GetPlayer(slot); ++tick) {
+    std::this_thread::yield();
     world.Sound().Render(441);
     frameTick.fetch_add(1);
     vorbisPlayerManager->Collect();

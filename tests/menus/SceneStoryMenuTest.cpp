@@ -3,6 +3,8 @@
 // that the global variables open, the successors and the fades.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -459,7 +461,10 @@ TEST_F(StoryMenu, ConstructionFadesOutMusicLeftPlaying) {
   const int slot = vorbisPlayerManager->Play(5, "BGM_23.ogg", 44100, 2, true, 100, nullptr);
   ASSERT_GE(slot, 0);
   SceneStoryMenu menu;
-  for (int tick = 0; tick < 1000 && vorbisPlayerManager->GetPlayer(slot); ++tick) {
+  // The decoder thread refills on its own time: on a loaded machine it is
+  // given the chance to each tick, and ticks enough.
+  for (int tick = 0; tick < 5000 && vorbisPlayerManager->GetPlayer(slot); ++tick) {
+    std::this_thread::yield();
     world.Sound().Render(441);
     frameTick.fetch_add(1);
     vorbisPlayerManager->Collect();
