@@ -203,7 +203,8 @@ bool Backlog::AddGathered(const Gathered& keys) {
     auto rowContext = i + 1 < rows ? context->Clone() : std::move(context);
     if (!AddOwned(keys.Text(Gathered::RowSlot(1, i)), keys.Text(Gathered::RowSlot(2, i)),
                   keys.Text(Gathered::RowSlot(3, i)), number,
-                  ScriptEngineInterface::parseInt(keys.Text(Gathered::RowSlot(4, i)), 0), std::move(rowContext)))
+                  std::clamp(ScriptEngineInterface::parseInt(keys.Text(Gathered::RowSlot(4, i)), 0), 0, kMaxRowPosition),
+                  std::move(rowContext)))
       return false;
   }
   return true;

@@ -44,6 +44,10 @@ class Backlog {
   static constexpr int32_t kMaxLoadedEntries = 200000;
   static constexpr size_t kMaxEntryKeys = 4 * kMaxLoadedRows + 256;
   static constexpr size_t kMaxEntryBytes = 1u << 20;
+  // A row position is the pen row of a page on the full-screen panel, whose
+  // picture is the frame: a loaded one is held to 0 .. kMaxRowPosition, so
+  // the panel and its text drawer only ever count inside the frame.
+  static constexpr int32_t kMaxRowPosition = 600;
 
   Backlog() = default;
   virtual ~Backlog();

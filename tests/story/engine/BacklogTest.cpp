@@ -258,6 +258,26 @@ TEST(BacklogLoad, EachEntryReadsOnlyItsOwnKeys) {
   EXPECT_FALSE(load(cap - 1, {"CT6_3\tb", "L2\tc"}));
 }
 
+// A row position goes to the panel's pen: one from a file stays on the frame.
+TEST(BacklogLoad, RowPositionsAreHeldToThePanel) {
+  const struct {
+    const char* saved;
+    int32_t loaded;
+  } cases[] = {{"0", 0},           {"300", 300},       {"600", Backlog::kMaxRowPosition}, {"601", Backlog::kMaxRowPosition},
+               {"2147483647", Backlog::kMaxRowPosition}, {"-1", 0}, {"-2147483648", 0}};
+  for (const auto& c : cases) {
+    Backlog b;
+    LineScriptLoad r({"<<begin backlog>>", "LC\t2", "L0\t7", "CP1\t2", "L1_0\t", "L2_0\t", "L3_0\ta",
+                      std::string("L4_0\t") + c.saved, "L1_1\t", "L2_1\t", "L3_1\tb", "L4_1\t40", "ZZ", "ZZ",
+                      "<<end backlog>>"});
+    ASSERT_TRUE(b.Load(r)) << c.saved;
+    ASSERT_EQ(b.Count(), 1) << c.saved;
+    ASSERT_EQ(b.Entry(0)->GetRowCount(), 2) << c.saved;
+    EXPECT_EQ(b.Entry(0)->GetRowPosition(0), c.loaded) << c.saved;
+    EXPECT_EQ(b.Entry(0)->GetRowPosition(1), 40) << c.saved;
+  }
+}
+
 // What a save file says is capped: a huge row count, an endless entry and
 // endless entries are refused rather than allocated.
 TEST(BacklogLoad, CountsAndSizesFromTheFileAreCapped) {
