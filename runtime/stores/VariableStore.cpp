@@ -237,9 +237,11 @@ bool VariableStore::ReadFrom(ScriptLoad& stream) {
   std::string_view line;
   if (!stream.ReadLineView(line) || line != kBeginVariables) return true;
   std::string name, value;
+  size_t read = 0;
   while (stream.ReadLineView(line) && line != kEndVariables) {
     const size_t tab = line.find('\t');
     if (tab == std::string_view::npos) continue;
+    if (++read > kMaxReadVariables) return false;
     name.assign(line.substr(0, tab));
     value.assign(line.substr(tab + 1));
     Insert(name, value);
