@@ -58,7 +58,7 @@ TEST_F(CommandsTest, EveryCommandAcceptedAndRejectedLines) {
       {".playVoice", "cmdif_PlayVoice()", true},
       {".message 3 v.ogg @Yu Hello", "cmdif_Message(3,v.ogg,@Yu,Hello,0)", false},
       {".message 3 * * Hello", "cmdif_Message(3,,,Hello,0)", false},
-      {".message 3 * Hello", "cmdif_Message(0,,,,0)", true},
+      {".message 3 * Hello", "cmdif_Message(-1,,,,0)", true},
       {".select A:la B:lb", "cmdif_Select(A|B,la|lb)", false},
       {".select a:b:c nolabel x:y", "cmdif_Select(a:b|x,c|y)", false},
       {".select A:1 B:2 C:3 D:4 E:5", "cmdif_Select(A|B|C|D,1|2|3|4)", false},

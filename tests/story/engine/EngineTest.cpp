@@ -125,6 +125,24 @@ TEST_F(EngineTest, ReadMarkOfTheOldScriptStaysInTheOldScript) {
   EXPECT_FALSE(b.IsRead(5));
 }
 
+// A ".message" line with a wrong number of words runs as message -1: it
+// shows an empty message and leaves every read mark as it was.
+TEST_F(EngineTest, AMessageWithRejectedWordsIsNumberMinusOneAndMarksNothing) {
+  Scripts({{"test.sc", ".message 3 * Hello\n.message 4 * * Hi\n.end\n"}});
+  TestEngine e(&global, &local);
+  ASSERT_TRUE(e.LoadScript("test.sc"));
+  EXPECT_EQ(e.GetPool()->GetCommand(0)->GetNumber(), -1);
+  std::vector<int> shown;
+  for (int passes = 0; passes < 400 && Pass(e); ++passes) {
+    if (e.GetState() != SEST_WAITCLICK) continue;
+    shown.push_back(e.GetMessageNumber());
+    e.OnKeyDown(VK_RETURN, 0);
+  }
+  EXPECT_EQ(shown, (std::vector<int>{-1, 4}));
+  for (int n = 0; n <= 3; ++n) EXPECT_FALSE(e.GetPool()->IsRead(n)) << n;
+  EXPECT_TRUE(e.GetPool()->IsRead(4));
+}
+
 TEST_F(EngineTest, ReadMarksAndGlobalsSurviveARestart) {
   global.SetFile(dir.Path() + "save", "system.dat");
   Scripts({{"test.sc", ".setGlobal clear_A01 = 1\n.end\n"}});
