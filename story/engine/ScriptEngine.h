@@ -273,6 +273,10 @@ class ScriptEngine : public GUIListener,
   std::unique_ptr<ImageSlotTable> bgCache_, stCache_;
   bool clicked_ = false;
   bool noWaitAtEnd_ = false;
+  // The last typing step stopped at a voice wait: when the next one finds
+  // the text's end, the wait was the text's last escape, and the story goes
+  // on without a click wait, as when the text is shown at once.
+  bool voiceWaitLast_ = false;
   bool messageRead_ = false;
   std::string speakerKey_;
   // Written by the voice's decoding thread while a voice plays.
