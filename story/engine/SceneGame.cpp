@@ -103,6 +103,9 @@ bool SceneGame::Init() {
   // not rebuilt every pass (each engine's end rewrites files and stops sound).
   if (failedOnce_ && static_cast<int32_t>(frameTick.load() - retryAt_) < 0) return false;
   if (!engine_) {
+    // A story left before its end keeps the "NEXT" it set; a story started
+    // from a menu begins afresh and must not chain to it.
+    if (systemVariables != nullptr) systemVariables->Remove("NEXT");
     guiManager.SetListener(nullptr);
     engine_ = std::make_unique<ScriptEngine>(systemVariables, storyVariables, vorbisPlayerManager, &guiManager, true);
     engine_->SetVariables(systemVariables, storyVariables);

@@ -260,6 +260,24 @@ TEST_F(SceneGameTest, EndOfStoryRouting) {
   }
 }
 
+// A story left before its end (to a menu) leaves the "NEXT" it set in the
+// global store; the next story started from a menu must not chain to it.
+TEST_F(SceneGameTest, AStoryFromAMenuNeverInheritsAStaleNext) {
+  Scripts({{"test.sc", ".setGlobal NEXT = b.sc\n.wait 100000\n"}});
+  nextScene = new SceneGame();
+  for (int i = 0; i < 5; ++i) SceneProc();
+  ASSERT_TRUE(global.Exists("NEXT"));
+  ResetSceneDriver();  // the player leaves the story for a menu
+
+  Scripts({{"test.sc", ".end\n"}, {"b.sc", ".setGlobal chained = 1\n.end\n"}});
+  log.clear();
+  nextScene = new SceneGame();
+  for (int i = 0; i < 5; ++i) SceneProc();
+  EXPECT_FALSE(global.Exists("chained"));
+  EXPECT_FALSE(global.Exists("NEXT"));
+  EXPECT_NE(std::find(log.begin(), log.end(), "story.Init"), log.end());
+}
+
 TEST_F(SceneGameTest, AMissingStartScriptIsRetriedWithoutChurn) {
   Scripts({{"other.sc", ".end\n"}});
   nextScene = new SceneGame();  // start script "test.sc" is missing
