@@ -5,7 +5,10 @@
 #include "platform/DebugOutput.h"
 #include "platform/PopupMenu.h"
 #include "runtime/base/Clocks.h"
+#include "runtime/display/DirtyRectList.h"
+#include "runtime/display/InitGraphics.h"
 #include "runtime/display/LayerList.h"
+#include "runtime/display/ScreenPages.h"
 #include "runtime/frame/PopupMenuLayout.h"
 #include "runtime/scene/SaveThumbnail.h"
 #include "runtime/scene/SceneDriver.h"
@@ -15,6 +18,7 @@
 #include "runtime/stores/VariableStore.h"
 #include "story/engine/ScriptEngine.h"
 #include "story/engine/StoryHooks.h"
+#include "story/stage/CTransition2.h"
 
 namespace {
 
@@ -31,6 +35,7 @@ const PopupKeyword kPopupKeywords[] = {
 }  // namespace
 
 SceneGame::SceneGame() {
+  ++liveScenes_;
   if (startScriptName != nullptr && startScriptName->empty()) *startScriptName = "test.sc";
 }
 
@@ -38,6 +43,7 @@ SceneGame::~SceneGame() {
   DebugPrintf("~SceneGame() is called.\n");
   guiManager.SetListener(nullptr);
   Destroy();
+  --liveScenes_;
 }
 
 int SceneGame::OpponentNumber(const std::string& code) {
@@ -147,6 +153,20 @@ void SceneGame::Destroy() {
   engine_.reset();
   ready_ = false;
   if (storyVariables != nullptr) storyVariables->Clear();
+  ReleaseScreen();
+}
+
+void SceneGame::ReleaseScreen() {
+  if (liveScenes_ > 1) return;
+  // Nothing of the story may show under or through the menu that follows:
+  // a running transition would keep the presenter on its own picture, the
+  // front page's foreground lies above every menu layer, and the old frame
+  // would show through the menu's fade-in.
+  if (ctr2 != nullptr && ctr2->IsActive()) ctr2->Finish();
+  if (screenPages != nullptr) screenPages->Release();
+  for (CImage* picture : transitionWorkImages)
+    if (picture != nullptr) picture->Clear();
+  if (layerList != nullptr && layerList->GetDirtyRectList() != nullptr) layerList->GetDirtyRectList()->MarkFull();
 }
 
 void SceneGame::SwitchBackLogMode() { DebugPrintf("SceneGame::SwitchBackLogMode() is called.\n"); }
