@@ -419,13 +419,37 @@ TEST_F(StagePictures, TheOldScreenKeepsItsOwnFacesOnly) {
 }
 
 TEST_F(StagePictures, AnEffectsEndIsCarriedOutByTheNextStageOnlyOnce) {
+  CImage oldScreen, newScreen;
+  Expected(oldScreen, w->wide, 40, 30, {{&w->yu, 250}, {&w->ayu, 560}});
+  Expected(newScreen, w->plain, 0, 0, {{&w->yu, 400}});
   Start("type0.sc");
   engine->cmdif_SetEffect("Rain", "", -1, -1);
   engine->cmdif_SetEffect("end", "", -1, -1);
   RunCommands(3);
   EXPECT_EQ(engine->GetScreenEffect(), nullptr);
   EXPECT_FALSE(engine->EffectEndAsked());
+
+  // Rain over the old screen, then its end: the cross-fade starts from the
+  // rain and goes to the new stage without it.
+  engine->cmdif_SetEffect("Rain", "", -1, -1);
+  for (int i = 0; i < 20; ++i) {
+    frameTick.fetch_add(10);
+    engine->UpdateEffect();
+  }
+  engine->cmdif_SetEffect("end", "", -1, -1);
+  RunCommands(4);
+  ASSERT_EQ(engine->GetState(), SEST_TRANSITION);
+  EXPECT_FALSE(SamePixels(from, oldScreen));  // the outgoing picture shows the rain
+  EXPECT_TRUE(SamePixels(to, newScreen));     // the incoming one does not
+  for (int i = 0; i < 500 && engine->GetState() == SEST_TRANSITION; ++i) {
+    SetClock(transitionClock, 10 * (i + 1));
+    ASSERT_TRUE(engine->Exec(-1));
+  }
+  EXPECT_EQ(engine->GetScreenEffect(), nullptr);
+
   // A later stage change leaves the effect that came after alone.
+  Start("type0.sc");
+  RunCommands(3);
   engine->cmdif_SetEffect("Rain", "", -1, -1);
   RunCommands(4);
   for (int i = 0; i < 500 && engine->GetState() == SEST_TRANSITION; ++i) {
