@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <iterator>
 #include <cerrno>
 #include <cstring>
 
@@ -109,6 +110,13 @@ bool MainWindowAlive() { return mainWindow != nullptr && mainWindow->IsCreated()
 void SaveSettingsAndStores() {
   if (parameters != nullptr) parameters->Save();
   if (systemVariables != nullptr && !systemVariables->GetPath().empty()) systemVariables->Save();
+  // A story running or parked under a card game keeps its read marks and
+  // pictures seen in files of its own.
+  Scene* const scenes[] = {currentScene, returnScene, suspendedScene};
+  for (size_t i = 0; i < std::size(scenes); ++i) {
+    const bool seen = std::find(scenes, scenes + i, scenes[i]) != scenes + i;
+    if (scenes[i] != nullptr && !seen) scenes[i]->SaveProgress();
+  }
 }
 
 // One pass of message handling. False when the quit message was read.

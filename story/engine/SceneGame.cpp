@@ -18,7 +18,9 @@
 #include "runtime/stores/VariableStore.h"
 #include "story/engine/ScriptEngine.h"
 #include "story/engine/StoryHooks.h"
+#include "story/script/ScriptPool.h"
 #include "story/stage/CTransition2.h"
+#include "story/stage/ViewedCGList.h"
 
 namespace {
 
@@ -167,6 +169,11 @@ void SceneGame::ReleaseScreen() {
   for (CImage* picture : transitionWorkImages)
     if (picture != nullptr) picture->Clear();
   if (layerList != nullptr && layerList->GetDirtyRectList() != nullptr) layerList->GetDirtyRectList()->MarkFull();
+}
+
+void SceneGame::SaveProgress() {
+  if (engine_ && engine_->GetPool() != nullptr) engine_->GetPool()->SaveReadMarks();
+  if (viewedCGList != nullptr) viewedCGList->Save();
 }
 
 void SceneGame::SwitchBackLogMode() { DebugPrintf("SceneGame::SwitchBackLogMode() is called.\n"); }

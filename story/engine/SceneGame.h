@@ -65,6 +65,8 @@ class SceneGame : public Scene {
   bool LoadGame(int slot) override;
   bool GetSaveFilePaths(int number, std::string& saveFile, std::string& thumbnailFile) override;
   // The frame on screen as the thumbnail, then SaveGame.
+  // The story's read marks and the pictures seen, as the engine's end writes them.
+  void SaveProgress() override;
   bool SaveWithThumbnail(const std::string& saveFile, const std::string& thumbnailFile, const std::string& comment,
                          int limit) override;
   void SetSkip(bool skip) override;

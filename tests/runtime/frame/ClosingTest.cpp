@@ -8,6 +8,7 @@
 #include "runtime/frame/quillmoFD.h"
 #include "runtime/movie/CMovie.h"
 #include "runtime/scene/Scene.h"
+#include "runtime/scene/SceneDriver.h"
 #include "runtime/stores/VariableStore.h"
 #include "tests/runtime/movie/MoviePlayerFixture.h"
 #include "tests/runtime/movie/TestMovie.h"
@@ -146,6 +147,30 @@ TEST_F(ClosingTest, ADisplayThatGoesAwayEndsThePlayerInEveryStateOfTheWindow) {
     EXPECT_LE(passesAfter, 0) << state.name;
     EXPECT_EQ(p->TestWindow().destroyCount, 0) << state.name;
   }
+}
+
+// A scene that counts the calls to keep its own files.
+class ProgressScene : public Scene {
+ public:
+  bool Exec() override { return true; }
+  void SaveProgress() override { ++saves; }
+  static inline int saves = 0;
+};
+
+// When the display goes, the scene on screen and one parked under a card
+// game write their own files (a story's read marks and pictures seen) as
+// the settings and the global store are written, each scene once.
+TEST_F(ClosingTest, TheDisplayGoingMakesTheScenesKeepTheirFiles) {
+  ProgressScene::saves = 0;
+  makeMainMenuScene = [] { return static_cast<Scene*>(new ProgressScene()); };
+  int pass = 0;
+  p->TestWindow().whenEmpty = [&](platform::HeadlessWindow&) {
+    if (platform::DisplayLost() || ++pass < 4) return;
+    returnScene = new ProgressScene();  // the driver's to delete
+    platform::ReportDisplayLost();
+  };
+  EXPECT_EQ(WinMain(SW_SHOWNORMAL), 1);
+  EXPECT_EQ(ProgressScene::saves, 2);
 }
 
 // A termination signal while a question of the start is open ends the start

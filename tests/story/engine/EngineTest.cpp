@@ -14,6 +14,8 @@
 #include "story/engine/SceneGame.h"
 #include "story/engine/ScriptEngine.h"
 #include "story/engine/StoryHooks.h"
+#include "story/script/ScriptPool.h"
+#include "story/stage/ViewedCGList.h"
 #include "tests/story/StoryFixture.h"
 #include "tests/support/RecordingScene.h"
 
@@ -276,6 +278,39 @@ TEST_F(SceneGameTest, AStoryFromAMenuNeverInheritsAStaleNext) {
   EXPECT_FALSE(global.Exists("chained"));
   EXPECT_FALSE(global.Exists("NEXT"));
   EXPECT_NE(std::find(log.begin(), log.end(), "story.Init"), log.end());
+}
+
+// What the display-loss path asks of a running story: its read marks and
+// the pictures seen go to their files while the story runs on.
+TEST_F(SceneGameTest, SavingProgressWritesTheReadMarksAndThePicturesSeen) {
+  Scripts({{"test.sc", ".message 7 * * a\n.message 8 * * b\n.end\n"}});
+  ViewedCGList viewed;
+  viewed.SetFileName(dir.File("save/cgv.dat"));
+  viewedCGList = &viewed;
+  {
+    SceneGame game;
+    ASSERT_TRUE(game.Init());
+    ScriptEngine* e = game.GetEngine();
+    for (int i = 0; i < 400 && e->GetMessageNumber() != 8; ++i) {
+      game.Exec();
+      e->OnKeyDown(VK_RETURN, 0);
+      timer.Advance(10);
+    }
+    ASSERT_EQ(e->GetMessageNumber(), 8);
+    ASSERT_TRUE(e->GetPool()->IsRead(7));
+    viewed.Add("ev01_002");
+    game.SaveProgress();
+    EXPECT_FALSE(e->GetPool()->ReadMarksDirty());
+    ScriptPool marks(nullptr);
+    marks.SetReadMarksPath(dir.File("save/test.tbr"));
+    EXPECT_TRUE(marks.LoadReadMarks());
+    EXPECT_TRUE(marks.IsRead(7));
+    ViewedCGList seen;
+    seen.SetFileName(dir.File("save/cgv.dat"));
+    EXPECT_TRUE(seen.Load());
+    EXPECT_TRUE(seen.IsViewed("ev01_002"));
+  }
+  viewedCGList = nullptr;
 }
 
 TEST_F(SceneGameTest, AMissingStartScriptIsRetriedWithoutChurn) {
