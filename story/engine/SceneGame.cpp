@@ -1,6 +1,10 @@
 #include "story/engine/SceneGame.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
 #include "platform/DebugOutput.h"
 #include "platform/PopupMenu.h"
@@ -183,10 +187,25 @@ bool SceneGame::SaveGame(const std::string& saveFile, const std::string& thumbna
                          CImage* thumbnail, int limit) {
   DebugPrintf("SceneGame::SaveGame( %s, %s ) is called.\n", saveFile.c_str(), thumbnailFile.c_str());
   if (!engine_) return true;
-  // A failed save never replaced the slot's file, so there is nothing to
-  // remove: removing it would lose the older save.
-  if (!engine_->SaveGame(saveFile, kSaveIdentifier, comment, limit)) return false;
-  return thumbnail == nullptr || thumbnail->SavePNG(thumbnailFile);
+  // Both files are written beside the slot's and put in place only when both
+  // were written: a disk that fills between them leaves the slot's old save
+  // and old picture together, and the failure is reported. The names are
+  // those of a write in progress, which the next start removes if the
+  // program dies here.
+  static unsigned serial = 0;
+  const std::string suffix = ".tmp" + std::to_string(::getpid()) + "." + std::to_string(serial++);
+  const std::string newSave = saveFile + suffix, newThumbnail = thumbnailFile + suffix;
+  bool ok = engine_->SaveGame(newSave, kSaveIdentifier, comment, limit);
+  ok = ok && (thumbnail == nullptr || thumbnail->SavePNG(newThumbnail));
+  // The picture first: the save file is what makes the slot.
+  ok = ok && (thumbnail == nullptr || std::rename(newThumbnail.c_str(), thumbnailFile.c_str()) == 0);
+  ok = ok && std::rename(newSave.c_str(), saveFile.c_str()) == 0;
+  if (!ok) {
+    std::remove(newSave.c_str());
+    std::remove(newThumbnail.c_str());
+    DebugPrintf("SceneGame::SaveGame() : %s : not saved; the slot keeps its files.\n", saveFile.c_str());
+  }
+  return ok;
 }
 
 void SceneGame::SaveGame(int slot) { DebugPrintf("SceneGame::SaveGame( %d ) is called.\n", slot); }

@@ -541,6 +541,20 @@ TEST_F(SceneSavingTest, ASaveWritesItsThumbnailAndAFailedOneKeepsTheOldSlot) {
   }
   EXPECT_EQ(ReadBytes(save), oldSave);
   EXPECT_EQ(ReadBytes(thumbnail), oldThumbnail);
+  // Room for the save file but not for its thumbnail (a noisy screen makes
+  // a large one): the slot keeps both old files, never a new save beside an
+  // old picture, and no temporary file stays.
+  uint32_t x = 1;
+  auto* pixels = reinterpret_cast<uint32_t*>(frame.Bits());
+  for (int i = 0; i < 800 * 600; ++i) pixels[i] = 0xFF000000u | ((x = x * 214013u + 2531011u) >> 8);
+  {
+    FileSizeLimit roomForTheSaveOnly(oldSave.size() + 4096);
+    EXPECT_FALSE(game.SaveWithThumbnail(save, thumbnail, "newer", -1));
+  }
+  EXPECT_EQ(ReadBytes(save), oldSave);
+  EXPECT_EQ(ReadBytes(thumbnail), oldThumbnail);
+  for (const auto& entry : std::filesystem::directory_iterator(dir.File("save")))
+    EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
   EXPECT_TRUE(game.LoadGame(save));
   EXPECT_FALSE(game.LoadGame(Slot("absent.sav")));
   EXPECT_EQ(ReadBytes(save), oldSave);
