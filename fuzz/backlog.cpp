@@ -1,13 +1,20 @@
 // Reads arbitrary bytes as the backlog block of a save file (its lines after
 // inflation) and saves what was read again. The caps must hold and a saved
-// block must read back.
+// block must read back; a backlog that loads is then browsed on a headless
+// engine, its entries drawn through the panel.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "fuzz/FuzzArchives.h"
+#include "fuzz/FuzzBacklogBrowse.h"
+#include "runtime/archive/PazWriter.h"
+#include "runtime/display/DirtyRectList.h"
+#include "runtime/display/LayerList.h"
 #include "runtime/stores/ScriptLoad.h"
+#include "runtime/stores/VariableStore.h"
 #include "runtime/stores/ScriptSave.h"
 #include "story/engine/Backlog.h"
 #include "tests/support/LineScriptLoad.h"
@@ -42,6 +49,44 @@ class BytesReader : public ScriptLoad {
   size_t at_ = 0;
 };
 
+// A story waiting at a click in the panel whose mode the first byte of the
+// input chooses, with the backlog put in its place.
+void Browse(Backlog& loaded, uint8_t choice) {
+  static CMultimediaTimer* timer = [] {
+    fuzz_files::PrepareArchives();
+    std::string error;
+    std::vector<PazWriterEntry> scripts;
+    for (const char* mode : {"1", "2", "3"}) {
+      const std::string story = std::string(".panel ") + mode + " 255\n.message 1 * * 言葉\n.end\n";
+      scripts.push_back({std::string("panel") + mode + ".sc", std::vector<uint8_t>(story.begin(), story.end())});
+    }
+    const std::string scr = fuzz_files::Directory() + "scr", sys = fuzz_files::Directory() + ArchiveName(4);
+    GetArchive(0)->Close();
+    GetArchive(4)->Close();
+    if (!WritePazPart(scr + ".paz", scripts, PazWriterOptions{}, &error) || !GetArchive(0)->Open(scr.c_str()))
+      std::abort();
+    if (!WritePazPart(sys + ".paz", fuzz_files::PanelArchiveEntries(), PazWriterOptions{}, &error) ||
+        !GetArchive(4)->Open(sys.c_str()))
+      std::abort();
+    static DirtyRectList dirty;
+    static LayerList list;
+    list.SetDirtyRectList(&dirty);
+    layerList = &list;
+    return new CMultimediaTimer(10, false);
+  }();
+  VariableStore global, local;
+  ScriptEngine engine(&global, &local, nullptr, nullptr, false);
+  const std::string script = "panel" + std::to_string(1 + choice % 3) + ".sc";
+  if (!engine.LoadScript(script.c_str())) std::abort();
+  for (int n = 0; n < 50 && engine.GetState() != SEST_WAITCLICK; ++n) {
+    engine.Exec(-1);
+    timer->Advance(10);
+  }
+  engine.GetBacklog().SwapEntries(loaded);
+  fuzz_files::BrowseBacklog(engine, *timer, nullptr, 0);
+  engine.GetBacklog().SwapEntries(loaded);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -65,5 +110,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   LineScriptLoad again(writer.lines);
   Backlog copy;
   if (!copy.Load(again) && !capped) std::abort();
+  Browse(backlog, size > 0 ? data[0] : 0);
   return 0;
 }

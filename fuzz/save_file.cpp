@@ -2,7 +2,8 @@
 // engine: the header, the variables with the context's keys, and the
 // backlog. A refused load must leave the running story exactly as it was; an
 // accepted one leaves no context key among the variables and a position
-// inside the loaded script, and the story then runs on for a while.
+// inside the loaded script; its backlog is opened and browsed, and the story
+// then runs on for a while.
 #include <cstdint>
 #include <cstdlib>
 #include <map>
@@ -10,11 +11,14 @@
 #include <vector>
 
 #include "fuzz/FuzzArchives.h"
+#include "fuzz/FuzzBacklogBrowse.h"
 #include "fuzz/FuzzFiles.h"
 #include "runtime/archive/Archives.h"
 #include "runtime/archive/PazWriter.h"
 #include "runtime/base/CMultimediaTimer.h"
 #include "runtime/base/quillmoFDConstants.h"
+#include "runtime/display/DirtyRectList.h"
+#include "runtime/display/LayerList.h"
 #include "runtime/stores/VariableStore.h"
 #include "story/engine/Backlog.h"
 #include "story/engine/ScriptEngine.h"
@@ -48,6 +52,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string error;
     if (!WritePazPart(fuzz_files::Directory() + "scr.paz", Scripts(), PazWriterOptions{}, &error)) std::abort();
     if (!GetArchive(0)->Open((fuzz_files::Directory() + "scr").c_str())) std::abort();
+    const std::string sys = fuzz_files::Directory() + ArchiveName(4);
+    if (!WritePazPart(sys + ".paz", fuzz_files::PanelArchiveEntries(), PazWriterOptions{}, &error)) std::abort();
+    GetArchive(4)->Close();
+    if (!GetArchive(4)->Open(sys.c_str())) std::abort();
+    static DirtyRectList dirty;
+    static LayerList list;
+    list.SetDirtyRectList(&dirty);
+    layerList = &list;
     return true;
   }();
   (void)ready;
@@ -78,6 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (engine.GetPool() == nullptr || engine.GetPointer() < 0 ||
         engine.GetPointer() > engine.GetPool()->CommandCount())
       std::abort();
+    fuzz_files::BrowseBacklog(engine, timer, nullptr, 0);
     for (int pass = 0; pass < 200 && engine.Exec(-1); ++pass) timer.Advance(200);
   }
   storyVariables = nullptr;

@@ -1,9 +1,13 @@
 // Loads arbitrary bytes as scripts of the script archive (the main script
-// "test.sc" and two more it may include or chain to, cut at "\n=====\n") and
-// runs the story on a headless engine for a bounded number of passes: it must
-// go on or end cleanly, and a pool's positions must stay in range.
+// "test.sc" and five more it may include or chain to, cut at "\n=====\n"; a
+// line "+N x.sc" stands for N lines "#include x.sc", so a short input grows a
+// wide or deep include tree) and runs the story on a headless engine for a
+// bounded number of passes: it must go on or end cleanly, a pool's positions
+// must stay in range, and a load must stay within the pool's caps and a few
+// seconds whatever its includes.
 #include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -16,18 +20,44 @@
 #include "runtime/stores/VariableStore.h"
 #include "story/engine/ScriptEngine.h"
 
+namespace {
+
+// "+N name" becomes N include lines of name (N up to 999).
+std::vector<uint8_t> ExpandIncludes(const std::string& part) {
+  std::string out;
+  size_t start = 0;
+  while (start <= part.size()) {
+    size_t end = part.find('\n', start);
+    if (end == std::string::npos) end = part.size();
+    const std::string line = part.substr(start, end - start);
+    int count = 0;
+    size_t i = 1;
+    while (line.size() > 1 && line[0] == '+' && i < line.size() && i < 4 && line[i] >= '0' && line[i] <= '9')
+      count = count * 10 + (line[i++] - '0');
+    if (count > 0 && i < line.size() && line[i] == ' ') {
+      for (int k = 0; k < count; ++k) out += "#include " + line.substr(i + 1) + "\n";
+    } else {
+      out += line + "\n";
+    }
+    start = end + 1;
+  }
+  return std::vector<uint8_t>(out.begin(), out.end());
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_files::PrepareArchives();
   static CMultimediaTimer timer(10, false);
 
   const std::string text(reinterpret_cast<const char*>(data), size);
-  const char* const names[] = {"test.sc", "a.sc", "b.sc"};
+  const char* const names[] = {"test.sc", "a.sc", "b.sc", "c.sc", "d.sc", "e.sc"};
   std::vector<PazWriterEntry> entries;
   size_t start = 0;
   for (const char* name : names) {
     const size_t cut = text.find("\n=====\n", start);
     const std::string part = text.substr(start, cut == std::string::npos ? std::string::npos : cut - start);
-    entries.push_back({name, std::vector<uint8_t>(part.begin(), part.end())});
+    entries.push_back({name, ExpandIncludes(part)});
     if (cut == std::string::npos) break;
     start = cut + 7;
   }
@@ -38,8 +68,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   VariableStore global, local;
   ScriptEngine engine(&global, &local, nullptr, nullptr, false);
-  if (!engine.LoadScript("test.sc")) return 0;
+  // <chrono> does not compile with the Shift-JIS literals: processor time.
+  const std::clock_t began = std::clock();
+  const bool loaded = engine.LoadScript("test.sc");
+  if (std::clock() - began > 5 * CLOCKS_PER_SEC) std::abort();
+  if (!loaded) return 0;
   ScriptPool* pool = engine.GetPool();
+  if (pool->CommandCount() > ScriptPool::kMaxCommands || pool->ParsedBytes() > ScriptPool::kMaxParsedBytes ||
+      pool->OverBudget())
+    std::abort();
   for (const auto& [label, position] : pool->Labels())
     if (position < 0 || position >= pool->CommandCount()) std::abort();
   for (int i = 0; i < pool->CommandCount(); ++i) {

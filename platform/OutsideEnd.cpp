@@ -1,5 +1,7 @@
 #include "platform/OutsideEnd.h"
 
+#include <csignal>
+
 #include <atomic>
 
 namespace platform {
@@ -25,5 +27,7 @@ void ResetOutsideEnd() {
   displayLost.store(false);
   displayLostHandler.store(nullptr);
 }
+
+void (*IgnoreFileSizeSignal())(int) { return std::signal(SIGXFSZ, SIG_IGN); }
 
 }  // namespace platform

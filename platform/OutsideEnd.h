@@ -21,6 +21,12 @@ bool DisplayLost();
 void SetDisplayLostHandler(void (*handler)());
 void ReportDisplayLost();
 
+// A file-size limit (ulimit -f) sends SIGXFSZ on a write past it, whose
+// default ends the process mid-save. The program ignores it, so that such a
+// write fails as one to a full disk does and is reported as a failure.
+// Returns the handler it replaced.
+void (*IgnoreFileSizeSignal())(int);
+
 // Tests: the state of a fresh start, without a handler.
 void ResetOutsideEnd();
 

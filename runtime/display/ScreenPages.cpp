@@ -50,6 +50,15 @@ void ScreenPages::Release() {
   front_ = 0;
   for (Page& p : pages_) {
     p.image.Clear();
+    // The foreground picture goes back to the start's one empty pixel.
+    p.small.Create(1, 1, 32);
     p.small.Clear();
+    p.layer.position = POINT{0, 0};
+    p.smallLayer.position = POINT{0, 0};
+    p.layer.SetSourceRect(nullptr);
+    p.smallLayer.SetSourceRect(nullptr);
+    p.smallLayer.shown = false;
   }
+  ShowPage(0, true);
+  ShowPage(1, false);
 }

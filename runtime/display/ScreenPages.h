@@ -18,6 +18,8 @@ class ScreenPages {
   // None of these invalidates anything; the caller does.
   void Flip();
   void SetVisible(bool show);
+  // Back to the state after construction: both pages and both foreground
+  // pictures empty, their layers at the origin, page 0 in front.
   void Release();
 
   int FrontIndex() const { return front_; }

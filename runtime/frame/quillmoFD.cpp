@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <iterator>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/DebugOutput.h"
 #include "platform/OutsideEnd.h"
@@ -109,6 +111,13 @@ bool MainWindowAlive() { return mainWindow != nullptr && mainWindow->IsCreated()
 void SaveSettingsAndStores() {
   if (parameters != nullptr) parameters->Save();
   if (systemVariables != nullptr && !systemVariables->GetPath().empty()) systemVariables->Save();
+  // A story running or parked under a card game keeps its read marks and
+  // pictures seen in files of its own.
+  Scene* const scenes[] = {currentScene, returnScene, suspendedScene};
+  for (size_t i = 0; i < std::size(scenes); ++i) {
+    const bool seen = std::find(scenes, scenes + i, scenes[i]) != scenes + i;
+    if (scenes[i] != nullptr && !seen) scenes[i]->SaveProgress();
+  }
 }
 
 // One pass of message handling. False when the quit message was read.
@@ -157,6 +166,31 @@ int RunMainLoop(platform::Platform& p) {
   }
 }
 
+// A write that never got renamed into place: "<name>.tmp<pid>.<serial>", as
+// FileWriter names its temporary files. Only one player runs at a time (the
+// instance lock), so any such file is left by an earlier one that crashed.
+bool IsStaleTemporary(const std::string& name) {
+  const size_t at = name.rfind(".tmp");
+  if (at == std::string::npos || at == 0) return false;
+  size_t i = at + 4, digits = 0;
+  while (i < name.size() && name[i] >= '0' && name[i] <= '9') ++i, ++digits;
+  if (digits == 0 || i >= name.size() || name[i] != '.') return false;
+  const size_t serial = ++i;
+  while (i < name.size() && name[i] >= '0' && name[i] <= '9') ++i;
+  return i == name.size() && i > serial;
+}
+
+void RemoveStaleTemporaries(const std::string& directory) {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(directory, error)) {
+    std::error_code ignored;
+    if (entry.is_regular_file(ignored) && IsStaleTemporary(entry.path().filename().string())) {
+      DebugPrintf("WinMain : %s : left by an earlier run, removed.\n", entry.path().string().c_str());
+      std::filesystem::remove(entry.path(), ignored);
+    }
+  }
+}
+
 int StartAndRun(platform::Platform& p, int showCommand) {
   // The title and the window class name from the string table.
   DebugPrintf("WinMain : SaveDirectory = %s\n", quillmoFDConstants::SaveDirectory.c_str());
@@ -164,6 +198,8 @@ int StartAndRun(platform::Platform& p, int showCommand) {
   CopyEntry(IDS_WINDOW_CLASS, windowClassName);
   // A second copy raises the first and ends.
   if (!TakeInstanceLock(p)) return 0;
+  RemoveStaleTemporaries(quillmoFDConstants::SaveDirectory);
+  RemoveStaleTemporaries(quillmoFDConstants::ProgramDirectory);
   // The display mode the settings name for full screen.
   if (parameters != nullptr && parameters->GetFullScreenMode() != -1 && screenModeObject != nullptr) {
     DebugPrintf("default screen mode is %d\n", parameters->GetFullScreenMode());
@@ -232,6 +268,8 @@ int StartAndRun(platform::Platform& p, int showCommand) {
 int WinMain(int showCommand) {
   platform::Platform* p = platform::Current();
   if (p == nullptr || !p->window) return 0;
+  // Before the first file is written (the report, the settings).
+  platform::IgnoreFileSizeSignal();
   ResetFrameFlags();
   int exitCode;
   {

@@ -132,6 +132,8 @@ bool Scene::GetSaveFilePaths(int, std::string&, std::string&) { return true; }
 bool Scene::SaveWithThumbnail(const std::string&, const std::string&, const std::string&, int) { return true; }
 
 void Scene::OnIdle() { DebugPrintf("Scene::OnIdle() is called.\n"); }
+
+void Scene::SaveProgress() {}
 void Scene::BuildGameMenu(platform::PopupMenu*, platform::PopupMenu*) {}
 
 void Scene::OnPopupMenuSelected(const char* keyword) {

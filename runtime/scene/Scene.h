@@ -76,6 +76,10 @@ class Scene : public GUIListener {
   virtual bool SaveWithThumbnail(const std::string& saveFile, const std::string& thumbnailFile,
                                  const std::string& comment, int limit);
   virtual void OnIdle();
+  // Writes what the scene keeps in files of its own (a story's read marks
+  // and pictures seen) when the program may end before the scene does:
+  // the display went away. Nothing by default.
+  virtual void SaveProgress();
   virtual void BuildGameMenu(platform::PopupMenu* menu, platform::PopupMenu* gameMenu);
   virtual void OnPopupMenuSelected(const char* keyword);
   virtual void OnPopupMenuSelected(const std::string& keyword);

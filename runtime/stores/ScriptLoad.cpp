@@ -81,6 +81,7 @@ bool ScriptLoad::Open(const std::string& fileName, std::string& identifier) {
   cursor_ = 0;
   filled_ = 0;
   bodyBytes_ = 0;
+  lines_ = 0;
   open_ = true;
   return true;
 }
@@ -110,6 +111,12 @@ bool ScriptLoad::ReadLineView(std::string_view& line) {
   spill_.clear();
   line = {};
   if (!open_) return false;
+  if (lines_ == kMaxLines) {
+    // A damaged file: the rest of it is not read as lines.
+    Close();
+    return false;
+  }
+  ++lines_;
   for (;;) {
     if (cursor_ == filled_ && !Refill()) {
       line = spill_;

@@ -2,7 +2,9 @@
 // Everything read from the file is bounded, so a damaged or hostile file ends
 // the reading instead of exhausting memory: the identifier and the comment
 // at kMaxHeaderBytes, a line at kMaxLineBytes, the whole inflated body at
-// kMaxBodyBytes. Going past a bound fails the read and closes the stream.
+// kMaxBodyBytes and its number of lines at kMaxLines (a body of empty lines
+// inflates from little and costs a call per line). Going past a bound fails
+// the read and closes the stream.
 // Open replaces the identifier it is given with the file's.
 // ReadLineView is the one reader a stream of other lines overrides; it
 // hands out views of the inflated block, copying only a line that crosses
@@ -24,6 +26,8 @@ class ScriptLoad : public ScriptStream {
   static constexpr size_t kMaxLineBytes = ZInflator::kMaxLineBytes;
   // Room for ten thousand backlog entries several times over.
   static constexpr size_t kMaxBodyBytes = 64u * 1024 * 1024;
+  // Ten thousand backlog entries take some three hundred thousand lines.
+  static constexpr size_t kMaxLines = 2u * 1024 * 1024;
 
   ScriptLoad();
   ~ScriptLoad() override;
@@ -51,5 +55,6 @@ class ScriptLoad : public ScriptStream {
   size_t cursor_ = 0;
   size_t filled_ = 0;
   size_t bodyBytes_ = 0;
+  size_t lines_ = 0;
   bool open_ = false;
 };

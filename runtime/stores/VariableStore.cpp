@@ -5,6 +5,7 @@
 
 #include <zlib.h>
 
+#include "platform/DebugOutput.h"
 #include "runtime/archive/ArchiveKeys.h"
 #include "runtime/archive/Blowfish.h"
 #include "runtime/base/Compression.h"
@@ -203,6 +204,13 @@ bool VariableStore::LoadEncrypted(const uint8_t* key, int keyLength) {
   // Four size bytes and the shortest zlib stream make at least one block;
   // anything shorter is what an interrupted write leaves.
   if (fileSize < 8) return false;
+  // The size word, the biggest text deflated and the padding to a block: a
+  // longer file is no store, and reading it would cost its whole size twice.
+  const uint64_t largest = 4 + compressBound(kMaxTextSize) + 8;
+  if (static_cast<uint64_t>(fileSize) > largest) {
+    DebugPrintf("VariableStore::Load() : %s is larger than a store can be.\n", path_.c_str());
+    return false;
+  }
   const bool enciphered = key != nullptr && keyLength > 0;
   if (enciphered && fileSize % 8 != 0) return false;
   std::string bytes;
@@ -237,9 +245,11 @@ bool VariableStore::ReadFrom(ScriptLoad& stream) {
   std::string_view line;
   if (!stream.ReadLineView(line) || line != kBeginVariables) return true;
   std::string name, value;
+  size_t read = 0;
   while (stream.ReadLineView(line) && line != kEndVariables) {
     const size_t tab = line.find('\t');
     if (tab == std::string_view::npos) continue;
+    if (++read > kMaxReadVariables) return false;
     name.assign(line.substr(0, tab));
     value.assign(line.substr(tab + 1));
     Insert(name, value);

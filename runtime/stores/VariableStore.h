@@ -58,7 +58,11 @@ class VariableStore {
   uint32_t SerializedSize() const;
   std::string Serialize() const;
 
-  // The "<begin variables>" block of a save file.
+  // The "<begin variables>" block of a save file. Reading stops with false
+  // at the kMaxReadVariables + 1st variable line: a story keeps a few hundred,
+  // and a file holding a million would cost seconds and a quarter of a
+  // gigabyte before it could be refused.
+  static constexpr size_t kMaxReadVariables = 65536;
   bool WriteTo(ScriptSave& stream) const;
   bool ReadFrom(ScriptLoad& stream);
 

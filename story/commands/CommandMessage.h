@@ -1,5 +1,7 @@
 // ".message <number> <voice> <speaker> <text>": a numbered message; the
-// engine shows it and marks it read. Exactly four words.
+// engine shows it and marks it read. Exactly four words; with any other
+// count the line runs as message -1, which shows an empty message and
+// touches no read mark.
 #pragma once
 #include <string>
 
@@ -19,6 +21,6 @@ class CommandMessage : public Command {
   const std::string& GetVoice() const { return voice_; }
 
  private:
-  int number_ = 0;
+  int number_ = -1;
   std::string voice_, speaker_, text_;
 };

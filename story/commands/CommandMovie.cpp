@@ -8,7 +8,7 @@ void CommandMovie::SetParameters(CommandWords p) {
     return;
   }
   number_ = ScriptEngineInterface::parseInt(p[0], 0);
-  file_ = p[1];
+  filename_ = p[1];
   width_ = ScriptEngineInterface::parseInt(p[2], 800);
   height_ = ScriptEngineInterface::parseInt(p[3], 600);
   skippable_ = ScriptEngineInterface::parseBool(p[4], true);
@@ -16,7 +16,7 @@ void CommandMovie::SetParameters(CommandWords p) {
 
 bool CommandMovie::Exec() {
   if (GetOwner() == nullptr) return true;
-  GetOwner()->cmdif_PlayMovie(file_, width_, height_, skippable_);
+  GetOwner()->cmdif_PlayMovie(filename_, width_, height_, skippable_);
   // The stage comes back on screen at once.
   if (directDraw != nullptr) directDraw->Present(true, true);
   return true;

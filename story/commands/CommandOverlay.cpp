@@ -5,11 +5,11 @@ void CommandOverlay::SetParameters(CommandWords p) {
     ReportError("%s::SetParameters( param ) : ERROR : パラメータが不足しています\n", Name());
     return;
   }
-  bg_ = p[0];
-  st_ = p[1];
+  bgFilename_ = p[0];
+  stFilename_ = p[1];
 }
 
 bool CommandOverlay::Exec() {
-  if (GetOwner() != nullptr) GetOwner()->cmdif_SetOverlay(bg_, st_);
+  if (GetOwner() != nullptr) GetOwner()->cmdif_SetOverlay(bgFilename_, stFilename_);
   return true;
 }

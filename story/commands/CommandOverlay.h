@@ -12,10 +12,12 @@ class CommandOverlay : public Command {
   void SetParameters(CommandWords params) override;
   bool Exec() override;
   std::unique_ptr<Command> Create() const override { return Make<CommandOverlay>(); }
-  const std::string& GetBG() const { return bg_; }
-  const std::string& GetST() const { return st_; }
+  const std::string& GetBGFilename() const { return bgFilename_; }
+  void SetBGFilename(const std::string& name) { bgFilename_ = name; }
+  const std::string& GetSTFilename() const { return stFilename_; }
+  void SetSTFilename(const std::string& name) { stFilename_ = name; }
 
  protected:
   virtual const char* Name() const { return "CommandOverlay"; }
-  std::string bg_, st_;
+  std::string bgFilename_, stFilename_;
 };

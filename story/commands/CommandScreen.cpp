@@ -1,6 +1,6 @@
 #include "story/commands/CommandScreen.h"
 
 bool CommandScreen::Exec() {
-  if (GetOwner() != nullptr) GetOwner()->cmdif_SetScreen(bg_, st_);
+  if (GetOwner() != nullptr) GetOwner()->cmdif_SetScreen(bgFilename_, stFilename_);
   return true;
 }

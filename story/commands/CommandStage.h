@@ -20,19 +20,26 @@ class CommandStage : public Command {
   std::unique_ptr<Command> Duplicate() const override;
   int GetPreloadIndex() const override { return preloadIndex_; }
   void SetPreloadIndex(int index) override { preloadIndex_ = index; }
-  const std::string& GetFG() const { return fg_; }
-  const std::string& GetBG() const { return bg_; }
-  int GetX() const { return x_; }
-  int GetY() const { return y_; }
-  // Always kStands slots; an unused one is empty at position 0.
-  const std::array<std::string, kStands>& GetStands() const { return stands_; }
-  const std::array<int, kStands>& GetPositions() const { return positions_; }
+  const std::string& GetFGFilename() const { return fgFilename_; }
+  void SetFGFilename(const std::string& name) { fgFilename_ = name; }
+  const std::string& GetBGFilename() const { return bgFilename_; }
+  void SetBGFilename(const std::string& name) { bgFilename_ = name; }
+  int GetBGX() const { return bgX_; }
+  void SetBGX(int x) { bgX_ = x; }
+  int GetBGY() const { return bgY_; }
+  void SetBGY(int y) { bgY_ = y; }
+  // Stand i, 0 <= i < kStands; outside, the empty name and position 0, and
+  // the setters do nothing. An unused slot is empty at position 0.
+  const std::string& GetStandFilename(int i) const;
+  void SetStandFilename(int i, const std::string& name);
+  int GetStandPos(int i) const;
+  void SetStandPos(int i, int position);
 
  private:
   // Slots in the command itself, so a parsed ".stage" costs no extra blocks.
-  std::string fg_, bg_;
-  int x_ = 0, y_ = 0;
-  std::array<std::string, kStands> stands_;
-  std::array<int, kStands> positions_{};
+  std::string fgFilename_, bgFilename_;
+  int bgX_ = 0, bgY_ = 0;
+  std::array<std::string, kStands> standFilename_;
+  std::array<int, kStands> standPos_{};
   int preloadIndex_ = -1;
 };

@@ -6,11 +6,11 @@ void CommandTransition::SetParameters(CommandWords p) {
     return;
   }
   method_ = ScriptEngineInterface::parseInt(p[0], 0);
-  rule_ = p[1];
+  ruleFilename_ = p[1];
   param_ = ScriptEngineInterface::parseInt(p[2], 0);
 }
 
 bool CommandTransition::Exec() {
-  if (GetOwner() != nullptr) GetOwner()->cmdif_SetMask(method_, rule_, param_);
+  if (GetOwner() != nullptr) GetOwner()->cmdif_SetMask(method_, ruleFilename_, param_);
   return true;
 }

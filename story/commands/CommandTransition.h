@@ -12,11 +12,14 @@ class CommandTransition : public Command {
   bool Exec() override;
   std::unique_ptr<Command> Create() const override { return Make<CommandTransition>(); }
   int GetMethod() const { return method_; }
-  const std::string& GetRule() const { return rule_; }
+  void SetMethod(int method) { method_ = method; }
+  const std::string& GetRuleFilename() const { return ruleFilename_; }
+  void SetRuleFilename(const std::string& name) { ruleFilename_ = name; }
   int GetParam() const { return param_; }
+  void SetParam(int param) { param_ = param; }
 
  private:
   int method_ = 0;
-  std::string rule_;
+  std::string ruleFilename_;
   int param_ = 0;
 };

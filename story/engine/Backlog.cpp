@@ -203,7 +203,8 @@ bool Backlog::AddGathered(const Gathered& keys) {
     auto rowContext = i + 1 < rows ? context->Clone() : std::move(context);
     if (!AddOwned(keys.Text(Gathered::RowSlot(1, i)), keys.Text(Gathered::RowSlot(2, i)),
                   keys.Text(Gathered::RowSlot(3, i)), number,
-                  ScriptEngineInterface::parseInt(keys.Text(Gathered::RowSlot(4, i)), 0), std::move(rowContext)))
+                  std::clamp(ScriptEngineInterface::parseInt(keys.Text(Gathered::RowSlot(4, i)), 0), 0, kMaxRowPosition),
+                  std::move(rowContext)))
       return false;
   }
   return true;
@@ -235,6 +236,9 @@ bool Backlog::Load(ScriptLoad& reader) {
   if (!reader.ReadLineView(line) || line != kBeginLine) return false;
   Gathered keys;
   size_t bytes = 0;
+  // A damaged or oversized entry is dropped at its "ZZ"; the entries after
+  // it still load.
+  bool refused = false;
   while (reader.ReadLineView(line)) {
     if (line == kEndLine) {
       // The saved message adds itself again when the story shows it.
@@ -247,14 +251,17 @@ bool Backlog::Load(ScriptLoad& reader) {
         DebugPrintf("Backlog::Load() : more than %d entries.\n", kMaxLoadedEntries);
         return false;
       }
-      if (!AddGathered(keys)) return false;
+      if (refused || !AddGathered(keys)) DebugPrintf("Backlog::Load() : entry %d skipped.\n", Count());
       keys.Clear();
       bytes = 0;
+      refused = false;
       continue;
     }
+    if (refused) continue;
     if (line.size() > ScriptLoad::kMaxLineBytes) {
       DebugPrintf("Backlog::Load() : a line is too long.\n");
-      return false;
+      refused = true;
+      continue;
     }
     // Keys are short: a loop finds the TAB sooner than a call would.
     size_t tab = 0;
@@ -263,7 +270,7 @@ bool Backlog::Load(ScriptLoad& reader) {
     bytes += line.size();
     if (bytes > kMaxEntryBytes || !keys.Set(line.substr(0, tab), line.substr(tab + 1), kMaxEntryKeys)) {
       DebugPrintf("Backlog::Load() : an entry is too large.\n");
-      return false;
+      refused = true;
     }
   }
   return false;

@@ -7,10 +7,12 @@
 // draws nothing and hit-tests as if it stood at (782, 456). Main thread only.
 //
 // Save writes the block "<<begin backlog>>" ... "<<end backlog>>"; Load reads
-// it back, replacing the entries. What a load reads comes from a file: rows,
-// entries and the size of one entry are capped, and a block over a cap is
-// refused (false, with a log line), keeping the entries read before it; so
-// is a line longer than the save stream ever gives.
+// it back, replacing the entries. What a load reads comes from a file: rows
+// and the size of one entry are capped, and an entry over a cap, one holding
+// a line longer than the save stream ever gives, or one that cannot be built
+// is skipped at its "ZZ" with a log line, the entries after it still loading.
+// The number of entries is capped too: past it the load is refused (false),
+// keeping the entries read before.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -42,6 +44,10 @@ class Backlog {
   static constexpr int32_t kMaxLoadedEntries = 200000;
   static constexpr size_t kMaxEntryKeys = 4 * kMaxLoadedRows + 256;
   static constexpr size_t kMaxEntryBytes = 1u << 20;
+  // A row position is the pen row of a page on the full-screen panel, whose
+  // picture is the frame: a loaded one is held to 0 .. kMaxRowPosition, so
+  // the panel and its text drawer only ever count inside the frame.
+  static constexpr int32_t kMaxRowPosition = 600;
 
   Backlog() = default;
   virtual ~Backlog();

@@ -1,11 +1,18 @@
 #include "story/engine/SceneGame.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
 #include "platform/DebugOutput.h"
 #include "platform/PopupMenu.h"
 #include "runtime/base/Clocks.h"
+#include "runtime/display/DirtyRectList.h"
+#include "runtime/display/InitGraphics.h"
 #include "runtime/display/LayerList.h"
+#include "runtime/display/ScreenPages.h"
 #include "runtime/frame/PopupMenuLayout.h"
 #include "runtime/scene/SaveThumbnail.h"
 #include "runtime/scene/SceneDriver.h"
@@ -15,6 +22,9 @@
 #include "runtime/stores/VariableStore.h"
 #include "story/engine/ScriptEngine.h"
 #include "story/engine/StoryHooks.h"
+#include "story/script/ScriptPool.h"
+#include "story/stage/CTransition2.h"
+#include "story/stage/ViewedCGList.h"
 
 namespace {
 
@@ -31,6 +41,7 @@ const PopupKeyword kPopupKeywords[] = {
 }  // namespace
 
 SceneGame::SceneGame() {
+  ++liveScenes_;
   if (startScriptName != nullptr && startScriptName->empty()) *startScriptName = "test.sc";
 }
 
@@ -38,6 +49,7 @@ SceneGame::~SceneGame() {
   DebugPrintf("~SceneGame() is called.\n");
   guiManager.SetListener(nullptr);
   Destroy();
+  --liveScenes_;
 }
 
 int SceneGame::OpponentNumber(const std::string& code) {
@@ -103,6 +115,9 @@ bool SceneGame::Init() {
   // not rebuilt every pass (each engine's end rewrites files and stops sound).
   if (failedOnce_ && static_cast<int32_t>(frameTick.load() - retryAt_) < 0) return false;
   if (!engine_) {
+    // A story left before its end keeps the "NEXT" it set; a story started
+    // from a menu begins afresh and must not chain to it.
+    if (systemVariables != nullptr) systemVariables->Remove("NEXT");
     guiManager.SetListener(nullptr);
     engine_ = std::make_unique<ScriptEngine>(systemVariables, storyVariables, vorbisPlayerManager, &guiManager, true);
     engine_->SetVariables(systemVariables, storyVariables);
@@ -144,6 +159,25 @@ void SceneGame::Destroy() {
   engine_.reset();
   ready_ = false;
   if (storyVariables != nullptr) storyVariables->Clear();
+  ReleaseScreen();
+}
+
+void SceneGame::ReleaseScreen() {
+  if (liveScenes_ > 1) return;
+  // Nothing of the story may show under or through the menu that follows:
+  // a running transition would keep the presenter on its own picture, the
+  // front page's foreground lies above every menu layer, and the old frame
+  // would show through the menu's fade-in.
+  if (ctr2 != nullptr && ctr2->IsActive()) ctr2->Finish();
+  if (screenPages != nullptr) screenPages->Release();
+  for (CImage* picture : transitionWorkImages)
+    if (picture != nullptr) picture->Clear();
+  if (layerList != nullptr && layerList->GetDirtyRectList() != nullptr) layerList->GetDirtyRectList()->MarkFull();
+}
+
+void SceneGame::SaveProgress() {
+  if (engine_ && engine_->GetPool() != nullptr) engine_->GetPool()->SaveReadMarks();
+  if (viewedCGList != nullptr) viewedCGList->Save();
 }
 
 void SceneGame::SwitchBackLogMode() { DebugPrintf("SceneGame::SwitchBackLogMode() is called.\n"); }
@@ -153,10 +187,25 @@ bool SceneGame::SaveGame(const std::string& saveFile, const std::string& thumbna
                          CImage* thumbnail, int limit) {
   DebugPrintf("SceneGame::SaveGame( %s, %s ) is called.\n", saveFile.c_str(), thumbnailFile.c_str());
   if (!engine_) return true;
-  // A failed save never replaced the slot's file, so there is nothing to
-  // remove: removing it would lose the older save.
-  if (!engine_->SaveGame(saveFile, kSaveIdentifier, comment, limit)) return false;
-  return thumbnail == nullptr || thumbnail->SavePNG(thumbnailFile);
+  // Both files are written beside the slot's and put in place only when both
+  // were written: a disk that fills between them leaves the slot's old save
+  // and old picture together, and the failure is reported. The names are
+  // those of a write in progress, which the next start removes if the
+  // program dies here.
+  static unsigned serial = 0;
+  const std::string suffix = ".tmp" + std::to_string(::getpid()) + "." + std::to_string(serial++);
+  const std::string newSave = saveFile + suffix, newThumbnail = thumbnailFile + suffix;
+  bool ok = engine_->SaveGame(newSave, kSaveIdentifier, comment, limit);
+  ok = ok && (thumbnail == nullptr || thumbnail->SavePNG(newThumbnail));
+  // The picture first: the save file is what makes the slot.
+  ok = ok && (thumbnail == nullptr || std::rename(newThumbnail.c_str(), thumbnailFile.c_str()) == 0);
+  ok = ok && std::rename(newSave.c_str(), saveFile.c_str()) == 0;
+  if (!ok) {
+    std::remove(newSave.c_str());
+    std::remove(newThumbnail.c_str());
+    DebugPrintf("SceneGame::SaveGame() : %s : not saved; the slot keeps its files.\n", saveFile.c_str());
+  }
+  return ok;
 }
 
 void SceneGame::SaveGame(int slot) { DebugPrintf("SceneGame::SaveGame( %d ) is called.\n", slot); }

@@ -15,6 +15,10 @@
 // the thumbnail it is given after the save file. Slot numbers become the
 // save directory's "embr%04d" files.
 //
+// Deleting the scene leaves nothing of the story on screen: the pages and
+// their foregrounds, the transition pictures and a running transition are
+// released, and the engine gives the screen saver back.
+//
 // Owns its engine, its score pictures and their layer. Main thread only.
 #pragma once
 #include <memory>
@@ -61,6 +65,8 @@ class SceneGame : public Scene {
   bool LoadGame(int slot) override;
   bool GetSaveFilePaths(int number, std::string& saveFile, std::string& thumbnailFile) override;
   // The frame on screen as the thumbnail, then SaveGame.
+  // The story's read marks and the pictures seen, as the engine's end writes them.
+  void SaveProgress() override;
   bool SaveWithThumbnail(const std::string& saveFile, const std::string& thumbnailFile, const std::string& comment,
                          int limit) override;
   void SetSkip(bool skip) override;
@@ -95,6 +101,12 @@ class SceneGame : public Scene {
   bool ScoreLayerRegistered() const;
   void SetScoreShown(bool shown);
   void DrawScore(int score);
+
+  // The story's screen (pages, transition) back to empty, unless another
+  // story scene is alive: a save loaded from inside a story has already
+  // drawn the new story there.
+  void ReleaseScreen();
+  static inline int liveScenes_ = 0;
 
   bool ready_ = false;
   std::unique_ptr<ScriptEngine> engine_;

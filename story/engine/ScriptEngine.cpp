@@ -65,6 +65,8 @@ void ScriptEngine::Initialise(VariableStore* globalStore, VariableStore* localSt
 ScriptEngine::~ScriptEngine() {
   DebugPrintf("ScriptEngine::~ScriptEngine() is called.\n");
   releaseCapture();
+  // A story left in auto or skip mode gives the screen saver back.
+  setPlayMode(0);
   if (globalStore_ != nullptr) globalStore_->Save();
   // The list of pictures seen is written when it changed.
   if (viewedCGList != nullptr) viewedCGList->Save();

@@ -6,15 +6,16 @@
 // Main thread only. The clocks (runtime/base/Clocks.h) are read without a
 // lock and written through SetClock.
 //
-// Names settled between the two descriptions of the panel and engine: the
-// engine's own operations use DestroySelectMenu, SetSpeakerKey,
-// ClearPanelText (the context's panel replay calls it) and
-// cmdif_PlayMovie(file, width, height, flag). The panel operations it will
-// call are those the panel's own description gives: SetVisible, IsVisible,
-// ToggleVisible, Step, SetPauseMark, SetPenRow, GetTextRow, FadeStep,
-// CompleteModeChange, GetSpeakerDisplay, LockButtons, SetColors; its set-up
-// keeps SetMode(mode, step), UpdateWindButton and notWind. Face animation
-// keeps AddFrame/DrawInto, the voice level SoundLevelMeter.
+// What the engine calls on the message panel: SetVisible, IsVisible and
+// ToggleVisible (shown or hidden), Step (types the text), SetPauseMark,
+// SetPenRow and GetTextRow (rows of the full-screen page), FadeStep and
+// CompleteModeChange (a mode change), GetSpeakerDisplay, LockButtons (while
+// the backlog is open), SetColors, SetMode(mode, step) and UpdateWindButton.
+// Its own operations for the context and the panel are DestroySelectMenu
+// (removes the choice menu), SetSpeakerKey (the speaker whose face moves
+// with the voice), ClearPanelText (after a panel replay) and
+// cmdif_PlayMovie(file, width, height, skippable). Face animation takes parts with AddFrame and draws
+// with DrawInto; the voice level comes as a SoundLevelMeter.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -273,6 +274,10 @@ class ScriptEngine : public GUIListener,
   std::unique_ptr<ImageSlotTable> bgCache_, stCache_;
   bool clicked_ = false;
   bool noWaitAtEnd_ = false;
+  // The last typing step stopped at a voice wait: when the next one finds
+  // the text's end, the wait was the text's last escape, and the story goes
+  // on without a click wait, as when the text is shown at once.
+  bool voiceWaitLast_ = false;
   bool messageRead_ = false;
   std::string speakerKey_;
   // Written by the voice's decoding thread while a voice plays.

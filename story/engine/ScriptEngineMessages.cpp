@@ -3,6 +3,7 @@
 // and panel-change steps of the state machine.
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "platform/DebugOutput.h"
 #include "platform/FrameSize.h"
@@ -71,6 +72,7 @@ void ScriptEngine::cmdif_Message(int number, const std::string& voice, const std
     if (!voice.empty()) cmdif_PlayVoice(voice);
   }
   finishTypingRequest_ = false;
+  voiceWaitLast_ = false;
 }
 
 void ScriptEngine::SetSpeakerKey(const std::string& name) { speakerKey_ = name; }
@@ -81,6 +83,7 @@ void ScriptEngine::tdif_WaitVoice() {
   DebugPrintf("ScriptEngine::tdif_WaitVoice() is called.\n");
   savedState_ = SEST_TYPING;
   SetState(SEST_INLINE_WAITVOICE);
+  voiceWaitLast_ = true;
 }
 
 void ScriptEngine::tdif_InlineWait() {
@@ -114,13 +117,16 @@ void ScriptEngine::StepTyping() {
   };
   if (!skipping && !clicked_ && !backlogRequest_ && !finishTypingRequest_) {
     if (step > 0 && typingCounter.load() > 0) return;
+    const bool afterVoiceWait = std::exchange(voiceWaitLast_, false);
     if (messagePanel_->Step(step < 1, true)) {
       SetClock(typingCounter, static_cast<uint32_t>(std::max(step, 0)));
       return;
     }
     savedState_ = 0;
-    // A voice wait at the very end goes on without a click wait.
+    // A voice wait at the very end goes on without a click wait, whether the
+    // step that ended the text met it or the one before.
     if (state_ == SEST_INLINE_WAITVOICE) return;
+    if (afterVoiceWait) noWaitAtEnd_ = true;
     finished();
     return;
   }

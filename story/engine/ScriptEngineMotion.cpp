@@ -155,7 +155,8 @@ void ScriptEngine::cmdif_ShakeScreen(const std::string& kind, int amplitude, int
   scrollLastTick_ = -1;
   SetClock(scrollClock, 0);
   shakeStep_ = 0;
-  ShowMenuBar(false);
+  // At once: a bar still open or closing would be frozen into the snapshot.
+  ShowMenuBar(false, true);
   if (directDraw) directDraw->Present(false, false);
   CImage* snapshot = transitionWorkImages[0];
   if (snapshot && frameImage) snapshot->Copy(frameImage);

@@ -128,9 +128,9 @@ bool ScriptEngine::LoadGame(const std::string& path, const std::string& expected
   std::string carried;
   if (localStore_ != nullptr && localStore_->Get(kCarriedVariable, carried) == 0)
     variables.Insert(kCarriedVariable, carried);
-  variables.ReadFrom(load);
+  const bool variablesRead = variables.ReadFrom(load);
   load.variablesRead = true;
-  if (!load.variablesWhole) {
+  if (!variablesRead || !load.variablesWhole) {
     DebugPrintf("ScriptEngine::LoadGame() : %s is damaged.\n", path.c_str());
     return false;
   }

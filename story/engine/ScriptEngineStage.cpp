@@ -121,8 +121,9 @@ void ScriptEngine::RenderTransitionPictures(bool compose) {
   };
   draw(from, false);
   screenPages->Flip();
-  // An effect that ends with this change is not part of the new picture.
-  const bool hideEffect = compose && effectEndPending_ && effectLayer;
+  // An effect that ends with this change is not part of the new picture,
+  // whether the pictures are drawn at the start or composed again later.
+  const bool hideEffect = effectEndPending_ && effectLayer;
   const bool effectVisible = effectLayer ? effectLayer->visible : false;
   if (hideEffect) effectLayer->visible = false;
   draw(to, true);

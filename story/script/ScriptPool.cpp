@@ -85,12 +85,13 @@ bool ScriptPool::LoadEntry(DataSource* source, const char* entryName, bool keepN
     DebugPrintf("ScriptPool::LoadEntry() : ERROR : %s : includes nested too deep.\n", entryName);
     return false;
   }
+  if (overBudget_) return false;
   if (!source->OpenEntry(entryName)) return false;
   parsing_.push_back(key);
   const bool ok = LoadStream(source, keepName);
   parsing_.pop_back();
   source->CloseEntry();
-  return ok;
+  return ok && !overBudget_;
 }
 
 bool ScriptPool::LoadStream(DataSource* source, bool keepName) {
@@ -98,6 +99,14 @@ bool ScriptPool::LoadStream(DataSource* source, bool keepName) {
   if (!keepName) scriptName_ = source->GetEntryName();
   const uint32_t size = source->Size();
   if (size < 1) return false;
+  if (overBudget_ || size > kMaxParsedBytes - parsedBytes_) {
+    if (!overBudget_)
+      DebugPrintf("ScriptPool::LoadStream() : ERROR : %s : more than %llu bytes of script in all, load refused.\n",
+                  source->GetEntryName().c_str(), static_cast<unsigned long long>(kMaxParsedBytes));
+    overBudget_ = true;
+    return false;
+  }
+  parsedBytes_ += size;
   std::vector<char> buffer(size);
   if (source->Read(buffer.data(), size) != static_cast<int32_t>(size)) return false;
   if (readMarksPath_.empty() && !quillmoFDConstants::SaveDirectory.empty() && IsArchiveEntryName(scriptName_)) {
@@ -117,7 +126,7 @@ void ScriptPool::ParseBuffer(const char* data, size_t size) {
   cursor_.push_back({static_cast<int32_t>(known - sourceNames_.begin()), 0});
   std::string withoutCr;
   size_t start = 0;
-  while (start < size) {
+  while (start < size && !overBudget_) {
     const char* begin = data + start;
     const size_t rest = size - start;
     const char* feed = static_cast<const char*>(std::memchr(begin, '\n', rest));
@@ -132,7 +141,7 @@ void ScriptPool::ParseBuffer(const char* data, size_t size) {
       line = withoutCr;
     }
     ++cursor_.back().line;
-    if (!ParseLine(line)) {
+    if (!ParseLine(line) && !overBudget_) {
       const size_t end = FindSeparator(line.data(), line.size());
       dropped_.emplace_back(cursor_.back(), std::string(line.substr(0, std::min<size_t>(end, 64))));
     }
@@ -144,7 +153,7 @@ void ScriptPool::ParseBuffer(const char* data, size_t size) {
 bool ScriptPool::ParseLine(std::string_view line) {
   CommandArena::Scope scope(&arena_);
   if (!line.empty() && line[0] == ';') {
-    if (commentPrototype_ == nullptr) return false;
+    if (commentPrototype_ == nullptr || !RoomForCommand()) return false;
     std::unique_ptr<Command> c = commentPrototype_->Create();
     words_.assign(1, line);
     c->SetParameters(words_);
@@ -177,7 +186,7 @@ bool ScriptPool::ParseWords(std::string_view line) {
   const std::string_view keyword = line.substr(0, end);
   if (keyword.empty() || keyword == "*") return true;
   Command* prototype = FindPrototype(keyword);
-  if (prototype == nullptr) return false;
+  if (prototype == nullptr || !RoomForCommand()) return false;
   // The parameters: every single blank or tab ends a word; "*" is the empty word.
   words_.clear();
   if (end < line.size()) {
@@ -202,6 +211,15 @@ bool ScriptPool::ParseWords(std::string_view line) {
     lastStageIndex_ = p;
   }
   return true;
+}
+
+bool ScriptPool::RoomForCommand() {
+  if (!overBudget_ && commands_.size() < static_cast<size_t>(kMaxCommands)) return true;
+  if (!overBudget_)
+    DebugPrintf("ScriptPool::ParseLine() : ERROR : %s : more than %d commands, load refused.\n", CurrentSource().c_str(),
+                kMaxCommands);
+  overBudget_ = true;
+  return false;
 }
 
 std::string ScriptPool::Describe(const SourceLine& at) const {

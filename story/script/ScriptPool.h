@@ -7,8 +7,11 @@
 // view. Main thread only. A whole entry is read into memory before parsing,
 // so an include may open the same archive meanwhile. Includes nest at most
 // kMaxIncludeDepth deep and never include a file that is being parsed; such
-// an include is logged and skipped. A failed load leaves the pool unusable:
-// the engine deletes it or keeps its old pool.
+// an include is logged and skipped. One pool holds at most kMaxCommands
+// commands and parses at most kMaxParsedBytes of script text in all, counted
+// over every include (an entry included twice counts twice): past either the
+// whole load fails, so a tree of includes cannot multiply its work. A failed
+// load leaves the pool unusable: the engine deletes it or keeps its old pool.
 //
 // Parsing allocates little: words are views into the script bytes, and the
 // commands of a parse live in the pool's arena.
@@ -31,6 +34,10 @@ class ScriptPool {
  public:
   static constexpr int kReadMarkBytes = 8192;
   static constexpr int kMaxIncludeDepth = 32;
+  // Far above a real script (a few thousand lines a file), far below what
+  // a hostile include tree would build.
+  static constexpr int kMaxCommands = 1 << 18;
+  static constexpr uint64_t kMaxParsedBytes = 16u << 20;
 
   explicit ScriptPool(ScriptEngineInterface* owner);
   // Saves the read marks, unloads and deletes the commands.
@@ -70,6 +77,10 @@ class ScriptPool {
   void SetReadMarksPath(const std::string& path) { readMarksPath_ = path; }
   const std::string& GetReadMarksPath() const { return readMarksPath_; }
   bool ReadMarksDirty() const { return readMarksDirty_; }
+  // Script bytes parsed so far, includes counted each time; and whether a
+  // cap was met, which fails the load.
+  uint64_t ParsedBytes() const { return parsedBytes_; }
+  bool OverBudget() const { return overBudget_; }
 
   // Where the text came from, for a lint: "entry:line" (lines from 1; the
   // entry is empty for bytes parsed without one, the line 0 for a lone
@@ -103,6 +114,8 @@ class ScriptPool {
   static size_t KeywordHash(std::string_view keyword);
   Command* FindPrototype(std::string_view keyword) const;
   bool ParseWords(std::string_view line);
+  // False, with the debug line once, when another command would pass the cap.
+  bool RoomForCommand();
 
   std::map<std::string, std::unique_ptr<Command>, std::less<>> keywordTable_;
   std::array<KeywordSlot, kKeywordSlots> keywordIndex_{};
@@ -119,6 +132,8 @@ class ScriptPool {
   int stageTypeId_ = -1;
   int messageTypeId_ = -1;
   int lastStageIndex_ = -1;
+  uint64_t parsedBytes_ = 0;
+  bool overBudget_ = false;
   // The entries being parsed, outermost first.
   std::vector<std::string> parsing_;
   std::vector<std::string_view> words_;

@@ -15,7 +15,13 @@ MouthAnimater::MouthAnimater(const std::string& name, LayerList* list, int32_t p
 
 MouthAnimater::~MouthAnimater() = default;
 
-void MouthAnimater::Reset() { ShowFrame(kMouthPartNames[0]); }
+void MouthAnimater::Reset() {
+  // Closed in the picture and in the count: the next voice opens the mouth
+  // from here, as the first one did.
+  frame_ = 0;
+  previousLevel_ = 0;
+  ShowFrame(kMouthPartNames[0]);
+}
 
 void MouthAnimater::SetFrame(int32_t frame) {
   if (frame == frame_ || frame < 0 || frame > 2) return;

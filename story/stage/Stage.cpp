@@ -188,6 +188,9 @@ bool Stage::SetBackgroundOffset(int32_t x, int32_t y) {
   x = std::max(x, 0);
   y = std::max(y, 0);
   if (background_) {
+    // A background smaller than the screen leaves the rest black, not the
+    // page's older picture.
+    if (W < kFrameWidth || H < kFrameHeight) destination_->Clear();
     const RECT window{x, y, x + kFrameWidth, y + kFrameHeight};
     destination_->Blt(background_.get(), &window, 0, 0);
   }
@@ -211,6 +214,8 @@ bool Stage::SetBackgroundOffsetWrap(int32_t x, int32_t y) {
   const int32_t w = xm + kFrameWidth > W ? W - xm : kFrameWidth;
   if (int64_t(y) + kFrameHeight > H) y = H - kFrameHeight;
   y = std::max(y, 0);
+  // A window narrower or lower than the screen leaves the rest black.
+  if (W < kFrameWidth || H < kFrameHeight) destination_->Clear();
   const RECT first{xm, y, xm + w, y + kFrameHeight};
   destination_->Blt(background_.get(), &first, 0, 0);
   if (w < kFrameWidth) {

@@ -4,10 +4,13 @@
 
 #include <csignal>
 
+#include "platform/OutsideEnd.h"
+
 class FileSizeLimit {
  public:
   explicit FileSizeLimit(rlim_t bytes) {
-    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    // The program's own set-up, as the player runs it.
+    previousHandler_ = platform::IgnoreFileSizeSignal();
     getrlimit(RLIMIT_FSIZE, &previous_);
     rlimit limit = previous_;
     limit.rlim_cur = bytes;

@@ -1,5 +1,9 @@
 // The ways out of the player: what is written on each, and that nothing is
 // handled for a window that is already gone.
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -8,6 +12,7 @@
 #include "runtime/frame/quillmoFD.h"
 #include "runtime/movie/CMovie.h"
 #include "runtime/scene/Scene.h"
+#include "runtime/scene/SceneDriver.h"
 #include "runtime/stores/VariableStore.h"
 #include "tests/runtime/movie/MoviePlayerFixture.h"
 #include "tests/runtime/movie/TestMovie.h"
@@ -146,6 +151,71 @@ TEST_F(ClosingTest, ADisplayThatGoesAwayEndsThePlayerInEveryStateOfTheWindow) {
     EXPECT_LE(passesAfter, 0) << state.name;
     EXPECT_EQ(p->TestWindow().destroyCount, 0) << state.name;
   }
+}
+
+// Under a file-size limit a write past it raises SIGXFSZ, which by default
+// ends the process; the player ignores it, so its writes fail as on a full
+// disk and it goes on and closes normally. Run in a child with the signal's
+// default, as a shell's "ulimit -f" leaves it.
+TEST_F(ClosingTest, AFileSizeLimitFailsWritesInsteadOfEndingThePlayer) {
+  p->TestWindow().whenEmpty = [this](platform::HeadlessWindow& w) {
+    TouchStore("limited");
+    ConfirmedClose(w);
+    w.whenEmpty = nullptr;  // last: this ends the lambda and what it holds
+  };
+  EXPECT_EXIT(
+      {
+        std::signal(SIGXFSZ, SIG_DFL);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 16;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        std::exit(WinMain(SW_SHOWNORMAL) == 0 ? 0 : 3);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+// Temporary files an earlier run left behind when it crashed mid-write are
+// removed at start; other files stay.
+TEST_F(ClosingTest, TemporaryFilesOfAnEarlierRunAreRemovedAtStart) {
+  std::filesystem::create_directories(directory / "save");
+  const std::filesystem::path stale[] = {directory / "save" / "system.dat.tmp4242.0",
+                                         directory / "save" / "embr0001.png.tmp17.3", directory / "report.txt.tmp9.12"};
+  const std::filesystem::path kept[] = {directory / "save" / "notes.tmp", directory / "save" / "a.tmp12",
+                                        directory / "save" / "b.tmp.1", directory / "save" / "embr0001.sav"};
+  for (const auto& path : stale) std::ofstream(path) << "x";
+  for (const auto& path : kept) std::ofstream(path) << "x";
+  p->TestWindow().whenEmpty = [this](platform::HeadlessWindow& w) {
+    ConfirmedClose(w);
+    w.whenEmpty = nullptr;  // last: this ends the lambda and what it holds
+  };
+  ASSERT_EQ(WinMain(SW_SHOWNORMAL), 0);
+  for (const auto& path : stale) EXPECT_FALSE(std::filesystem::exists(path)) << path;
+  for (const auto& path : kept) EXPECT_TRUE(std::filesystem::exists(path)) << path;
+}
+
+// A scene that counts the calls to keep its own files.
+class ProgressScene : public Scene {
+ public:
+  bool Exec() override { return true; }
+  void SaveProgress() override { ++saves; }
+  static inline int saves = 0;
+};
+
+// When the display goes, the scene on screen and one parked under a card
+// game write their own files (a story's read marks and pictures seen) as
+// the settings and the global store are written, each scene once.
+TEST_F(ClosingTest, TheDisplayGoingMakesTheScenesKeepTheirFiles) {
+  ProgressScene::saves = 0;
+  makeMainMenuScene = [] { return static_cast<Scene*>(new ProgressScene()); };
+  int pass = 0;
+  p->TestWindow().whenEmpty = [&](platform::HeadlessWindow&) {
+    if (platform::DisplayLost() || ++pass < 4) return;
+    returnScene = new ProgressScene();  // the driver's to delete
+    platform::ReportDisplayLost();
+  };
+  EXPECT_EQ(WinMain(SW_SHOWNORMAL), 1);
+  EXPECT_EQ(ProgressScene::saves, 2);
 }
 
 // A termination signal while a question of the start is open ends the start

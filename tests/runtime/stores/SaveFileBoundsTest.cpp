@@ -78,10 +78,13 @@ TEST(SaveFileBounds, AnOverlongIdentifierOrCommentIsRefused) {
 
 TEST(SaveFileBounds, ABodyThatInflatesPastItsBoundEndsTheReading) {
   TempDirectory dir;
-  // Short lines, so only the body's bound can stop it.
+  // Lines long enough that the bound on their number is not met first, so
+  // only the body's bound can stop it.
+  const std::string row = "a\t" + std::string(59, 'b') + "\n";
+  static_assert(ScriptLoad::kMaxBodyBytes / 64 < ScriptLoad::kMaxLines);
   std::string body;
   body.reserve(ScriptLoad::kMaxBodyBytes + 4096);
-  while (body.size() <= ScriptLoad::kMaxBodyBytes) body += "a\tb\n";
+  while (body.size() <= ScriptLoad::kMaxBodyBytes) body += row;
   dir.Write("bomb.sav", MakeFile(kHeader, body));
   EXPECT_LT(dir.Read("bomb.sav").size(), ScriptLoad::kMaxBodyBytes / 100);
   ScriptLoad load;
@@ -89,8 +92,9 @@ TEST(SaveFileBounds, ABodyThatInflatesPastItsBoundEndsTheReading) {
   ASSERT_TRUE(load.Open(dir.File("bomb.sav"), id));
   size_t lines = 0;
   while (load.ReadLine(line)) ++lines;
-  EXPECT_LE(lines * 4, ScriptLoad::kMaxBodyBytes);
-  EXPECT_GT(lines * 4, ScriptLoad::kMaxBodyBytes - 4096);
+  EXPECT_LE(lines * row.size(), ScriptLoad::kMaxBodyBytes);
+  // Within about one block of the inflated stream of the bound.
+  EXPECT_GT(lines * row.size(), ScriptLoad::kMaxBodyBytes - 68 * 1024);
 }
 
 }  // namespace

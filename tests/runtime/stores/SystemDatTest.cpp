@@ -1,4 +1,5 @@
 #include <dlfcn.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -10,6 +11,7 @@
 #include "runtime/archive/ArchiveKeys.h"
 #include "runtime/archive/Blowfish.h"
 #include "runtime/stores/VariableStore.h"
+#include "tests/support/DebugLines.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempDirectory.h"
 
@@ -242,6 +244,27 @@ TEST(SystemDat, DamagedFilesGiveAnEmptyStoreAndTheNextSaveReplacesThem) {
     store.reset();
     EXPECT_EQ(GlobalStore(dir)->Entries(), (std::map<std::string, std::string>{{"after", "1"}})) << c.name;
   }
+}
+
+// A file larger than the biggest store could ever need (here a good store
+// followed by a gigabyte of sparse zeros) is refused by its size, before a
+// byte of it is read.
+TEST(SystemDat, AFileLargerThanAnyStoreIsRefusedUnread) {
+  TempDirectory dir;
+  {
+    auto store = GlobalStore(dir);
+    store->Set("kept", 1);
+  }
+  const std::string path = dir.Dir() + "/system.dat";
+  ASSERT_EQ(::truncate(path.c_str(), off_t{1} << 30), 0);
+  DebugLines log;
+  log.Start();
+  auto store = GlobalStore(dir);
+  log.Stop();
+  EXPECT_TRUE(store->Entries().empty());
+  EXPECT_EQ(log.Count("larger than a store can be"), 1);
+  store.reset();
+  ::unlink(path.c_str());
 }
 
 TEST(SystemDat, FailedLoadKeepsWhatTheStoreHeld) {

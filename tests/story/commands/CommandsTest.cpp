@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "story/commands/CommandSet.h"
+#include "story/commands/CommandStage.h"
 #include "tests/story/StoryFixture.h"
 
 namespace {
@@ -58,7 +59,7 @@ TEST_F(CommandsTest, EveryCommandAcceptedAndRejectedLines) {
       {".playVoice", "cmdif_PlayVoice()", true},
       {".message 3 v.ogg @Yu Hello", "cmdif_Message(3,v.ogg,@Yu,Hello,0)", false},
       {".message 3 * * Hello", "cmdif_Message(3,,,Hello,0)", false},
-      {".message 3 * Hello", "cmdif_Message(0,,,,0)", true},
+      {".message 3 * Hello", "cmdif_Message(-1,,,,0)", true},
       {".select A:la B:lb", "cmdif_Select(A|B,la|lb)", false},
       {".select a:b:c nolabel x:y", "cmdif_Select(a:b|x,c|y)", false},
       {".select A:1 B:2 C:3 D:4 E:5", "cmdif_Select(A|B|C|D,1|2|3|4)", false},
@@ -115,6 +116,18 @@ TEST_F(CommandsTest, StagePairsAreCappedAtTen) {
   EXPECT_EQ(engine.calls[0], "cmdif_StageHook(a,b,|||||||||)");
   EXPECT_EQ(stage->Duplicate()->GetPreloadIndex(), -1);
   EXPECT_EQ(engine.pool->GetCommand(1)->GetNumber(), -1);
+  // The stands by index: outside 0..9 the empty name and position 0.
+  const auto* parsed = static_cast<const CommandStage*>(stage);
+  EXPECT_EQ(parsed->GetStandFilename(9), "s9");
+  EXPECT_EQ(parsed->GetStandPos(9), 9);
+  for (int outside : {-1, CommandStage::kStands}) {
+    EXPECT_EQ(parsed->GetStandFilename(outside), "") << outside;
+    EXPECT_EQ(parsed->GetStandPos(outside), 0) << outside;
+  }
+  const auto* next = static_cast<const CommandStage*>(engine.pool->GetCommand(1));
+  EXPECT_EQ(next->GetFGFilename(), "a");
+  EXPECT_EQ(next->GetBGFilename(), "b");
+  EXPECT_EQ(next->GetBGX(), 0);
 }
 
 // Parsed commands live in their pool's storage; a copy must not.

@@ -30,6 +30,7 @@
 #include "tests/story/StageScreen.h"
 #include "tests/story/StoryFixture.h"
 #include "tests/story/message/PanelFixture.h"
+#include "tests/support/LineScriptLoad.h"
 
 namespace {
 
@@ -430,6 +431,35 @@ TEST_F(NovelPages, TheRowsOfAPageSpeakInTurnAndAClickPicksTheRowUnderIt) {
 
 // Opening at a pause inside a page adds a row, not an entry; closing takes
 // that row back and the page goes on, its rows where the panel put them.
+// Row positions are pen rows of the panel; a save's extreme ones are held
+// to the frame on load, so browsing draws the page without counting past an
+// int (the sanitised build stops at such a count).
+TEST_F(NovelPages, RowPositionsFromASaveStayOnThePanelWhileBrowsing) {
+  BacklogEngine& e = StartPages();
+  ToMessage(1);
+  ASSERT_TRUE(RunTo(SEST_WAITCLICK));
+  LineScriptLoad saved({"<<begin backlog>>", "LC\t2", "L0\t1", "CP1\t2", "L1_0\t", "L2_0\tA", "L3_0\t一",
+                        "L4_0\t2147483647", "L1_1\t", "L2_1\tB", "L3_1\t二", "L4_1\t-2147483648", "ZZ", "L0\t2",
+                        "L3\tnext", "ZZ", "<<end backlog>>"});
+  ASSERT_TRUE(e.GetBacklog().Load(saved));
+  ASSERT_EQ(e.GetBacklog().Count(), 1);
+  // The rows a drawing of the page used, as its debug lines give them.
+  auto drawings = [this] {
+    std::string all;
+    for (const std::string& line : log.Lines()) all += line;
+    int n = 0;
+    for (size_t at = all.find("ROW=600 0 \n"); at != std::string::npos; at = all.find("ROW=600 0 \n", at + 1)) ++n;
+    return n;
+  };
+  OpenByWheel();
+  EXPECT_EQ(drawings(), 1);
+  for (int delta : {-1, +1}) {
+    e.OnMouseWheel(0, 0, -120 * delta);
+    Pass();
+  }
+  EXPECT_EQ(drawings(), 3);  // each row move draws the page again
+}
+
 TEST_F(NovelPages, OpeningAtAPauseInsideAPageTakesBackOnlyItsRow) {
   BacklogEngine& e = StartPages();
   ToMessage(2);

@@ -199,7 +199,7 @@ TEST(BacklogLoad, BrokenBlocks) {
       {"a line without a tab is passed over", {"<<begin backlog>>", "junk", "L3\ta", "ZZ", "ZZ", "<<end backlog>>"}, true, 1},
       {"a later key replaces an earlier one", {"<<begin backlog>>", "L3\ta", "L3\tb", "ZZ", "ZZ", "<<end backlog>>"}, true, 1},
       {"a number that is no number counts as 0", {"<<begin backlog>>", "LC\tmany", "L0\tx", "L3\ta", "ZZ", "ZZ", "<<end backlog>>"}, true, 1},
-      {"a row missing", {"<<begin backlog>>", "LC\t2", "CP1\t2", "L1_0\t", "L3_0\ta", "ZZ", "<<end backlog>>"}, false, 0},
+      {"a row missing skips its entry", {"<<begin backlog>>", "LC\t2", "CP1\t2", "L1_0\t", "L3_0\ta", "ZZ", "<<end backlog>>"}, true, 0},
   };
   for (const Case& k : cases) {
     Backlog b;
@@ -234,8 +234,12 @@ TEST(BacklogLoad, EachEntryReadsOnlyItsOwnKeys) {
   }
   for (const char* rowKey : {"L1_00", "L1_+0", "L1_0 ", "L1_-0", "L5_0"}) {
     Backlog b;
-    LineScriptLoad r({"<<begin backlog>>", "LC\t1", "CP1\t2", std::string(rowKey) + "\tv", "ZZ", "<<end backlog>>"});
-    EXPECT_FALSE(b.Load(r)) << rowKey;
+    // Row 0 counts as missing: the entry is skipped, the one after it kept.
+    LineScriptLoad r({"<<begin backlog>>", "LC\t1", "CP1\t2", std::string(rowKey) + "\tv", "ZZ", "L3\tnext", "ZZ",
+                      "ZZ", "<<end backlog>>"});
+    EXPECT_TRUE(b.Load(r)) << rowKey;
+    ASSERT_EQ(b.Count(), 1) << rowKey;
+    EXPECT_EQ(b.Entry(0)->GetText(), "next") << rowKey;
   }
   auto load = [](size_t unknown, std::vector<std::string> known) {
     std::vector<std::string> lines{"<<begin backlog>>"};
@@ -244,7 +248,8 @@ TEST(BacklogLoad, EachEntryReadsOnlyItsOwnKeys) {
     lines.insert(lines.end(), {"ZZ", "ZZ", "<<end backlog>>"});
     Backlog b;
     LineScriptLoad r(lines);
-    return b.Load(r);
+    // Kept: the entry and the one the end line removes; refused: the latter only.
+    return b.Load(r) && b.Count() == 1;
   };
   const size_t cap = Backlog::kMaxEntryKeys;
   EXPECT_TRUE(load(cap - 2, {"L3\ta", "CB1\tb"}));
@@ -253,14 +258,60 @@ TEST(BacklogLoad, EachEntryReadsOnlyItsOwnKeys) {
   EXPECT_FALSE(load(cap - 1, {"CT6_3\tb", "L2\tc"}));
 }
 
+// A row position goes to the panel's pen: one from a file stays on the frame.
+TEST(BacklogLoad, RowPositionsAreHeldToThePanel) {
+  const struct {
+    const char* saved;
+    int32_t loaded;
+  } cases[] = {{"0", 0},           {"300", 300},       {"600", Backlog::kMaxRowPosition}, {"601", Backlog::kMaxRowPosition},
+               {"2147483647", Backlog::kMaxRowPosition}, {"-1", 0}, {"-2147483648", 0}};
+  for (const auto& c : cases) {
+    Backlog b;
+    LineScriptLoad r({"<<begin backlog>>", "LC\t2", "L0\t7", "CP1\t2", "L1_0\t", "L2_0\t", "L3_0\ta",
+                      std::string("L4_0\t") + c.saved, "L1_1\t", "L2_1\t", "L3_1\tb", "L4_1\t40", "ZZ", "ZZ",
+                      "<<end backlog>>"});
+    ASSERT_TRUE(b.Load(r)) << c.saved;
+    ASSERT_EQ(b.Count(), 1) << c.saved;
+    ASSERT_EQ(b.Entry(0)->GetRowCount(), 2) << c.saved;
+    EXPECT_EQ(b.Entry(0)->GetRowPosition(0), c.loaded) << c.saved;
+    EXPECT_EQ(b.Entry(0)->GetRowPosition(1), 40) << c.saved;
+  }
+}
+
 // What a save file says is capped: a huge row count, an endless entry and
 // endless entries are refused rather than allocated.
 TEST(BacklogLoad, CountsAndSizesFromTheFileAreCapped) {
-  {
+  // Each refused entry stands between two good ones: it is skipped and the
+  // load goes on. The end line removes the newest entry, "last".
+  auto around = [](std::vector<std::string> bad) {
+    std::vector<std::string> lines{"<<begin backlog>>", "L0\t1", "L3\tfirst", "ZZ"};
+    lines.insert(lines.end(), bad.begin(), bad.end());
+    lines.insert(lines.end(), {"ZZ", "L0\t2", "L3\tafter", "ZZ", "L0\t3", "L3\tlast", "ZZ", "<<end backlog>>"});
+    return lines;
+  };
+  std::vector<std::string> tooManyKeys;
+  for (size_t i = 0; i <= Backlog::kMaxEntryKeys; ++i) tooManyKeys.push_back("k" + std::to_string(i) + "\tv");
+  std::vector<std::string> tooManyBytes;
+  const std::string big(60000, 'x');
+  for (size_t bytes = 0; bytes <= Backlog::kMaxEntryBytes; bytes += big.size()) tooManyBytes.push_back("L3\t" + big);
+  const struct {
+    const char* what;
+    std::vector<std::string> bad;
+  } refused[] = {
+      {"rows over the cap", {"LC\t2147483647", "CP1\t2", "L1_0\t"}},
+      {"a row missing", {"LC\t2", "CP1\t2", "L1_0\ta", "L2_0\t", "L3_0\t", "L4_0\t0"}},
+      {"keys over the cap", tooManyKeys},
+      {"a line too long", {"L3\t" + std::string(ScriptLoad::kMaxLineBytes, 'x'), "L0\t9"}},
+      {"bytes over the cap", tooManyBytes},
+  };
+  for (const auto& c : refused) {
     Backlog b;
-    LineScriptLoad r({"<<begin backlog>>", "LC\t2147483647", "CP1\t2", "L1_0\t", "ZZ", "<<end backlog>>"});
-    EXPECT_FALSE(b.Load(r));
-    EXPECT_EQ(b.Count(), 0);
+    LineScriptLoad r(around(c.bad));
+    EXPECT_TRUE(b.Load(r)) << c.what;
+    ASSERT_EQ(b.Count(), 2) << c.what;
+    EXPECT_EQ(b.Entry(0)->GetText(), "first") << c.what;
+    EXPECT_EQ(b.Entry(1)->GetText(), "after") << c.what;
+    EXPECT_EQ(b.Entry(1)->GetNumber(), 2) << c.what;
   }
   {
     std::vector<std::string> lines{"<<begin backlog>>", "LC\t" + std::to_string(Backlog::kMaxLoadedRows), "L0\t4", "CP1\t2"};
@@ -272,28 +323,6 @@ TEST(BacklogLoad, CountsAndSizesFromTheFileAreCapped) {
     EXPECT_TRUE(b.Load(r));
     ASSERT_EQ(b.Count(), 1);
     EXPECT_EQ(b.Entry(0)->GetRowCount(), Backlog::kMaxLoadedRows);
-  }
-  {
-    std::vector<std::string> lines{"<<begin backlog>>"};
-    for (size_t i = 0; i <= Backlog::kMaxEntryKeys; ++i) lines.push_back("k" + std::to_string(i) + "\tv");
-    lines.insert(lines.end(), {"ZZ", "<<end backlog>>"});
-    Backlog b;
-    LineScriptLoad r(lines);
-    EXPECT_FALSE(b.Load(r));
-  }
-  {
-    Backlog b;
-    LineScriptLoad r({"<<begin backlog>>", "L3\t" + std::string(ScriptLoad::kMaxLineBytes, 'x'), "ZZ", "<<end backlog>>"});
-    EXPECT_FALSE(b.Load(r));
-  }
-  {
-    const std::string big(60000, 'x');
-    std::vector<std::string> lines{"<<begin backlog>>"};
-    for (size_t bytes = 0; bytes <= Backlog::kMaxEntryBytes; bytes += big.size()) lines.push_back("L3\t" + big);
-    lines.insert(lines.end(), {"ZZ", "<<end backlog>>"});
-    Backlog b;
-    LineScriptLoad r(lines);
-    EXPECT_FALSE(b.Load(r));
   }
   {
     std::vector<std::string> lines{"<<begin backlog>>"};

@@ -14,6 +14,8 @@
 #include "story/engine/SceneGame.h"
 #include "story/engine/ScriptEngine.h"
 #include "story/engine/StoryHooks.h"
+#include "story/script/ScriptPool.h"
+#include "story/stage/ViewedCGList.h"
 #include "tests/story/StoryFixture.h"
 #include "tests/support/RecordingScene.h"
 
@@ -123,6 +125,24 @@ TEST_F(EngineTest, ReadMarkOfTheOldScriptStaysInTheOldScript) {
   b.LoadReadMarks();
   EXPECT_TRUE(a.IsRead(5));
   EXPECT_FALSE(b.IsRead(5));
+}
+
+// A ".message" line with a wrong number of words runs as message -1: it
+// shows an empty message and leaves every read mark as it was.
+TEST_F(EngineTest, AMessageWithRejectedWordsIsNumberMinusOneAndMarksNothing) {
+  Scripts({{"test.sc", ".message 3 * Hello\n.message 4 * * Hi\n.end\n"}});
+  TestEngine e(&global, &local);
+  ASSERT_TRUE(e.LoadScript("test.sc"));
+  EXPECT_EQ(e.GetPool()->GetCommand(0)->GetNumber(), -1);
+  std::vector<int> shown;
+  for (int passes = 0; passes < 400 && Pass(e); ++passes) {
+    if (e.GetState() != SEST_WAITCLICK) continue;
+    shown.push_back(e.GetMessageNumber());
+    e.OnKeyDown(VK_RETURN, 0);
+  }
+  EXPECT_EQ(shown, (std::vector<int>{-1, 4}));
+  for (int n = 0; n <= 3; ++n) EXPECT_FALSE(e.GetPool()->IsRead(n)) << n;
+  EXPECT_TRUE(e.GetPool()->IsRead(4));
 }
 
 TEST_F(EngineTest, ReadMarksAndGlobalsSurviveARestart) {
@@ -240,6 +260,57 @@ TEST_F(SceneGameTest, EndOfStoryRouting) {
     }
     ResetSceneDriver();
   }
+}
+
+// A story left before its end (to a menu) leaves the "NEXT" it set in the
+// global store; the next story started from a menu must not chain to it.
+TEST_F(SceneGameTest, AStoryFromAMenuNeverInheritsAStaleNext) {
+  Scripts({{"test.sc", ".setGlobal NEXT = b.sc\n.wait 100000\n"}});
+  nextScene = new SceneGame();
+  for (int i = 0; i < 5; ++i) SceneProc();
+  ASSERT_TRUE(global.Exists("NEXT"));
+  ResetSceneDriver();  // the player leaves the story for a menu
+
+  Scripts({{"test.sc", ".end\n"}, {"b.sc", ".setGlobal chained = 1\n.end\n"}});
+  log.clear();
+  nextScene = new SceneGame();
+  for (int i = 0; i < 5; ++i) SceneProc();
+  EXPECT_FALSE(global.Exists("chained"));
+  EXPECT_FALSE(global.Exists("NEXT"));
+  EXPECT_NE(std::find(log.begin(), log.end(), "story.Init"), log.end());
+}
+
+// What the display-loss path asks of a running story: its read marks and
+// the pictures seen go to their files while the story runs on.
+TEST_F(SceneGameTest, SavingProgressWritesTheReadMarksAndThePicturesSeen) {
+  Scripts({{"test.sc", ".message 7 * * a\n.message 8 * * b\n.end\n"}});
+  ViewedCGList viewed;
+  viewed.SetFileName(dir.File("save/cgv.dat"));
+  viewedCGList = &viewed;
+  {
+    SceneGame game;
+    ASSERT_TRUE(game.Init());
+    ScriptEngine* e = game.GetEngine();
+    for (int i = 0; i < 400 && e->GetMessageNumber() != 8; ++i) {
+      game.Exec();
+      e->OnKeyDown(VK_RETURN, 0);
+      timer.Advance(10);
+    }
+    ASSERT_EQ(e->GetMessageNumber(), 8);
+    ASSERT_TRUE(e->GetPool()->IsRead(7));
+    viewed.Add("ev01_002");
+    game.SaveProgress();
+    EXPECT_FALSE(e->GetPool()->ReadMarksDirty());
+    ScriptPool marks(nullptr);
+    marks.SetReadMarksPath(dir.File("save/test.tbr"));
+    EXPECT_TRUE(marks.LoadReadMarks());
+    EXPECT_TRUE(marks.IsRead(7));
+    ViewedCGList seen;
+    seen.SetFileName(dir.File("save/cgv.dat"));
+    EXPECT_TRUE(seen.Load());
+    EXPECT_TRUE(seen.IsViewed("ev01_002"));
+  }
+  viewedCGList = nullptr;
 }
 
 TEST_F(SceneGameTest, AMissingStartScriptIsRetriedWithoutChurn) {

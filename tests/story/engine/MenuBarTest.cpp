@@ -353,6 +353,27 @@ TEST_F(MenuBarTest, ButtonsReportToTheEngineAndTheFaceFollowsPlayMode) {
   EXPECT_EQ(e->GetState(), SEST_WAITCLICK);
 }
 
+// A shake takes a snapshot of the screen and shakes it: a bar open or
+// closing at that moment is hidden at once, never frozen into the picture.
+TEST_F(MenuBarTest, AShakeHidesAnOpenOrClosingBarAtOnce) {
+  for (const bool closing : {false, true}) {
+    SCOPED_TRACE(closing ? "closing" : "open");
+    auto e = Start();
+    ASSERT_GE(RunTo(*e, SEST_WAITCLICK), 0);
+    Pass(*e);
+    GameMenu& bar = e->GetGameMenu();
+    e->OnMouseMove(kCorner.x, kCorner.y);
+    for (int i = 0; i < 30; ++i) Pass(*e);
+    ASSERT_EQ(bar.GetState(), GameMenu::kOpen);
+    if (closing) {
+      bar.SetVisible(false, false);
+      ASSERT_EQ(bar.GetState(), GameMenu::kClosing);
+    }
+    e->cmdif_ShakeScreen("H", 8, 100);
+    EXPECT_EQ(bar.GetState(), GameMenu::kHidden);
+  }
+}
+
 // While saving is forbidden the quick-save, load and save buttons take a
 // click without doing anything and the bar stays open; the others work.
 TEST_F(MenuBarTest, TheSaveProhibitionSwallowsTheSavingButtons) {

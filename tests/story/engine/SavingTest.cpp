@@ -28,6 +28,9 @@
 #include "story/engine/SceneGame.h"
 #include "runtime/stores/Parameters.h"
 #include "runtime/stores/quillmoFDParameters.h"
+#include "runtime/stores/ScriptLoad.h"
+#include "runtime/stores/ScriptSave.h"
+#include "runtime/stores/VariableStore.h"
 #include "story/engine/Backlog.h"
 #include "story/engine/ScriptEngine.h"
 #include "story/script/ScriptEngineContext.h"
@@ -326,6 +329,58 @@ TEST_F(SavingTest, RefusedLoadsLeaveTheRunningStoryExactlyAsItWas) {
   RunToMessage(*e, 30);
 }
 
+// A save's body is capped by its number of lines and of variables as well
+// as by its size: empty lines inflate from almost nothing, and a million
+// variables cost seconds before anything could refuse them. Just below the
+// caps the same save loads.
+TEST_F(SavingTest, ASaveOverTheCountsOfLinesOrVariablesIsRefused) {
+  Scripts({{"a.sc", kStory}});
+  auto e = Make();
+  RunToMessage(*e, 20);
+  ASSERT_TRUE(e->SaveGame(Slot("good.sav"), kId, "", -1));
+  std::vector<std::string> body;
+  {
+    ScriptLoad read;
+    std::string id;
+    ASSERT_TRUE(read.Open(Slot("good.sav"), id));
+    for (std::string line; read.ReadLine(line);) body.push_back(line);
+  }
+  // The good save with `extra` written right after its variables begin.
+  auto write = [&](const std::string& name, const std::string& extra) {
+    ScriptSave save;
+    ASSERT_TRUE(save.Open(Slot(name), kId, ""));
+    ASSERT_EQ(body.front(), "<begin variables>");
+    ASSERT_TRUE(save.WriteLine(body.front()));
+    ASSERT_TRUE(save.WriteLine(extra));
+    for (size_t i = 1; i < body.size(); ++i) ASSERT_TRUE(save.WriteLine(body[i]));
+    ASSERT_TRUE(save.Close());
+  };
+  auto variables = [](size_t n) {
+    std::string text;
+    for (size_t i = 0; i < n; ++i) text += "v" + std::to_string(i) + "\t1\n";
+    text.pop_back();
+    return text;
+  };
+  // The good save's own lines count too: these pass the caps with room to spare.
+  write("lines.sav", std::string(ScriptLoad::kMaxLines, '\n'));
+  write("variables.sav", variables(VariableStore::kMaxReadVariables));
+  write("fewer-lines.sav", std::string(ScriptLoad::kMaxLines - 1000, '\n'));
+  write("fewer-variables.sav", variables(VariableStore::kMaxReadVariables - 100));
+  const Snapshot before = Take(*e);
+  for (const char* refused : {"lines.sav", "variables.sav"}) {
+    SCOPED_TRACE(refused);
+    log.Clear();
+    EXPECT_FALSE(e->LoadGame(Slot(refused), kId));
+    EXPECT_TRUE(Logged(std::string(refused) + " is damaged."));
+    EXPECT_TRUE(Take(*e) == before);
+  }
+  for (const char* loaded : {"fewer-lines.sav", "fewer-variables.sav"}) {
+    SCOPED_TRACE(loaded);
+    EXPECT_TRUE(e->LoadGame(Slot(loaded), kId));
+  }
+  EXPECT_EQ(local.Entries().count("v0"), 1u);
+}
+
 TEST_F(SavingTest, AFailedWriteKeepsTheOldSlotAndReportsFailure) {
   Scripts({{"a.sc", kStory}});
   auto e = Make();
@@ -486,6 +541,20 @@ TEST_F(SceneSavingTest, ASaveWritesItsThumbnailAndAFailedOneKeepsTheOldSlot) {
   }
   EXPECT_EQ(ReadBytes(save), oldSave);
   EXPECT_EQ(ReadBytes(thumbnail), oldThumbnail);
+  // Room for the save file but not for its thumbnail (a noisy screen makes
+  // a large one): the slot keeps both old files, never a new save beside an
+  // old picture, and no temporary file stays.
+  uint32_t x = 1;
+  auto* pixels = reinterpret_cast<uint32_t*>(frame.Bits());
+  for (int i = 0; i < 800 * 600; ++i) pixels[i] = 0xFF000000u | ((x = x * 214013u + 2531011u) >> 8);
+  {
+    FileSizeLimit roomForTheSaveOnly(oldSave.size() + 4096);
+    EXPECT_FALSE(game.SaveWithThumbnail(save, thumbnail, "newer", -1));
+  }
+  EXPECT_EQ(ReadBytes(save), oldSave);
+  EXPECT_EQ(ReadBytes(thumbnail), oldThumbnail);
+  for (const auto& entry : std::filesystem::directory_iterator(dir.File("save")))
+    EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
   EXPECT_TRUE(game.LoadGame(save));
   EXPECT_FALSE(game.LoadGame(Slot("absent.sav")));
   EXPECT_EQ(ReadBytes(save), oldSave);

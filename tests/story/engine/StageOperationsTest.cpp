@@ -17,10 +17,13 @@
 #include "runtime/base/quillmoFDConstants.h"
 #include "runtime/display/InitGraphics.h"
 #include "runtime/display/ScreenPages.h"
+#include "runtime/display/ScreenSaverController.h"
 #include "runtime/image/ImageFilter.h"
 #include "runtime/scene/Scene.h"
 #include "runtime/scene/SceneDriver.h"
+#include "runtime/scene/StartScriptName.h"
 #include "runtime/stores/VariableStore.h"
+#include "story/engine/SceneGame.h"
 #include "story/engine/ScriptEngine.h"
 #include "story/stage/CTransition2.h"
 #include "story/stage/EyeAnimater.h"
@@ -86,6 +89,7 @@ class StagePictures : public ::testing::Test {
     a.PutPicture("grad2.png", w->gradient2);
     a.PutPicture("rule.png", w->rule);
     a.PutPicture("rule_small.png", small);
+    a.PutPicture("fg_small.png", small);
     // Eyes for one stand: open, half, closed.
     AniBuilder ani(3);
     for (const char* part : {"yu 開き目 3", "yu 中目", "yu 閉じ目"}) {
@@ -109,6 +113,9 @@ class StagePictures : public ::testing::Test {
     Script("faces.sc", ".transition 99 * 0\n.stage * bg_plain.png 0 0 st_face.png 400\n.setTimer 0\n");
     Script("faces2.sc", ".transition 99 * 0\n.stage * bg_plain.png 0 0 st_face.png 400\n.setTimer 0\n"
                         ".transition 0 * 300\n.stage * bg_plain.png 0 0 st_face.png 200\n.setTimer 0\n");
+    // Ends on a foreground while a long transition to the next stage runs.
+    Script("leave.sc", ".transition 99 * 0\n.stage fg_small.png bg_plain.png 0 0 st_yu.png 400\n.setTimer 0\n"
+                       ".transition 0 * 1\n.stage fg_small.png bg_wide.png 40 30\n.setTimer 0\n.wait 100000\n");
     Script("missing.sc", ".transition 99 * 0\n.stage nofg.png nobg.png 0 0 nost.png 400\n.setTimer 0\n");
     a.Open();
   }
@@ -412,13 +419,37 @@ TEST_F(StagePictures, TheOldScreenKeepsItsOwnFacesOnly) {
 }
 
 TEST_F(StagePictures, AnEffectsEndIsCarriedOutByTheNextStageOnlyOnce) {
+  CImage oldScreen, newScreen;
+  Expected(oldScreen, w->wide, 40, 30, {{&w->yu, 250}, {&w->ayu, 560}});
+  Expected(newScreen, w->plain, 0, 0, {{&w->yu, 400}});
   Start("type0.sc");
   engine->cmdif_SetEffect("Rain", "", -1, -1);
   engine->cmdif_SetEffect("end", "", -1, -1);
   RunCommands(3);
   EXPECT_EQ(engine->GetScreenEffect(), nullptr);
   EXPECT_FALSE(engine->EffectEndAsked());
+
+  // Rain over the old screen, then its end: the cross-fade starts from the
+  // rain and goes to the new stage without it.
+  engine->cmdif_SetEffect("Rain", "", -1, -1);
+  for (int i = 0; i < 20; ++i) {
+    frameTick.fetch_add(10);
+    engine->UpdateEffect();
+  }
+  engine->cmdif_SetEffect("end", "", -1, -1);
+  RunCommands(4);
+  ASSERT_EQ(engine->GetState(), SEST_TRANSITION);
+  EXPECT_FALSE(SamePixels(from, oldScreen));  // the outgoing picture shows the rain
+  EXPECT_TRUE(SamePixels(to, newScreen));     // the incoming one does not
+  for (int i = 0; i < 500 && engine->GetState() == SEST_TRANSITION; ++i) {
+    SetClock(transitionClock, 10 * (i + 1));
+    ASSERT_TRUE(engine->Exec(-1));
+  }
+  EXPECT_EQ(engine->GetScreenEffect(), nullptr);
+
   // A later stage change leaves the effect that came after alone.
+  Start("type0.sc");
+  RunCommands(3);
   engine->cmdif_SetEffect("Rain", "", -1, -1);
   RunCommands(4);
   for (int i = 0; i < 500 && engine->GetState() == SEST_TRANSITION; ++i) {
@@ -426,6 +457,54 @@ TEST_F(StagePictures, AnEffectsEndIsCarriedOutByTheNextStageOnlyOnce) {
     ASSERT_TRUE(engine->Exec(-1));
   }
   EXPECT_NE(engine->GetScreenEffect(), nullptr);
+}
+
+// Leaving a story (here in auto mode, in the middle of a transition, with a
+// foreground on screen) leaves nothing of it for the menu that follows: the
+// pages, their foregrounds and the transition pictures are empty, the
+// transition has ended and the screen saver is given back.
+TEST_F(StagePictures, TheStorySceneLeavesNothingOfTheStoryBehind) {
+  ScreenSaverController saver;  // without a platform saver: its log lines
+  screenSaverController = &saver;
+  std::string start = "leave.sc";
+  std::string* savedStart = startScriptName;
+  startScriptName = &start;
+  auto game = std::make_unique<SceneGame>();
+  ASSERT_TRUE(game->Init());
+  ScriptEngine* e = game->GetEngine();
+  // On to the second stage's transition.
+  for (int i = 0; i < 50 && !(Logged("bg_wide.ani") && e->GetState() == SEST_TRANSITION); ++i) ASSERT_TRUE(game->Exec());
+  ASSERT_EQ(e->GetState(), SEST_TRANSITION);
+  ASSERT_TRUE(transition.IsActive());
+  e->setPlayMode(1);
+  ASSERT_TRUE(pages->SmallLayer(pages->FrontIndex())->shown);
+  ASSERT_TRUE(Logged("スクリーンセイバーは無効です"));
+  log.Clear();
+  game.reset();
+  startScriptName = savedStart;
+  EXPECT_TRUE(Logged("スクリーンセイバーは有効です"));
+  screenSaverController = nullptr;
+
+  EXPECT_FALSE(transition.IsActive());
+  auto blank = [](const CImage& picture) {
+    const auto* p = reinterpret_cast<const uint32_t*>(picture.Bits());
+    for (int32_t i = 0; i < picture.Width() * picture.Height(); ++i)
+      if (p[i] != 0) return false;
+    return true;
+  };
+  for (int page : {0, 1}) {
+    EXPECT_TRUE(blank(*pages->PageImage(page))) << page;
+    EXPECT_FALSE(pages->SmallLayer(page)->shown) << page;
+    EXPECT_TRUE(blank(*pages->SmallImage(page))) << page;
+    EXPECT_EQ(pages->SmallLayer(page)->position.x, 0) << page;
+    EXPECT_EQ(pages->PageLayer(page)->position.x, 0) << page;
+  }
+  EXPECT_TRUE(blank(from));
+  EXPECT_TRUE(blank(to));
+  // The screen as a menu over it would see it: black, nothing of the story.
+  CImage shown;
+  Screen(shown);
+  EXPECT_TRUE(blank(shown));
 }
 
 TEST_F(StagePictures, FinishTransitionShowsTheNewStageAtOnce) {

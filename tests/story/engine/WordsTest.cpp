@@ -163,6 +163,7 @@ TEST_F(WordsTest, InlineEscapesDriveTheStates) {
       {"一\\w二", {T, W, W, W, W, W, W, W, W, W, W, T, C}},  // 100 ms, then on
       {"一\\v二", {T, T, T, C}},                        // no voice plays: on at once
       {"一\\v", {R}, 0},                                // at the very end: no click wait
+      {"一\\v", {T, T, R, R}},                          // typed, the same
       {"一\\p二", {T, P, P, P}},                        // waits for a click
       {"一\\n二#0", {T, T, T, T, C}},
   };

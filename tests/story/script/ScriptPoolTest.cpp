@@ -147,6 +147,53 @@ TEST_F(PoolTest, IncludeCyclesAndDepthAreBounded) {
   EXPECT_TRUE(Logged("nested too deep"));
 }
 
+TEST_F(PoolTest, IncludeTreesAreBoundedInTotalWork) {
+  auto lines = [](const std::string& line, int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i) text += line + "\n";
+    return text;
+  };
+  std::map<std::string, std::string> doubling;
+  for (int i = 0; i < 40; ++i) {
+    const std::string next = "#include c" + std::to_string(i + 1) + ".sc\n";
+    doubling["c" + std::to_string(i) + ".sc"] = next + next;
+  }
+  const std::string longLine = ".debug " + std::string(1 << 20, 'x') + "\n";
+  const struct {
+    const char* what;
+    std::map<std::string, std::string> scripts;
+    const char* logged;
+  } cases[] = {
+      // 150 x 150 x 150 lines: 3.4 million commands.
+      {"wide tree",
+       {{"c0.sc", lines("#include a.sc", 150)}, {"a.sc", lines("#include b.sc", 150)}, {"b.sc", lines("; x", 150)}},
+       "commands, load refused"},
+      // Each file includes the next twice: the work doubles per level.
+      {"doubling chain", doubling, "commands, load refused"},
+      // Few commands, many bytes: one long line included twenty times.
+      {"long lines", {{"c0.sc", lines("#include big.sc", 20)}, {"big.sc", longLine}}, "bytes of script in all, load refused"},
+  };
+  for (const auto& c : cases) {
+    Scripts(c.scripts);
+    // Hundreds of thousands of lines are logged on the way: count, keep none.
+    int refusals = 0;
+    debug_output::SetSink([&](const std::string& line) { refusals += line.find(c.logged) != std::string::npos; });
+    ScriptPool pool(&engine);
+    EXPECT_FALSE(pool.LoadFromArchive(0, "c0.sc", false)) << c.what;
+    EXPECT_TRUE(pool.OverBudget()) << c.what;
+    EXPECT_LE(pool.CommandCount(), ScriptPool::kMaxCommands) << c.what;
+    EXPECT_LE(pool.ParsedBytes(), ScriptPool::kMaxParsedBytes) << c.what;
+    EXPECT_EQ(refusals, 1) << c.what;
+  }
+  log.Start();
+  // Below the caps an entry may be included as often as a script likes.
+  Scripts({{"c0.sc", lines("#include b.sc", 150)}, {"b.sc", lines("; x", 150)}});
+  ScriptPool fine(&engine);
+  ASSERT_TRUE(fine.LoadFromArchive(0, "c0.sc", false));
+  EXPECT_EQ(fine.CommandCount(), 150 * 151);
+  EXPECT_FALSE(fine.OverBudget());
+}
+
 TEST_F(PoolTest, NamesNeverLeaveTheArchive) {
   for (const char* bad : {"../x.sc", "a/b.sc", "a\\b.sc", "..", "/etc/passwd", ""}) EXPECT_FALSE(IsArchiveEntryName(bad)) << bad;
   // 0x83 0x5C is one double-byte character whose second byte is a backslash.

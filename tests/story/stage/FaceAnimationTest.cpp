@@ -190,6 +190,35 @@ TEST_F(FaceAnimation, MouthFollowsATableOfLevels) {
   }
 }
 
+// A voice cut with the mouth open resets it: the next voice starts from the
+// closed frame, as the first one did, and opens at its first loud level.
+TEST_F(FaceAnimation, AResetMouthStartsTheNextVoiceFromItsClosedFrame) {
+  MouthAnimater m("yu", &display.list, false);
+  m.AddFrame("閉じ口", &mouths[0]);
+  m.AddFrame("中口", &mouths[1]);
+  m.AddFrame("開き口", &mouths[2]);
+  m.Reset();
+  SoundLevelMeter meter;
+  auto level = [&](int32_t value) {
+    meter.level = value;
+    meter.updated = true;
+    meter.segments.fetch_add(1);
+    m.UpdateLevel(meter);
+  };
+  level(900);
+  level(1000);
+  ASSERT_EQ(m.CurrentFrame(), 2);
+  m.Reset();  // a click cuts the voice
+  EXPECT_EQ(MouthFrame(m), 0);
+  EXPECT_EQ(m.CurrentFrame(), 0);
+  // The next voice, louder than the last level heard, as from a fresh
+  // start: half open, then open.
+  level(1100);
+  EXPECT_EQ(MouthFrame(m), 1);
+  level(1200);
+  EXPECT_EQ(MouthFrame(m), 2);
+}
+
 TEST_F(FaceAnimation, LayersLeaveTheListWithTheAnimation) {
   const size_t before = display.list.Count();
   {

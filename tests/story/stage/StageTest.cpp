@@ -39,6 +39,8 @@ class StageWorld : public ::testing::Test {
     Paint(w->narrow, 800, 600, 14);
     w->archives.PutPicture("bg01.png", w->background);
     w->archives.PutPicture("bg800.png", w->narrow);
+    Paint(w->small, 300, 200, 16);
+    w->archives.PutPicture("bg_small.png", w->small);
     w->archives.PutPicture("st_yu.png", w->yu);
     w->archives.PutPicture("st_ayu.png", w->ayu);
     CImage gradient;
@@ -83,7 +85,7 @@ class StageWorld : public ::testing::Test {
 
   struct World {
     Archives archives;
-    CImage background, yu, ayu, narrow;
+    CImage background, yu, ayu, narrow, small;
     std::map<std::string, std::unique_ptr<CImage>> parts;
   };
   static inline World* w = nullptr;
@@ -153,6 +155,26 @@ TEST_F(StageWorld, BackgroundWindowIsClampedAndWraps) {
   EXPECT_EQ(page.GetPixelRaw(799, 10), narrow.GetPixelRaw(99, 10));
   ASSERT_TRUE(stage.SetBackgroundOffsetWrap(-100, 0));
   EXPECT_EQ(page.GetPixelRaw(0, 10), narrow.GetPixelRaw(700, 10));
+
+  // A background smaller than the screen covers its top-left corner; the
+  // rest is black, not what the page held before. Wrapping such a picture
+  // places it once from its offset and once after it.
+  const CImage& small = w->small;
+  const uint32_t kBlack = 0;
+  page.ClearToColor(0x123456);
+  ASSERT_TRUE(stage.SetBackground("bg_small.png", 0, 0));
+  EXPECT_EQ(page.GetPixelRaw(0, 0), small.GetPixelRaw(0, 0));
+  EXPECT_EQ(page.GetPixelRaw(299, 199), small.GetPixelRaw(299, 199));
+  for (const POINT p : {POINT{300, 0}, POINT{0, 200}, POINT{799, 599}, POINT{300, 199}})
+    EXPECT_EQ(page.GetPixelRaw(p.x, p.y) & 0xFFFFFF, kBlack) << p.x << "," << p.y;
+  page.ClearToColor(0x123456);
+  ASSERT_TRUE(stage.SetBackgroundOffsetWrap(100, 0));
+  EXPECT_EQ(page.GetPixelRaw(0, 10), small.GetPixelRaw(100, 10));
+  EXPECT_EQ(page.GetPixelRaw(199, 10), small.GetPixelRaw(299, 10));
+  EXPECT_EQ(page.GetPixelRaw(200, 10), small.GetPixelRaw(0, 10));
+  EXPECT_EQ(page.GetPixelRaw(499, 10), small.GetPixelRaw(299, 10));
+  for (const POINT p : {POINT{500, 10}, POINT{799, 10}, POINT{0, 200}, POINT{799, 599}})
+    EXPECT_EQ(page.GetPixelRaw(p.x, p.y) & 0xFFFFFF, kBlack) << p.x << "," << p.y;
 }
 
 TEST_F(StageWorld, WrappingWithoutABackgroundDoesNotMove) {

@@ -73,6 +73,65 @@ TEST_F(Transition, CrossFadeFollowsItsFormulaAndEndsPast255) {
   EXPECT_TRUE(SamePixels(output, target));
 }
 
+// Pixels worked out by hand from the formulas, one update from the start
+// (progress p = ticks x speed / 10), so that a wrong formula fails here and
+// not only a recorded hash.
+TEST_F(Transition, HandWorkedPixelsOfTheWipesStretchesAndRuleFade) {
+  auto pixel = [](const CImage& image, int x, int y) { return image.GetPixelRaw(x, y); };
+  struct Probe {
+    int x, y;
+    bool fromTarget;  // else still the source
+  };
+  const struct {
+    const char* what;
+    int type;
+    uint32_t tick;  // at speed 100
+    std::vector<Probe> probes;
+  } cases[] = {
+      // Reading order, cell c starts at -10c; p 900. Cell 0 is at 900, stage 3:
+      // a 12-pixel square. Cell 1 (890) and cell 29 (610) are at stage 2: 8
+      // pixels. Cell 30 starts at -300, stage -1, outside 0..10: this step
+      // draws nothing of it although it is at 600 now. Cell 90 is at 0.
+      {"block wipe in reading order", 4, 90,
+       {{0, 0, true}, {11, 11, true}, {12, 0, false}, {0, 12, false},
+        {47, 7, true}, {48, 0, false}, {40, 8, false},
+        {360 + 7, 40 + 7, true}, {360 + 8, 40, false},
+        {400, 40, false}, {407, 47, false}, {400, 160, false}}},
+      // All cells together from 0: p 1500 is stage 5, 20-pixel squares in
+      // every cell.
+      {"block wipe all together", 3, 150,
+       {{19, 19, true}, {20, 19, false}, {779, 579, true}, {780, 580, false}, {799, 599, false}}},
+      // The new picture stretched to p columns at the left, p 300: the
+      // source from column 300 on.
+      {"stretch from the left", 17, 30, {{0, 0, true}, {0, 599, true}, {300, 0, false}, {799, 599, false}}},
+      // Stretched to p rows at the top.
+      {"stretch from the top", 16, 30, {{0, 0, true}, {799, 0, true}, {0, 300, false}, {799, 599, false}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Start(c.type, 100);
+    ASSERT_TRUE(At(c.tick));
+    ASSERT_EQ(t.Progress(), c.tick * 10);
+    for (const Probe& probe : c.probes)
+      EXPECT_EQ(pixel(output, probe.x, probe.y), pixel(probe.fromTarget ? target : source, probe.x, probe.y))
+          << probe.x << "," << probe.y;
+  }
+
+  // The rule fade through a black rule (inverted on load: 255 everywhere):
+  // w = 255 + p - 256, so at p 100 every channel moves 99/256 of the way.
+  CImage black(800, 600, 8);
+  ASSERT_TRUE(t.SetMaskPicture(black));
+  Start(1, 100);
+  ASSERT_TRUE(At(10));
+  for (const POINT at : {POINT{0, 0}, POINT{123, 456}, POINT{799, 599}}) {
+    const uint32_t s = pixel(source, at.x, at.y), g = pixel(target, at.x, at.y), o = pixel(output, at.x, at.y);
+    for (int shift = 0; shift < 24; shift += 8) {
+      const int sv = (s >> shift) & 0xFF, tv = (g >> shift) & 0xFF;
+      EXPECT_EQ(int((o >> shift) & 0xFF), sv + int(std::floor((tv - sv) * 99 / 256.0))) << at.x << "," << at.y;
+    }
+  }
+}
+
 TEST_F(Transition, EveryTypeEndsOnTheTarget) {
   for (int type = 0; type <= 18; ++type) {
     std::map<uint32_t, uint64_t> frames;
