@@ -10,7 +10,7 @@
 .panel 1
 .message 1 * * 夕暮れの川辺。灯里が、古い花札の箱を手に待っていた。
 .message 2 * 灯里 ねえ、花札で勝負しない？\p負けたほうが、帰りにお団子をおごるの。
-.message 3 * 灯里 六月まで、役はぜんぶあり。\n手加減はしないからね。
+.message 3 * 灯里 六月まで、役はぜんぶあり。\n手加減はしないからね。Round1、Ready?
 .exec koikoi yu
 .if winner == 2 L_lost
 .stage * bg_riverbank.png 0 0 st_yu03.png 400
