@@ -20,7 +20,7 @@ wait_for 'PLAY BGM_01a.ogg:BGM_01.ogg' 5
 sleep 2
 story_from="$(stat -c %s "$work/audio.raw")"
 click_until 'scene = choice' 40
-sleep 1.5
+steady_shot "$work/choice.png"
 click_at 400 249  # the third choice: wait here
 wait_for 'SELECTED 2' 5
 # Clicks until the movie starts; a click while it plays would skip it.
@@ -29,10 +29,9 @@ story_to="$(stat -c %s "$work/audio.raw")"
 sleep 0.8
 shot "$work/movie1.png"
 sleep 1.0
-shot "$work/movie2.png"
+shot_until "$work/movie2.png" "$work/movie1.png" above 0.005 "" || fail "the movie stood still (change $c)"
 wait_for 'scene = epilogue' 10
-sleep 1.0
-shot "$work/after-movie.png"
+steady_shot "$work/after-movie.png"
 logged 'cannot be played' && fail "a sound or the movie could not be played"
 
 c="$(change "$work/movie1.png" "$work/movie2.png")"
