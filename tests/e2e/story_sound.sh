@@ -26,10 +26,19 @@ wait_for 'SELECTED 2' 5
 # Clicks until the movie starts; a click while it plays would skip it.
 click_until 'cmdif_PlayMovie( ed_A01.mpg' 30
 story_to="$(stat -c %s "$work/audio.raw")"
-sleep 0.8
-shot "$work/movie1.png"
-sleep 1.0
-shot_until "$work/movie2.png" "$work/movie1.png" above 0.005 "" || fail "the movie stood still (change $c)"
+# Two shots half a second apart while the movie plays, again until they differ
+# (a slow player may show its first picture a while).
+moved=""
+for _ in $(seq $((10 * E2E_PATIENCE))); do
+  logged 'scene = epilogue' && break
+  shot "$work/movie1.png"
+  sleep 0.5
+  shot "$work/movie2.png"
+  logged 'scene = epilogue' && break
+  c="$(change "$work/movie1.png" "$work/movie2.png")"
+  above "$c" 0.005 && { moved=1; break; }
+done
+[ -n "$moved" ] || fail "the movie stood still (change ${c:-none}), or ended before two shots"
 wait_for 'scene = epilogue' 10
 steady_shot "$work/after-movie.png"
 logged 'cannot be played' && fail "a sound or the movie could not be played"
