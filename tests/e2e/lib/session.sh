@@ -26,14 +26,19 @@
 #                              shots into FILE until its change from REF at
 #                              CROP passes T; false when time is up
 #   click_until LINE N         story clicks until LINE is logged
+#   wait_popup                 a popup menu shows
+#   find_box WHAT              a message box shows (its id in $box)
+#   wait_end TENTHS            the player ends (its exit code in $status)
 #
+# A short sleep stays only where it paces input (between a pointer move and
+# its click) or where a script watches that something does not happen.
 # For example, a button that lights under the pointer:
 #   steady_shot "$work/before.png"
 #   xdotool mousemove --window "$window" 664 410
 #   shot_until "$work/lit.png" "$work/before.png" above 0.05 100x50+614+385 ||
 #     fail "the button did not light (change $c)"
-# Limits are in seconds of a quick machine; E2E_PATIENCE (default 4)
-# multiplies them all.
+# Limits are in seconds of a quick machine; E2E_PATIENCE (default 4; the
+# thread-sanitizer run sets 8) multiplies them all.
 
 e2e_require() {
   for tool in "$@"; do
