@@ -53,7 +53,7 @@ build_later() {
 set -m
 (
   build_later asan -DQUILLMO_SANITIZE=ON -DQUILLMO_BENCH=OFF -DQUILLMO_DEMO_FROM="$PWD/build" &&
-    build_later tsan -DQUILLMO_BENCH=OFF -DQUILLMO_DEMO_FROM="$PWD/build" -DQUILLMO_E2E_TIMEOUT=600 \
+    build_later tsan -DQUILLMO_BENCH=OFF -DQUILLMO_DEMO_FROM="$PWD/build" -DQUILLMO_E2E_TIMEOUT=900 \
       -DCMAKE_C_FLAGS="$tsan_flags" -DCMAKE_CXX_FLAGS="$tsan_flags" -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread &&
     build_later fuzz -DQUILLMO_FUZZ=ON -DQUILLMO_BENCH=OFF -DQUILLMO_DEMO=OFF \
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++

@@ -23,8 +23,15 @@ click_until 'scene = choice' 40
 steady_shot "$work/choice.png"
 click_at 400 249  # the third choice: wait here
 wait_for 'SELECTED 2' 5
-# Clicks until the movie starts; a click while it plays would skip it.
-click_until 'cmdif_PlayMovie( ed_A01.mpg' 30
+# Clicks up to the story's last message, then one click once it stands (a
+# click while the movie plays would skip it) and the movie starts.
+click_until 'scene = end' 30
+steady_shot "$work/last-message.png"
+click_at 400 300
+if ! wait_until 10 logged 'cmdif_PlayMovie( ed_A01.mpg'; then
+  click_at 400 300
+  wait_for 'cmdif_PlayMovie( ed_A01.mpg' 10
+fi
 story_to="$(stat -c %s "$work/audio.raw")"
 # Two shots half a second apart while the movie plays, again until they differ
 # (a slow player may show its first picture a while).

@@ -72,6 +72,8 @@ e2e_start_xvfb() {
   [ -s "$work/display" ] || fail "Xvfb did not start"
   export DISPLAY=":$(head -n 1 "$work/display")"
   export SDL_AUDIODRIVER=dummy
+  # One thread per picture tool: many runs side by side share the cores.
+  export MAGICK_THREAD_LIMIT=1
   # The single-instance lock lives in the runtime folder: a private one keeps
   # this run apart from any other player on the machine.
   export XDG_RUNTIME_DIR="$work/run"
@@ -179,13 +181,7 @@ brightness() { convert "$1" ${2:+-crop "$2" +repage} -colorspace Gray -format '%
 # Root-mean-square difference of two pictures, or of their same crop
 # (WxH+X+Y), 0..1.
 change() {
-  if [ -n "${3:-}" ]; then
-    convert "$1" -crop "$3" +repage "$work/crop-a.ppm"
-    convert "$2" -crop "$3" +repage "$work/crop-b.ppm"
-    compare -metric RMSE "$work/crop-a.ppm" "$work/crop-b.ppm" null: 2>&1 | sed 's/.*(\(.*\))/\1/'
-  else
-    compare -metric RMSE "$1" "$2" null: 2>&1 | sed 's/.*(\(.*\))/\1/'
-  fi
+  compare -metric RMSE "$1${3:+[$3]}" "$2${3:+[$3]}" null: 2>&1 | sed 's/.*(\(.*\))/\1/'
 }
 above() { awk -v c="$1" -v t="$2" 'BEGIN { exit !(c > t) }'; }
 below() { awk -v c="$1" -v t="$2" 'BEGIN { exit !(c < t) }'; }
