@@ -14,6 +14,10 @@ cd "$(dirname "$0")/.."
 jobs="$(nproc)"
 started=$SECONDS
 step() { echo "=== $* (at $((SECONDS - started)) s)"; }
+# A failed test step is noted and the run goes on, so every build's tests
+# run; the run fails at the end, naming them.
+failures=()
+check() { "$@" || failures+=("$step_name"); }
 
 bash scripts/setup.sh --packages
 cmake_args=()
@@ -70,22 +74,22 @@ built() {
   [ "$(cat "$state/$1.status" 2>/dev/null)" = 0 ] || { echo "the $1 build failed"; exit 1; }
 }
 
-step "normal tests"
-ctest --test-dir build --output-on-failure -j"$jobs"
+step "normal tests"; step_name="normal tests"
+check ctest --test-dir build --output-on-failure -j"$jobs"
 
 step "address and undefined-behaviour sanitizer build"
 built asan
-step "address and undefined-behaviour sanitizer tests"
+step "address and undefined-behaviour sanitizer tests"; step_name="address sanitizer tests"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-asan --output-on-failure -j"$jobs"
+  check ctest --test-dir build-asan --output-on-failure -j"$jobs"
 
 # ThreadSanitizer: the decoder threads, the timer thread and the events, and
 # the end-to-end runs, whose waits are given more patience here.
 step "thread sanitizer build"
 built tsan
-step "thread sanitizer tests"
+step "thread sanitizer tests"; step_name="thread sanitizer tests"
 TSAN_OPTIONS="suppressions=$PWD/scripts/tsan-desktop.supp" E2E_PATIENCE=8 \
-  ctest --test-dir build-tsan --output-on-failure -j"$jobs"
+  check ctest --test-dir build-tsan --output-on-failure -j"$jobs"
 
 # libFuzzer: every target for the same few seconds under the same memory
 # limit, starting from its seed corpus; as many at once as there are cores.
@@ -128,5 +132,9 @@ for name in "${names[@]}"; do
   fi
 done
 echo "fuzz: $pass passed, ${#failed[@]} failed"
-[ ${#failed[@]} -eq 0 ] || { echo "failed fuzz targets: ${failed[*]}"; exit 1; }
+[ ${#failed[@]} -eq 0 ] || { echo "failed fuzz targets: ${failed[*]}"; failures+=("fuzzing"); }
+if [ ${#failures[@]} -gt 0 ]; then
+  step "failed: $(IFS=,; echo "${failures[*]}")"
+  exit 1
+fi
 step "all passed"

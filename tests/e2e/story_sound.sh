@@ -33,8 +33,9 @@ if ! wait_until 10 logged 'cmdif_PlayMovie( ed_A01.mpg'; then
   wait_for 'cmdif_PlayMovie( ed_A01.mpg' 10
 fi
 story_to="$(stat -c %s "$work/audio.raw")"
-# Two shots half a second apart while the movie plays, again until they differ
-# (a slow player may show its first picture a while).
+# Two shots half a second apart while the movie plays, again until the first
+# shows a picture and the second differs (a slow player may show black, or
+# its first picture, a while).
 moved=""
 for _ in $(seq $((10 * E2E_PATIENCE))); do
   logged 'scene = epilogue' && break
@@ -43,9 +44,9 @@ for _ in $(seq $((10 * E2E_PATIENCE))); do
   shot "$work/movie2.png"
   logged 'scene = epilogue' && break
   c="$(change "$work/movie1.png" "$work/movie2.png")"
-  above "$c" 0.005 && { moved=1; break; }
+  above "$c" 0.005 && above "$(spread "$work/movie1.png")" 0.03 && { moved=1; break; }
 done
-[ -n "$moved" ] || fail "the movie stood still (change ${c:-none}), or ended before two shots"
+[ -n "$moved" ] || fail "the movie stood still or showed no picture (change ${c:-none}), or ended before two shots"
 wait_for 'scene = epilogue' 10
 steady_shot "$work/after-movie.png"
 logged 'cannot be played' && fail "a sound or the movie could not be played"
