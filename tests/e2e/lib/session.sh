@@ -145,15 +145,16 @@ wait_for() {
 count_logged() { grep -ac "$1" "$work/player.log" 2>/dev/null; }
 
 shot() { timeout 30 import -window "$window" "$1" || fail "no screenshot"; }
-# A screenshot that may fail (the window not yet mapped): false then.
-try_shot() { timeout 30 import -window "$window" "$1" 2>/dev/null; }
+# A screenshot that may fail (the window not yet mapped, or replaced by the
+# renderer as it sets up, which find_window then finds): false then.
+try_shot() { timeout 15 import -window "$window" "$1" 2>/dev/null || { find_window; return 1; }; }
 # A screenshot in $1 once the screen, or its crop $2 (WxH+X+Y), stands
 # still: two shots a moment apart that agree, and not a black screen, which
 # is what stands between the scenes. Up to 20 s.
 steady_shot() {
-  local previous="$work/steady-previous.png" c=1
+  local previous="$work/steady-previous.png" c=1 until=$((SECONDS + $(tenths 20) / 10))
   try_shot "$previous" || rm -f "$previous"
-  for _ in $(seq "$(tenths 20)"); do
+  while [ "$SECONDS" -le "$until" ]; do
     sleep 0.2
     try_shot "$1" || { rm -f "$1"; continue; }
     [ -f "$previous" ] || { mv "$1" "$previous"; continue; }
@@ -166,7 +167,8 @@ steady_shot() {
 # Takes shots into $1 until the change of crop $5 from $2 is above (or
 # below, as $3 says) $4, for up to 10 s; the last change in $c.
 shot_until() {
-  for _ in $(seq "$(tenths 10)"); do
+  local until=$((SECONDS + $(tenths 10) / 10))
+  while [ "$SECONDS" -le "$until" ]; do
     shot "$1"
     c="$(change "$2" "$1" "$5")"
     if [ "$3" = above ]; then above "$c" "$4" && return 0; else below "$c" "$4" && return 0; fi
