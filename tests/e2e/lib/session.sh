@@ -60,17 +60,31 @@ e2e_cleanup() {
   rm -rf "$work"
 }
 trap e2e_cleanup EXIT
+# A run stopped from outside (a time limit) still takes its server down.
+trap 'exit 143' TERM INT
 fail() { echo "FAILED: $*"; [ -f "$work/player.log" ] && tail -n 80 "$work/player.log"; exit 1; }
 
 # The program directory is the executable's: a copy keeps this run apart.
 cp "$build_dir/quillmoFD" "$build_dir"/*.paz "$work/"
 
+# The server picks a free display number; with many starting at once one may
+# lose its number to another, so the display is tried and, failing, a new
+# server started.
 e2e_start_xvfb() {
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-  xvfb_pid=$!
-  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-  [ -s "$work/display" ] || fail "Xvfb did not start"
-  export DISPLAY=":$(head -n 1 "$work/display")"
+  for attempt in 1 2 3; do
+    rm -f "$work/display"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+    xvfb_pid=$!
+    for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+    [ -s "$work/display" ] || fail "Xvfb did not start"
+    export DISPLAY=":$(head -n 1 "$work/display")"
+    for _ in $(seq 50); do
+      kill -0 "$xvfb_pid" 2>/dev/null && xdotool getdisplaygeometry >/dev/null 2>&1 && break 2
+      sleep 0.1
+    done
+    kill "$xvfb_pid" 2>/dev/null
+    [ "$attempt" = 3 ] && fail "the display $DISPLAY cannot be reached"
+  done
   export SDL_AUDIODRIVER=dummy
   # One thread per picture tool: many runs side by side share the cores.
   export MAGICK_THREAD_LIMIT=1
