@@ -36,10 +36,11 @@ double_at "${slot3[@]}"
 asked_twice() { [ "$(count_logged 'WM_INITDIALOG')" -ge 2 ]; }
 wait_until 5 asked_twice || fail "the save screen closed with the cancelled comment"
 logged 'SceneGame::SaveGame(' && fail "a cancelled comment saved"
+# The prompt shows before the comment is typed into it.
+shot_until "$work/prompt.png" "$work/story.png" above 0.05 "480x124+160+238"
 sleep 0.5
 xdotool type --delay 120 'テスト'
 xdotool type '\'
-shot_until "$work/prompt.png" "$work/story.png" above 0.05 "480x124+160+238"
 c="$(change "$work/story.png" "$work/prompt.png" "480x124+160+238")"
 above "$c" 0.05 || fail "no prompt in the middle of the frame (change $c)"
 xdotool key Return

@@ -218,7 +218,16 @@ settle() {
   fi
   scene_since() { [ "$(last_scene)" -gt "$mark" ]; }
   wait_until 20 scene_since || fail "no new scene came${1:+ after '$1'}"
-  steady_shot "$work/settled.png"
+  # A slow player may make the new scene while the old one still shows:
+  # the screen that stands must differ from where it last settled.
+  local before="$work/settled-before.png" until=$((SECONDS + $(tenths 20) / 10))
+  if [ -f "$work/settled.png" ]; then mv "$work/settled.png" "$before"; else rm -f "$before"; fi
+  while :; do
+    steady_shot "$work/settled.png"
+    [ -f "$before" ] || break
+    above "$(change "$before" "$work/settled.png")" 0.01 && break
+    [ "$SECONDS" -le "$until" ] || break
+  done
   scene_mark="$(last_scene)"
 }
 
