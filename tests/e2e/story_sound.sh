@@ -33,18 +33,24 @@ if ! wait_until 10 logged 'cmdif_PlayMovie( ed_A01.mpg'; then
   wait_for 'cmdif_PlayMovie( ed_A01.mpg' 10
 fi
 story_to="$(stat -c %s "$work/audio.raw")"
-# Two shots half a second apart while the movie plays, again until the first
-# shows a picture and the second differs (a slow player may show black, or
-# its first picture, a while).
+# Shots while the movie plays: the first that shows a picture, then a later
+# one that differs from it (a slow player may show black, or one picture, a
+# while).
+shown=""
 moved=""
-for _ in $(seq $((10 * E2E_PATIENCE))); do
+for _ in $(seq $((20 * E2E_PATIENCE))); do
   logged 'scene = epilogue' && break
-  shot "$work/movie1.png"
-  sleep 0.5
-  shot "$work/movie2.png"
-  logged 'scene = epilogue' && break
-  c="$(change "$work/movie1.png" "$work/movie2.png")"
-  above "$c" 0.005 && above "$(spread "$work/movie1.png")" 0.03 && { moved=1; break; }
+  if [ -z "$shown" ]; then
+    shot "$work/movie1.png"
+    logged 'scene = epilogue' && break
+    above "$(spread "$work/movie1.png")" 0.03 && shown=1
+  else
+    shot "$work/movie2.png"
+    logged 'scene = epilogue' && break
+    c="$(change "$work/movie1.png" "$work/movie2.png")"
+    above "$c" 0.005 && { moved=1; break; }
+  fi
+  sleep 0.3
 done
 [ -n "$moved" ] || fail "the movie stood still or showed no picture (change ${c:-none}), or ended before two shots"
 wait_for 'scene = epilogue' 10
