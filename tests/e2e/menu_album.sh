@@ -84,6 +84,9 @@ settle
 cp "$work/settled.png" "$work/viewer.png"
 xdotool key --window "$window" Right Right
 shot_until "$work/scrolled.png" "$work/viewer.png" above 0.03 "" || fail "the wide picture did not scroll (change $c)"
+# The scroll ends before the click that leaves; the screen leaves from there.
+steady_shot "$work/scrolled-end.png"
+cp "$work/scrolled-end.png" "$work/settled.png"
 # Back to the album through black, then to the title menu.
 xdotool click 3
 settle
