@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build needs that is missing, then configures and builds (with the demo data).
+#   setup.sh [build-dir [cmake options...]]   install, configure, build
+#   setup.sh --packages                       install only
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,6 +14,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libssl-dev libpixman-1-dev libsdl2-ttf-dev
   xvfb xauth x11-apps imagemagick xdotool x11-xserver-utils dbus-daemon
+  ccache bc
 )
 missing=()
 for p in "${packages[@]}"; do
@@ -23,6 +26,8 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 fi
+
+[ "${1:-}" = --packages ] && exit 0
 
 build_dir="${1:-build}"
 shift || true

@@ -15,24 +15,21 @@ settled_window
 xlogo -geometry 150x150+1100+20 &
 extra_pids+=($!)
 other=""
-for _ in $(seq 100); do
-  other="$(xdotool search --onlyvisible --name '^xlogo$' 2>/dev/null | head -n 1)"
-  [ -n "$other" ] && break
-  sleep 0.1
-done
-[ -n "$other" ] || fail "xlogo did not show"
+xlogo_shown() { other="$(xdotool search --onlyvisible --name '^xlogo$' 2>/dev/null | head -n 1)"; [ -n "$other" ]; }
+wait_until 10 xlogo_shown || fail "xlogo did not show"
 xdotool windowfocus --sync "$other" || fail "the focus did not move to xlogo"
-sleep 0.5
-[ "$(xdotool getwindowfocus)" = "$other" ] || fail "xlogo does not hold the focus"
+focus_on() { [ "$(xdotool getwindowfocus)" = "$1" ]; }
+wait_until 5 focus_on "$other" || fail "xlogo does not hold the focus"
 
 # The first click on Exit activates the window and nothing more.
 exit_x=664; exit_y=410
 xdotool mousemove --window "$window" "$exit_x" "$exit_y"
 sleep 0.5
 xdotool click 1
-sleep 2
+wait_until 10 focus_on "$window" || fail "the click did not bring the focus to the window"
+# The program would end through a fade out: it is watched for a while.
+wait_until 1 bash -c '! kill -0 '"$player_pid"' 2>/dev/null'
 running || fail "the click that activated the window ended the program"
-[ "$(xdotool getwindowfocus)" = "$window" ] || fail "the click did not bring the focus to the window"
 
 # The second click is the player's own: Exit ends the program with 0. The
 # pointer moved while the window was inactive went unseen, so it moves again.

@@ -45,11 +45,8 @@ settled_window
 xdotool mousemove --window "$window" 400 300
 sleep 0.3
 xdotool key BackSpace
-for _ in $(seq 50); do
-  xdotool search --onlyvisible --name '^Emberwick$' >/dev/null 2>&1 || break
-  sleep 0.1
-done
-xdotool search --onlyvisible --name '^Emberwick$' >/dev/null 2>&1 && fail "the panic key did not hide the window"
+hidden() { ! xdotool search --onlyvisible --name '^Emberwick$' >/dev/null 2>&1; }
+wait_until 5 hidden || fail "the panic key did not hide the window"
 timeout 20 "$work/quillmoFD" >"$work/second.log" 2>&1
 second=$?
 [ "$second" = 0 ] || fail "the second copy ended with $second"
@@ -60,7 +57,7 @@ wait "$xvfb_pid" 2>/dev/null
 xvfb_pid=""
 if ! wait_end 50; then
   cpu="$(ps -o pcpu= -p "$player_pid" 2>/dev/null)"
-  fail "the player still runs 5 s after the display went away (cpu ${cpu:-?}%)"
+  fail "the player still runs $((5 * E2E_PATIENCE)) s after the display went away (cpu ${cpu:-?}%)"
 fi
 [ -f "$work/save/sysparams.txt" ] || fail "no save/sysparams.txt after the display went away"
 echo "2 passed, 0 failed"

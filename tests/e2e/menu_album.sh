@@ -14,7 +14,6 @@ e2e_require Xvfb xdotool xwininfo import convert compare dbus-daemon
 [ -x "$build_dir/tests/e2e/stand_in_portal" ] || { echo "skipped: no stand-in portal built"; exit 77; }
 [ -d "$build_dir/disc/EMBERWIC" ] || { echo "skipped: no wallpaper disc built"; exit 77; }
 e2e_start_xvfb
-export QUILLMO_DEBUG=1
 
 # The disc: the build's folder, mounted in the stand-in table, labelled by a stand-in label link.
 ln -s "$build_dir/disc/EMBERWIC" "$work/disc"
@@ -37,27 +36,20 @@ cat >"$work/bus.conf" <<CONF
 CONF
 dbus-daemon --config-file="$work/bus.conf" --nofork --nopidfile &
 extra_pids+=($!)
-for _ in $(seq 50); do [ -S "$work/bus" ] && break; sleep 0.1; done
-[ -S "$work/bus" ] || fail "the bus daemon did not start"
+wait_until 5 test -S "$work/bus" || fail "the bus daemon did not start"
 export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/bus"
 "$build_dir/tests/e2e/stand_in_portal" "$work/portal.log" 0 &
 portal_pid=$!
 extra_pids+=($portal_pid)
-sleep 0.3
 
 close_box() {
   xdotool windowfocus "$box" 2>/dev/null
   xdotool key --window "$box" Return
-  for _ in $(seq 50); do
-    xwininfo -root -children | grep -q "\"Emberwick\": ()" || return 0
-    sleep 0.1
-  done
-  fail "the message box did not close"
+  box_gone() { ! xwininfo -root -children | grep -q "\"Emberwick\": ()"; }
+  wait_until 5 box_gone || fail "the message box did not close"
 }
 # After a box the window takes its focus back first, so the next click is no activation click.
 refocus() { xdotool windowfocus --sync "$window" 2>/dev/null; sleep 0.3; }
-# Changes between the album's, the viewer's and the gallery's scenes wait for no music.
-quick_settle() { sleep 1.6; }
 press() { xdotool mousemove --window "$window" "$1" "$2"; sleep 0.3; xdotool click 1; }
 
 start_player
@@ -67,13 +59,12 @@ settled_window
 press 450 376
 settle
 press 208 276
-sleep 0.5
+steady_shot "$work/board.png"
 press 640 348
-for _ in $(seq 100); do logged 'SceneGame' && break; sleep 0.1; done
 settle
-for _ in $(seq 60); do logged 'clear_A03' && break; xdotool click 1; sleep 0.3; done
+for _ in $(seq $((60 * E2E_PATIENCE))); do logged 'clear_A03' && break; xdotool click 1; sleep 0.3; done
 logged 'clear_A03' || fail "the third scenario did not run to its end"
-settle
+settle 'clear_A03'
 xdotool click 3
 settle
 
@@ -81,8 +72,7 @@ settle
 press 644 256
 settle
 xdotool mousemove --window "$window" 700 300
-sleep 0.8
-shot "$work/album.png"
+steady_shot "$work/album.png"
 seen="$(brightness "$work/album.png" "108x81+186+68")"
 locked="$(brightness "$work/album.png" "108x81+332+68")"
 above "$seen" "$(awk -v l="$locked" 'BEGIN { print l + 0.1 }')" ||
@@ -90,17 +80,17 @@ above "$seen" "$(awk -v l="$locked" 'BEGIN { print l + 0.1 }')" ||
 
 # The wide picture in the viewer, scrolled with the arrow key.
 press 240 108
-quick_settle
-shot "$work/viewer.png"
+settle
+cp "$work/settled.png" "$work/viewer.png"
 xdotool key --window "$window" Right Right
-sleep 0.5
-shot "$work/scrolled.png"
-c="$(change "$work/viewer.png" "$work/scrolled.png")"
-above "$c" 0.03 || fail "the wide picture did not scroll (change $c)"
+shot_until "$work/scrolled.png" "$work/viewer.png" above 0.03 "" || fail "the wide picture did not scroll (change $c)"
+# The scroll ends before the click that leaves; the screen leaves from there.
+steady_shot "$work/scrolled-end.png"
+cp "$work/scrolled-end.png" "$work/settled.png"
 # Back to the album through black, then to the title menu.
 xdotool click 3
-quick_settle
-shot "$work/album-again.png"
+settle
+cp "$work/settled.png" "$work/album-again.png"
 c="$(change "$work/album.png" "$work/album-again.png" "480x460+0+0")"
 below "$c" 0.05 || fail "the viewer did not return to the album's page (change $c)"
 xdotool click 3
@@ -110,8 +100,8 @@ settle
 press 275 416
 settle
 press 115 96
-quick_settle
-shot "$work/preview.png"
+settle
+cp "$work/settled.png" "$work/preview.png"
 press 663 295
 find_box "after Setting with the portal"
 timeout 30 import -window root "$work/set.png"

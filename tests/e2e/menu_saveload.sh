@@ -16,37 +16,37 @@ slot3=(203 394)  # the middle of slot 3
 start_debug_player
 start_scenario 440 470  # the fourth scenario
 wait_for 'route = 0' 20
-sleep 2
-click_at 400 300  # the first message completes
-sleep 1
-shot "$work/story.png"
+steady_shot "$work/first.png"
+click_at 400 300  # the next message
+steady_shot "$work/story.png"
 
 # The popup menu's save item (its access key), then the slot.
 xdotool mousemove --window "$window" 400 300; sleep 0.1; xdotool click 3
-sleep 0.8
+wait_popup
 xdotool key s
 wait_for 'SaveLoadMenu::init( page=1, mode=0 )' 5
-sleep 1.2
+steady_shot "$work/savescreen.png"
 double_at "${slot3[@]}"
 wait_for 'dlgSaveComment() : WM_INITDIALOG' 5
 sleep 0.5
 # Escape cancels the comment; the save screen stays and asks again.
 xdotool key Escape
-sleep 1.2
+steady_shot "$work/savescreen2.png"
 double_at "${slot3[@]}"
-for _ in $(seq 50); do [ "$(grep -ac 'WM_INITDIALOG' "$work/player.log")" -ge 2 ] && break; sleep 0.1; done
-[ "$(grep -ac 'WM_INITDIALOG' "$work/player.log")" -ge 2 ] || fail "the save screen closed with the cancelled comment"
+asked_twice() { [ "$(count_logged 'WM_INITDIALOG')" -ge 2 ]; }
+wait_until 5 asked_twice || fail "the save screen closed with the cancelled comment"
 logged 'SceneGame::SaveGame(' && fail "a cancelled comment saved"
+# The prompt shows before the comment is typed into it.
+shot_until "$work/prompt.png" "$work/story.png" above 0.05 "480x124+160+238"
 sleep 0.5
 xdotool type --delay 120 'テスト'
 xdotool type '\'
-sleep 0.5
-shot "$work/prompt.png"
 c="$(change "$work/story.png" "$work/prompt.png" "480x124+160+238")"
 above "$c" 0.05 || fail "no prompt in the middle of the frame (change $c)"
 xdotool key Return
 wait_for 'SceneGame::SaveGame(' 5
-sleep 0.5
+saved() { [ -s "$work/save/embr0013.sav" ] && [ -s "$work/save/embr0013.png" ]; }
+wait_until 10 saved
 [ -s "$work/save/embr0013.sav" ] || fail "no embr0013.sav"
 [ -s "$work/save/embr0013.png" ] || fail "no embr0013.png"
 # The head: the id, then "テスト" in Shift-JIS with the full-width sign for "\".
@@ -57,34 +57,29 @@ size="$(identify -format '%wx%h' "$work/save/embr0013.png")"
 
 # Reopened, the save screen shows the slot.
 xdotool mousemove --window "$window" 400 300; sleep 0.1; xdotool click 3
-sleep 0.8
+wait_popup
 xdotool key s
 wait_for 'X X X O X X X X X X' 5
-sleep 1.5
-shot "$work/reopened.png"
+steady_shot "$work/reopened.png"
 thumb="100x75+43+357"
 s="$(spread "$work/reopened.png" "$thumb")"
 xdotool key Escape
-sleep 1.2
 
 # A fresh start: the title menu, the scenario menu's Load, the slot.
 kill "$player_pid" 2>/dev/null
 wait "$player_pid" 2>/dev/null
 player_pid=""
-sleep 0.5
 start_player
 settled_window
 click_at 450 376  # シナリオ
 settle
 click_at 640 372  # Load
 wait_for 'SaveLoadMenu::init( page=1, mode=1 )' 10
-sleep 1.2
-shot "$work/loadscreen.png"
+steady_shot "$work/loadscreen.png"
 double_at "${slot3[@]}"
 wait_for 'SceneLoadGame::LoadGame(' 5
 wait_for 'SceneGame::LoadGame(' 5
-sleep 2.5
-shot "$work/loaded.png"
+steady_shot "$work/loaded.png" "800x440+0+0"
 logged 'ID mismatch\|LoadGame() : .* failed' && fail "the load failed"
 c="$(change "$work/story.png" "$work/loaded.png" "800x440+0+0")"
 below "$c" 0.08 || fail "the loaded story does not show the saved scene (change $c)"

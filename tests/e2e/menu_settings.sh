@@ -12,20 +12,8 @@ build_dir="$1"
 source "$(dirname "$0")/lib/session.sh"
 e2e_require Xvfb xdotool xwininfo import convert compare
 e2e_start_xvfb
-export QUILLMO_DEBUG=1
 settings="$work/save/sysparams.txt"
 setting() { grep -a "^$1	" "$settings" 2>/dev/null | cut -f2 | tr -d '\r'; }
-# Takes shots into $1 until the change of crop $5 from $2 is above (or
-# below) $4, for up to 10 s.
-shot_until() {
-  for _ in $(seq 40); do
-    sleep 0.25
-    shot "$1"
-    c="$(change "$2" "$1" "$5")"
-    if [ "$3" = above ]; then above "$c" "$4" && return 0; else below "$c" "$4" && return 0; fi
-  done
-  return 1
-}
 # The title menu's System button, where the overlay's panels come.
 button="200x112+480+48"
 # From the title screen, whose shot is $work/title.png: the title menu chooses
@@ -36,8 +24,7 @@ open_settings() {
   sleep 0.2
   xdotool click 1
   shot_until "$1" "$work/title.png" above 0.1 "$button" || fail "the settings did not open (change $c)"
-  sleep 0.4
-  shot "$1"
+  steady_shot "$1"
 }
 click_at() {
   xdotool mousemove --window "$window" "$1" "$2"
@@ -54,8 +41,7 @@ stop_player() {
 start_player
 settled_window
 xdotool mousemove --window "$window" 20 590
-sleep 0.5
-shot "$work/title.png"
+steady_shot "$work/title.png"
 open_settings "$work/settings.png"
 
 # The music volume dragged from 600 to 700 (value 64), the face animation off.
@@ -66,10 +52,10 @@ for x in 620 650 680 700; do xdotool mousemove --window "$window" "$x" 102; slee
 xdotool mouseup 1
 sleep 0.3
 click_at 400 240
-sleep 0.3
-shot "$work/changed.png"
 music="250x60+539+80"
 switches="250x197+277+161"
+shot_until "$work/changed.png" "$work/settings.png" above 0.01 "$switches"
+steady_shot "$work/changed.png"
 c="$(change "$work/settings.png" "$work/changed.png" "$music")"
 above "$c" 0.01 || fail "the music knob did not move (change $c)"
 c="$(change "$work/settings.png" "$work/changed.png" "$switches")"
@@ -107,13 +93,15 @@ above "$latin" "$(awk -v b="$bare" 'BEGIN { print b + 0.05 }')" || fail "the sam
 # its own 1280x1024, and no 800x600 one: the switch is refused with a warning
 # box, and what is stored is the window that still shows.
 click_at 400 60
-shot "$work/fullscreen-chosen.png"
+shot_until "$work/fullscreen-chosen.png" "$work/restarted.png" above 0.01 "250x101+277+33"
 c="$(change "$work/restarted.png" "$work/fullscreen-chosen.png" "250x101+277+33")"
 above "$c" 0.01 || fail "the full-screen mark did not move (change $c)"
 click_at 600 560
-sleep 1
-timeout 30 import -window root "$work/fullscreen-refused.png" || fail "no screenshot"
 # The box (captioned Zavell) holds the player until its OK, centred near its foot, is clicked.
+warned() { xwininfo -root -tree | grep -q '"Zavell"'; }
+wait_until 10 warned
+sleep 0.5
+timeout 30 import -window root "$work/fullscreen-refused.png" || fail "no screenshot"
 geometry="$(xwininfo -root -tree | grep '"Zavell"' | grep -o '[0-9]*x[0-9]*+[0-9]*+[0-9]*' | head -n 1)"
 [ -n "$geometry" ] || fail "no warning about the missing full-screen mode"
 IFS='x+' read -r bw bh bx by <<<"$geometry"

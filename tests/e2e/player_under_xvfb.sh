@@ -11,14 +11,9 @@ start_player
 # The window as it stands once the title menu has faded in (64 ticks).
 settled_window
 
-# Then the screen holds a real picture, once the title menu has faded in
-# (slow under the sanitizers on a busy machine: up to half a minute).
-for _ in $(seq 30); do
-  shot "$work/title.png"
-  flatness="$(spread "$work/title.png")"
-  above "$flatness" 0.05 && break
-  sleep 1
-done
+# Then the screen holds a real picture, once the title menu has faded in.
+steady_shot "$work/title.png"
+flatness="$(spread "$work/title.png")"
 above "$flatness" 0.05 || fail "the title screen is flat (deviation $flatness)"
 
 # A second copy raises the first and ends quietly.
@@ -31,13 +26,7 @@ kill -0 "$player_pid" 2>/dev/null || fail "the first copy ended when the second 
 exit_x=664; exit_y=410
 crop="100x50+$((exit_x - 50))+$((exit_y - 25))"
 xdotool mousemove --window "$window" "$exit_x" "$exit_y"
-for _ in $(seq 10); do
-  sleep 1
-  shot "$work/hover.png"
-  lit="$(change "$work/title.png" "$work/hover.png" "$crop")"
-  above "$lit" 0.05 && break
-done
-above "$lit" 0.05 || fail "the Exit button did not light (change $lit)"
+shot_until "$work/hover.png" "$work/title.png" above 0.05 "$crop" || fail "the Exit button did not light (change $c)"
 
 # Exit ends the program with exit code 0, leaving its settings behind.
 xdotool click 1

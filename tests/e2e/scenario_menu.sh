@@ -9,21 +9,17 @@ build_dir="$1"
 source "$(dirname "$0")/lib/session.sh"
 e2e_require Xvfb xdotool import convert compare
 e2e_start_xvfb
-# The story's lines show which script ran.
-export QUILLMO_DEBUG=1
 start_player
-
 settled_window
 xdotool mousemove --window "$window" 20 590
-sleep 0.5
-shot "$work/title.png"
+steady_shot "$work/title.png"
 
 # シナリオ: the title menu chooses on the press.
 xdotool mousemove --window "$window" 450 376
 sleep 0.3
 xdotool click 1
 settle
-shot "$work/scenario.png"
+cp "$work/settled.png" "$work/scenario.png"
 heading="260x60+40+20"
 c="$(change "$work/title.png" "$work/scenario.png" "$heading")"
 above "$c" 0.05 || fail "the scenario menu did not come (change $c at its heading)"
@@ -35,8 +31,8 @@ area="264x176+468+156"
 xdotool mousemove --window "$window" 664 500
 sleep 0.3
 xdotool click 1
-sleep 0.7
-shot "$work/described.png"
+shot_until "$work/described.png" "$work/scenario.png" above 0.03 "$area" || fail "no description under the press (change $c)"
+steady_shot "$work/described.png"
 c="$(change "$work/scenario.png" "$work/described.png" "$area")"
 above "$c" 0.03 || fail "no description under the press (change $c)"
 c="$(change "$work/scenario.png" "$work/described.png" "200x150+20+20")"
@@ -47,12 +43,10 @@ below "$c" 0.02 || fail "the description reached beyond its area (change $c)"
 xdotool mousemove --window "$window" 640 348
 sleep 0.3
 xdotool click 1
-for _ in $(seq 100); do grep -q 'SceneGame' "$work/player.log" 2>/dev/null && break; sleep 0.1; done
-settle
-settle
+wait_for 'clear_A05 = 1' 30
+settle 'clear_A05 = 1'
 xdotool mousemove --window "$window" 20 590
-sleep 0.5
-shot "$work/after-story.png"
+steady_shot "$work/after-story.png"
 c="$(change "$work/scenario.png" "$work/after-story.png" "$heading")"
 below "$c" 0.05 || fail "the scenario menu did not come back after the story (change $c)"
 grep -aq 'clear_A05 = 1' "$work/player.log" || fail "the story did not run its script to the end"
@@ -62,8 +56,7 @@ sleep 0.3
 xdotool click 1
 settle
 xdotool mousemove --window "$window" 20 590
-sleep 0.5
-shot "$work/back.png"
+steady_shot "$work/back.png"
 c="$(change "$work/title.png" "$work/back.png" "$heading")"
 below "$c" 0.05 || fail "Return did not lead back to the title screen (change $c)"
 

@@ -11,24 +11,23 @@ e2e_require Xvfb xdotool import convert compare
 e2e_start_xvfb
 start_debug_player
 
+sky="800x420+0+0"
 start_scenario 352 120  # the second scenario
 wait_for 'bg_lanternstreet.ani' 10
 # Clicks through the first two messages and their stage changes until the snow starts.
 for _ in $(seq 30); do
   logged 'scene = snow' && break
-  logged 'charName=.灯里.' && [ ! -f "$work/before.png" ] && sleep 7 && shot "$work/before.png"
+  # The stage before the snow, once its wipe has ended.
+  logged 'charName=.灯里.' && [ ! -f "$work/before.png" ] && steady_shot "$work/before.png" "$sky"
   click_at 400 300
   sleep 0.7
 done
 wait_for 'scene = snow' 5
 [ -f "$work/before.png" ] || fail "no screenshot before the snow"
-# The snow fades in over about three seconds.
-sleep 3.5
-shot "$work/snow.png"
-sleep 0.6
-shot "$work/snow2.png"
+# The snow fades in over about three seconds, then falls.
+shot_until "$work/snow.png" "$work/before.png" above 0.002 "$sky" || fail "no snow over the stage (change $c)"
+shot_until "$work/snow2.png" "$work/snow.png" above 0.002 "$sky" || fail "the snow does not fall (change $c)"
 
-sky="800x420+0+0"
 for s in before snow snow2; do echo "$s: spread $(spread "$work/$s.png" "$sky") mean $(brightness "$work/$s.png" "$sky")"; done
 c="$(change "$work/before.png" "$work/snow.png" "$sky")"
 above "$c" 0.002 || fail "no snow over the stage (change $c)"

@@ -12,32 +12,22 @@ e2e_require Xvfb xdotool import convert compare
 e2e_start_xvfb
 start_debug_player
 xdotool mousemove --window "$window" 20 590
-sleep 0.5
 
 # シナリオ, then a press on the second scenario's board, then Start.
-xdotool mousemove --window "$window" 450 376
-sleep 0.3
-xdotool click 1
-settle
-xdotool mousemove --window "$window" 352 120
-sleep 0.3
-xdotool click 1
-sleep 0.7
-xdotool mousemove --window "$window" 640 348
-sleep 0.3
-xdotool click 1
+start_scenario 352 120
 # The first stage fades in from black for about 4.3 s after it is built and
 # its message waits for clicks; the second stage comes through the diagonal
 # rule picture for about 6.4 s after it is built. A screenshot itself takes a
-# second or more while a transition runs.
+# second or more while a transition runs. The shots during a transition are
+# taken at set times into it (a slow player is only further from its end);
+# those of a stage once the screen stands.
 wait_for 'bg_lanternstreet.ani' 10
 mark() { start="$(date +%s.%N)"; }
 at() { local left; left="$(echo "$start + $1 - $(date +%s.%N)" | bc)"; above "$left" 0 && sleep "$left"; }
 mark
 at 1.5
 shot "$work/mid-fade.png"
-at 5.5
-shot "$work/street.png"
+steady_shot "$work/street.png"
 # Clicks complete the first message and go on to the second stage.
 for _ in $(seq 8); do
   grep -aq 'charName=.灯里.' "$work/player.log" && break
@@ -50,8 +40,7 @@ wait_for 'charName=.灯里.' 10
 mark
 at 2.0
 shot "$work/mid-wipe.png"
-at 8.0
-shot "$work/yu.png"
+steady_shot "$work/yu.png"
 
 for s in mid-fade street mid-wipe yu; do echo "$s: spread $(spread "$work/$s.png") mean $(brightness "$work/$s.png")"; done
 c="$(change "$work/mid-fade.png" "$work/street.png")"

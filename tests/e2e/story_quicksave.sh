@@ -11,18 +11,18 @@ e2e_require Xvfb xdotool import convert compare identify iconv
 e2e_start_xvfb
 start_debug_player
 start_first_scenario
-click_at 400 300  # the first message completes; its click wait
-sleep 1
+click_at 400 300  # the next message, typed; its click wait
 xdotool mousemove --window "$window" 20 590
-sleep 0.3
-shot "$work/before.png"
+steady_shot "$work/before.png"
 xdotool key --window "$window" alt+q
 wait_for 'QSAVE clicked.' 5
 wait_for 'SceneGame::SaveGame(' 5
-sleep 1
 
 save="$work/save/embr0001.sav"
 thumbnail="$work/save/embr0001.png"
+# Each file is written under a temporary name and renamed once whole.
+saved() { [ -s "$save" ] && [ -s "$thumbnail" ] && ! ls "$work/save" | grep -q 'tmp'; }
+wait_until 10 saved
 [ -s "$save" ] || fail "no quick-save slot"
 [ -s "$thumbnail" ] || fail "no thumbnail"
 cp "$thumbnail" "$work/thumbnail.png"

@@ -20,19 +20,41 @@ wait_for 'PLAY BGM_01a.ogg:BGM_01.ogg' 5
 sleep 2
 story_from="$(stat -c %s "$work/audio.raw")"
 click_until 'scene = choice' 40
-sleep 1.5
+steady_shot "$work/choice.png"
 click_at 400 249  # the third choice: wait here
 wait_for 'SELECTED 2' 5
-# Clicks until the movie starts; a click while it plays would skip it.
-click_until 'cmdif_PlayMovie( ed_A01.mpg' 30
+# Clicks up to the story's last message, then one click once it stands (a
+# click while the movie plays would skip it) and the movie starts.
+click_until 'scene = end' 30
+steady_shot "$work/last-message.png"
+click_at 400 300
+if ! wait_until 10 logged 'cmdif_PlayMovie( ed_A01.mpg'; then
+  click_at 400 300
+  wait_for 'cmdif_PlayMovie( ed_A01.mpg' 10
+fi
 story_to="$(stat -c %s "$work/audio.raw")"
-sleep 0.8
-shot "$work/movie1.png"
-sleep 1.0
-shot "$work/movie2.png"
+# Shots while the movie plays: the first that shows a picture, then a later
+# one that differs from it (a slow player may show black, or one picture, a
+# while).
+shown=""
+moved=""
+for _ in $(seq $((20 * E2E_PATIENCE))); do
+  logged 'scene = epilogue' && break
+  if [ -z "$shown" ]; then
+    shot "$work/movie1.png"
+    logged 'scene = epilogue' && break
+    above "$(spread "$work/movie1.png")" 0.03 && shown=1
+  else
+    shot "$work/movie2.png"
+    logged 'scene = epilogue' && break
+    c="$(change "$work/movie1.png" "$work/movie2.png")"
+    above "$c" 0.005 && { moved=1; break; }
+  fi
+  sleep 0.3
+done
+[ -n "$moved" ] || fail "the movie stood still or showed no picture (change ${c:-none}), or ended before two shots"
 wait_for 'scene = epilogue' 10
-sleep 1.0
-shot "$work/after-movie.png"
+steady_shot "$work/after-movie.png"
 logged 'cannot be played' && fail "a sound or the movie could not be played"
 
 c="$(change "$work/movie1.png" "$work/movie2.png")"

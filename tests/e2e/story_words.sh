@@ -15,22 +15,18 @@ start_debug_player
 click_at 450 376  # シナリオ
 settle
 xdotool mousemove --window "$window" 20 590
-sleep 0.5
-shot "$work/scenario.png"
+steady_shot "$work/scenario.png"
 click_at 200 440  # the first scenario's board
-sleep 0.7
+steady_shot "$work/board.png"
 click_at 640 348  # Start
 wait_for 'scene = street' 20
-sleep 1.5
-story_click 0.8   # the first message completes; its click wait
-shot "$work/mode1.png"
+steady_shot "$work/mode1.png"  # the first message typed; its click wait
 band="800x150+0+440"
 s="$(spread "$work/mode1.png" "$band")"
 above "$s" 0.05 || fail "the window at the bottom shows no text (deviation $s)"
 
 click_until 'scene = choice' 40
-sleep 1.5
-shot "$work/choice.png"
+steady_shot "$work/choice.png"
 menu="520x132+140+139"
 c="$(change "$work/mode1.png" "$work/choice.png" "$menu")"
 above "$c" 0.05 || fail "no choice menu (change $c)"
@@ -38,26 +34,23 @@ logged 'not built yet' || true
 click_at 400 205  # the second choice
 wait_for 'SELECTED 1' 5
 wait_for 'scene = river' 5
-sleep 1.2
+steady_shot "$work/river.png"
 for _ in 1 2 3 4 5; do story_click 0.5; done
-shot "$work/mode2.png"
+steady_shot "$work/mode2.png"
 c="$(change "$work/mode1.png" "$work/mode2.png" "800x300+0+0")"
 above "$c" 0.03 || fail "the page did not cover the upper screen (change $c)"
 
 click_until 'scene = band' 20
-sleep 1.5
-story_click 0.8
-shot "$work/mode3.png"
+steady_shot "$work/mode3.png"  # the band's first message typed
 b="$(brightness "$work/mode3.png" "800x70+0+2")"
 below "$b" 0.1 || fail "no black band at the top (brightness $b)"
 s="$(spread "$work/mode3.png" "800x75+0+525")"
 above "$s" 0.03 || fail "no text in the lower band (deviation $s)"
 
 click_until 'clear_A01 = 1' 30
-settle
+settle 'clear_A01 = 1'
 xdotool mousemove --window "$window" 20 590
-sleep 0.5
-shot "$work/after-story.png"
+steady_shot "$work/after-story.png"
 c="$(change "$work/scenario.png" "$work/after-story.png" "260x60+40+20")"
 below "$c" 0.05 || fail "the scenario menu did not come back after the story (change $c)"
 logged 'scene = shrine' && fail "the shrine branch ran as well"

@@ -7,6 +7,38 @@
 # e2e_start_xvfb and start_player. The scratch folder is $work; it is removed
 # at exit, after its pictures and the player's log are copied to the folder
 # QUILLMO_E2E_KEEP names, if any. Extra processes go into extra_pids.
+#
+# Every run has its own X server, folders, runtime folder and (no) session
+# bus, so runs go side by side. They run under the sanitizers too and on a
+# busy machine, where the player is many times slower: a script never sleeps
+# a guessed time for the player to get somewhere. It acts, then waits for
+# what the act shows, with a generous limit that costs nothing when the
+# player is quick:
+#
+#   wait_for LINE SECONDS      a debug line in the log (QUILLMO_DEBUG=1), or fail
+#   wait_until SECONDS CMD...  polls CMD until it succeeds; false when time is up
+#   settle [LINE]              a scene change done: a new scene was made since
+#                              the screen last settled (and after LINE), and
+#                              the screen stands again
+#   steady_shot FILE [CROP]    a screenshot once the screen (or its crop)
+#                              stands still: two shots in a row agree
+#   shot_until FILE REF above|below T CROP
+#                              shots into FILE until its change from REF at
+#                              CROP passes T; false when time is up
+#   click_until LINE N         story clicks until LINE is logged
+#   wait_popup                 a popup menu shows
+#   find_box WHAT              a message box shows (its id in $box)
+#   wait_end TENTHS            the player ends (its exit code in $status)
+#
+# A short sleep stays only where it paces input (between a pointer move and
+# its click) or where a script watches that something does not happen.
+# For example, a button that lights under the pointer:
+#   steady_shot "$work/before.png"
+#   xdotool mousemove --window "$window" 664 410
+#   shot_until "$work/lit.png" "$work/before.png" above 0.05 100x50+614+385 ||
+#     fail "the button did not light (change $c)"
+# Limits are in seconds of a quick machine; E2E_PATIENCE (default 4; the
+# thread-sanitizer run sets 8) multiplies them all.
 
 e2e_require() {
   for tool in "$@"; do
@@ -28,37 +60,68 @@ e2e_cleanup() {
   rm -rf "$work"
 }
 trap e2e_cleanup EXIT
+# A run stopped from outside (a time limit) still takes its server down.
+trap 'exit 143' TERM INT
 fail() { echo "FAILED: $*"; [ -f "$work/player.log" ] && tail -n 80 "$work/player.log"; exit 1; }
 
 # The program directory is the executable's: a copy keeps this run apart.
 cp "$build_dir/quillmoFD" "$build_dir"/*.paz "$work/"
 
+# The server picks a free display number; with many starting at once one may
+# lose its number to another, so the display is tried and, failing, a new
+# server started.
 e2e_start_xvfb() {
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-  xvfb_pid=$!
-  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-  [ -s "$work/display" ] || fail "Xvfb did not start"
-  export DISPLAY=":$(head -n 1 "$work/display")"
+  for attempt in 1 2 3; do
+    rm -f "$work/display"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+    xvfb_pid=$!
+    for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+    [ -s "$work/display" ] || fail "Xvfb did not start"
+    export DISPLAY=":$(head -n 1 "$work/display")"
+    for _ in $(seq 50); do
+      kill -0 "$xvfb_pid" 2>/dev/null && xdotool getdisplaygeometry >/dev/null 2>&1 && break 2
+      sleep 0.1
+    done
+    kill "$xvfb_pid" 2>/dev/null
+    [ "$attempt" = 3 ] && fail "the display $DISPLAY cannot be reached"
+  done
   export SDL_AUDIODRIVER=dummy
+  # One thread per picture tool: many runs side by side share the cores.
+  export MAGICK_THREAD_LIMIT=1
   # The single-instance lock lives in the runtime folder: a private one keeps
   # this run apart from any other player on the machine.
   export XDG_RUNTIME_DIR="$work/run"
   mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+  # No session bus of the machine's: a script that needs one starts its own.
+  export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-bus"
   # Leaks inside the desktop's own libraries are not ours to judge here.
   export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 }
 
+# The debug lines are always on: the waits read them.
 start_player() {
-  "$work/quillmoFD" >"$work/player.log" 2>&1 &
+  scene_mark=0
+  QUILLMO_DEBUG=1 "$work/quillmoFD" >"$work/player.log" 2>&1 &
   player_pid=$!
 }
 running() { kill -0 "$player_pid" 2>/dev/null; }
 
+E2E_PATIENCE="${E2E_PATIENCE:-4}"
+# $1 seconds of a quick machine, as tenths of a second here.
+tenths() { awk -v s="$1" -v p="$E2E_PATIENCE" 'BEGIN { printf "%d", s * p * 10 + 0.5 }'; }
+# Polls the command $2... every tenth of a second for up to $1 seconds.
+wait_until() {
+  local limit="$1"; shift
+  for _ in $(seq "$(tenths "$limit")"); do "$@" && return 0; sleep 0.1; done
+  "$@"
+}
+
 # The window titled Emberwick; the renderer may replace the first native
-# window while it sets up, so settled_window looks again after a while.
+# window while it sets up, so settled_window looks again once the title
+# screen stands.
 find_window() {
   window=""
-  for _ in $(seq 300); do
+  for _ in $(seq "$(tenths 30)"); do
     window="$(xdotool search --onlyvisible --name '^Emberwick$' 2>/dev/null | tail -n 1)"
     [ -n "$window" ] && return 0
     running || fail "the player ended before showing its window"
@@ -68,15 +131,17 @@ find_window() {
 }
 settled_window() {
   find_window
-  sleep 2
+  steady_shot "$work/settled.png"
   find_window
   eval "$(xdotool getwindowgeometry --shell "$window")"
   [ "$WIDTH" = 800 ] && [ "$HEIGHT" = 600 ] || fail "client area is ${WIDTH}x${HEIGHT}, not 800x600"
+  scene_mark="$(last_scene)"
 }
 
-# Waits up to $1 tenths of a second for the player to end; its exit code in $status.
+# Waits up to $1 tenths of a second (of a quick machine) for the player to
+# end; its exit code in $status.
 wait_end() {
-  for _ in $(seq "$1"); do running || break; sleep 0.1; done
+  for _ in $(seq "$(tenths "$(awk -v t="$1" 'BEGIN { print t / 10 }')")"); do running || break; sleep 0.1; done
   running && return 1
   wait "$player_pid"
   status=$?
@@ -88,11 +153,43 @@ wait_end() {
 logged() { grep -aq "$1" "$work/player.log" 2>/dev/null; }
 # Waits up to $2 seconds for a line in the log, or fails.
 wait_for() {
-  for _ in $(seq $(( $2 * 10 ))); do logged "$1" && return 0; sleep 0.1; done
-  fail "no '$1' in the log"
+  wait_until "$2" logged "$1" || fail "no '$1' in the log"
 }
+# How many lines $1 the log holds.
+count_logged() { grep -ac "$1" "$work/player.log" 2>/dev/null; }
 
 shot() { timeout 30 import -window "$window" "$1" || fail "no screenshot"; }
+# A screenshot that may fail (the window not yet mapped, or replaced by the
+# renderer as it sets up, which find_window then finds): false then.
+try_shot() { timeout 15 import -window "$window" "$1" 2>/dev/null || { find_window; return 1; }; }
+# A screenshot in $1 once the screen, or its crop $2 (WxH+X+Y), stands
+# still: two shots a moment apart that agree, and not a black screen, which
+# is what stands between the scenes. Up to 20 s.
+steady_shot() {
+  local previous="$work/steady-previous.png" c=1 until=$((SECONDS + $(tenths 20) / 10))
+  try_shot "$previous" || rm -f "$previous"
+  while [ "$SECONDS" -le "$until" ]; do
+    sleep 0.2
+    try_shot "$1" || { rm -f "$1"; continue; }
+    [ -f "$previous" ] || { mv "$1" "$previous"; continue; }
+    c="$(change "$previous" "$1" "${2:-}")"
+    if below "$c" 0.004 && above "$(brightness "$1" "${2:-}")" 0.01; then return 0; fi
+    mv "$1" "$previous"
+  done
+  fail "the screen did not stand still (change $c)"
+}
+# Takes shots into $1 until the change of crop $5 from $2 is above (or
+# below, as $3 says) $4, for up to 10 s; the last change in $c.
+shot_until() {
+  local until=$((SECONDS + $(tenths 10) / 10))
+  while [ "$SECONDS" -le "$until" ]; do
+    shot "$1"
+    c="$(change "$2" "$1" "$5")"
+    if [ "$3" = above ]; then above "$c" "$4" && return 0; else below "$c" "$4" && return 0; fi
+    sleep 0.2
+  done
+  return 1
+}
 # The grey-level spread of a picture or of its crop (WxH+X+Y), 0..1: near 0 is
 # a flat screen; and its mean brightness.
 spread() { convert "$1" ${2:+-crop "$2" +repage} -colorspace Gray -format '%[fx:standard_deviation]' info:; }
@@ -100,49 +197,75 @@ brightness() { convert "$1" ${2:+-crop "$2" +repage} -colorspace Gray -format '%
 # Root-mean-square difference of two pictures, or of their same crop
 # (WxH+X+Y), 0..1.
 change() {
-  if [ -n "${3:-}" ]; then
-    convert "$1" -crop "$3" +repage "$work/crop-a.ppm"
-    convert "$2" -crop "$3" +repage "$work/crop-b.ppm"
-    compare -metric RMSE "$work/crop-a.ppm" "$work/crop-b.ppm" null: 2>&1 | sed 's/.*(\(.*\))/\1/'
-  else
-    compare -metric RMSE "$1" "$2" null: 2>&1 | sed 's/.*(\(.*\))/\1/'
-  fi
+  compare -metric RMSE "$1${3:+[$3]}" "$2${3:+[$3]}" null: 2>&1 | sed 's/.*(\(.*\))/\1/'
 }
 above() { awk -v c="$1" -v t="$2" 'BEGIN { exit !(c > t) }'; }
-# Fades take 64 ticks each way; a scene change is one fade out and one in.
-settle() { sleep 2.5; }
 below() { awk -v c="$1" -v t="$2" 'BEGIN { exit !(c < t) }'; }
+# Every scene, as it is made, logs "Scene::Scene() is called" (with
+# QUILLMO_DEBUG=1, which every run sets); the number of the log's line of
+# the last one, or of the last line $1, 0 for none.
+last_line() { grep -an "$1" "$work/player.log" 2>/dev/null | tail -n 1 | cut -d: -f1 | grep . || echo 0; }
+last_scene() { last_line 'Scene::Scene() is called'; }
+# A scene change is one fade out, the new scene, and one fade in (64 ticks
+# each way): waits for a scene made since the screen last settled (and,
+# where $1 names a log line, after the last such line), then for the screen
+# to stand; the shot is $work/settled.png.
+settle() {
+  local mark="${scene_mark:-0}" after
+  if [ -n "${1:-}" ]; then
+    after="$(last_line "$1")"
+    [ "$after" -gt "$mark" ] && mark="$after"
+  fi
+  scene_since() { [ "$(last_scene)" -gt "$mark" ]; }
+  wait_until 20 scene_since || fail "no new scene came${1:+ after '$1'}"
+  # A slow player may make the new scene while the old one still shows:
+  # the screen that stands must differ from where it last settled.
+  local before="$work/settled-before.png" until=$((SECONDS + $(tenths 20) / 10))
+  if [ -f "$work/settled.png" ]; then mv "$work/settled.png" "$before"; else rm -f "$before"; fi
+  while :; do
+    steady_shot "$work/settled.png"
+    [ -f "$before" ] || break
+    above "$(change "$before" "$work/settled.png")" 0.01 && break
+    [ "$SECONDS" -le "$until" ] || break
+  done
+  scene_mark="$(last_scene)"
+}
 
 # A left click at x y of the client area.
 click_at() { xdotool mousemove --window "$window" "$1" "$2"; sleep 0.1; xdotool click 1; }
 # The player's click in the middle of the scene: completes typing, then
-# advances; then waits $1 seconds (0.4).
+# advances; then gives the player $1 seconds (0.4) to take it.
 story_click() { click_at 400 300; sleep "${1:-0.4}"; }
-# Clicks until the line $1 appears in the log (at most $2 clicks).
+# Clicks until the line $1 appears in the log (at most $2 clicks; a slow
+# player gets more time for each).
 click_until() {
-  for _ in $(seq "$2"); do logged "$1" && return 0; story_click; done
-  logged "$1" || fail "no '$1' after $2 clicks"
+  local pause
+  pause="$(awk -v p="$E2E_PATIENCE" 'BEGIN { print (p > 1 ? 0.4 + 0.1 * p : 0.4) }')"
+  for _ in $(seq "$2"); do logged "$1" && return 0; story_click "$pause"; done
+  wait_until 2 logged "$1" || fail "no '$1' after $2 clicks"
 }
-# From the title screen: シナリオ, the scenario board at x y, Start.
+# From the title screen: シナリオ, the scenario board at x y (its
+# description shows), Start.
 start_scenario() {
   click_at 450 376  # シナリオ
   settle
   click_at "$1" "$2"
-  sleep 0.7
+  steady_shot "$work/board.png"
   click_at 640 348  # Start
 }
-# The first scenario, up to its street scene standing.
+# The first scenario, up to its street scene standing, its first message
+# typed.
 start_first_scenario() {
   start_scenario 200 440
   wait_for 'scene = street' 20
-  sleep 1.5
+  steady_shot "$work/street.png"
 }
 
 # The message box: a top-level window titled like the game but of no class.
 # $1 says which box, for the failure.
 find_box() {
   box=""
-  for _ in $(seq 100); do
+  for _ in $(seq "$(tenths 10)"); do
     box="$(xwininfo -root -children | awk '/"Emberwick": \(\)/ { print $1; exit }')"
     [ -n "$box" ] && return 0
     sleep 0.1
@@ -150,10 +273,13 @@ find_box() {
   fail "no message box: $1"
 }
 
-# The player with its debug lines on (they tell where a story stands), up to
-# its window standing.
+# The player, up to its window standing (the debug lines are on in every run).
 start_debug_player() {
-  export QUILLMO_DEBUG=1
   start_player
   settled_window
+}
+# Waits for a popup menu: a top-level window of the player's without a name.
+wait_popup() {
+  popup_shown() { xwininfo -root -children 2>/dev/null | grep -q '(has no name): ("quillmoFD"'; }
+  wait_until 10 popup_shown || fail "no popup menu"
 }

@@ -283,8 +283,12 @@ struct ShakeKind {
 };
 constexpr ShakeKind kShakes[] = {{"Zoom", 5}, {"v", 6}, {"H", 7}, {"random", 8}, {"", 8}, {"o", 9}, {"Tilt", 10}};
 
-TEST_F(Motion, EveryShakeMovesThePictureAndEndsOnTheFrameBeforeIt) {
-  for (const ShakeKind& s : kShakes)
+// One test per kind, since each is a whole-frame loop: they spread over cores.
+class EveryShake : public Motion, public ::testing::WithParamInterface<ShakeKind> {};
+
+TEST_P(EveryShake, MovesThePictureAndEndsOnTheFrameBeforeIt) {
+  const ShakeKind& s = GetParam();
+  {
     for (const int amplitude : {8, 0, -8, 299, 300, 5000, INT_MAX, INT_MIN}) {
       SCOPED_TRACE(testing::Message() << "'" << s.kind << "' amplitude " << amplitude);
       MotionEngine& e = Start();
@@ -313,7 +317,14 @@ TEST_F(Motion, EveryShakeMovesThePictureAndEndsOnTheFrameBeforeIt) {
         EXPECT_FALSE(moved);
       }
     }
+  }
 }
+// Named by kind; the one without a letter is the default, a random shake.
+INSTANTIATE_TEST_SUITE_P(Kinds, EveryShake, ::testing::ValuesIn(kShakes),
+                         [](const ::testing::TestParamInfo<ShakeKind>& info) {
+                           return std::string(*info.param.kind ? info.param.kind : "none") + "_" +
+                                  std::to_string(info.index);
+                         });
 
 TEST_F(Motion, TheTiltReachesItsAngleAndHoldsIt) {
   MotionEngine& e = Start();

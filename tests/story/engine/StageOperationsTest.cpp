@@ -218,11 +218,15 @@ TEST_F(StagePictures, AStageWithTwoStandsIsTheDirectComposition) {
 
 // Each type, run by the engine one pass per 3 ticks, gives the frames the
 // transition alone gives on the same two screens, then the new stage.
-TEST_F(StagePictures, EveryTransitionTypeStepsAsTheTransitionAloneAndEndsOnTheNewStage) {
+// One test per type, since each is a whole-frame loop: they spread over cores.
+class EveryTransitionType : public StagePictures, public ::testing::WithParamInterface<int> {};
+
+TEST_P(EveryTransitionType, StepsAsTheTransitionAloneAndEndsOnTheNewStage) {
   CImage oldScreen, newScreen;
   Expected(oldScreen, w->wide, 40, 30, {{&w->yu, 250}, {&w->ayu, 560}});
   Expected(newScreen, w->plain, 0, 0, {{&w->yu, 400}});
-  for (int type : kTypes) {
+  {
+    const int type = GetParam();
     SCOPED_TRACE(type);
     Start("type" + std::to_string(type) + ".sc");
     RunCommands(3);
@@ -274,6 +278,8 @@ TEST_F(StagePictures, EveryTransitionTypeStepsAsTheTransitionAloneAndEndsOnTheNe
     }
   }
 }
+INSTANTIATE_TEST_SUITE_P(Types, EveryTransitionType, ::testing::ValuesIn(kTypes),
+                         [](const ::testing::TestParamInfo<int>& info) { return "type" + std::to_string(info.param); });
 
 TEST_F(StagePictures, AClickOrSkippingCommitsTheStageInTheSamePass) {
   Settings settings("progressInBackground\t1\n");

@@ -23,6 +23,7 @@
 #include "runtime/stores/Parameters.h"
 #include "runtime/stores/quillmoFDParameters.h"
 #include "story/stage/ScriptEngineQuery.h"
+#include "tests/support/FixtureCache.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestArchives.h"
 
@@ -91,19 +92,45 @@ class AniBuilder {
 class Archives {
  public:
   void Put(const std::string& name, const std::vector<uint8_t>& bytes) { entries_[name] = bytes; }
+  // The PNG file is written once per build for the same pixels (see FixtureCache.h).
   void PutPicture(const std::string& name, const CImage& picture) {
-    const std::string path = dir_.File("picture.png");
-    ASSERT_TRUE(picture.SavePNG(path));
-    Put(name, ReadAll(path));
+    fixture_cache::Key key;
+    key.Add(uint64_t(picture.Width())).Add(uint64_t(picture.Height())).Add(uint64_t(picture.BitsPerPixel()));
+    key.Add(picture.Bits(), picture.Bits() ? picture.Size() : 0);
+    bool saved = true;
+    std::vector<uint8_t> bytes = fixture_cache::Bytes("picture.png", key, [&] {
+      const std::string path = dir_.File("picture.png");
+      saved = picture.SavePNG(path);
+      return saved ? ReadAll(path) : std::vector<uint8_t>();
+    });
+    ASSERT_TRUE(saved);
+    ASSERT_FALSE(bytes.empty());
+    Put(name, bytes);
   }
+  // The ten parts are packed and enciphered once per build for the same
+  // entries and keys (see FixtureCache.h).
   void Open() {
     std::vector<PazWriterEntry> list;
-    for (const auto& [name, bytes] : entries_) list.push_back({name, bytes});
+    fixture_cache::Key key;
+    for (const auto& [name, bytes] : entries_) {
+      list.push_back({name, bytes});
+      key.Add(name).Add(bytes);
+    }
     for (int n = 0; n < kArchiveCount; ++n) {
       const PazWriterOptions o = OptionsFor(n);
-      std::string error;
-      ASSERT_TRUE(WritePazPart(dir_.File(std::string(ArchiveName(n)) + ".paz"), list, o, &error)) << error;
+      if (o.indexKey) key.Add(o.indexKey, size_t(o.keyLength));
+      if (o.entryKey) key.Add(o.entryKey, size_t(o.keyLength));
+      key.Add(uint64_t(o.keyLength)).Add(uint64_t(o.compress)).Add(uint64_t(o.substitute));
     }
+    std::string error;
+    const bool packed = fixture_cache::Files("archives", key, dir_.Path(), [&](const std::filesystem::path& folder) {
+      for (int n = 0; n < kArchiveCount; ++n) {
+        const PazWriterOptions o = OptionsFor(n);
+        if (!WritePazPart((folder / (std::string(ArchiveName(n)) + ".paz")).string(), list, o, &error)) return false;
+      }
+      return true;
+    });
+    ASSERT_TRUE(packed) << error;
     CreateArchives(dir_.Path());
     ASSERT_TRUE(OpenArchives(dir_.Path()));
     opened_ = true;
