@@ -4,6 +4,11 @@
 // scene that logs what it is told.
 #pragma once
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -112,5 +117,28 @@ class ConfigWorld {
 
 // A clip of a steady tone: seconds of 16-bit mono at 22050 Hz.
 std::vector<uint8_t> ToneWave(double seconds, double amplitude);
+
+// Equal within the blend's rounding, two units a channel.
+inline bool Near(COLORREF a, COLORREF b) {
+  for (int shift : {0, 8, 16})
+    if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 2) return false;
+  return true;
+}
+
+inline std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+inline double Rms(const std::vector<int16_t>& samples) {
+  double sum = 0;
+  for (int16_t v : samples) sum += double(v) * v;
+  return samples.empty() ? 0 : std::sqrt(sum / samples.size());
+}
+
+// The pointer x on a volume slider (item left 544) at a slider position.
+inline int VolumeX(int position) { return 544 + 17 + position; }
 
 }  // namespace menus_test

@@ -24,6 +24,10 @@
 namespace {
 
 using menus_test::ConfigWorld;
+using menus_test::Near;
+using menus_test::ReadFile;
+using menus_test::Rms;
+using menus_test::VolumeX;
 using Log = std::vector<std::string>;
 using Lines = std::vector<std::string>;
 
@@ -32,27 +36,6 @@ constexpr COLORREF kGreyBase = RGB(100, 100, 100);
 constexpr COLORREF kRadio = RGB(40, 120, 250);
 constexpr COLORREF kGreyRadio = RGB(170, 170, 170);
 
-bool Near(COLORREF a, COLORREF b) {
-  for (int shift : {0, 8, 16})
-    if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 2) return false;
-  return true;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-double Rms(const std::vector<int16_t>& samples) {
-  double sum = 0;
-  for (int16_t v : samples) sum += double(v) * v;
-  return samples.empty() ? 0 : std::sqrt(sum / samples.size());
-}
-
-// The pointer x on a volume slider (item left 544) at a slider position.
-int VolumeX(int position) { return 544 + 17 + position; }
 
 // The settings overlay's world with the card game's own pictures beside it.
 class KoikoiConfigWorld {

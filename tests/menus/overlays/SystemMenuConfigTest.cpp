@@ -24,30 +24,14 @@
 namespace {
 
 using menus_test::ConfigWorld;
+using menus_test::Near;
+using menus_test::ReadFile;
+using menus_test::Rms;
+using menus_test::VolumeX;
 using Log = std::vector<std::string>;
 
-bool Near(COLORREF a, COLORREF b) {
-  for (int shift : {0, 8, 16})
-    if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 2) return false;
-  return true;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-double Rms(const std::vector<int16_t>& samples) {
-  double sum = 0;
-  for (int16_t v : samples) sum += double(v) * v;
-  return samples.empty() ? 0 : std::sqrt(sum / samples.size());
-}
-
-// The pointer x on a speed slider (item left 18) and a volume slider (544) that reads v.
+// The pointer x on a speed slider (item left 18) that reads v.
 int SpeedX(int position) { return 18 + 16 + position; }
-int VolumeX(int position) { return 544 + 17 + position; }
 
 TEST(SliderScale, PositionsAndValuesAtTheEdgesAndBetween) {
   const struct {
