@@ -98,11 +98,25 @@ e2e_start_xvfb() {
   export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 }
 
-# The debug lines are always on: the waits read them.
+# The debug lines are always on: the waits read them. With many servers
+# starting at once, a display that answered the check can still refuse the
+# player's first connection: it is started again, up to three times, while
+# it says so; any other early end is left to the script's own checks.
 start_player() {
   scene_mark=0
-  QUILLMO_DEBUG=1 "$work/quillmoFD" >"$work/player.log" 2>&1 &
-  player_pid=$!
+  for attempt in 1 2 3; do
+    QUILLMO_DEBUG=1 "$work/quillmoFD" >"$work/player.log" 2>&1 &
+    player_pid=$!
+    for _ in $(seq 50); do
+      grep -aq 'WinMain' "$work/player.log" 2>/dev/null && return 0
+      kill -0 "$player_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -0 "$player_pid" 2>/dev/null && return 0
+    grep -aq 'no display to show the game on' "$work/player.log" 2>/dev/null || return 0
+    wait "$player_pid" 2>/dev/null
+    sleep 0.5
+  done
 }
 running() { kill -0 "$player_pid" 2>/dev/null; }
 
