@@ -166,6 +166,7 @@ TEST_F(MenuConnections, AStorysExecKoikoiPlaysAMatchAndComesBackWithTheWinner) {
   rules.total[1] = 9;
   for (int i = 0; i < 1000 && currentScene == match; ++i) {
     SceneProc();
+    if (currentScene != match) break;  // the driver has deleted the match
     match->OnMouseAction(10, 10, 1, false);
   }
   EXPECT_EQ(currentScene, game);
