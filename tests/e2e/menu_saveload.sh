@@ -39,8 +39,14 @@ logged 'SceneGame::SaveGame(' && fail "a cancelled comment saved"
 # The prompt shows before the comment is typed into it.
 shot_until "$work/prompt.png" "$work/story.png" above 0.05 "480x124+160+238"
 sleep 0.5
-xdotool type --delay 120 'テスト'
-xdotool type '\'
+# xdotool types a kana by mapping it onto a spare key for the moment; a slow
+# player (a sanitizer build, a busy machine) must read each mapping before
+# the next one replaces it, so the pace follows the run's patience.
+type_delay=$(( 60 * E2E_PATIENCE ))
+for ch in テ ス ト '\'; do
+  xdotool type --delay "$type_delay" "$ch"
+  sleep "$(awk -v d="$type_delay" 'BEGIN { print d / 1000 }')"
+done
 c="$(change "$work/story.png" "$work/prompt.png" "480x124+160+238")"
 above "$c" 0.05 || fail "no prompt in the middle of the frame (change $c)"
 xdotool key Return
