@@ -24,8 +24,8 @@ constexpr double kFasterScale = 1.5;
 
 MoverPace MoverPaceOf(int gameSpeed, bool faster) {
   MoverPace pace = kPaces[kFallbackSpeed].pace;
-  for (const PaceSpec& spec : kPaces)
-    if (spec.gameSpeed == gameSpeed) pace = spec.pace;
+  for (const PaceSpec& entry : kPaces)
+    if (entry.gameSpeed == gameSpeed) pace = entry.pace;
   if (faster) pace.scale *= kFasterScale;
   return pace;
 }

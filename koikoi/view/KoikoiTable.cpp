@@ -145,13 +145,13 @@ const CImage* KoikoiTable::Picture(TablePicture picture) const {
 }
 
 void KoikoiTable::LoadPictures() {
-  for (const PictureSpec& spec : kPictures) {
-    CImage& image = pictures_[static_cast<size_t>(spec.picture)];
-    const bool loaded = image.Load(kArchive, spec.name, spec.keepAlpha);
+  for (const PictureSpec& entry : kPictures) {
+    CImage& image = pictures_[static_cast<size_t>(entry.picture)];
+    const bool loaded = image.Load(kArchive, entry.name, entry.keepAlpha);
     // Grey pictures load as 8-bit and cannot be copied onto the table: they
     // count as missing, like a picture that failed half-way.
     if (!loaded || !Is32(&image)) {
-      DebugPrintf("KoikoiTable : cannot load %s.\n", spec.name);
+      DebugPrintf("KoikoiTable : cannot load %s.\n", entry.name);
       image.Create(kFrameWidth, kFrameHeight, 32);
       image.Clear();
     }
@@ -528,14 +528,14 @@ void KoikoiTable::ShowInstruction(Instruction kind) {
     }
     return;
   }
-  const InstructionSpec* spec = nullptr;
+  const InstructionSpec* entry = nullptr;
   for (const InstructionSpec& s : kInstructions)
-    if (s.kind == kind) spec = &s;
-  if (!spec) return;
+    if (s.kind == kind) entry = &s;
+  if (!entry) return;
   // The place a shown picture leaves, which one larger than the strip can overrun.
   if (instructionLayer_.visible && list_) list_->Invalidate(&instructionLayer_, nullptr);
   if (instructionLoaded_ != kind) {
-    if (!instruction_.Load(kArchive, spec->name, true) || !Is32(&instruction_)) {
+    if (!instruction_.Load(kArchive, entry->name, true) || !Is32(&instruction_)) {
       instruction_.Create(kFrameWidth, kFrameHeight, 32);
       instruction_.Clear();
     }

@@ -31,22 +31,22 @@ PanelOverlay::~PanelOverlay() {
   image_.Release();
 }
 
-void PanelOverlay::AddButton(const PanelButtonSpec& spec) {
-  const int32_t width = spec.hit.right - spec.hit.left;
-  const int32_t height = spec.hit.bottom - spec.hit.top;
+void PanelOverlay::AddButton(const PanelButtonSpec& button) {
+  const int32_t width = button.hit.right - button.hit.left;
+  const int32_t height = button.hit.bottom - button.hit.top;
   CImage look;
-  if (!look.Load(KoikoiTable::kArchive, spec.picture, false) && spec.missingLook)
-    FillBlock(look, width, height, *spec.missingLook);
-  const POINT at{spec.hit.left, spec.hit.top};
+  if (!look.Load(KoikoiTable::kArchive, button.picture, false) && button.missingLook)
+    FillBlock(look, width, height, *button.missingLook);
+  const POINT at{button.hit.left, button.hit.top};
   panel_.GetImage().AlphaBlt(&look, nullptr, &at);
 
   Button b;
   b.over = std::make_unique<CImage>();
-  if (!b.over->Load(KoikoiTable::kArchive, OverName(spec.picture), false) && spec.missingOver)
-    FillBlock(*b.over, width, height, *spec.missingOver);
+  if (!b.over->Load(KoikoiTable::kArchive, OverName(button.picture), false) && button.missingOver)
+    FillBlock(*b.over, width, height, *button.missingOver);
   b.component = std::make_unique<GUIComponent>(layerList, &layer_);
-  b.component->SetID(spec.id);
-  const GUIRectShape shape(spec.hit.left, spec.hit.top, spec.hit.right, spec.hit.bottom);
+  b.component->SetID(button.id);
+  const GUIRectShape shape(button.hit.left, button.hit.top, button.hit.right, button.hit.bottom);
   b.component->SetShape(&shape);
   b.component->SetImages(nullptr, b.over.get(), b.over.get());
   manager_->Add(b.component.get(), false);

@@ -53,7 +53,7 @@ class PanelOverlay {
   PanelOverlay& operator=(const PanelOverlay&) = delete;
 
   // Blends the button's look into the panel picture and adds it, enabled.
-  void AddButton(const PanelButtonSpec& spec);
+  void AddButton(const PanelButtonSpec& button);
   // Null when the panel has no button of that id.
   GUIComponent* Find(const std::string& id) const;
   void SetEnabled(const std::string& id, bool enabled);
