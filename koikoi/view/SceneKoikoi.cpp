@@ -5,6 +5,7 @@
 #include "koikoi/game/NpcLines.h"
 #include "koikoi/rules/KoikoiLevels.h"
 #include "koikoi/view/PanelKoikoi.h"
+#include "koikoi/view/PanelOyakime.h"
 #include "koikoi/view/PanelTeyaku.h"
 #include "koikoi/view/PanelTokutenhyou.h"
 #include "koikoi/view/PanelTorifudaZoom.h"
@@ -386,20 +387,8 @@ void SceneKoikoi::EraseBalloon(bool) {}
 // --- panels --------------------------------------------------------------------------
 
 void SceneKoikoi::ShowOyakimePanel(const CFuda& first, const CFuda& second, int* dealer) {
-  // Until the ceremony has its panel the player holds the first card; the
-  // two draws stand for the greeting's and the announcement's variants.
-  game_->Random().Next();
-  const CFuda& mine = first;
-  const CFuda& other = second;
-  const int decided =
-      other.GetMonth() < mine.GetMonth() || (other.GetMonth() == mine.GetMonth() && other.GetPoint() > mine.GetPoint())
-          ? 1
-          : 0;
-  game_->Random().Next();
-  DebugPrintf("親: %d (0:player, 1:npc)\n", decided);
-  if (dealer != nullptr) *dealer = decided;
+  OpenPanel(new PanelOyakime(*table_, opponent_, game_->Random(), first, second, dealer), "oyakime");
 }
-
 
 void SceneKoikoi::ShowTeyakuPanel(int playerRow, int playerTeyaku, int npcRow, int npcTeyaku) {
   auto yaku = [](int type) {

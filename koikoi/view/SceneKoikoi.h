@@ -12,8 +12,7 @@
 // menu without one) follows.
 //
 // For now the opponent has no face, voice or balloon: its lines are logged
-// and never waited for, and the dealer is decided at once by the ceremony's
-// rule (the earlier month deals), the player holding the first card.
+// and never waited for. The match opens with the dealer ceremony's panel.
 //
 // Waits, the idle clock and the flying cards run on the program's 10-ms
 // clocks, which the timer thread advances. At most one card-game scene lives
