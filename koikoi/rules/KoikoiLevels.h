@@ -4,11 +4,13 @@
 #pragma once
 #include <cstdint>
 
+#include "koikoi/rules/KoikoiOpponents.h"
+
 extern int32_t koikoiLevels[3];
 
 namespace koikoi_levels {
 // Opponents are numbered 1..kOpponentCount; 0 is a script's unknown code.
-constexpr int kOpponentCount = 11;
+constexpr int kOpponentCount = koikoi_opponents::kOpponentCount;
 }  // namespace koikoi_levels
 
 // The seat's entry when it is an opponent number 1..11, else 0: a seat outside

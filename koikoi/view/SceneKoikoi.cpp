@@ -4,6 +4,7 @@
 
 #include "koikoi/game/NpcLines.h"
 #include "koikoi/rules/KoikoiLevels.h"
+#include "koikoi/rules/KoikoiOpponents.h"
 #include "koikoi/view/PanelKoikoi.h"
 #include "koikoi/view/PanelTeyaku.h"
 #include "koikoi/view/PanelTokutenhyou.h"
@@ -36,12 +37,6 @@ struct Clip {
 };
 constexpr Clip kClips[] = {
     {2, "A1_06121.WAV"}, {5, "B9_07096.WAV"}, {6, "B9_10155.WAV"}, {7, "B9_15262.WAV"}, {8, "B9_15264.WAV"},
-};
-
-// The match music by opponent number 1..11.
-constexpr const char* kMusic[SceneKoikoi::kOpponents] = {
-    "hana001.ogg", "hana002.ogg", "hana001.ogg", "hana001.ogg", "hana002.ogg", "hana002.ogg",
-    "hana002.ogg", "hana002.ogg", "hana001.ogg", "hana003.ogg", "hana004.ogg:hana004l.ogg",
 };
 
 // The game's states at which the zoom may open.
@@ -285,10 +280,7 @@ void SceneKoikoi::SetOpponent(int opponent) {
   PlayBgm();
 }
 
-std::string SceneKoikoi::MusicOf(int opponent) {
-  if (opponent < 1 || opponent > kOpponents) return "";
-  return kMusic[opponent - 1];
-}
+std::string SceneKoikoi::MusicOf(int opponent) { return koikoi_opponents::Music(opponent); }
 
 void SceneKoikoi::PlayBgm() {
   StopBgm();
@@ -416,7 +408,7 @@ void SceneKoikoi::ShowKoikoiPanel(const YakuWindowLayout& view, int* decision, i
 
 void SceneKoikoi::ShowScoreBookPanel() {
   // An unknown opponent has no name row.
-  const int nameRow = opponent_ >= 1 && opponent_ <= kOpponents ? opponent_ : -1;
+  const int nameRow = koikoi_opponents::Find(opponent_) != nullptr ? opponent_ : -1;
   OpenPanel(new PanelTokutenhyou(*table_, *game_, nameRow), "scorebook");
 }
 

@@ -28,6 +28,7 @@
 #include "koikoi/game/CKoikoiDraw.h"
 #include "koikoi/game/KoikoiGame.h"
 #include "koikoi/game/KoikoiSceneServices.h"
+#include "koikoi/rules/KoikoiOpponents.h"
 #include "koikoi/rules/KoikoiOptions.h"
 #include "koikoi/view/CardMover.h"
 #include "koikoi/view/FieldSlotTable.h"
@@ -40,7 +41,7 @@
 class SceneKoikoi final : public Scene, public KoikoiSceneServices {
  public:
   static constexpr int kSoundIds = 11;
-  static constexpr int kOpponents = 11;
+  static constexpr int kOpponents = koikoi_opponents::kOpponentCount;
   static constexpr int kSoundArchive = 7;
   static constexpr int kMusicArchive = 5;
   static constexpr int kMusicRate = 44100;

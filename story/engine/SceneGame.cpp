@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "koikoi/rules/KoikoiOpponents.h"
 #include "platform/DebugOutput.h"
 #include "platform/PopupMenu.h"
 #include "runtime/base/Clocks.h"
@@ -27,8 +28,6 @@
 #include "story/stage/ViewedCGList.h"
 
 namespace {
-
-const char* const kOpponentCodes[] = {"yu", "ng", "yz", "ck", "ak", "ao", "as", "md", "mz", "ks", "kj"};
 
 struct PopupKeyword {
   const char* keyword;
@@ -52,12 +51,7 @@ SceneGame::~SceneGame() {
   --liveScenes_;
 }
 
-int SceneGame::OpponentNumber(const std::string& code) {
-  for (int i = 0; i < 11; ++i) {
-    if (code == kOpponentCodes[i]) return i + 1;
-  }
-  return 0;
-}
+int SceneGame::OpponentNumber(const std::string& code) { return koikoi_opponents::NumberOfCode(code); }
 
 int SceneGame::GameMenuCode(const std::string& keyword) {
   for (const PopupKeyword& k : kPopupKeywords) {
