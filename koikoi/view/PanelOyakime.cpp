@@ -1,13 +1,11 @@
 #include "koikoi/view/PanelOyakime.h"
 
-#include <chrono>
-#include <thread>
-
 #include "koikoi/rules/KoikoiOpponents.h"
 #include "koikoi/view/AnimationSprite.h"
 #include "koikoi/view/KoikoiTable.h"
 #include "platform/DebugOutput.h"
 #include "platform/FrameSize.h"
+#include "platform/Platform.h"
 #include "runtime/base/Clocks.h"
 #include "runtime/base/RandomGenerator.h"
 #include "runtime/display/LayerList.h"
@@ -24,6 +22,11 @@ constexpr uint32_t kSpriteAnchor =
     AnimationSprite::Anchor(AnimationSprite::Horizontal::kRight, AnimationSprite::Vertical::kBottom);
 constexpr int kFirstPose = 0;
 constexpr int kSecondPose = 1;
+
+// While the opponent speaks the frames come at the voice's pace.
+void SleepAFrame() {
+  if (platform::Platform* p = platform::Current()) p->Sleep(10);
+}
 
 void SetUpLayer(Layer& layer, CImage& image, const POINT& at, int32_t priority, bool shown) {
   layer.image = &image;
@@ -116,7 +119,7 @@ void PanelOyakime::HandleMouseClicked(const std::string& id) {
   DebugPrintf("PanelOyakime::HandleMouseClicked( %s ) is called.\n", id.c_str());
   if (id == kButtonIds[0]) choice_ = Choice::kFirst;
   if (id == kButtonIds[1]) choice_ = Choice::kSecond;
-  if (choice_ != Choice::kNone && step_ == Step::kChoose) step_ = Step::kTurn;
+  if (choice_ != Choice::kNone) step_ = Step::kTurn;
 }
 
 bool PanelOyakime::OnMouseAction(int32_t x, int32_t y, int32_t button, bool moved) {
@@ -189,14 +192,14 @@ void PanelOyakime::StepOnce() {
       break;
     case Step::kDecide:
       if (IsVoicePlaying()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        SleepAFrame();
         break;
       }
       Decide();
       break;
     case Step::kAnnounced:
       if (IsVoicePlaying()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        SleepAFrame();
         break;
       }
       finished_ = true;

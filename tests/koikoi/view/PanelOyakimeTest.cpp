@@ -15,12 +15,11 @@
 #include "koikoi/view/KoikoiTable.h"
 #include "runtime/base/Clocks.h"
 #include "tests/koikoi/view/KoikoiSceneWorld.h"
-#include "tests/koikoi/view/OpponentFolders.h"
+#include "tests/support/SoundTestSupport.h"
 
 namespace {
 
 using koikoi_view_test::KoikoiSceneWorld;
-using koikoi_view_test::OpponentFolders;
 using Step = PanelOyakime::Step;
 using Dealer = PanelOyakime::Dealer;
 
@@ -39,6 +38,14 @@ constexpr COLORREF kBack = RGB(5, 5, 5);
 constexpr COLORREF kFirstPose = RGB(200, 0, 0), kSecondPose = RGB(0, 0, 200);
 
 uint32_t Rgb(const CImage& image, int x, int y) { return image.GetPixel(x, y) & 0xFFFFFFu; }
+// A blended opaque label may be a rounding step off in each channel.
+bool Near(uint32_t actual, uint32_t expected) {
+  for (int shift : {0, 8, 16}) {
+    const int a = int(actual >> shift & 0xFF), e = int(expected >> shift & 0xFF);
+    if (a - e > 2 || e - a > 2) return false;
+  }
+  return true;
+}
 
 class PanelOyakimeTest : public ::testing::Test {
  protected:
@@ -69,12 +76,19 @@ class PanelOyakimeTest : public ::testing::Test {
     image.FillRect(&r, colour, 255);
   }
   void WritePoses(int opponent = kYu, bool secondPose = true) {
-    folders.WriteStanding(koikoi_opponents::StandingPicture(opponent, 0), 200, 400, kFirstPose);
-    if (secondPose) folders.WriteStanding(koikoi_opponents::StandingPicture(opponent, 1), 220, 380, kSecondPose);
+    CImage pose(200, 400, 32);
+    Fill(pose, 0, 0, 200, 400, kFirstPose);
+    world.WriteStanding(koikoi_opponents::StandingPicture(opponent, 0), pose);
+    if (!secondPose) return;
+    CImage second(220, 380, 32);
+    Fill(second, 0, 0, 220, 380, kSecondPose);
+    world.WriteStanding(koikoi_opponents::StandingPicture(opponent, 1), second);
   }
+  // Mono tones at 44100 Hz under every voice name of the ceremony's lines.
   void WriteVoices(int opponent, double seconds) {
+    const std::vector<uint8_t> ogg = sound_test::EncodeOgg(44100, 1, sound_test::Tone(44100, 1, 440.0, 0.5, seconds));
     for (int line : {2, 3, 4})
-      for (int v = 0; v < 3; ++v) folders.WriteVoice(koikoi_opponents::VoiceName(opponent, line, v), seconds);
+      for (int v = 0; v < 3; ++v) world.WriteFile("voice", koikoi_opponents::VoiceName(opponent, line, v), ogg);
   }
   PanelOyakime& Make(int first, int second, int opponent = kYu) {
     panel = std::make_unique<PanelOyakime>(*table, opponent, random, CFuda(first), CFuda(second), &dealer);
@@ -127,7 +141,6 @@ class PanelOyakimeTest : public ::testing::Test {
   }
 
   KoikoiSceneWorld world;
-  OpponentFolders folders;
   koikoi_view_test::ReplayRandom random{7};
   std::unique_ptr<KoikoiTable> table;
   std::unique_ptr<PanelOyakime> panel;
@@ -173,8 +186,8 @@ TEST_F(PanelOyakimeTest, ClickingCardOneMovesItLeftAndCardZeroRightAndThePlayerH
   p.IsFinished();
   EXPECT_EQ(p.State(), Step::kDecide);
   // Each slot's label shows the month of the card that started there.
-  EXPECT_EQ(Rgb(Overlay(), 200 + 5, 140 + 5), MonthColour(3));
-  EXPECT_EQ(Rgb(Overlay(), 200 + 5, 380 + 5), MonthColour(1));
+  EXPECT_PRED2(Near, Rgb(Overlay(), 200 + 5, 140 + 5), MonthColour(3));
+  EXPECT_PRED2(Near, Rgb(Overlay(), 200 + 5, 380 + 5), MonthColour(1));
 
   ASSERT_TRUE(RunToEnd());
   EXPECT_EQ(dealer, static_cast<int>(Dealer::kPlayer)) << "the player's January is earlier than March";
@@ -315,6 +328,7 @@ TEST_F(PanelOyakimeTest, TheEarlierMonthDealsAndWithinAMonthTheHigherCard) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.first << " and " << c.second << ", card " << c.clicked << " clicked");
     dealer = -1;
+    SetClock(koikoiWaitCounter, 0);
     PanelOyakime& p = Make(c.first, c.second);
     p.IsFinished();
     ClickCard(c.clicked);
@@ -339,6 +353,7 @@ TEST_F(PanelOyakimeTest, WithoutAStandingPictureTheCeremonyRunsOnSilently) {
     SCOPED_TRACE(c.what);
     if (c.firstPose) WritePoses(c.opponent, c.secondPose);
     dealer = -1;
+    SetClock(koikoiWaitCounter, 0);
     // The player draws March against January: the opponent deals in its second pose.
     PanelOyakime& p = Make(kMarch, kJanuary, c.opponent);
     EXPECT_EQ(p.Sprite() != nullptr, c.firstPose);

@@ -1,8 +1,8 @@
 // Folders that stand for the standing-picture (3, "st") and voice (6)
-// archives next to a card-game world's: while alive, those two archive
-// numbers come from here for the pictures and the voice players, every
-// other number from the lookup in force before. Voices are short Ogg tones,
-// mono at 44100 Hz, encoded on the spot.
+// archives next to a menu world's: while alive, those two archive numbers
+// come from here for the pictures and the sound players, the music (5) from
+// the folder given, every other number from the lookup in force before.
+// Voices are short Ogg tones, mono at 44100 Hz, encoded on the spot.
 #pragma once
 #include <filesystem>
 #include <fstream>
@@ -17,15 +17,16 @@
 #include "tests/support/SoundTestSupport.h"
 #include "tests/support/TempDir.h"
 
-namespace koikoi_view_test {
+namespace menus_test {
 
 class OpponentFolders {
  public:
-  OpponentFolders() {
+  explicit OpponentFolders(const std::string& musicFolder) {
     std::filesystem::create_directories(dir_.File("st"));
     std::filesystem::create_directories(dir_.File("voice"));
     st_ = std::make_unique<FileStream>(dir_.File("st").c_str());
     voice_ = std::make_unique<FileStream>(dir_.File("voice").c_str());
+    music_ = std::make_unique<FileStream>(musicFolder.c_str());
     current_ = this;
     previous_ = archiveLookup;
     archiveLookup = Lookup;
@@ -34,7 +35,7 @@ class OpponentFolders {
   ~OpponentFolders() {
     if (vorbisPlayerManager != nullptr) {
       vorbisPlayerManager->StopAll();
-      vorbisPlayerManager->SetArchiveLookup(previous_);
+      vorbisPlayerManager->SetArchiveLookup(MusicOnly);
     }
     archiveLookup = previous_;
     current_ = nullptr;
@@ -62,14 +63,19 @@ class OpponentFolders {
     if (current_ == nullptr) return nullptr;
     if (index == 3) return current_->st_.get();
     if (index == 6) return current_->voice_.get();
+    if (index == 5) return current_->music_.get();
     return current_->previous_ != nullptr ? current_->previous_(index) : nullptr;
   }
+
+  // What the world's players read before.
+  static DataSource* MusicOnly(int index) { return index == 5 && current_ != nullptr ? current_->music_.get() : nullptr; }
 
   static inline OpponentFolders* current_ = nullptr;
   TempDir dir_;
   std::unique_ptr<FileStream> st_;
   std::unique_ptr<FileStream> voice_;
+  std::unique_ptr<FileStream> music_;
   DataSource* (*previous_)(int) = nullptr;
 };
 
-}  // namespace koikoi_view_test
+}  // namespace menus_test
