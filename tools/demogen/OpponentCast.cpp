@@ -43,8 +43,8 @@ constexpr int kSquares[ko::kSelectableCount][2] = {{37, 45},  {160, 45},  {282, 
 // The speech balloon: a rounded body with a tail towards the face on its
 // right; its words stay inside the body's inner box.
 constexpr int kBalloonWidth = 214, kBalloonHeight = 96;
-constexpr float kBodyLeft = 3, kBodyTop = 4, kBodyRight = 194, kBodyBottom = 92, kBodyCorner = 30;
-constexpr int kTextLeft = 14, kTextTop = 10, kTextRight = 184, kTextBottom = 86;
+constexpr float kBodyLeft = 5, kBodyTop = 7, kBodyRight = 194, kBodyBottom = 88, kBodyCorner = 30;
+constexpr int kTextLeft = 16, kTextTop = 13, kTextRight = 184, kTextBottom = 82;
 constexpr int kBalloonTextSize = 16, kBalloonRowPitch = 21;
 const char* const kBalloonFace = "IPAPGothic";
 
@@ -198,7 +198,7 @@ bool WriteBalloon(const std::string& words, const Colour& edge, const std::strin
   // The tail: a narrowing run of circles from the body's right side up towards the face.
   for (int i = 0; i <= 12; ++i) {
     const float t = i / 12.0f;
-    tail.AddEllipse(186 + 24 * t, 40 - 16 * t, 9 - 7 * t, 8 - 6 * t, 0.8f);
+    tail.AddEllipse(186 + 20 * t, 42 - 16 * t, 9 - 7 * t, 8 - 6 * t, 0.8f);
   }
   Plane outline = body;
   for (size_t k = 0; k < outline.Values().size(); ++k) outline.Values()[k] = std::max(outline.Values()[k], tail.Values()[k]);
@@ -208,7 +208,7 @@ bool WriteBalloon(const std::string& words, const Colour& edge, const std::strin
   c.Paint(grown, edge, 1.0f);
   c.Paint(outline, paper, 1.0f);
   Plane sheen(kBalloonWidth, kBalloonHeight);
-  sheen.AddEllipse(90, 22, 70, 12, 6.0f);
+  sheen.AddEllipse(96, 24, 70, 10, 5.0f);
   c.Paint(sheen, Colour{1, 1, 1}, 0.5f);
 
   std::vector<std::string> rows;
@@ -349,7 +349,7 @@ bool MakeSelection(const Cast& cast, const std::string& stage, std::string& erro
     lit.Place(face, x, y);
     // Not yet beaten: the same face, drained of colour and dimmed.
     face.Grey(0, 0, kSquareSize, kSquareSize, 1.0f);
-    face.Paint(Plane(kSquareSize, kSquareSize, 1.0f), Colour{0.05f, 0.04f, 0.09f}, 0.55f);
+    face.Paint(Plane(kSquareSize, kSquareSize, 1.0f), Colour{0.05f, 0.05f, 0.05f}, 0.55f);
     grey.Place(face, x, y);
   }
   if (!lit.SavePNG(stage + "/sys/kksSelectFace.png")) return (error = "cannot write kksSelectFace.png"), false;
