@@ -67,3 +67,77 @@ wait_for 'SceneKoikoi::SceneKoikoi() is called.' 30
 greeting_to="$(audio_bytes)"
 peak="$(loudest "$greeting_from" "$greeting_to")"
 [ "$peak" -gt 1000 ] || fail "the greeting was not heard (loudest sample $peak)"
+
+# The dealer ceremony: two cards face down and the opponent greeting again.
+wait_for 'SceneKoikoi : panel oyakime at' 30
+read -r px py <<<"$(grep -a 'SceneKoikoi : panel oyakime at' "$log" | tail -n 1 | sed -E 's/.* at (-?[0-9]+),(-?[0-9]+).*/\1 \2/')"
+settle
+steady_shot "$work/ceremony.png"
+click_at $(( px + 240 + 25 )) $(( py + 120 + 36 ))  # card 0
+wait_for 'PanelOyakime::HandleMouseClicked( 0 ) is called.' 10
+wait_for '親: ' 30
+sleep 0.3
+shot "$work/dealer.png"
+c="$(change "$work/ceremony.png" "$work/dealer.png" 460x440+$px+$py)"
+above "$c" 0.02 || fail "the cards did not turn and part (change $c)"
+
+# The match, played by clicks at the table's places as koikoi_match.sh does:
+# the first card the game offers, stop at each koi-koi decision, OK on each
+# sheet.
+hand_centre() { echo $(( 8 + 56 * $1 + 20 )) $(( 512 + 30 )); }
+field_points=("80 216" "136 216" "272 216" "328 216" "80 300" "136 300" "272 300" "328 300"
+              "24 216" "384 216" "24 300" "384 300")
+field_centre() { set -- ${field_points[$1]}; echo $(( $1 + 20 )) $(( $2 + 30 )); }
+lines() { wc -l <"$log"; }
+last_click=""
+press() { last_click="$1 $2"; click_at "$1" "$2"; }
+requests_after() { tail -n +"$(( $1 + 1 ))" "$log" | grep -a -E 'SceneKoikoi : (buttons|button|panel) ' ; }
+done_at="$(lines)"
+idle=0
+table_shot=""
+for _ in $(seq 4000); do
+  running || fail "the player ended during the match"
+  logged 'koikoi->control() returned' && break
+  n="$(lines)"
+  request="$(requests_after "$done_at" | tail -n 1)"
+  if [ -z "$request" ]; then
+    idle=$(( idle + 1 ))
+    if [ "$idle" -ge 30 ] && [ -n "$last_click" ]; then press $last_click; idle=0; fi
+    sleep 0.1
+    continue
+  fi
+  idle=0
+  if [[ "$request" == *"button "*" on"* ]]; then
+    request="$(requests_after "$done_at" | tac | awk '/ button [0-9]+ on/ { l = $0; next } { exit } END { print l }')"
+  fi
+  sleep 0.15
+  case "$request" in
+    *"buttons 0-"*)
+      if [ -z "$table_shot" ]; then sleep 0.3; shot "$work/table.png"; table_shot=1; fi
+      read -r x y <<<"$(hand_centre 0)"; press "$x" "$y" ;;
+    *"button "*" on"*)
+      k="$(sed -E 's/.* button ([0-9]+) on.*/\1/' <<<"$request")"
+      read -r x y <<<"$(field_centre $(( k - 8 )))"; press "$x" "$y" ;;
+    *"panel "*)
+      read -r px py <<<"$(sed -E 's/.* at (-?[0-9]+),(-?[0-9]+).*/\1 \2/' <<<"$request")"
+      case "$request" in
+        *"panel koikoi "*) press $(( px + 257 + 25 )) $(( py + 348 + 11 )) ;;
+        *"panel confirm "*) press $(( px + 175 + 25 )) $(( py + 348 + 11 )) ;;
+        *"panel teyaku "*) press $(( px + 87 + 25 )) $(( py + 125 + 11 )) ;;
+        *"panel scorebook "*) press $(( px + 143 + 25 )) $(( py + 457 + 11 )) ;;
+      esac ;;
+  esac
+  done_at="$n"
+done
+logged 'koikoi->control() returned' || fail "the match did not end"
+months="$(grep -ac 'SceneKoikoi : panel scorebook' "$log")"
+[ "$months" = 6 ] || fail "the free match showed $months score sheets, not 6"
+
+# Back at the selection, yu still chosen-able.
+wait_for '~SceneKoikoi::SceneKoikoi() is called.' 20
+settle
+steady_shot "$work/back.png"
+c="$(change "$work/selection.png" "$work/back.png")"
+below "$c" 0.05 || fail "the selection did not come back (change $c)"
+running || fail "the player ended after the match"
+echo "koikoi opponents: selection, greeting (loudest $peak), ceremony, a 6-month match, selection again"
