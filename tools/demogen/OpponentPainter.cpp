@@ -372,5 +372,7 @@ Canvas OpponentPainter::Paint(const OpponentLook& look, Framing framing, Express
     b.Line(46, -30, 38, -22, 2.2f, Colour{0.85f, 0.2f, 0.2f});
   }
   FrontHair(b, look);
+  // The bust ends softly instead of at the canvas's edge.
+  if (framing == Framing::kFace) c.FadeBottom(36);
   return c;
 }
