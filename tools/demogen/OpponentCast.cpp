@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -233,16 +234,19 @@ bool WriteBalloon(const std::string& words, const Colour& edge, const std::strin
   return true;
 }
 
+// "#rrggbb", as the panel steps take colours.
+std::string HexOf(Colour c) {
+  char text[8];
+  std::snprintf(text, sizeof text, "#%02x%02x%02x", int(std::lround(c.r * 255)), int(std::lround(c.g * 255)),
+                int(std::lround(c.b * 255)));
+  return text;
+}
+
 bool WritePlate(const CastMember& m, const std::string& path, const std::string& name, std::string& error) {
   Canvas c(kPlateWidth, kPlateHeight);
   c.ClearTransparent();
   std::string why;
-  const std::string accent = [&] {
-    char text[8];
-    std::snprintf(text, sizeof text, "#%02x%02x%02x", int(m.look.accent.r * 255), int(m.look.accent.g * 255),
-                  int(m.look.accent.b * 255));
-    return std::string(text);
-  }();
+  const std::string accent = HexOf(m.look.accent);
   // A lacquered board with a gilt edge and a band of the opponent's colour.
   const std::vector<std::vector<std::string>> steps = {
       {"fill", "4", "22", "172", "114", "10", "#1c1634", "0.94"},

@@ -173,33 +173,48 @@ void FrontHair(Brush& b, const OpponentLook& look) {
   }
 }
 
-void Body(Brush& b, const OpponentLook& look, Framing framing, bool holdsCard) {
-  const bool stand = framing == Framing::kStand;
-  const Colour dress = look.dress, dark = Scaled(look.dress, 0.7f);
-  const float bottom = stand ? 440 : 220;
-  if (stand) {
-    for (int side = -1; side <= 1; side += 2)
-      if (!(holdsCard && side == 1)) b.Ellipse(side * 86.0f, 196, 32, 112, dark);
-  }
-  b.Rect(-92, 74, 92, bottom, 46, dress);
-  b.Rect(-92, stand ? 330.0f : 170.0f, 92, bottom, 40, dark, 0.35f, 8);
-  // The kimono's crossed collar over the neck.
+// The kimono's crossed collar over the neck.
+void Collar(Brush& b, const OpponentLook& look) {
   b.Rect(-13, 40, 13, 92, 6, Scaled(look.skin, 0.93f));
   b.Polygon({{-30, 74}, {-20, 74}, {6, 116}, {0, 128}}, kCollar);
   b.Polygon({{30, 74}, {20, 74}, {-6, 116}, {0, 128}}, kCollar);
   b.Polygon({{-20, 74}, {20, 74}, {0, 110}}, Scaled(look.skin, 0.96f));
-  if (stand) {
-    b.Rect(-84, 200, 84, 240, 6, look.accent);
-    b.Rect(-84, 216, 84, 222, 2, Scaled(look.accent, 0.6f));
-    b.Ellipse(0, 219, 10, 8, Scaled(look.accent, 0.75f));
+}
+
+// A bust: shoulders and the collar, cut by the canvas's bottom.
+void Bust(Brush& b, const OpponentLook& look) {
+  b.Rect(-92, 74, 92, 220, 46, look.dress);
+  b.Rect(-92, 170, 92, 220, 40, Scaled(look.dress, 0.7f), 0.35f, 8);
+  Collar(b, look);
+}
+
+// A standing figure in a long-sleeved kimono with a sash; the hands rest in
+// the sleeves, or the right one holds a card up by the cheek.
+void Figure(Brush& b, const OpponentLook& look, bool holdsCard) {
+  const Colour dress = look.dress, dark = Scaled(look.dress, 0.72f), hem = Scaled(look.dress, 0.55f);
+  b.Polygon({{-66, 80}, {66, 80}, {86, 160}, {98, 440}, {-98, 440}, {-86, 160}}, dress);
+  for (int side = -1; side <= 1; side += 2) b.Ellipse(side * 60.0f, 100, 32, 28, dress);
+  b.Rect(-98, 360, 98, 440, 10, hem, 0.45f, 10);
+  // Petals scattered over the hem in the accent colour.
+  const float petals[][2] = {{-70, 392}, {-34, 410}, {8, 386}, {44, 404}, {76, 384}, {-52, 370}, {60, 424}};
+  for (const auto& p : petals) b.Ellipse(p[0], p[1], 6, 4, look.accent, 0.8f);
+  Collar(b, look);
+  b.Rect(-84, 200, 84, 240, 6, look.accent);
+  b.Rect(-84, 216, 84, 222, 2, Scaled(look.accent, 0.6f));
+  b.Ellipse(0, 219, 10, 8, Scaled(look.accent, 0.75f));
+  // The sleeves hang in front of the body, a band of the accent at their ends.
+  for (int side = -1; side <= 1; side += 2) {
+    if (holdsCard && side == 1) continue;
+    const float x0 = side < 0 ? -108.0f : 66.0f, x1 = side < 0 ? -66.0f : 108.0f;
+    b.Rect(x0, 110, x1, 336, 18, dark);
+    b.Rect(x0 + 2, 316, x1 - 2, 326, 3, look.accent, 0.7f);
   }
   if (holdsCard) {
-    // A raised sleeve, the hand and a card held by the cheek.
-    b.Ellipse(84, 150, 30, 64, dark);
+    b.Polygon({{58, 98}, {94, 86}, {112, 170}, {74, 182}}, dark);
     b.Rect(60, 40, 96, 98, 3, kWhite);
     b.Rect(63, 43, 93, 95, 2, Colour{0.72f, 0.16f, 0.14f});
     b.Ellipse(78, 62, 9, 9, Colour{0.98f, 0.85f, 0.5f});
-    b.Ellipse(76, 104, 13, 11, look.skin);
+    b.Ellipse(76, 100, 12, 10, look.skin);
   }
 }
 
@@ -330,7 +345,10 @@ Canvas OpponentPainter::Paint(const OpponentLook& look, Framing framing, Express
     c.ClearTransparent();
   }
   BackHair(b, look, framing == Framing::kStand);
-  Body(b, look, framing, holdsCard);
+  if (framing == Framing::kStand)
+    Figure(b, look, holdsCard);
+  else
+    Bust(b, look);
   // The face: a rounded oval that narrows to the chin.
   b.Ellipse(0, 2, 50, 56, look.skin);
   b.Ellipse(0, 22, 40, 42, look.skin);
@@ -354,5 +372,7 @@ Canvas OpponentPainter::Paint(const OpponentLook& look, Framing framing, Express
     b.Line(46, -30, 38, -22, 2.2f, Colour{0.85f, 0.2f, 0.2f});
   }
   FrontHair(b, look);
+  // The bust ends softly instead of at the canvas's edge.
+  if (framing == Framing::kFace) c.FadeBottom(36);
   return c;
 }
