@@ -95,9 +95,39 @@ requests_after() { tail -n +"$(( $1 + 1 ))" "$log" | grep -a -E 'SceneKoikoi : (
 done_at="$(lines)"
 idle=0
 table_shot=""
+# The opponent's face at the right edge and its balloon beside it.
+face_area="200x250+600+128"
+balloon_area="214x96+385+188"
+said_lines() { grep -ac 'CHanafudaDraw::DisplayNpcMessage' "$log"; }
+talk_seen=""
+talk_check_from="$(said_lines)"
+# A line just said: shots while the balloon opens and the lips move; one with
+# the balloon standing and the face changed since the line began is kept.
+catch_talk() {
+  shot "$work/talk-before.png"
+  for i in 1 2 3 4 5 6 7 8; do
+    sleep 0.12
+    shot "$work/talk-$i.png"
+  done
+  local i b f
+  for i in 8 7 6 5 4 3 2 1; do
+    b="$(change "$work/talk-before.png" "$work/talk-$i.png" "$balloon_area")"
+    f="$(change "$work/talk-before.png" "$work/talk-$i.png" "$face_area")"
+    if above "$b" 0.05; then
+      cp "$work/talk-$i.png" "$work/talking.png"
+      talk_balloon="$b"; talk_face="$f"
+      return 0
+    fi
+  done
+  return 1
+}
 for _ in $(seq 4000); do
   running || fail "the player ended during the match"
   logged 'koikoi->control() returned' && break
+  if [ -z "$talk_seen" ] && [ "$(said_lines)" -gt "$talk_check_from" ]; then
+    catch_talk && talk_seen=1
+    talk_check_from="$(said_lines)"
+  fi
   n="$(lines)"
   request="$(requests_after "$done_at" | tail -n 1)"
   if [ -z "$request" ]; then
@@ -130,6 +160,10 @@ for _ in $(seq 4000); do
   done_at="$n"
 done
 logged 'koikoi->control() returned' || fail "the match did not end"
+[ -n "$talk_seen" ] || fail "the opponent never showed a balloon"
+# The face at the table: a picture at the right edge, not the bare table.
+face_spread="$(spread "$work/talking.png" "$face_area")"
+above "$face_spread" 0.05 || fail "no face at the table (spread $face_spread)"
 months="$(grep -ac 'SceneKoikoi : panel scorebook' "$log")"
 [ "$months" = 6 ] || fail "the free match showed $months score sheets, not 6"
 
@@ -140,4 +174,4 @@ steady_shot "$work/back.png"
 c="$(change "$work/selection.png" "$work/back.png")"
 below "$c" 0.05 || fail "the selection did not come back (change $c)"
 running || fail "the player ended after the match"
-echo "koikoi opponents: selection, greeting (loudest $peak), ceremony, a 6-month match, selection again"
+echo "koikoi opponents: selection, greeting (loudest $peak), ceremony, a balloon (change $talk_balloon, face $talk_face), a 6-month match, selection again"
