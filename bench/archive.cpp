@@ -1,8 +1,10 @@
 // Deciphering and archive reading, side by side with OpenSSL's Blowfish
 // (its word interface, BF_decrypt) and zlib's one-shot uncompress on the same
 // bytes and keys: the peer reads each entry whole, deciphers it and inflates
-// it in one call, as ours must do to hand out the same bytes.
+// it in one call, as ours must do to hand out the same bytes; a second peer
+// inflates with libdeflate's whole-buffer call instead of zlib.
 #include <benchmark/benchmark.h>
+#include <libdeflate.h>
 #include <openssl/blowfish.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -205,6 +207,40 @@ void BM_ReadArchive64MiB_OpenSslZlib(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * a.outputBytes));
 }
 BENCHMARK(BM_ReadArchive64MiB_OpenSslZlib)->Unit(benchmark::kMillisecond);
+
+// The same with libdeflate's whole-buffer inflate, the entry's length known.
+void BM_ReadArchive64MiB_OpenSslLibdeflate(benchmark::State& state) {
+  BenchArchive& a = TheArchive();
+  PazArchive index;
+  ConfigureArchive(index, 0, a.keys);
+  if (!index.Open(a.base.c_str())) {
+    state.SkipWithError("cannot open");
+    return;
+  }
+  FileReader file;
+  file.Open(a.base + ".paz");
+  libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
+  std::vector<uint8_t> in, out(8u << 20);
+  for (auto _ : state) {
+    for (const auto& [name, e] : index.Entries()) {
+      in.resize(e.encipheredLength);
+      if (pread(file.Handle(), in.data(), in.size(), static_cast<off_t>(e.offset)) != static_cast<ssize_t>(in.size()))
+        state.SkipWithError("short read");
+      BF_KEY key;
+      BF_set_key(&key, 32, CurrentKeys().entry[0].data());
+      OpenSslDecipherWords(in.data(), in.size(), key);
+      size_t n = 0;
+      if (libdeflate_zlib_decompress(inflater, in.data(), e.storedLength, out.data(), e.uncompressedLength, &n) !=
+              LIBDEFLATE_SUCCESS ||
+          n != e.uncompressedLength)
+        state.SkipWithError("inflate failed");
+      benchmark::DoNotOptimize(out.data());
+    }
+  }
+  libdeflate_free_decompressor(inflater);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * a.outputBytes));
+}
+BENCHMARK(BM_ReadArchive64MiB_OpenSslLibdeflate)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

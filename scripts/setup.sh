@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 
 packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-dev
-  zlib1g-dev libpng-dev libogg-dev libvorbis-dev
+  zlib1g-dev libdeflate-dev libpng-dev libogg-dev libvorbis-dev
   libsdl2-dev libfreetype-dev libfontconfig-dev libsystemd-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   fonts-ipafont-gothic fonts-ipafont-mincho
