@@ -77,7 +77,10 @@ bool FitsTheBudget(const std::vector<PazWriterEntry>& files, size_t file, int de
 // Lines a load may parse: enough for trees of every shape the pool walks. A
 // tree up to the pool's own caps takes a second to load and is the unit
 // tests' (the caps' refusal is the same whatever the tree).
-constexpr int64_t kMaxLinesAnInput = 20000;
+constexpr int64_t kMaxLinesAnInput = 5000;
+// Passes of the story an input: each waits 200 ticks, a chain loads the next
+// script; the story's commands are reached in far fewer.
+constexpr int kMaxPasses = 500;
 
 }  // namespace
 
@@ -123,6 +126,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (p != -1 && (p <= i || p >= pool->CommandCount())) std::abort();
   }
   // Every wait is finite: ticks run on, so a story only stays for its waits.
-  for (int pass = 0; pass < 2000 && engine.Exec(-1); ++pass) timer.Advance(200);
+  for (int pass = 0; pass < kMaxPasses && engine.Exec(-1); ++pass) timer.Advance(200);
   return 0;
 }
