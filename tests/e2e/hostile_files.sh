@@ -7,7 +7,7 @@
 set -uo pipefail
 build_dir="$1"
 source "$(dirname "$0")/lib/session.sh"
-e2e_require Xvfb xdotool mkfifo
+e2e_require Xvfb xdotool mkfifo import convert compare
 e2e_start_xvfb
 
 mkdir -p "$work/save"
@@ -18,6 +18,11 @@ start_player
 shown() { xdotool search --onlyvisible --name '^Emberwick$' >/dev/null 2>&1; }
 window_shown=0
 wait_until 30 shown && window_shown=1
+# The title screen is drawn, as on a fresh machine.
+if [ "$window_shown" = 1 ]; then
+  find_window
+  steady_shot "$work/title.png"
+fi
 # Whatever it did, the signal ends it; a player held in a pipe's open did not.
 kill -TERM "$player_pid" 2>/dev/null
 wait_end 100 || fail "the player still runs after SIGTERM$([ "$window_shown" = 1 ] || echo ", and never showed its window")"
