@@ -144,9 +144,13 @@ void BackHair(Brush& b, const OpponentLook& look, bool stand) {
 void FrontHair(Brush& b, const OpponentLook& look) {
   const Colour hair = look.hair, light = Mix(look.hair, Colour{1, 1, 1}, 0.3f);
   if (look.fringe == "parted") {
-    b.Ellipse(-28, -38, 36, 24, hair);
-    b.Ellipse(28, -38, 36, 24, hair);
-    b.Ellipse(0, -52, 46, 16, hair);
+    // Two locks swept aside from a parting, the forehead between them.
+    for (int side = -1; side <= 1; side += 2) {
+      const float k = float(side);
+      b.Polygon({{k * -2, -68}, {k * 32, -62}, {k * 54, -42}, {k * 58, -6}, {k * 46, -14}, {k * 32, -26},
+                 {k * 14, -33}, {k * -2, -37}},
+                hair);
+    }
   } else {
     b.Ellipse(0, -40, 58, 26, hair);
     for (int i = -2; i <= 2; ++i) b.Ellipse(i * 17.0f, -27, 11, 9, hair);
