@@ -269,7 +269,7 @@ TEST(DemoOpponents, StandingPicturesAndNamePlatesFitTheSelectionLayout) {
     // The stand, right and bottom at the screen's edges, stays clear of the
     // plate and of the face squares (right edge 527).
     EXPECT_LE(kPlateX + plate.Width(), 800 - pose1.Width());
-    EXPECT_GE(800 - pose1.Width(), 527 - 30);
+    EXPECT_GE(800 - pose1.Width(), 527);
     // The plate slides up until its bottom meets the screen's; Start puts it
     // at y 481, so both rests must be the same.
     EXPECT_EQ(600 - plate.Height(), kPlateRestY);
@@ -350,6 +350,20 @@ TEST(DemoOpponents, TheDealerPanelHoldsItsCardsAndMonthLabels) {
   EXPECT_LE(200 + labelW, 400);   // clear of the right card
   EXPECT_GE(200, 80 + cardW);     // and of the left one
   EXPECT_LE(380 + labelH, panel.Height());
+  // The opponent's standing picture stands over the panel at the screen's
+  // bottom-right corner; with the panel in the middle of the screen, a card
+  // pulled to the right must still show beside it.
+  const int panelX = (800 - panel.Width()) / 2;
+  for (int n = 1; n <= ko::kSelectableCount; ++n)
+    for (int pose = 0; pose < 2; ++pose) {
+      CImage stand;
+      ASSERT_TRUE(stand.LoadFile(kStage + "st/" + ko::StandingPicture(n, pose), true));
+      int firstOpaque = stand.Width();
+      for (int y = 0; y < stand.Height(); ++y)
+        for (int x = 0; x < firstOpaque; ++x)
+          if (Alpha(stand, x, y) > 64) firstOpaque = x;
+      EXPECT_GE(800 - stand.Width() + firstOpaque, panelX + 400 + cardW) << ko::StandingPicture(n, pose);
+    }
 }
 
 TEST(DemoOpponents, TheSelectionMusicIsStaged) {

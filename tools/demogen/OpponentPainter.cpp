@@ -16,7 +16,7 @@ struct Frame {
 };
 constexpr Frame kFrames[] = {
     {200, 250, 100.0f, 100.0f, 1.0f},   // kFace
-    {300, 480, 150.0f, 96.0f, 0.9f},    // kStand
+    {176, 480, 88.0f, 96.0f, 0.78f},    // kStand
     {123, 123, 61.5f, 56.0f, 0.66f},    // kSquare
 };
 const Frame& FrameOf(Framing f) { return kFrames[static_cast<int>(f)]; }
@@ -144,9 +144,13 @@ void BackHair(Brush& b, const OpponentLook& look, bool stand) {
 void FrontHair(Brush& b, const OpponentLook& look) {
   const Colour hair = look.hair, light = Mix(look.hair, Colour{1, 1, 1}, 0.3f);
   if (look.fringe == "parted") {
-    b.Ellipse(-28, -38, 36, 24, hair);
-    b.Ellipse(28, -38, 36, 24, hair);
-    b.Ellipse(0, -52, 46, 16, hair);
+    // Two locks swept aside from a parting, the forehead between them.
+    for (int side = -1; side <= 1; side += 2) {
+      const float k = float(side);
+      b.Polygon({{k * -2, -68}, {k * 32, -62}, {k * 54, -42}, {k * 58, -6}, {k * 46, -14}, {k * 32, -26},
+                 {k * 14, -33}, {k * -2, -37}},
+                hair);
+    }
   } else {
     b.Ellipse(0, -40, 58, 26, hair);
     for (int i = -2; i <= 2; ++i) b.Ellipse(i * 17.0f, -27, 11, 9, hair);
@@ -192,11 +196,11 @@ void Bust(Brush& b, const OpponentLook& look) {
 // the sleeves, or the right one holds a card up by the cheek.
 void Figure(Brush& b, const OpponentLook& look, bool holdsCard) {
   const Colour dress = look.dress, dark = Scaled(look.dress, 0.72f), hem = Scaled(look.dress, 0.55f);
-  b.Polygon({{-66, 80}, {66, 80}, {86, 160}, {98, 440}, {-98, 440}, {-86, 160}}, dress);
+  b.Polygon({{-66, 80}, {66, 80}, {86, 160}, {98, 500}, {-98, 500}, {-86, 160}}, dress);
   for (int side = -1; side <= 1; side += 2) b.Ellipse(side * 60.0f, 100, 32, 28, dress);
-  b.Rect(-98, 360, 98, 440, 10, hem, 0.45f, 10);
+  b.Rect(-98, 420, 98, 500, 10, hem, 0.45f, 10);
   // Petals scattered over the hem in the accent colour.
-  const float petals[][2] = {{-70, 392}, {-34, 410}, {8, 386}, {44, 404}, {76, 384}, {-52, 370}, {60, 424}};
+  const float petals[][2] = {{-70, 452}, {-34, 470}, {8, 446}, {44, 464}, {76, 444}, {-52, 430}, {60, 484}};
   for (const auto& p : petals) b.Ellipse(p[0], p[1], 6, 4, look.accent, 0.8f);
   Collar(b, look);
   b.Rect(-84, 200, 84, 240, 6, look.accent);

@@ -23,7 +23,7 @@ bool IsFringe(const std::string& fringe);
 
 enum class Framing {
   kFace,    // 200 x 250 bust on glass, for the card table's right edge
-  kStand,   // 300 x 480 figure on glass, for the selection and the dealer panel
+  kStand,   // 176 x 480 figure on glass, for the selection and the dealer panel
   kSquare,  // 123 x 123 portrait on its own backdrop, for the selection's faces
 };
 
