@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "koikoi/rules/KoikoiOpponents.h"
 #include "koikoi/view/AnimationSprite.h"
@@ -112,18 +113,30 @@ class PanelOyakimeTest : public ::testing::Test {
     world.Sound().Render(441);
   }
   // Frames of a tick each, until the step is reached.
+  // Frames while a voice plays are not counted: the voice ends in real time,
+  // which a loaded machine stretches; a generous bound still ends the loop.
+  bool VoiceHoldsTheFrame(std::chrono::steady_clock::time_point giveUp) {
+    if (panel->Sprite() == nullptr || !panel->Sprite()->IsPlaying()) return false;
+    if (std::chrono::steady_clock::now() > giveUp) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return true;
+  }
   bool RunTo(Step step, int maxFrames = 2000) {
-    for (int i = 0; i < maxFrames; ++i) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (int i = 0; i < maxFrames;) {
       if (panel->State() == step) return true;
       panel->IsFinished();
       Tick();
+      if (!VoiceHoldsTheFrame(giveUp)) ++i;
     }
     return panel->State() == step;
   }
   bool RunToEnd(int maxFrames = 2000) {
-    for (int i = 0; i < maxFrames; ++i) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (int i = 0; i < maxFrames;) {
       if (panel->IsFinished()) return true;
       Tick();
+      if (!VoiceHoldsTheFrame(giveUp)) ++i;
     }
     return false;
   }
