@@ -316,8 +316,8 @@ void SceneGame::BuildGameMenu(platform::PopupMenu* menu, platform::PopupMenu* ga
   if (engine_) {
     panelShown = engine_->IsMessagePanelVisible();
     panelGrey = overlay || engine_->GetContext() == nullptr || engine_->GetContext()->panelMode == 0;
-    autoMode = engine_->GetPlayMode() == 1;
-    skipMode = engine_->GetPlayMode() == 2;
+    autoMode = engine_->IsAutoMode();
+    skipMode = engine_->IsSkipMode();
   }
   menu->AppendItem(panelShown ? "メッセージパネルを隠す (&H)" : "メッセージパネルを表示 (&H)", menu_command::kHideMessage,
                    panelGrey);

@@ -30,8 +30,7 @@ void ScriptEngine::Initialise(VariableStore* globalStore, VariableStore* localSt
                               bool createMenuBar) {
   context_ = std::make_unique<ScriptEngineContext>();
   messageSnapshot_.reset();
-  playMode_ = 0;
-  skipAllowed_ = true;
+  playControl_.Reset();
   guiManager_ = guiManager;
   SetState(SEST_RUN);
   savedState_ = 0;
@@ -66,7 +65,7 @@ ScriptEngine::~ScriptEngine() {
   DebugPrintf("ScriptEngine::~ScriptEngine() is called.\n");
   releaseCapture();
   // A story left in auto or skip mode gives the screen saver back.
-  setPlayMode(0);
+  playControl_.Stop();
   if (globalStore_ != nullptr) globalStore_->Save();
   // The list of pictures seen is written when it changed.
   if (viewedCGList != nullptr) viewedCGList->Save();
@@ -138,17 +137,7 @@ void ScriptEngine::SetClicked() {
   if (messagePanel_) messagePanel_->SetVisible(true);
 }
 
-bool ScriptEngine::IsSkipping() {
-  if (!skipAllowed_) return false;
-  const bool foreground = mainWindow != nullptr && mainWindow->HasFocus();
-  if (!foreground && !(parameters && parameters->GetProgressInBackground())) return false;
-  if (playMode_ == 2) return true;
-  if (mainWindow == nullptr || !mainWindow->IsKeyDown(VK_CONTROL)) {
-    ctrlHeldAtActivation = false;
-    return false;
-  }
-  return foreground && !ctrlHeldAtActivation;
-}
+bool ScriptEngine::IsSkipping() { return playControl_.IsSkipping(); }
 
 // ---- The pass ----
 
@@ -244,7 +233,7 @@ bool ScriptEngine::StepClickWait() {
   if (state_ == SEST_WAITCLICK) inlinePauseCount_ = 0;
   ShowMenuBar(true);
   const bool foreground = mainWindow != nullptr && mainWindow->HasFocus();
-  const bool autoReady = (foreground || (parameters && parameters->GetProgressInBackground())) && playMode_ == 1 &&
+  const bool autoReady = (foreground || (parameters && parameters->GetProgressInBackground())) && IsAutoMode() &&
                          !IsVoicePlaying() &&
                          autoTimer.load() > static_cast<uint32_t>((parameters ? parameters->GetMessageSpeedAutoPlay() : 0) * 10);
   int next = state_ == SEST_WAITCLICK ? SEST_RUN : SEST_TYPING;

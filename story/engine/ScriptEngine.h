@@ -31,6 +31,7 @@
 #include "runtime/text/TextDrawerHooks.h"
 #include "story/engine/Backlog.h"
 #include "story/engine/GameMenu.h"
+#include "story/engine/PlayControl.h"
 #include "story/script/ScriptEngineContext.h"
 #include "story/script/ScriptEngineInterface.h"
 #include "story/script/ScriptPool.h"
@@ -123,7 +124,7 @@ class ScriptEngine : public GUIListener,
   void cmdif_Wait(uint32_t ticks) override;
   void cmdif_SetTimer(uint32_t ticks) override;
   void cmdif_WaitTimer(int32_t ticks) override;
-  void SetSkipEnabled(bool allowed) override { skipAllowed_ = allowed; }
+  void SetSkipEnabled(bool allowed) override { playControl_.AllowSkip(allowed); }
   void cmdif_Exec(const std::string& function, const std::string& argument) override;
   void cmdif_End() override;
   void cmdif_Chain() override { cmdif_End(); }
@@ -183,7 +184,7 @@ class ScriptEngine : public GUIListener,
   void OnPanicKeyDown();
   // A choice button ("SELECT%d") sets the choice; the menu-bar and panel buttons come later.
   void HandlerMouseClicked(const std::string& id);
-  void setPlayMode(int mode);
+  void setPlayMode(PlayMode mode) { playControl_.Set(mode); }
   void OnGameMenuClicked(int code);
   void OnSystemMenuOpened();
   void OnSystemMenuClosed();
@@ -206,7 +207,7 @@ class ScriptEngine : public GUIListener,
 
   ScriptEngineContext* GetContext() const { return context_.get(); }
   ScriptEngineContext* GetMessageSnapshot() const { return messageSnapshot_.get(); }
-  int GetPlayMode() const { return playMode_; }
+  PlayMode GetPlayMode() const { return playControl_.Mode(); }
   int GetMessageNumber() const { return messageNumber_; }
   int GetChoiceIndex() const { return choiceIndex_; }
   // ---- The story's words: messages, choices, panel and input ----
@@ -218,8 +219,8 @@ class ScriptEngine : public GUIListener,
   static constexpr uint32_t kChoiceTextColour = 0xC8C8FF;
   // The choice menu is centred in the frame's width and in this height.
   static constexpr int kChoiceAreaHeight = 410;
-  bool IsSkipMode() const { return playMode_ == 2; }
-  bool IsAutoMode() const { return playMode_ == 1; }
+  bool IsSkipMode() const { return playControl_.Mode() == PlayMode::kSkip; }
+  bool IsAutoMode() const { return playControl_.Mode() == PlayMode::kAuto; }
   // Whether the message panel is shown (the popup's hide/show item).
   bool GetPanelFlag() { return IsMessagePanelVisible(); }
   // The context's panel mode is not 0: the popup's hide item is usable.
@@ -257,8 +258,7 @@ class ScriptEngine : public GUIListener,
 
   std::unique_ptr<ScriptEngineContext> context_;
   std::unique_ptr<ScriptEngineContext> messageSnapshot_;
-  int playMode_ = 0;
-  bool skipAllowed_ = true;
+  PlayControl playControl_;
   Command* currentCommand_ = nullptr;
   bool backlogRequest_ = false;
   int backlogReturnState_ = 0;

@@ -65,9 +65,9 @@ void ScriptEngine::OnMouseAction(int x, int y, int button) {
     if (mouseCaptured_) releaseCapture();
     return;
   }
-  if (playMode_ != 0) {
+  if (playControl_.IsRunning()) {
     DebugPrintf("解除\n");
-    setPlayMode(0);
+    playControl_.Stop();
     return;
   }
   switch (state_) {
@@ -110,9 +110,9 @@ bool ScriptEngine::OnKeyDown(int virtualKey, LPARAM keyData) {
   // While browsing, every component the GUI manager holds is locked or
   // hidden; a focus left on one would take the browsing keys.
   if (state_ != SEST_BACKLOG && guiManager_ && guiManager_->OnKeyDown(virtualKey)) return true;
-  if ((virtualKey == VK_RETURN || virtualKey == VK_ESCAPE) && playMode_ != 0) {
+  if ((virtualKey == VK_RETURN || virtualKey == VK_ESCAPE) && playControl_.IsRunning()) {
     DebugPrintf("解除\n");
-    setPlayMode(0);
+    playControl_.Stop();
     return true;
   }
   switch (state_) {
@@ -123,8 +123,8 @@ bool ScriptEngine::OnKeyDown(int virtualKey, LPARAM keyData) {
           SetClicked();
           return true;
         case VK_SPACE:
-          if (playMode_ != 0)
-            setPlayMode(0);
+          if (playControl_.IsRunning())
+            playControl_.Stop();
           else
             messagePanel_->ToggleVisible();
           return true;
@@ -179,7 +179,7 @@ bool ScriptEngine::OnKeyUp(int virtualKey, LPARAM keyData) {
 
 void ScriptEngine::OnPanicKeyDown() {
   DebugPrintf("ScriptEngine::OnPanicKeyDown() is called.\n");
-  setPlayMode(0);
+  playControl_.Stop();
 }
 
 void ScriptEngine::HandlerMouseClicked(const std::string& id) {
@@ -218,21 +218,9 @@ void ScriptEngine::HandlerMouseClicked(const std::string& id) {
   }
 }
 
-void ScriptEngine::setPlayMode(int mode) {
-  if (mode == playMode_) return;
-  if (playMode_ != 0) DebugPrintf("setPlayMode()\n");
-  playMode_ = mode;
-  if (screenSaverController == nullptr) return;
-  // Auto and skip runs are never broken by the screen saver.
-  if (mode != 0)
-    screenSaverController->SetActive(false);
-  else if (!(parameters && parameters->GetScreenMode()))
-    screenSaverController->SetActive(screenSaverController->WasEnabled());
-}
-
 void ScriptEngine::ResetPlayMode() {
   finishTypingRequest_ = false;
-  setPlayMode(0);
+  playControl_.Stop();
 }
 
 void ScriptEngine::OnGameMenuOpenRequest() {
@@ -242,7 +230,7 @@ void ScriptEngine::OnGameMenuOpenRequest() {
     return;
   }
   finishTypingRequest_ = true;
-  setPlayMode(0);
+  playControl_.Stop();
 }
 
 void ScriptEngine::OnGameMenuClicked(int code) {
@@ -253,7 +241,7 @@ void ScriptEngine::OnGameMenuClicked(int code) {
   DebugPrintf("%d clicked\n", code);
   switch (code) {
     case kAutoOrSkip:
-      setPlayMode(parameters && parameters->GetPlayMode() ? 1 : 2);
+      playControl_.Set(PlayControl::PreferredRun());
       break;
     case kQuickSave:
       QuickSave();
@@ -278,14 +266,14 @@ void ScriptEngine::OnGameMenuClicked(int code) {
       break;
     case kSkipToggle:
       messagePanel_->SetVisible(true);
-      setPlayMode(playMode_ == 2 ? 0 : 2);
+      playControl_.Toggle(PlayMode::kSkip);
       break;
     case kAutoToggle:
       messagePanel_->SetVisible(true);
-      setPlayMode(playMode_ == 1 ? 0 : 1);
+      playControl_.Toggle(PlayMode::kAuto);
       break;
     case kHidePanel:
-      if (playMode_ != 0) setPlayMode(0);
+      if (playControl_.IsRunning()) playControl_.Stop();
       messagePanel_->ToggleVisible();
       break;
     default:

@@ -168,10 +168,10 @@ TEST_F(MenuBarTest, TheBarGrowsFromItsCornerAndShrinksBack) {
   bar.SetVisible(true, false);
   Move(bar, {700, 500});  // inside the keep-open area, but not the corner
   EXPECT_EQ(bar.GetState(), GameMenu::kHidden);
-  e->setPlayMode(1);
+  e->setPlayMode(PlayMode::kAuto);
   Move(bar, kCorner);
   EXPECT_EQ(bar.GetState(), GameMenu::kOpening);
-  EXPECT_EQ(e->GetPlayMode(), 0);  // opening ends auto mode
+  EXPECT_EQ(e->GetPlayMode(), PlayMode::kNormal);  // opening ends auto mode
   EXPECT_FALSE(e->FinishTypingRequested());
   EXPECT_TRUE(bar.IsCursorSoundPlaying());
 
@@ -348,7 +348,7 @@ TEST_F(MenuBarTest, ButtonsReportToTheEngineAndTheFaceFollowsPlayMode) {
   e->OnMouseAction(first.x, first.y, 1);
   e->OnMouseAction(first.x, first.y, 0);
   EXPECT_FALSE(e->Clicked());  // the button's, not the story's
-  EXPECT_EQ(e->GetPlayMode(), 1);
+  EXPECT_EQ(e->GetPlayMode(), PlayMode::kAuto);
   EXPECT_EQ(bar.GetState(), GameMenu::kClosing);
   EXPECT_EQ(e->GetState(), SEST_WAITCLICK);
 }

@@ -31,7 +31,6 @@ class MotionEngine : public ScriptEngine {
  public:
   MotionEngine(VariableStore* g, VariableStore* l) : ScriptEngine(g, l, nullptr, nullptr, false) {}
   int Ran() const { return commandCounter_; }
-  void SetPlayMode(int mode) { playMode_ = mode; }
   bool Clicked() const { return clicked_; }
 };
 
@@ -221,7 +220,7 @@ TEST_F(Motion, AClickEndsAScrollUnlessTheWindFlagLeavesItToTheScript) {
 TEST_F(Motion, SkippingPutsScrollsOnTheirTargetsAndStopsAWaveWhereItIs) {
   Settings settings("progressInBackground\t1\n");
   MotionEngine& e = Start();
-  e.SetPlayMode(2);
+  e.setPlayMode(PlayMode::kSkip);
   e.cmdif_Scroll(300, 500, 10);
   Pass(2);
   EXPECT_EQ(e.GetScrollMode(), 0);
@@ -379,7 +378,7 @@ TEST_F(Motion, ANewStageOrSkippingEndsARunningShakeOnTheUnshakenFrame) {
       ASSERT_EQ(e.GetScrollMode(), s.mode);
       display.dirty.Reset();
       if (skip) {
-        e.SetPlayMode(2);
+        e.setPlayMode(PlayMode::kSkip);
         Pass(12);
       } else {
         e.cmdif_SetStage("", "bg_plain.png", 0, 0, {}, {});
@@ -389,7 +388,7 @@ TEST_F(Motion, ANewStageOrSkippingEndsARunningShakeOnTheUnshakenFrame) {
       if (skip) {
         EXPECT_TRUE(display.dirty.IsFull());
       }
-      e.SetPlayMode(0);
+      e.setPlayMode(PlayMode::kNormal);
     }
 }
 

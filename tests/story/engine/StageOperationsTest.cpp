@@ -39,7 +39,6 @@ class TestEngine : public ScriptEngine {
  public:
   TestEngine(VariableStore* g, VariableStore* l) : ScriptEngine(g, l, nullptr, nullptr, false) {}
   int Ran() const { return commandCounter_; }
-  void SetPlayMode(int mode) { playMode_ = mode; }
   bool EffectEndAsked() const { return effectEndPending_; }
 };
 
@@ -297,7 +296,7 @@ TEST_F(StagePictures, AClickOrSkippingCommitsTheStageInTheSamePass) {
     if (click)
       engine->SetClicked();
     else
-      engine->SetPlayMode(2);
+      engine->setPlayMode(PlayMode::kSkip);
     ASSERT_TRUE(engine->Exec(-1));
     EXPECT_EQ(engine->GetState(), SEST_RUN);
     EXPECT_EQ(engine->Ran(), 5);
@@ -310,7 +309,7 @@ TEST_F(StagePictures, AClickOrSkippingCommitsTheStageInTheSamePass) {
 TEST_F(StagePictures, WhileSkippingAStageIsInFrontAtOnceAndDrawnAgainLater) {
   Settings settings("progressInBackground\t1\nskipShowing\t1\n");
   Start("type0.sc");
-  engine->SetPlayMode(2);
+  engine->setPlayMode(PlayMode::kSkip);
   ASSERT_TRUE(engine->IsSkipping());
   RunCommands(4);
   EXPECT_EQ(engine->GetState(), SEST_RUN);
@@ -321,7 +320,7 @@ TEST_F(StagePictures, WhileSkippingAStageIsInFrontAtOnceAndDrawnAgainLater) {
   Expected(want, w->plain, 0, 0, {{&w->yu, 400}});
   EXPECT_TRUE(SamePixels(Front(), want));
   // Drawn again after skipping: its transition ends at once.
-  engine->SetPlayMode(0);
+  engine->setPlayMode(PlayMode::kNormal);
   engine->ApplyStage(false);
   EXPECT_FALSE(engine->IsStageRedrawPending());
   EXPECT_EQ(engine->GetState(), SEST_RUN);
@@ -482,7 +481,7 @@ TEST_F(StagePictures, TheStorySceneLeavesNothingOfTheStoryBehind) {
   for (int i = 0; i < 50 && !(Logged("bg_wide.ani") && e->GetState() == SEST_TRANSITION); ++i) ASSERT_TRUE(game->Exec());
   ASSERT_EQ(e->GetState(), SEST_TRANSITION);
   ASSERT_TRUE(transition.IsActive());
-  e->setPlayMode(1);
+  e->setPlayMode(PlayMode::kAuto);
   ASSERT_TRUE(pages->SmallLayer(pages->FrontIndex())->shown);
   ASSERT_TRUE(Logged("スクリーンセイバーは無効です"));
   log.Clear();
