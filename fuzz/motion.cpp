@@ -96,9 +96,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           SetClock(scrollClock, static_cast<uint32_t>(in.Int()));
           SetClock(waitCounter, in.Byte());
           SetClock(frameTick, static_cast<uint32_t>(in.Int()));
-          const bool wasShaking = engine.GetScrollMode() >= 5;
-          if (engine.GetScrollMode() != 0) engine.StepPictureMotion();
-          if (wasShaking && engine.GetScrollMode() == 0 && std::memcmp(frame.Bits(), from.Bits(), frame.Size()) != 0)
+          const bool wasShaking = engine.Motion().HoldsTheStory();
+          if (engine.Motion().IsMoving()) engine.StepPictureMotion();
+          if (wasShaking && !engine.Motion().IsMoving() && std::memcmp(frame.Bits(), from.Bits(), frame.Size()) != 0)
             std::abort();
           engine.UpdateEffect();
           dirty.Reset();

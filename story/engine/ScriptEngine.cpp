@@ -49,7 +49,7 @@ void ScriptEngine::Initialise(VariableStore* globalStore, VariableStore* localSt
   messageNumber_ = -1;
   cmdif_SetMask(0, "", 50);
   voiceSlot_ = -1;
-  scrollMode_ = 0;
+  motion_.Reset();
   choiceMenuShown_ = false;
   choiceIndex_ = -1;
   if (guiManager_ != nullptr) guiManager_->SetListener(this);
@@ -149,9 +149,9 @@ bool ScriptEngine::Exec(int position) {
   ShowMenuBar(state_ == SEST_INLINE_PAUSE || state_ == SEST_SELECT || state_ == SEST_WAITCLICK);
   UpdateMenuBar();
   UpdateFrame();
-  if (scrollMode_ != 0) {
+  if (motion_.IsMoving()) {
     StepPictureMotion();
-    if (scrollMode_ >= 5) return true;
+    if (motion_.HoldsTheStory()) return true;
   }
   // Each case ends the pass, runs a command, or changes the state and looks again.
   for (;;) {
@@ -195,12 +195,12 @@ bool ScriptEngine::Exec(int position) {
         SetState(SEST_RUN);
         return RunCommand(position);
       case SEST_WAITSCROLL:
-        if (IsSkipping() && !scrollEndRequest_) {
-          scrollEndRequest_ = true;
-          if (scrollMode_ != 0) StepPictureMotion();
+        if (IsSkipping() && !motion_.EndRequested()) {
+          motion_.RequestEnd();
+          if (motion_.IsMoving()) StepPictureMotion();
           continue;
         }
-        if (scrollMode_ != 0) return true;
+        if (motion_.IsMoving()) return true;
         SetState(SEST_RUN);
         return RunCommand(position);
       case SEST_SELECT:

@@ -31,6 +31,7 @@
 #include "runtime/text/TextDrawerHooks.h"
 #include "story/engine/Backlog.h"
 #include "story/engine/GameMenu.h"
+#include "story/engine/PictureMotion.h"
 #include "story/engine/PlayControl.h"
 #include "story/script/ScriptEngineContext.h"
 #include "story/script/ScriptEngineInterface.h"
@@ -283,8 +284,6 @@ class ScriptEngine : public GUIListener,
   // Written by the voice's decoding thread while a voice plays.
   SoundLevelMeter voiceLevel_;
   int voiceSlot_ = -1;
-  int scrollMode_ = 0;
-  bool scrollEndRequest_ = false;
   uint32_t timerDeadline_ = 0;
   bool choiceMenuShown_ = false;
   int choiceIndex_ = -1;
@@ -332,7 +331,6 @@ class ScriptEngine : public GUIListener,
   // The stage on screen (front page) and the one being prepared (back page).
   std::unique_ptr<Stage> currentStage_, nextStage_;
   CImage overlayBG_, overlayST_, screenBG_, screenST_;
-  int32_t bgX_ = 0, bgY_ = 0;
   // The last stage was applied while skipping, without its transition.
   bool stageRedrawPending_ = false;
   bool effectEndPending_ = false;
@@ -375,14 +373,12 @@ class ScriptEngine : public GUIListener,
 
   // ---- Scrolls, shakes and screen effects (ScriptEngineMotion.cpp) ----
  public:
-  int GetScrollMode() const { return scrollMode_; }
-  int32_t GetBackgroundX() const { return bgX_; }
-  int32_t GetBackgroundY() const { return bgY_; }
+  // The scrolls and shakes, and the background offset on screen now.
+  const PictureMotion& Motion() const { return motion_; }
   // The class is named here first (at namespace scope); its header stays out of this one.
   class ScreenEffect* GetScreenEffect() const { return screenEffect_.get(); }
-  // Ends a running scroll or shake at once: a scroll stands on its target, a
-  // shake puts the still picture back and has the whole screen drawn anew.
-  // A new stage (and so a load, which replays one) calls it first.
+  // Ends a running scroll or shake at once (PictureMotion::End); a click it
+  // used up is cleared. A new stage (and so a load, which replays one) calls it first.
   void EndPictureMotion();
 
  protected:
@@ -390,23 +386,7 @@ class ScriptEngine : public GUIListener,
   struct ScreenEffectDeleter {
     void operator()(ScreenEffect* effect) const;
   };
-  // A set-up's common start: the clock from 0, no step drawn yet.
-  void StartMotion(int mode);
-  void StepScroll();
-  void StepShake();
-  // Shows a scroll's new background offset when it moved.
-  void DrawScrollPosition(int32_t x, int32_t y, bool wrap);
-  void EndShake();
-  // Copies the still picture into the frame moved by (dx, dy); the band left
-  // uncovered is black.
-  void ShiftSnapshot(int32_t dx, int32_t dy);
-
-  int32_t scrollStart_ = 0, scrollTarget_ = 0;
-  int32_t scrollStartX_ = 0, scrollStartY_ = 0, scrollTargetX_ = 0, scrollTargetY_ = 0;
-  int32_t scrollSpeed_ = 0;
-  int32_t waveAmplitude_ = 0, wavePeriod_ = 0;
-  int32_t shakeStep_ = 0;
-  int64_t scrollLastTick_ = -1;
+  PictureMotion motion_;
   std::unique_ptr<ScreenEffect, ScreenEffectDeleter> screenEffect_;
 
   // ---- The backlog and its browsing (ScriptEngineBacklog.cpp) ----

@@ -130,7 +130,7 @@ void ScriptEngine::EnterBacklog() {
   }
   backlogPointer_ = backlog_.Count() - 1;
   backlogRedraw_ = true;
-  scrollEndRequest_ = true;
+  motion_.RequestEnd();
   messageRowPosition_ = -1;
   replayRow_ = 0;
   replayEntryNumber_ = -1;

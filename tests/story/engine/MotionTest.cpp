@@ -116,34 +116,36 @@ struct ScrollCase {
   int a, b, speed;
   struct At {
     uint32_t tick;
-    int x, y, mode;
+    int x, y;
+    MotionMode mode;
   };
   std::vector<At> steps;
 };
 
 TEST_F(Motion, EachScrollStandsWhereItsTicksPutIt) {
   // From (100, 50) on a 1200 x 1400 background; one step at most every 2 ticks.
+  using enum MotionMode;
   const ScrollCase cases[] = {
-      {"down", 'V', 400, 0, 30, {{0, 100, 50, 1}, {10, 100, 80, 1}, {11, 100, 80, 1}, {100, 100, 350, 1},
-                                 {117, 100, 400, 0}}},
-      {"up", 'V', 0, 0, -25, {{4, 100, 40, 1}, {20, 100, 0, 0}}},
-      {"away from the target", 'V', 0, 0, 10, {{0, 100, 0, 0}}},
-      {"standing still on the target", 'V', 50, 0, 0, {{0, 100, 50, 0}}},
-      {"huge speed", 'V', 400, 0, INT_MAX, {{10, 100, 400, 0}}},
-      {"huge negative speed", 'V', -1000000, 0, INT_MIN, {{0, 100, 50, 1}, {10, 100, -1000000, 0}}},
-      {"right", 'H', 300, 0, 15, {{20, 130, 50, 2}, {134, 300, 50, 0}}},
-      {"line", 'S', 400, 200, 20, {{30, 160, 80, 3}, {100, 300, 150, 3}, {150, 400, 200, 0}}},
-      {"steep line", 'S', 130, 650, 40, {{50, 110, 250, 3}, {150, 130, 650, 0}}},
-      {"line to where it is", 'S', 100, 50, 10, {{0, 100, 50, 0}}},
-      {"line at speed 0", 'S', 400, 200, 0, {{0, 400, 200, 0}}},
-      {"line at a negative speed", 'S', 400, 200, -5, {{0, 400, 200, 0}}},
+      {"down", 'V', 400, 0, 30, {{0, 100, 50, kVertical}, {10, 100, 80, kVertical}, {11, 100, 80, kVertical}, {100, 100, 350, kVertical},
+                                 {117, 100, 400, kNone}}},
+      {"up", 'V', 0, 0, -25, {{4, 100, 40, kVertical}, {20, 100, 0, kNone}}},
+      {"away from the target", 'V', 0, 0, 10, {{0, 100, 0, kNone}}},
+      {"standing still on the target", 'V', 50, 0, 0, {{0, 100, 50, kNone}}},
+      {"huge speed", 'V', 400, 0, INT_MAX, {{10, 100, 400, kNone}}},
+      {"huge negative speed", 'V', -1000000, 0, INT_MIN, {{0, 100, 50, kVertical}, {10, 100, -1000000, kNone}}},
+      {"right", 'H', 300, 0, 15, {{20, 130, 50, kHorizontal}, {134, 300, 50, kNone}}},
+      {"line", 'S', 400, 200, 20, {{30, 160, 80, kLine}, {100, 300, 150, kLine}, {150, 400, 200, kNone}}},
+      {"steep line", 'S', 130, 650, 40, {{50, 110, 250, kLine}, {150, 130, 650, kNone}}},
+      {"line to where it is", 'S', 100, 50, 10, {{0, 100, 50, kNone}}},
+      {"line at speed 0", 'S', 400, 200, 0, {{0, 400, 200, kNone}}},
+      {"line at a negative speed", 'S', 400, 200, -5, {{0, 400, 200, kNone}}},
       // A 1200-wide picture at one pixel a tick wraps after 1200 ticks; it
       // bobs over its 800 extra rows once per 200 ticks.
-      {"wave", 'W', 200, 0, 10, {{50, 150, 800, 4}, {100, 200, 400, 4}, {150, 250, 0, 4}, {1250, 150, 800, 4}}},
-      {"wave without speed", 'W', 200, 0, 0, {{50, 100, 800, 4}, {300, 100, 400, 4}}},
-      {"wave without period", 'W', 0, 0, 10, {{50, 150, 400, 4}}},
-      {"wave of negative period and speed", 'W', -7, 0, -10, {{50, 50, 400, 4}}},
-      {"wave too fast to turn", 'W', 200, 0, 100000, {{50, 100, 800, 4}}},
+      {"wave", 'W', 200, 0, 10, {{50, 150, 800, kWave}, {100, 200, 400, kWave}, {150, 250, 0, kWave}, {1250, 150, 800, kWave}}},
+      {"wave without speed", 'W', 200, 0, 0, {{50, 100, 800, kWave}, {300, 100, 400, kWave}}},
+      {"wave without period", 'W', 0, 0, 10, {{50, 150, 400, kWave}}},
+      {"wave of negative period and speed", 'W', -7, 0, -10, {{50, 50, 400, kWave}}},
+      {"wave too fast to turn", 'W', 200, 0, 100000, {{50, 100, 800, kWave}}},
   };
   for (const ScrollCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -157,9 +159,9 @@ TEST_F(Motion, EachScrollStandsWhereItsTicksPutIt) {
     for (const auto& at : c.steps) {
       SCOPED_TRACE(at.tick);
       Pass(at.tick);
-      EXPECT_EQ(e.GetBackgroundX(), at.x);
-      EXPECT_EQ(e.GetBackgroundY(), at.y);
-      EXPECT_EQ(e.GetScrollMode(), at.mode);
+      EXPECT_EQ(e.Motion().BackgroundX(), at.x);
+      EXPECT_EQ(e.Motion().BackgroundY(), at.y);
+      EXPECT_EQ(e.Motion().Mode(), at.mode);
     }
   }
 }
@@ -188,8 +190,8 @@ TEST_F(Motion, OnlyTheVerticalScrollLogsItsEndOnce) {
   for (uint32_t t = 0; t <= 400; t += 2) Pass(t);
   EXPECT_EQ(CountLogged("SCROLL END(1)\n"), 1);
   EXPECT_EQ(CountLogged("SCROLL END(2)\n"), 1);
-  EXPECT_EQ(e.GetScrollMode(), 0);
-  EXPECT_EQ(e.GetBackgroundX(), 500);
+  EXPECT_EQ(e.Motion().Mode(), MotionMode::kNone);
+  EXPECT_EQ(e.Motion().BackgroundX(), 500);
 }
 
 TEST_F(Motion, AClickEndsAScrollUnlessTheWindFlagLeavesItToTheScript) {
@@ -201,8 +203,8 @@ TEST_F(Motion, AClickEndsAScrollUnlessTheWindFlagLeavesItToTheScript) {
     Pass(10);
     e.SetClicked();
     Pass(12);
-    EXPECT_EQ(e.GetScrollMode(), wind ? 1 : 0);
-    EXPECT_EQ(e.GetBackgroundY(), wind ? 62 : 400);
+    EXPECT_EQ(e.Motion().Mode(), wind ? MotionMode::kVertical : MotionMode::kNone);
+    EXPECT_EQ(e.Motion().BackgroundY(), wind ? 62 : 400);
     EXPECT_EQ(e.Clicked(), wind);
     // The wave takes the click whatever the flag says; it stays where it is.
     MotionEngine& fresh = Start();
@@ -210,8 +212,8 @@ TEST_F(Motion, AClickEndsAScrollUnlessTheWindFlagLeavesItToTheScript) {
     Pass(50);
     fresh.SetClicked();
     Pass(52);
-    EXPECT_EQ(fresh.GetScrollMode(), 0);
-    EXPECT_EQ(fresh.GetBackgroundX(), 152);
+    EXPECT_EQ(fresh.Motion().Mode(), MotionMode::kNone);
+    EXPECT_EQ(fresh.Motion().BackgroundX(), 152);
     EXPECT_FALSE(fresh.Clicked());
     global.Remove("Wind");
   }
@@ -223,14 +225,14 @@ TEST_F(Motion, SkippingPutsScrollsOnTheirTargetsAndStopsAWaveWhereItIs) {
   e.setPlayMode(PlayMode::kSkip);
   e.cmdif_Scroll(300, 500, 10);
   Pass(2);
-  EXPECT_EQ(e.GetScrollMode(), 0);
-  EXPECT_EQ(e.GetBackgroundX(), 300);
-  EXPECT_EQ(e.GetBackgroundY(), 500);
+  EXPECT_EQ(e.Motion().Mode(), MotionMode::kNone);
+  EXPECT_EQ(e.Motion().BackgroundX(), 300);
+  EXPECT_EQ(e.Motion().BackgroundY(), 500);
   e.cmdif_WScroll(200, 10);
   Pass(50);
-  EXPECT_EQ(e.GetScrollMode(), 0);
-  EXPECT_EQ(e.GetBackgroundX(), 350);
-  EXPECT_EQ(e.GetBackgroundY(), 800);
+  EXPECT_EQ(e.Motion().Mode(), MotionMode::kNone);
+  EXPECT_EQ(e.Motion().BackgroundX(), 350);
+  EXPECT_EQ(e.Motion().BackgroundY(), 800);
 }
 
 TEST_F(Motion, EndScrollWaitsForTheScrollOrCutsItShort) {
@@ -240,18 +242,18 @@ TEST_F(Motion, EndScrollWaitsForTheScrollOrCutsItShort) {
   ASSERT_EQ(e.GetState(), SEST_WAITSCROLL);
   const int ran = e.Ran();
   Pass(100);
-  EXPECT_EQ(e.GetBackgroundY(), 150);
+  EXPECT_EQ(e.Motion().BackgroundY(), 150);
   EXPECT_EQ(e.Ran(), ran);
   Pass(150);
-  EXPECT_EQ(e.GetScrollMode(), 0);
-  EXPECT_EQ(e.GetBackgroundY(), 200);
+  EXPECT_EQ(e.Motion().Mode(), MotionMode::kNone);
+  EXPECT_EQ(e.Motion().BackgroundY(), 200);
   EXPECT_EQ(e.Ran(), ran + 1);
   // With "now" the next step puts it on its target.
   e.cmdif_HScroll(380, 1);
   e.cmdif_EndScroll(true);
   Pass(2);
-  EXPECT_EQ(e.GetScrollMode(), 0);
-  EXPECT_EQ(e.GetBackgroundX(), 380);
+  EXPECT_EQ(e.Motion().Mode(), MotionMode::kNone);
+  EXPECT_EQ(e.Motion().BackgroundX(), 380);
   // Without a scroll nothing waits.
   e.cmdif_EndScroll(false);
   EXPECT_NE(e.GetState(), SEST_WAITSCROLL);
@@ -262,25 +264,48 @@ TEST_F(Motion, ANewStageFirstPutsARunningScrollOnItsTarget) {
   e.cmdif_VScroll(400, 10);
   Pass(20);
   e.cmdif_SetStage("", "bg_big.png", 10, 20, {}, {});
-  EXPECT_EQ(e.GetScrollMode(), 0);
+  EXPECT_EQ(e.Motion().Mode(), MotionMode::kNone);
   // The old page showed the target before the new stage was built with its own offset.
   CImage want(800, 600, 32);
   const RECT old{100, 400, 900, 1000};
   want.Blt(&w->big, &old, 0, 0);
   EXPECT_TRUE(SamePixels(from, want));
-  EXPECT_EQ(e.GetBackgroundX(), 10);
-  EXPECT_EQ(e.GetBackgroundY(), 20);
+  EXPECT_EQ(e.Motion().BackgroundX(), 10);
+  EXPECT_EQ(e.Motion().BackgroundY(), 20);
   Pass(40);
-  EXPECT_EQ(e.GetBackgroundY(), 20);
+  EXPECT_EQ(e.Motion().BackgroundY(), 20);
+}
+
+// A scroll moves under a story that goes on; a shake holds it (EveryShake).
+TEST_F(Motion, TheScriptRunsOnUnderEveryScroll) {
+  for (const char op : {'V', 'H', 'S', 'W'}) {
+    SCOPED_TRACE(op);
+    MotionEngine& e = Start();
+    switch (op) {
+      case 'V': e.cmdif_VScroll(1000, 1); break;
+      case 'H': e.cmdif_HScroll(1000, 1); break;
+      case 'S': e.cmdif_Scroll(1000, 1000, 1); break;
+      default: e.cmdif_WScroll(200, 1); break;
+    }
+    const int ran = e.Ran();
+    for (uint32_t t = 2; t <= 10; t += 2) Pass(t);
+    EXPECT_TRUE(IsScroll(e.Motion().Mode()));
+    EXPECT_FALSE(IsShake(e.Motion().Mode()));
+    EXPECT_FALSE(e.Motion().HoldsTheStory());
+    EXPECT_EQ(e.Ran(), ran + 5);
+  }
 }
 
 // ---- Shakes ----
 
 struct ShakeKind {
   const char* kind;
-  int mode;
+  MotionMode mode;
 };
-constexpr ShakeKind kShakes[] = {{"Zoom", 5}, {"v", 6}, {"H", 7}, {"random", 8}, {"", 8}, {"o", 9}, {"Tilt", 10}};
+constexpr ShakeKind kShakes[] = {
+    {"Zoom", MotionMode::kZoom},         {"v", MotionMode::kShakeVertical}, {"H", MotionMode::kShakeHorizontal},
+    {"random", MotionMode::kShakeRandom}, {"", MotionMode::kShakeRandom},   {"o", MotionMode::kWobble},
+    {"Tilt", MotionMode::kTilt}};
 
 // One test per kind, since each is a whole-frame loop: they spread over cores.
 class EveryShake : public Motion, public ::testing::WithParamInterface<ShakeKind> {};
@@ -295,13 +320,14 @@ TEST_P(EveryShake, MovesThePictureAndEndsOnTheFrameBeforeIt) {
       const uint64_t before = Hash(frame);
       SeedProgramRand(9);
       e.cmdif_ShakeScreen(s.kind, amplitude, 30);
-      EXPECT_EQ(e.GetScrollMode(), s.mode);
+      EXPECT_EQ(e.Motion().Mode(), s.mode);
+      EXPECT_TRUE(e.Motion().HoldsTheStory());
       const int ran = e.Ran();
       bool moved = false;
       for (uint32_t left = 30;; --left) {
         SetClock(waitCounter, left);
         Pass(30 - left);
-        if (e.GetScrollMode() == 0) break;
+        if (e.Motion().Mode() == MotionMode::kNone) break;
         EXPECT_EQ(e.Ran(), ran);  // the script stands still meanwhile
         moved |= Hash(frame) != before;
         ASSERT_GT(left, 0u);
@@ -352,8 +378,8 @@ TEST_F(Motion, AClickEndsEveryShakeButTheZoom) {
     e.SetClicked();
     SetClock(waitCounter, 90);
     Pass(10);
-    const bool zoom = s.mode == 5;
-    EXPECT_EQ(e.GetScrollMode(), zoom ? 5 : 0);
+    const bool zoom = s.mode == MotionMode::kZoom;
+    EXPECT_EQ(e.Motion().Mode(), zoom ? MotionMode::kZoom : MotionMode::kNone);
     // The zoom leaves the click to the script.
     EXPECT_EQ(e.Clicked(), zoom);
     if (!zoom) {
@@ -375,7 +401,7 @@ TEST_F(Motion, ANewStageOrSkippingEndsARunningShakeOnTheUnshakenFrame) {
         SetClock(waitCounter, 500 - t);
         Pass(t);
       }
-      ASSERT_EQ(e.GetScrollMode(), s.mode);
+      ASSERT_EQ(e.Motion().Mode(), s.mode);
       display.dirty.Reset();
       if (skip) {
         e.setPlayMode(PlayMode::kSkip);
@@ -383,7 +409,7 @@ TEST_F(Motion, ANewStageOrSkippingEndsARunningShakeOnTheUnshakenFrame) {
       } else {
         e.cmdif_SetStage("", "bg_plain.png", 0, 0, {}, {});
       }
-      EXPECT_EQ(e.GetScrollMode(), 0);
+      EXPECT_EQ(e.Motion().Mode(), MotionMode::kNone);
       EXPECT_EQ(Hash(frame), before);
       if (skip) {
         EXPECT_TRUE(display.dirty.IsFull());
@@ -399,7 +425,7 @@ TEST_F(Motion, ANegativeShakeDurationEndsAtTheFirstStep) {
   e.cmdif_ShakeScreen("H", 8, -5);
   EXPECT_EQ(waitCounter.load(), 0u);
   Pass(0);
-  EXPECT_EQ(e.GetScrollMode(), 0);
+  EXPECT_EQ(e.Motion().Mode(), MotionMode::kNone);
   EXPECT_EQ(Hash(frame), before);
 }
 
