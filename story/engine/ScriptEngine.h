@@ -30,6 +30,7 @@
 #include "runtime/image/CImage.h"
 #include "runtime/text/TextDrawerHooks.h"
 #include "story/engine/Backlog.h"
+#include "story/engine/BacklogBrowser.h"
 #include "story/engine/GameMenu.h"
 #include "story/engine/PictureMotion.h"
 #include "story/engine/PlayControl.h"
@@ -397,24 +398,22 @@ class ScriptEngine : public GUIListener,
   static constexpr uint32_t kBacklogShownColour = 0x64FAFA;
   static constexpr uint32_t kBacklogRowColour = 0x3CA0A0;
   static constexpr uint32_t kBacklogClosedColour = 0xFFFFFF;
-  // A click on the gauge's track pages this many entries.
-  static constexpr int32_t kBacklogPage = 50;
   // Ticks an entry stays on screen before its voice is replayed.
   static constexpr uint32_t kBacklogReplayDelay = 50;
-  int GetBacklogPointer() const { return backlogPointer_; }
+  // The entry and row shown while browsing, the gauge, the mouse captured.
+  BacklogBrowser& Browser() { return backlogBrowser_; }
+  // The panel row of the message on show (where its backlog entry starts).
   int GetMessageRowPosition() const { return messageRowPosition_; }
-  bool IsMouseCaptured() const { return mouseCaptured_; }
-  Layer* GetBacklogGaugeLayer() { return &backlogGaugeLayer_; }
 
  protected:
-  // Initialise's part: the backlog emptied, browsing at rest, the gauge's
-  // pictures loaded and its layer registered (hidden).
+  // Initialise's part: the backlog emptied, browsing at rest (BacklogBrowser::SetUp).
   void SetUpBacklog();
   // The three browsing states, one pass; Enter and Browse go on into the next.
   void EnterBacklog();
   void BrowseBacklog();
   void ExitBacklog();
-  // The pending row, page and jump moves; false when they closed the backlog.
+  // The pending row, page and jump moves (BacklogBrowser::Move); false when
+  // they closed the backlog.
   bool MoveInBacklog();
   void DrawBacklogEntry();
   void ReplayBacklogVoice();
@@ -423,32 +422,16 @@ class ScriptEngine : public GUIListener,
   void ReplayShownEntry(bool byClick, int y);
   // Prints one entry or one page's rows into the panel in the given colours.
   void PrintBacklogEntry(const BacklogEntry& e, bool browsing);
-  void SetGaugeShown(bool shown);
 
   Backlog backlog_;
   bool inBacklog_ = false;
-  bool mouseCaptured_ = false;
-  int backlogPointer_ = -1;
-  int backlogRowDelta_ = 0;
-  int backlogPageDelta_ = 0;
-  int backlogJump_ = -1;
-  bool backlogRedraw_ = false;
-  bool replayDone_ = false;
-  int replayRow_ = 0;
-  int replayEntryNumber_ = -1;
+  BacklogBrowser backlogBrowser_;
   std::unique_ptr<ScriptEngineContext> backlogSnapshot_;
   // What opening at a pause added, so that closing takes back exactly that:
   // a new entry, or one more row of the newest page (whose context it replaced).
   enum class BacklogPartial : uint8_t { kNone, kEntry, kRow };
   BacklogPartial backlogPartial_ = BacklogPartial::kNone;
   std::unique_ptr<ScriptEngineContext> backlogPartialContext_;
-  // Browsing uses messageRowPosition for the row shown; the message's own
-  // panel row is kept here and put back when the backlog closes.
-  int backlogSavedRowPosition_ = 0;
-  // The gauge: its picture, the canvas the backlog draws it into, the thumb,
-  // and the layer showing the canvas (in the display list while the engine lives).
-  CImage backlogGaugeImage_, backlogGaugeCanvas_, backlogBallImage_;
-  Layer backlogGaugeLayer_;
 
   // ---- The menu bar (ScriptEngineMenuBar.cpp) ----
  public:

@@ -39,21 +39,22 @@ enum GameMenuCode : int {
 
 void ScriptEngine::OnMouseWheel(int x, int y, int delta) {
   const int steps = -(delta / kNotchDelta);
+  BacklogBrowser& b = backlogBrowser_;
   if (state_ == SEST_BACKLOG || backlogRequest_) {
-    backlogRowDelta_ = steps;
+    b.AskRows(steps);
     return;
   }
   if (steps < 0) {
     // Away from the player: open the backlog on the newest entry.
-    if (backlogRowDelta_ == 0)
+    if (b.RowsAsked() == 0)
       backlogRequest_ = true;
     else
-      backlogRowDelta_ = steps;
+      b.AskRows(steps);
   } else if (steps > 0) {
     if (state_ != SEST_SELECT) OnKeyDown(VK_RETURN, 0);
-    backlogRowDelta_ = 0;
+    b.AskRows(0);
   } else {
-    backlogRowDelta_ = 0;
+    b.AskRows(0);
   }
 }
 
@@ -62,7 +63,7 @@ void ScriptEngine::OnMouseAction(int x, int y, int button) {
   // The open bar keeps what hits its buttons; only a release can click one.
   if (gameMenu_.OnMouse(x, y, button != 0, button == 0)) return;
   if (button == 0) {
-    if (mouseCaptured_) releaseCapture();
+    if (backlogBrowser_.IsCaptured()) releaseCapture();
     return;
   }
   if (playControl_.IsRunning()) {
@@ -81,17 +82,13 @@ void ScriptEngine::OnMouseAction(int x, int y, int button) {
     case SEST_BACKLOG:
       switch (backlog_.HitTest(x, y)) {
         case 3:
-          backlogPageDelta_ = kBacklogPage;
+          backlogBrowser_.AskPage(BacklogBrowser::kPage);
           return;
         case 1:
-          backlogPageDelta_ = -kBacklogPage;
+          backlogBrowser_.AskPage(-BacklogBrowser::kPage);
           return;
         case 2:
-          if (!mouseCaptured_) {
-            DebugPrintf("begin capture\n");
-            mouseCaptured_ = true;
-            if (mainWindow) mainWindow->SetCapture(true);
-          }
+          backlogBrowser_.Capture();
           return;
         default:
           ReplayShownEntry(true, y);
@@ -132,7 +129,7 @@ bool ScriptEngine::OnKeyDown(int virtualKey, LPARAM keyData) {
         case VK_UP:
           if (!backlogRequest_) {
             backlogRequest_ = true;
-            backlogRowDelta_ = -1;
+            backlogBrowser_.AskRows(-1);
           }
           return true;
         default:
@@ -151,17 +148,17 @@ bool ScriptEngine::OnKeyDown(int virtualKey, LPARAM keyData) {
           return true;
         case VK_PRIOR:
         case VK_UP:
-          --backlogRowDelta_;
+          backlogBrowser_.AddRows(-1);
           return true;
         case VK_NEXT:
         case VK_DOWN:
-          ++backlogRowDelta_;
+          backlogBrowser_.AddRows(1);
           return true;
         case VK_END:
-          backlogJump_ = INT32_MAX;  // the newest entry
+          backlogBrowser_.AskJump(INT32_MAX);  // the newest entry
           return false;
         case VK_HOME:
-          backlogJump_ = 0;
+          backlogBrowser_.AskJump(0);
           return false;
         default:
           return false;
@@ -193,7 +190,7 @@ void ScriptEngine::HandlerMouseClicked(const std::string& id) {
   } else if (id == "button02") {
     DebugPrintf("LOG\n");
     if (!backlogRequest_) {
-      backlogRowDelta_ = -1;
+      backlogBrowser_.AskRows(-1);
       backlogRequest_ = true;
     }
   } else if (id == "button03") {

@@ -195,16 +195,16 @@ TEST_F(BacklogBrowsing, TheWheelShowsTheNewestEntryAndEachOlderOneOverItsPicture
   e.music.clear();
 
   OpenByWheel();
-  EXPECT_EQ(e.GetBacklogPointer(), 9);
+  EXPECT_EQ(e.Browser().Pointer(), 9);
   EXPECT_TRUE(Logged("backlog pointer=9, rowpos=-1"));
   EXPECT_EQ(ShownBackground(), Pixel(BackgroundColour(9)));
   EXPECT_TRUE(e.music.empty());  // the same music: nothing restarted
-  EXPECT_TRUE(e.GetBacklogGaugeLayer()->shown);
+  EXPECT_TRUE(e.Browser().GaugeLayer()->shown);
   EXPECT_EQ(scene.entered, 1);
 
   for (int i = 0; i < 3; ++i) e.OnKeyDown(VK_UP, 0);
   Pass();
-  EXPECT_EQ(e.GetBacklogPointer(), 6);
+  EXPECT_EQ(e.Browser().Pointer(), 6);
   EXPECT_EQ(ShownBackground(), Pixel(BackgroundColour(6)));
   EXPECT_EQ(e.music, std::vector<std::string>{"m6.ogg"});
   EXPECT_EQ(e.GetContext()->stageBGFilename, "bg6.png");
@@ -215,7 +215,7 @@ TEST_F(BacklogBrowsing, TheWheelShowsTheNewestEntryAndEachOlderOneOverItsPicture
   EXPECT_EQ(ShownBackground(), Pixel(BackgroundColour(9)));
   EXPECT_EQ(e.music.back(), "m9.ogg");
   EXPECT_EQ(e.GetContext()->stageBGFilename, "bg9.png");
-  EXPECT_FALSE(e.GetBacklogGaugeLayer()->shown);
+  EXPECT_FALSE(e.Browser().GaugeLayer()->shown);
   EXPECT_EQ(scene.exited, 1);
   EXPECT_EQ(e.GetBacklog().Count(), kMessages);
   EXPECT_EQ(e.GetMessagePanel()->TextDrawer().Color(), 0xFFFFFFu);
@@ -254,7 +254,7 @@ TEST_F(BacklogBrowsing, MovesByKeysWheelPagesAndJumps) {
     Pass();
     EXPECT_EQ(e.GetState(), s.state) << s.what;
     if (s.state == SEST_BACKLOG) {
-      EXPECT_EQ(e.GetBacklogPointer(), s.pointer) << s.what;
+      EXPECT_EQ(e.Browser().Pointer(), s.pointer) << s.what;
     }
   }
 }
@@ -266,19 +266,19 @@ TEST_F(BacklogBrowsing, DraggingTheThumbFollowsTheCursorUntilRelease) {
   const RECT thumb = e.GetBacklog().ThumbRect();
   const int x = Backlog::kGaugeX + thumb.left + 1, y = Backlog::kGaugeY + thumb.top + 1;
   e.OnMouseAction(x, y, 1);
-  EXPECT_TRUE(e.IsMouseCaptured());
+  EXPECT_TRUE(e.Browser().IsCaptured());
   EXPECT_TRUE(Logged("begin capture"));
   e.OnMouseMove(x, Backlog::kGaugeY + 7 + 62);
   Pass();
-  EXPECT_EQ(e.GetBacklogPointer(), 5);
+  EXPECT_EQ(e.Browser().Pointer(), 5);
   e.OnMouseMove(x, 0);
   Pass();
-  EXPECT_EQ(e.GetBacklogPointer(), 0);
+  EXPECT_EQ(e.Browser().Pointer(), 0);
   e.OnMouseAction(x, 0, 0);
-  EXPECT_FALSE(e.IsMouseCaptured());
+  EXPECT_FALSE(e.Browser().IsCaptured());
   e.OnMouseMove(x, Backlog::kGaugeY + 140);
   Pass();
-  EXPECT_EQ(e.GetBacklogPointer(), 0);  // no longer dragging
+  EXPECT_EQ(e.Browser().Pointer(), 0);  // no longer dragging
 }
 
 TEST_F(BacklogBrowsing, AVoiceIsReplayedAfterHalfASecondOnAnEntryAndOnRequest) {
@@ -384,8 +384,8 @@ TEST_F(NovelPages, APageIsOneEntryBrowsedRowByRow) {
   EXPECT_LT(first->GetRowPosition(1), first->GetRowPosition(2));
 
   OpenByWheel();
-  EXPECT_EQ(e.GetBacklogPointer(), 1);
-  EXPECT_EQ(e.GetMessageRowPosition(), 1);
+  EXPECT_EQ(e.Browser().Pointer(), 1);
+  EXPECT_EQ(e.Browser().Row(), 1);
   EXPECT_TRUE(Logged("ROW="));
   struct Move {
     int delta;
@@ -395,8 +395,8 @@ TEST_F(NovelPages, APageIsOneEntryBrowsedRowByRow) {
   for (const Move& m : {Move{-1, 1, 0}, Move{-1, 0, 2}, Move{-1, 0, 1}, Move{-5, 0, 0}, Move{+3, 1, 0}, Move{+1, 1, 1}}) {
     e.OnMouseWheel(0, 0, -120 * m.delta);
     Pass();
-    EXPECT_EQ(e.GetBacklogPointer(), m.pointer) << m.delta;
-    EXPECT_EQ(e.GetMessageRowPosition(), m.row) << m.delta;
+    EXPECT_EQ(e.Browser().Pointer(), m.pointer) << m.delta;
+    EXPECT_EQ(e.Browser().Row(), m.row) << m.delta;
   }
   e.OnKeyDown(VK_DOWN, 0);
   Pass();
@@ -425,7 +425,7 @@ TEST_F(NovelPages, TheRowsOfAPageSpeakInTurnAndAClickPicksTheRowUnderIt) {
   calls.clear();
   e.OnMouseAction(100, (page->GetRowPosition(1) + page->GetRowPosition(2)) / 2, 1);
   EXPECT_TRUE(Logged("hit 1"));
-  EXPECT_EQ(e.GetMessageRowPosition(), 1);
+  EXPECT_EQ(e.Browser().Row(), 1);
   EXPECT_EQ(Called("PlayVoice(a1.ogg)"), 1);
 }
 
@@ -504,7 +504,7 @@ TEST_F(BacklogBrowsing, AChoiceHiddenWhileBrowsingComesBack) {
   EXPECT_TRUE(e.OnKeyDown(VK_UP, 0));
   Pass();
   EXPECT_EQ(e.GetState(), SEST_BACKLOG);
-  EXPECT_EQ(e.GetBacklogPointer(), 0);
+  EXPECT_EQ(e.Browser().Pointer(), 0);
   e.OnRButtonClicked();
   Pass();
   EXPECT_EQ(e.GetState(), SEST_SELECT);
