@@ -31,10 +31,12 @@ namespace {
 
 struct PopupKeyword {
   const char* keyword;
-  int code;
+  GameCommand command;
 };
 const PopupKeyword kPopupKeywords[] = {
-    {"hideMessage", 8}, {"load", 3}, {"save", 4}, {"qsave", 1}, {"auto", 7}, {"skip", 6}, {"config", 2},
+    {"hideMessage", GameCommand::kHidePanel}, {"load", GameCommand::kLoad},       {"save", GameCommand::kSave},
+    {"qsave", GameCommand::kQuickSave},       {"auto", GameCommand::kAutoToggle}, {"skip", GameCommand::kSkipToggle},
+    {"config", GameCommand::kConfig},
 };
 
 }  // namespace
@@ -53,11 +55,11 @@ SceneGame::~SceneGame() {
 
 int SceneGame::OpponentNumber(const std::string& code) { return koikoi_opponents::NumberOfCode(code); }
 
-int SceneGame::GameMenuCode(const std::string& keyword) {
+std::optional<GameCommand> SceneGame::GameMenuCode(const std::string& keyword) {
   for (const PopupKeyword& k : kPopupKeywords) {
-    if (keyword == k.keyword) return k.code;
+    if (keyword == k.keyword) return k.command;
   }
-  return -1;
+  return std::nullopt;
 }
 
 void SceneGame::OnPaint(int, int, int) { DebugPrintf("SceneGame::OnPaint() is called\n"); }
@@ -374,10 +376,10 @@ void SceneGame::OnPopupMenuSelected(const std::string& keyword) {
   if (!engine_) return;
   engine_->FinishTransition();
   engine_->EndScroll();
-  const int code = GameMenuCode(keyword);
-  if (code < 0) {
+  const std::optional<GameCommand> command = GameMenuCode(keyword);
+  if (!command) {
     DebugPrintf("SceneGame::OnPopupMenuSelected() : ERROR : unknown command [%s]\n", keyword.c_str());
     return;
   }
-  engine_->OnGameMenuClicked(code);
+  engine_->OnGameMenuClicked(*command);
 }

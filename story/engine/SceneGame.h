@@ -22,11 +22,13 @@
 // Owns its engine, its score pictures and their layer. Main thread only.
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "runtime/display/Layer.h"
 #include "runtime/image/CImage.h"
 #include "runtime/scene/Scene.h"
+#include "story/engine/GameCommand.h"
 
 class ScriptEngine;
 
@@ -87,8 +89,8 @@ class SceneGame : public Scene {
 
   // The card-game opponent of a code ("yu" 1 ... "kj" 11), 0 for any other.
   static int OpponentNumber(const std::string& code);
-  // The game-menu code of a popup keyword, -1 for an unknown one.
-  static int GameMenuCode(const std::string& keyword);
+  // The game command of a popup keyword; none for an unknown one.
+  static std::optional<GameCommand> GameMenuCode(const std::string& keyword);
 
   ScriptEngine* GetEngine() const { return engine_.get(); }
   const CImage& GetScorePicture() const { return scorePicture_; }

@@ -30,6 +30,7 @@
 #include "runtime/image/CImage.h"
 #include "runtime/text/TextDrawerHooks.h"
 #include "story/engine/Backlog.h"
+#include "story/engine/GameCommand.h"
 #include "story/engine/BacklogBrowser.h"
 #include "story/engine/GameMenu.h"
 #include "story/engine/PictureMotion.h"
@@ -187,7 +188,7 @@ class ScriptEngine : public GUIListener,
   // A choice button ("SELECT%d") sets the choice; the menu-bar and panel buttons come later.
   void HandlerMouseClicked(const std::string& id);
   void setPlayMode(PlayMode mode) { playControl_.Set(mode); }
-  void OnGameMenuClicked(int code);
+  void OnGameMenuClicked(GameCommand command);
   void OnSystemMenuOpened();
   void OnSystemMenuClosed();
   void UpdateFrame();

@@ -23,18 +23,6 @@ namespace {
 
 constexpr int kNotchDelta = 120;
 
-// The game-menu codes.
-enum GameMenuCode : int {
-  kAutoOrSkip = 0,
-  kQuickSave = 1,
-  kConfig = 2,
-  kLoad = 3,
-  kSave = 4,
-  kSkipToggle = 6,
-  kAutoToggle = 7,
-  kHidePanel = 8,
-};
-
 }  // namespace
 
 void ScriptEngine::OnMouseWheel(int x, int y, int delta) {
@@ -183,10 +171,10 @@ void ScriptEngine::HandlerMouseClicked(const std::string& id) {
   DebugPrintf("ScriptEngine::HandlerMouseClicked( %s ) is called.\n", id.c_str());
   if (id == "button00") {
     DebugPrintf("LOAD\n");
-    OnGameMenuClicked(kLoad);
+    OnGameMenuClicked(GameCommand::kLoad);
   } else if (id == "button01") {
     DebugPrintf("SAVE\n");
-    OnGameMenuClicked(kSave);
+    OnGameMenuClicked(GameCommand::kSave);
   } else if (id == "button02") {
     DebugPrintf("LOG\n");
     if (!backlogRequest_) {
@@ -197,14 +185,14 @@ void ScriptEngine::HandlerMouseClicked(const std::string& id) {
     const bool autoFace = parameters && parameters->GetPlayMode();
     if (windFlag_) {
       DebugPrintf(autoFace ? "WIND : AUTO\n" : "WIND : SKIP\n");
-      OnGameMenuClicked(autoFace ? kAutoToggle : kSkipToggle);
+      OnGameMenuClicked(autoFace ? GameCommand::kAutoToggle : GameCommand::kSkipToggle);
     } else {
       DebugPrintf("SKIP\n");
-      OnGameMenuClicked(kSkipToggle);
+      OnGameMenuClicked(GameCommand::kSkipToggle);
     }
   } else if (id == "button04") {
     DebugPrintf("SYSTEM\n");
-    OnGameMenuClicked(kConfig);
+    OnGameMenuClicked(GameCommand::kConfig);
   } else if (id.size() > 6 && id.compare(0, 6, "SELECT") == 0) {
     char* end = nullptr;
     const long n = std::strtol(id.c_str() + 6, &end, 10);
@@ -230,20 +218,21 @@ void ScriptEngine::OnGameMenuOpenRequest() {
   playControl_.Stop();
 }
 
-void ScriptEngine::OnGameMenuClicked(int code) {
+void ScriptEngine::OnGameMenuClicked(GameCommand command) {
+  const int code = static_cast<int>(command);
   if (state_ == SEST_BACKLOG) {
     DebugPrintf("ScriptEngine::OnGameMenuClicked( %d ) is called in backlog mode ... ignored.\n", code);
     return;
   }
   DebugPrintf("%d clicked\n", code);
-  switch (code) {
-    case kAutoOrSkip:
+  switch (command) {
+    case GameCommand::kAutoOrSkip:
       playControl_.Set(PlayControl::PreferredRun());
       break;
-    case kQuickSave:
+    case GameCommand::kQuickSave:
       QuickSave();
       break;
-    case kConfig:
+    case GameCommand::kConfig:
       FinishTransition();
       ShowMenuBar(false);
       FadeoutBGM();
@@ -251,25 +240,25 @@ void ScriptEngine::OnGameMenuClicked(int code) {
       StopVoice();
       OpenConfigMenu();
       break;
-    case kLoad:
+    case GameCommand::kLoad:
       FinishTransition();
       ShowMenuBar(false);
       OpenLoadMenu();
       break;
-    case kSave:
+    case GameCommand::kSave:
       FinishTransition();
       ShowMenuBar(false);
       OpenSaveMenu();
       break;
-    case kSkipToggle:
+    case GameCommand::kSkipToggle:
       messagePanel_->SetVisible(true);
       playControl_.Toggle(PlayMode::kSkip);
       break;
-    case kAutoToggle:
+    case GameCommand::kAutoToggle:
       messagePanel_->SetVisible(true);
       playControl_.Toggle(PlayMode::kAuto);
       break;
-    case kHidePanel:
+    case GameCommand::kHidePanel:
       if (playControl_.IsRunning()) playControl_.Stop();
       messagePanel_->ToggleVisible();
       break;

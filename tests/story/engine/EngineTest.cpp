@@ -347,8 +347,10 @@ TEST_F(SceneGameTest, ExecKoikoiParksTheStoryAndResumesIt) {
   SceneProc();  // .end: the story scene goes, and its variables with it
   EXPECT_FALSE(local.Exists("after"));
   EXPECT_EQ(SceneGame::OpponentNumber("xx"), 0);
-  EXPECT_EQ(SceneGame::GameMenuCode("hideMessage"), 8);
-  EXPECT_EQ(SceneGame::GameMenuCode("nothing"), -1);
+  EXPECT_EQ(SceneGame::GameMenuCode("hideMessage"), GameCommand::kHidePanel);
+  EXPECT_EQ(SceneGame::GameMenuCode("auto"), GameCommand::kAutoToggle);
+  EXPECT_EQ(SceneGame::GameMenuCode("skip"), GameCommand::kSkipToggle);
+  EXPECT_EQ(SceneGame::GameMenuCode("nothing"), std::nullopt);
 }
 
 TEST_F(SceneGameTest, EmptyStartScriptNameMeansTestSc) {

@@ -473,14 +473,14 @@ TEST_F(SavingTest, QuickSavesTakeTheSlotsInTurnAndAFailedOneKeepsTheNumber) {
   auto e = Make();
   RunToMessage(*e, 10);
   settings->quickSaveFileNumber = 8;
-  e->OnGameMenuClicked(1);
-  e->OnGameMenuClicked(1);
+  e->OnGameMenuClicked(GameCommand::kQuickSave);
+  e->OnGameMenuClicked(GameCommand::kQuickSave);
   EXPECT_EQ(scene.numbers, (std::vector<int>{8, 9}));
   EXPECT_EQ(scene.limits, (std::vector<int>{-1, -1}));
   EXPECT_EQ(Parse(Slot("embr0009.sav")).comment, "クイックセーブ");
   EXPECT_EQ(settings->GetQuickSaveFileNumber(), 1);
   scene.engine = nullptr;  // the save fails
-  e->OnGameMenuClicked(1);
+  e->OnGameMenuClicked(GameCommand::kQuickSave);
   EXPECT_EQ(settings->GetQuickSaveFileNumber(), 1);
   EXPECT_FALSE(std::filesystem::exists(Slot("embr0001.sav")));
 }

@@ -414,11 +414,11 @@ TEST_F(WordsTest, PanelButtonsAndMenuCodesSwitchModes) {
   }
   // The menu bar's auto-or-skip code follows the setting; again changes nothing.
   auto e = Start(".wait 1000\n");
-  e->OnGameMenuClicked(0);
+  e->OnGameMenuClicked(GameCommand::kAutoOrSkip);
   EXPECT_EQ(e->GetPlayMode(), PlayMode::kAuto);
-  e->OnGameMenuClicked(0);
+  e->OnGameMenuClicked(GameCommand::kAutoOrSkip);
   EXPECT_EQ(e->GetPlayMode(), PlayMode::kAuto);
-  e->OnGameMenuClicked(6);  // the popup's skip in auto mode: straight to skip
+  e->OnGameMenuClicked(GameCommand::kSkipToggle);  // the popup's skip in auto mode: straight to skip
   EXPECT_EQ(e->GetPlayMode(), PlayMode::kSkip);
   e->OnGameMenuOpenRequest();
   EXPECT_EQ(e->GetPlayMode(), PlayMode::kNormal);
