@@ -62,8 +62,6 @@ std::optional<GameCommand> SceneGame::GameMenuCode(const std::string& keyword) {
   return std::nullopt;
 }
 
-void SceneGame::OnPaint(int, int, int) { DebugPrintf("SceneGame::OnPaint() is called\n"); }
-
 void SceneGame::OnMouseWheel(int x, int y, int delta) {
   if (engine_) engine_->OnMouseWheel(x, y, delta);
 }
@@ -176,8 +174,6 @@ void SceneGame::SaveProgress() {
   if (viewedCGList != nullptr) viewedCGList->Save();
 }
 
-void SceneGame::SwitchBackLogMode() { DebugPrintf("SceneGame::SwitchBackLogMode() is called.\n"); }
-void SceneGame::SwitchMessageWindow() { DebugPrintf("SceneGame::SwitchMessageWindow() is called.\n"); }
 
 bool SceneGame::SaveGame(const std::string& saveFile, const std::string& thumbnailFile, const std::string& comment,
                          CImage* thumbnail, int limit) {
@@ -204,7 +200,6 @@ bool SceneGame::SaveGame(const std::string& saveFile, const std::string& thumbna
   return ok;
 }
 
-void SceneGame::SaveGame(int slot) { DebugPrintf("SceneGame::SaveGame( %d ) is called.\n", slot); }
 
 bool SceneGame::LoadGame(const std::string& saveFile) {
   DebugPrintf("SceneGame::LoadGame( %s ) is called.\n", saveFile.c_str());
@@ -221,12 +216,9 @@ bool SceneGame::SaveWithThumbnail(const std::string& saveFile, const std::string
   return ::SaveWithThumbnail(saveFile, thumbnailFile, comment, limit);
 }
 
-bool SceneGame::LoadGame(int slot) {
-  DebugPrintf("SceneGame::LoadGame( %d ) is called.\n", slot);
-  return true;
-}
+// The story loads by file (LoadGame of a path); a slot number alone has nothing to load, and that is no failure.
+bool SceneGame::LoadGame(int) { return true; }
 
-void SceneGame::SetSkip(bool skip) { DebugPrintf("SceneGame::SetSkip( %d ) is called.\n", skip ? 1 : 0); }
 
 bool SceneGame::ScoreLayerRegistered() const {
   return layerList != nullptr && layerList->Find(&scoreLayer_) != layerList->Count();
@@ -363,9 +355,8 @@ void SceneGame::WindowActivated(int) {
   if (engine_) engine_->WindowActivated();
 }
 
-void SceneGame::OnSystemMenuOpened() {
-  if (engine_) engine_->OnSystemMenuOpened();
-}
+// Nothing to do: the engine's pass sees the open menu and holds the story.
+void SceneGame::OnSystemMenuOpened() {}
 
 void SceneGame::OnSystemMenuClosed() {
   if (engine_) engine_->OnSystemMenuClosed();

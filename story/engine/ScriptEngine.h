@@ -189,7 +189,6 @@ class ScriptEngine : public GUIListener,
   void HandlerMouseClicked(const std::string& id);
   void setPlayMode(PlayMode mode) { playControl_.Set(mode); }
   void OnGameMenuClicked(GameCommand command);
-  void OnSystemMenuOpened();
   void OnSystemMenuClosed();
   void UpdateFrame();
   void UpdateEffect();

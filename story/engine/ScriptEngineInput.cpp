@@ -267,8 +267,6 @@ void ScriptEngine::OnGameMenuClicked(GameCommand command) {
   }
 }
 
-void ScriptEngine::OnSystemMenuOpened() { DebugPrintf("ScriptEngine::OnSystemMenuOpened() is called.\n"); }
-
 void ScriptEngine::OnSystemMenuClosed() {
   DebugPrintf("ScriptEngine::OnSystemMenuClosed() is called.\n");
   if (context_) context_->ApplySound(this);
