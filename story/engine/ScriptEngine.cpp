@@ -102,6 +102,7 @@ void ScriptEngine::SetVariables(VariableStore* globalStore, VariableStore* local
   localStore_ = localStore;
 }
 
+// The one writer of the pointer: the engine's and the context's copy move together.
 void ScriptEngine::SetPointer(int index) {
   pointer_ = index;
   if (context_) context_->SetScriptPointer(index);
@@ -287,8 +288,7 @@ bool ScriptEngine::RunCommand(int position) {
   Command* command = nullptr;
   if (position < 0) {
     command = pool_ ? pool_->GetCommand(pointer_) : nullptr;
-    ++pointer_;
-    if (context_) context_->SetScriptPointer(pointer_);
+    SetPointer(pointer_ + 1);
   } else {
     command = pool_ ? pool_->GetCommand(position) : nullptr;
     if (context_) context_->SetScriptPointer(position);
