@@ -19,6 +19,7 @@
 #include "runtime/stores/VariableStore.h"
 #include "story/effects/ScreenEffect.h"
 #include "story/engine/ScriptEngine.h"
+#include "tests/story/engine/EngineProbe.h"
 #include "story/stage/CTransition2.h"
 #include "tests/story/StageScreen.h"
 #include "tests/story/stage/StageFixtures.h"
@@ -27,12 +28,6 @@ namespace {
 
 using namespace stage_test;
 
-class MotionEngine : public ScriptEngine {
- public:
-  MotionEngine(VariableStore* g, VariableStore* l) : ScriptEngine(g, l, nullptr, nullptr, false) {}
-  int Ran() const { return commandCounter_; }
-  bool Clicked() const { return clicked_; }
-};
 
 class Motion : public ::testing::Test {
  protected:
@@ -75,8 +70,8 @@ class Motion : public ::testing::Test {
   }
 
   // The big background on stage at (100, 50).
-  MotionEngine& Start(const std::string& script = "big.sc") {
-    engine = std::make_unique<MotionEngine>(&global, &local);
+  ProbedEngine& Start(const std::string& script = "big.sc") {
+    engine = std::make_unique<ProbedEngine>(&global, &local);
     EXPECT_TRUE(engine->LoadScript(script.c_str()));
     for (int i = 0; i < 10 && engine->Ran() < 2; ++i) EXPECT_TRUE(engine->Exec(-1));
     EXPECT_NE(engine->GetCurrentStage(), nullptr);
@@ -101,7 +96,7 @@ class Motion : public ::testing::Test {
   Layer& effect = screen.effect;
   std::unique_ptr<ScreenPages>& pages = screen.pages;
   VariableStore global, local;
-  std::unique_ptr<MotionEngine> engine;
+  std::unique_ptr<ProbedEngine> engine;
   DebugLines log;
 
  private:
@@ -149,7 +144,7 @@ TEST_F(Motion, EachScrollStandsWhereItsTicksPutIt) {
   };
   for (const ScrollCase& c : cases) {
     SCOPED_TRACE(c.name);
-    MotionEngine& e = Start();
+    ProbedEngine& e = Start();
     switch (c.op) {
       case 'V': e.cmdif_VScroll(c.a, c.speed); break;
       case 'H': e.cmdif_HScroll(c.a, c.speed); break;
@@ -167,7 +162,7 @@ TEST_F(Motion, EachScrollStandsWhereItsTicksPutIt) {
 }
 
 TEST_F(Motion, TheStageShowsTheScrolledWindowAndTheContextTheTarget) {
-  MotionEngine& e = Start();
+  ProbedEngine& e = Start();
   e.cmdif_VScroll(400, 30);
   EXPECT_EQ(e.GetContext()->stageBGY, 400);
   Pass(100);
@@ -181,7 +176,7 @@ TEST_F(Motion, TheStageShowsTheScrolledWindowAndTheContextTheTarget) {
 }
 
 TEST_F(Motion, OnlyTheVerticalScrollLogsItsEndOnce) {
-  MotionEngine& e = Start();
+  ProbedEngine& e = Start();
   e.cmdif_VScroll(60, 10);
   for (uint32_t t = 0; t <= 40; t += 2) Pass(t);
   e.cmdif_VScroll(0, -10);
@@ -198,7 +193,7 @@ TEST_F(Motion, AClickEndsAScrollUnlessTheWindFlagLeavesItToTheScript) {
   for (const bool wind : {false, true}) {
     SCOPED_TRACE(wind ? "wind" : "no wind");
     if (wind) global.Set("Wind", "1");
-    MotionEngine& e = Start();
+    ProbedEngine& e = Start();
     e.cmdif_VScroll(400, 10);
     Pass(10);
     e.SetClicked();
@@ -207,7 +202,7 @@ TEST_F(Motion, AClickEndsAScrollUnlessTheWindFlagLeavesItToTheScript) {
     EXPECT_EQ(e.Motion().BackgroundY(), wind ? 62 : 400);
     EXPECT_EQ(e.Clicked(), wind);
     // The wave takes the click whatever the flag says; it stays where it is.
-    MotionEngine& fresh = Start();
+    ProbedEngine& fresh = Start();
     fresh.cmdif_WScroll(200, 10);
     Pass(50);
     fresh.SetClicked();
@@ -221,7 +216,7 @@ TEST_F(Motion, AClickEndsAScrollUnlessTheWindFlagLeavesItToTheScript) {
 
 TEST_F(Motion, SkippingPutsScrollsOnTheirTargetsAndStopsAWaveWhereItIs) {
   Settings settings("progressInBackground\t1\n");
-  MotionEngine& e = Start();
+  ProbedEngine& e = Start();
   e.setPlayMode(PlayMode::kSkip);
   e.cmdif_Scroll(300, 500, 10);
   Pass(2);
@@ -236,7 +231,7 @@ TEST_F(Motion, SkippingPutsScrollsOnTheirTargetsAndStopsAWaveWhereItIs) {
 }
 
 TEST_F(Motion, EndScrollWaitsForTheScrollOrCutsItShort) {
-  MotionEngine& e = Start("wait.sc");
+  ProbedEngine& e = Start("wait.sc");
   // ".vscroll 200 10" then ".endScroll": the script stands until y reaches 200.
   for (int i = 0; i < 3; ++i) Pass(0);
   ASSERT_EQ(e.GetState(), SEST_WAITSCROLL);
@@ -260,7 +255,7 @@ TEST_F(Motion, EndScrollWaitsForTheScrollOrCutsItShort) {
 }
 
 TEST_F(Motion, ANewStageFirstPutsARunningScrollOnItsTarget) {
-  MotionEngine& e = Start();
+  ProbedEngine& e = Start();
   e.cmdif_VScroll(400, 10);
   Pass(20);
   e.cmdif_SetStage("", "bg_big.png", 10, 20, {}, {});
@@ -280,7 +275,7 @@ TEST_F(Motion, ANewStageFirstPutsARunningScrollOnItsTarget) {
 TEST_F(Motion, TheScriptRunsOnUnderEveryScroll) {
   for (const char op : {'V', 'H', 'S', 'W'}) {
     SCOPED_TRACE(op);
-    MotionEngine& e = Start();
+    ProbedEngine& e = Start();
     switch (op) {
       case 'V': e.cmdif_VScroll(1000, 1); break;
       case 'H': e.cmdif_HScroll(1000, 1); break;
@@ -315,7 +310,7 @@ TEST_P(EveryShake, MovesThePictureAndEndsOnTheFrameBeforeIt) {
   {
     for (const int amplitude : {8, 0, -8, 299, 300, 5000, INT_MAX, INT_MIN}) {
       SCOPED_TRACE(testing::Message() << "'" << s.kind << "' amplitude " << amplitude);
-      MotionEngine& e = Start();
+      ProbedEngine& e = Start();
       Paint(frame, 800, 600, 77);
       const uint64_t before = Hash(frame);
       SeedProgramRand(9);
@@ -352,7 +347,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, EveryShake, ::testing::ValuesIn(kShakes),
                          });
 
 TEST_F(Motion, TheTiltReachesItsAngleAndHoldsIt) {
-  MotionEngine& e = Start();
+  ProbedEngine& e = Start();
   Paint(frame, 800, 600, 78);
   e.cmdif_ShakeScreen("t", 10, 100);
   std::vector<uint64_t> frames;
@@ -369,7 +364,7 @@ TEST_F(Motion, TheTiltReachesItsAngleAndHoldsIt) {
 TEST_F(Motion, AClickEndsEveryShakeButTheZoom) {
   for (const ShakeKind& s : kShakes) {
     SCOPED_TRACE(s.kind);
-    MotionEngine& e = Start();
+    ProbedEngine& e = Start();
     Paint(frame, 800, 600, 79);
     const uint64_t before = Hash(frame);
     e.cmdif_ShakeScreen(s.kind, 6, 100);
@@ -393,7 +388,7 @@ TEST_F(Motion, ANewStageOrSkippingEndsARunningShakeOnTheUnshakenFrame) {
   for (const bool skip : {false, true})
     for (const ShakeKind& s : kShakes) {
       SCOPED_TRACE(testing::Message() << s.kind << (skip ? " skipped" : " cut by a stage"));
-      MotionEngine& e = Start();
+      ProbedEngine& e = Start();
       Paint(frame, 800, 600, 80);
       const uint64_t before = Hash(frame);
       e.cmdif_ShakeScreen(s.kind, 40, 500);
@@ -419,7 +414,7 @@ TEST_F(Motion, ANewStageOrSkippingEndsARunningShakeOnTheUnshakenFrame) {
 }
 
 TEST_F(Motion, ANegativeShakeDurationEndsAtTheFirstStep) {
-  MotionEngine& e = Start();
+  ProbedEngine& e = Start();
   Paint(frame, 800, 600, 81);
   const uint64_t before = Hash(frame);
   e.cmdif_ShakeScreen("H", 8, -5);
@@ -432,7 +427,7 @@ TEST_F(Motion, ANegativeShakeDurationEndsAtTheFirstStep) {
 // ---- The screen effect ----
 
 TEST_F(Motion, TheSameEffectLineKeepsTheRunningEffectAndAnotherReplacesIt) {
-  MotionEngine& e = Start();
+  ProbedEngine& e = Start();
   e.cmdif_SetEffect("Snow", "", -1, -1);
   ScreenEffect* first = e.GetScreenEffect();
   ASSERT_NE(first, nullptr);
@@ -460,7 +455,7 @@ TEST_F(Motion, TheSameEffectLineKeepsTheRunningEffectAndAnotherReplacesIt) {
 }
 
 TEST_F(Motion, EndRemovesTheEffectAtTheNextStageAndNotALaterOne) {
-  MotionEngine& e = Start();
+  ProbedEngine& e = Start();
   e.cmdif_SetEffect("Rain", "", -1, -1);
   e.cmdif_SetEffect("end", "", -1, -1);
   EXPECT_NE(e.GetScreenEffect(), nullptr);
@@ -482,7 +477,7 @@ TEST_F(Motion, EndRemovesTheEffectAtTheNextStageAndNotALaterOne) {
 TEST_F(Motion, AFadedOutSnowOrRainIsDeletedByTheEngine) {
   for (const char* method : {"Snow", "SnowH", "Rain", "RainH"}) {
     SCOPED_TRACE(method);
-    MotionEngine& e = Start();
+    ProbedEngine& e = Start();
     e.cmdif_SetEffect(method, "", -1, -1);
     uint32_t tick = 0;
     for (int i = 0; i < 100; ++i) {
@@ -505,7 +500,7 @@ TEST_F(Motion, AFadedOutSnowOrRainIsDeletedByTheEngine) {
 
 TEST_F(Motion, WithTheSettingOffTheEffectStandsStill) {
   Settings settings("screenEffect\t0\neffectDrawInterval\t1\n");
-  MotionEngine& e = Start();
+  ProbedEngine& e = Start();
   e.cmdif_SetEffect("Rain", "", -1, -1);
   const uint64_t before = Hash(*effect.Picture());
   for (uint32_t t = 1; t < 50; ++t) {
@@ -520,7 +515,7 @@ TEST_F(Motion, WithTheSettingOffTheEffectStandsStill) {
 TEST_F(Motion, SeededEffectsGiveTheSameFramesAtTheSameTicks) {
   auto run = [&](const char* method) {
     SeedProgramRand(11);
-    MotionEngine& e = Start();
+    ProbedEngine& e = Start();
     e.cmdif_SetEffect(method, "bg_big.png", 200, 20);
     std::vector<uint64_t> hashes;
     for (uint32_t t = 1; t <= 300; ++t) {
@@ -547,7 +542,7 @@ TEST_F(Motion, SeededEffectsGiveTheSameFramesAtTheSameTicks) {
 }
 
 TEST_F(Motion, TheWideScrollEffectSurvivesZeroAndHostileParameters) {
-  MotionEngine& e = Start();
+  ProbedEngine& e = Start();
   for (const auto& [count, speed] : std::vector<std::pair<int, int>>{{0, 0}, {-1, -1}, {INT_MIN, INT_MIN},
                                                                       {INT_MAX, INT_MAX}, {1, 1000000}}) {
     e.cmdif_SetEffect("WScroll", "bg_big.png:*", count, speed);

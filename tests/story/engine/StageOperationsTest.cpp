@@ -25,6 +25,7 @@
 #include "runtime/stores/VariableStore.h"
 #include "story/engine/SceneGame.h"
 #include "story/engine/ScriptEngine.h"
+#include "tests/story/engine/EngineProbe.h"
 #include "story/stage/CTransition2.h"
 #include "story/stage/EyeAnimater.h"
 #include "story/stage/ViewedCGList.h"
@@ -35,12 +36,6 @@ namespace {
 
 using namespace stage_test;
 
-class TestEngine : public ScriptEngine {
- public:
-  TestEngine(VariableStore* g, VariableStore* l) : ScriptEngine(g, l, nullptr, nullptr, false) {}
-  int Ran() const { return commandCounter_; }
-  bool EffectEndAsked() const { return effectEndPending_; }
-};
 
 // The story scene's stand-in: keeps what each new stage told it.
 class StageScene : public Scene {
@@ -144,8 +139,8 @@ class StagePictures : public ::testing::Test {
     log.Stop();
   }
 
-  TestEngine& Start(const std::string& script) {
-    engine = std::make_unique<TestEngine>(&global, &local);
+  ProbedEngine& Start(const std::string& script) {
+    engine = std::make_unique<ProbedEngine>(&global, &local);
     EXPECT_TRUE(engine->LoadScript(script.c_str()));
     return *engine;
   }
@@ -189,7 +184,7 @@ class StagePictures : public ::testing::Test {
   ViewedCGList viewed;
   StageScene scene;
   VariableStore global, local;
-  std::unique_ptr<TestEngine> engine;
+  std::unique_ptr<ProbedEngine> engine;
   DebugLines log;
 
  private:

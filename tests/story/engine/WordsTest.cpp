@@ -24,6 +24,7 @@
 #include "story/effects/ScreenEffect.h"
 #include "story/engine/SceneGame.h"
 #include "story/engine/ScriptEngine.h"
+#include "tests/story/engine/EngineProbe.h"
 #include "story/message/MessagePanel.h"
 #include "tests/runtime/text/SyntheticGlyphSource.h"
 #include "tests/story/EngineScreenTest.h"
@@ -33,19 +34,6 @@
 
 namespace {
 
-class WordsEngine : public ScriptEngine {
- public:
-  WordsEngine(VariableStore* g, VariableStore* l, GUIManager* gui, CVorbisPlayerManager* players = nullptr)
-      : ScriptEngine(g, l, players, gui, false) {}
-  bool Clicked() const { return clicked_; }
-  bool BacklogRequested() const { return backlogRequest_; }
-  void SetVoiceSlot(int slot) {
-    voiceSlot_ = slot;
-    voiceSerial_ = players_ ? players_->GetSerial(slot) : 0;
-  }
-  size_t TypedBytes() { return messagePanel_->TextDrawer().ReadOffset(); }
-  void RunEffect(ScreenEffect* effect) { screenEffect_.reset(effect); }
-};
 
 // Counts its steps.
 class CountingEffect : public ScreenEffect {
@@ -86,9 +74,9 @@ class WordsTest : public EngineScreenTest {
     for (const PazWriterEntry& entry : entries) files[entry.name] = entry.data;
     Entries(4, ArchiveName(4), files);
   }
-  std::unique_ptr<WordsEngine> Start(const std::string& script, CVorbisPlayerManager* players = nullptr) {
+  std::unique_ptr<ProbedEngine> Start(const std::string& script, CVorbisPlayerManager* players = nullptr) {
     Scripts({{"test.sc", script}});
-    auto e = std::make_unique<WordsEngine>(&global, &local, &gui, players);
+    auto e = std::make_unique<ProbedEngine>(&global, &local, &gui, players);
     EXPECT_TRUE(e->LoadScript("test.sc"));
     return e;
   }
