@@ -1,7 +1,7 @@
 // Building one album page: twelve thumbnails, each looked up among the
 // pictures seen, loaded from the system archive (a folder here) and put on
-// its layer, against libpng's simplified reader decoding the same twelve
-// PNG files straight into memory.
+// its layer, against libpng's simplified reader and libspng (the same checks)
+// decoding the same twelve PNG files straight into memory.
 #include <benchmark/benchmark.h>
 #include <png.h>
 
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/SpngPeer.h"
 #include "menus/AlbumTable.h"
 #include "menus/CGThumbnail.h"
 #include "menus/SceneCG.h"
@@ -96,6 +97,19 @@ void BM_LibpngTwelveThumbnails(benchmark::State& state) {
   state.SetItemsProcessed(int64_t(state.iterations()) * 12);
 }
 BENCHMARK(BM_LibpngTwelveThumbnails);
+
+void BM_SpngTwelveThumbnails(benchmark::State& state) {
+  Page page;
+  std::vector<uint8_t> pixels;
+  for (auto _ : state) {
+    for (const std::string& file : page.files) {
+      if (!bench_pictures::SpngDecodeFile(file.c_str(), pixels)) state.SkipWithError("libspng cannot read");
+      benchmark::DoNotOptimize(pixels.data());
+    }
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * 12);
+}
+BENCHMARK(BM_SpngTwelveThumbnails);
 
 }  // namespace
 

@@ -1,6 +1,10 @@
-// Deciphering and archive reading, side by side with OpenSSL's Blowfish and
-// zlib's one-shot uncompress on the same bytes and keys.
+// Deciphering and archive reading, side by side with OpenSSL's Blowfish
+// (its word interface, BF_decrypt) and zlib's one-shot uncompress on the same
+// bytes and keys: the peer reads each entry whole, deciphers it and inflates
+// it in one call, as ours must do to hand out the same bytes; a second peer
+// inflates with libdeflate's whole-buffer call instead of zlib.
 #include <benchmark/benchmark.h>
+#include <libdeflate.h>
 #include <openssl/blowfish.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -32,18 +36,8 @@ std::vector<uint8_t> Noise(size_t n, uint32_t seed) {
 
 const uint8_t* Key() { return CurrentKeys().entry[0].data(); }
 
-// OpenSSL with this system's byte order: each half is little-endian, so the
-// bytes are swapped into and out of BF_ecb_encrypt's big-endian blocks.
-void OpenSslDecipher(uint8_t* data, size_t size, const BF_KEY& key) {
-  for (size_t i = 0; i < size; i += 8) {
-    uint8_t block[8] = {data[i + 3], data[i + 2], data[i + 1], data[i], data[i + 7], data[i + 6], data[i + 5], data[i + 4]};
-    BF_ecb_encrypt(block, block, &key, BF_DECRYPT);
-    const uint8_t out[8] = {block[3], block[2], block[1], block[0], block[7], block[6], block[5], block[4]};
-    std::memcpy(data + i, out, 8);
-  }
-}
-
-// The same through OpenSSL's word interface, which takes the halves as loaded.
+// OpenSSL's word interface, which takes each block's two little-endian halves
+// as loaded: no byte swaps, the way an expert calls it on this byte order.
 void OpenSslDecipherWords(uint8_t* data, size_t size, const BF_KEY& key) {
   for (size_t i = 0; i < size; i += 8) {
     BF_LONG words[2];
@@ -74,7 +68,7 @@ void BM_Decipher4MiB_Ours(benchmark::State& state) {
 }
 BENCHMARK(BM_Decipher4MiB_Ours)->Unit(benchmark::kMillisecond);
 
-void BM_Decipher4MiB_OpenSslEcb(benchmark::State& state) {
+void BM_Decipher4MiB_OpenSslWords(benchmark::State& state) {
   auto data = Noise(kCipherBytes, 1);
   // Check once that both give the same bytes.
   {
@@ -84,21 +78,9 @@ void BM_Decipher4MiB_OpenSslEcb(benchmark::State& state) {
     BF_KEY key;
     BF_set_key(&key, 32, Key());
     auto theirs = data;
-    OpenSslDecipher(theirs.data(), kCipherBytes, key);
+    OpenSslDecipherWords(theirs.data(), kCipherBytes, key);
     if (std::memcmp(theirs.data(), ours.Data(), kCipherBytes) != 0) state.SkipWithError("results differ");
   }
-  for (auto _ : state) {
-    BF_KEY key;
-    BF_set_key(&key, 32, Key());
-    OpenSslDecipher(data.data(), kCipherBytes, key);
-    benchmark::DoNotOptimize(data.data());
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kCipherBytes));
-}
-BENCHMARK(BM_Decipher4MiB_OpenSslEcb)->Unit(benchmark::kMillisecond);
-
-void BM_Decipher4MiB_OpenSslWords(benchmark::State& state) {
-  auto data = Noise(kCipherBytes, 1);
   for (auto _ : state) {
     BF_KEY key;
     BF_set_key(&key, 32, Key());
@@ -215,7 +197,7 @@ void BM_ReadArchive64MiB_OpenSslZlib(benchmark::State& state) {
         state.SkipWithError("short read");
       BF_KEY key;
       BF_set_key(&key, 32, CurrentKeys().entry[0].data());
-      OpenSslDecipher(in.data(), in.size(), key);
+      OpenSslDecipherWords(in.data(), in.size(), key);
       uLongf n = out.size();
       if (uncompress(out.data(), &n, in.data(), e.storedLength) != Z_OK || n != e.uncompressedLength)
         state.SkipWithError("uncompress failed");
@@ -225,6 +207,40 @@ void BM_ReadArchive64MiB_OpenSslZlib(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * a.outputBytes));
 }
 BENCHMARK(BM_ReadArchive64MiB_OpenSslZlib)->Unit(benchmark::kMillisecond);
+
+// The same with libdeflate's whole-buffer inflate, the entry's length known.
+void BM_ReadArchive64MiB_OpenSslLibdeflate(benchmark::State& state) {
+  BenchArchive& a = TheArchive();
+  PazArchive index;
+  ConfigureArchive(index, 0, a.keys);
+  if (!index.Open(a.base.c_str())) {
+    state.SkipWithError("cannot open");
+    return;
+  }
+  FileReader file;
+  file.Open(a.base + ".paz");
+  libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
+  std::vector<uint8_t> in, out(8u << 20);
+  for (auto _ : state) {
+    for (const auto& [name, e] : index.Entries()) {
+      in.resize(e.encipheredLength);
+      if (pread(file.Handle(), in.data(), in.size(), static_cast<off_t>(e.offset)) != static_cast<ssize_t>(in.size()))
+        state.SkipWithError("short read");
+      BF_KEY key;
+      BF_set_key(&key, 32, CurrentKeys().entry[0].data());
+      OpenSslDecipherWords(in.data(), in.size(), key);
+      size_t n = 0;
+      if (libdeflate_zlib_decompress(inflater, in.data(), e.storedLength, out.data(), e.uncompressedLength, &n) !=
+              LIBDEFLATE_SUCCESS ||
+          n != e.uncompressedLength)
+        state.SkipWithError("inflate failed");
+      benchmark::DoNotOptimize(out.data());
+    }
+  }
+  libdeflate_free_decompressor(inflater);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * a.outputBytes));
+}
+BENCHMARK(BM_ReadArchive64MiB_OpenSslLibdeflate)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,7 +1,7 @@
 // Filling a page of the save screen with ten used slots (heads read,
 // thumbnails decoded and drawn, dates and comments printed), beside libpng
-// decoding the same ten thumbnails straight into memory; and the whole page
-// build with its pictures for scale.
+// and libspng each decoding the same ten thumbnails straight into memory with
+// the same checks; and the whole page build with its pictures for scale.
 #include <benchmark/benchmark.h>
 #include <png.h>
 
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/SpngPeer.h"
 #include "menus/overlays/SaveLoadMenu.h"
 #include "runtime/base/quillmoFDConstants.h"
 #include "runtime/image/CImage.h"
@@ -107,6 +108,20 @@ void BM_LibpngTenThumbnails(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LibpngTenThumbnails)->Unit(benchmark::kMicrosecond);
+
+void BM_SpngTenThumbnails(benchmark::State& state) {
+  const Folder& folder = TheFolder();
+  std::vector<std::string> paths;
+  for (int n = 10; n < 20; ++n) paths.push_back(folder.Thumbnail(n));
+  std::vector<uint8_t> pixels;
+  for (auto _ : state) {
+    for (const std::string& path : paths) {
+      if (!bench_pictures::SpngDecodeFile(path.c_str(), pixels)) state.SkipWithError("libspng could not read");
+      benchmark::DoNotOptimize(pixels.data());
+    }
+  }
+}
+BENCHMARK(BM_SpngTenThumbnails)->Unit(benchmark::kMicrosecond);
 
 // Our reader alone on the same ten files, as the page asks for them (alpha dropped).
 void BM_LoadTenThumbnails(benchmark::State& state) {

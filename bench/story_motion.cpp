@@ -1,12 +1,14 @@
 // The story's motion hot paths, each beside its yardstick in one run:
 // - a pass of heavy snow (the blown form, 50 flakes) over a stage whose page
 //   holds ten stands: the effect's step and the composition of the dirty
-//   rectangles it leaves, against pixman copying the same stage and laying
-//   the same flakes over it as OVER sprites;
+//   rectangles it leaves, against pixman redrawing the same dirty rectangles
+//   of each step: the stage copied into each rectangle, then every flake that
+//   meets it laid over it as an OVER sprite clipped to it;
 // - one shake step of each kind against one full-frame copy.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <fstream>
@@ -120,7 +122,8 @@ void BM_HeavySnowPass(benchmark::State& state) {
   }
 }
 
-// pixman: the whole stage copied, then every live flake laid over it.
+// pixman on the same dirty rectangles: each one refilled from the stage, then
+// every live flake that meets it laid over it, clipped to it.
 void BM_HeavySnowPassPixman(benchmark::State& state) {
   FlakeArchives archives;
   DirtyRectList dirty;
@@ -139,16 +142,39 @@ void BM_HeavySnowPassPixman(benchmark::State& state) {
     snow.Update(now += 10);
     dirty.Reset();
   }
-  // Where the snow puts its flakes over 256 steps, replayed: only the composing is timed.
+  // Where the snow puts its flakes and which rectangles it leaves dirty over
+  // 256 steps, replayed: only the composing is timed. The rectangles are
+  // widened to even edges as the compose widens them.
   struct Sprite {
     int size, x, y;
   };
-  std::vector<std::vector<Sprite>> steps(256);
+  struct Step {
+    std::vector<Sprite> flakes;
+    std::vector<RECT> rects;
+  };
+  std::vector<Step> steps(256);
+  size_t rectCount = 0;
   for (auto& step : steps) {
     snow.Update(now += 10);
+    if (dirty.IsFull()) {
+      step.rects.push_back(RECT{0, 0, kW, kH});
+    } else {
+      for (int i = 0; i < dirty.Count(); ++i) {
+        if (!dirty.IsValid(i)) continue;
+        RECT r = dirty.Rect(i);
+        r.left &= ~1;
+        r.right = (r.right + 1) & ~1;
+        r.left = std::max<int32_t>(r.left, 0);
+        r.top = std::max<int32_t>(r.top, 0);
+        r.right = std::min<int32_t>(r.right, kW);
+        r.bottom = std::min<int32_t>(r.bottom, kH);
+        if (r.left < r.right && r.top < r.bottom) step.rects.push_back(r);
+      }
+    }
+    rectCount += step.rects.size();
     dirty.Reset();
     for (int i = 0; i < SESnow::kFlakes; ++i)
-      if (snow.Flake(i).alive) step.push_back({snow.Flake(i).size, snow.Flake(i).x, snow.Flake(i).y});
+      if (snow.Flake(i).alive) step.flakes.push_back({snow.Flake(i).size, snow.Flake(i).x, snow.Flake(i).y});
   }
   CImage flakes[3];
   const int sizes[3] = {6, 10, 16};
@@ -162,12 +188,22 @@ void BM_HeavySnowPassPixman(benchmark::State& state) {
   pixman_image_t* sprites[3] = {wrap(flakes[0]), wrap(flakes[1]), wrap(flakes[2])};
   size_t k = 0;
   for (auto _ : state) {
-    pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, 0, 0, 0, 0, 0, 0, kW, kH);
-    for (const Sprite& f : steps[k++ & 255])
-      pixman_image_composite32(PIXMAN_OP_OVER, sprites[f.size], nullptr, dst, 0, 0, 0, 0, f.x, f.y, sizes[f.size],
-                               sizes[f.size]);
+    const Step& step = steps[k++ & 255];
+    for (const RECT& r : step.rects) {
+      pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, r.left, r.top, 0, 0, r.left, r.top,
+                               r.right - r.left, r.bottom - r.top);
+      for (const Sprite& f : step.flakes) {
+        const int side = sizes[f.size];
+        const int left = std::max<int>(f.x, r.left), top = std::max<int>(f.y, r.top);
+        const int right = std::min<int>(f.x + side, r.right), bottom = std::min<int>(f.y + side, r.bottom);
+        if (left >= right || top >= bottom) continue;
+        pixman_image_composite32(PIXMAN_OP_OVER, sprites[f.size], nullptr, dst, left - f.x, top - f.y, 0, 0, left,
+                                 top, right - left, bottom - top);
+      }
+    }
     benchmark::ClobberMemory();
   }
+  state.counters["rects"] = double(rectCount) / 256;
   for (pixman_image_t* image : {src, dst, sprites[0], sprites[1], sprites[2]}) pixman_image_unref(image);
 }
 

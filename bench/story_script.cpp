@@ -1,8 +1,11 @@
 // Parsing a script against only cutting the same bytes into lines (the
-// floor any parser pays), and one pass of the engine while it waits.
+// floor any parser pays: memchr for each line end, a view of each line kept,
+// no copies), and one pass of the engine while it waits.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "runtime/base/Clocks.h"
@@ -47,14 +50,16 @@ BENCHMARK(BM_ParseScript)->Unit(benchmark::kMicrosecond);
 
 void BM_SplitLinesOnly(benchmark::State& state) {
   const std::string text = TenThousandLines();
+  std::vector<std::string_view> lines;
   for (auto _ : state) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-      size_t end = text.find('\n', start);
-      if (end == std::string::npos) end = text.size();
-      lines.emplace_back(text, start, end - start);
-      start = end + 1;
+    lines.clear();
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    while (at < end) {
+      const char* eol = static_cast<const char*>(std::memchr(at, '\n', size_t(end - at)));
+      if (!eol) eol = end;
+      lines.emplace_back(at, size_t(eol - at));
+      at = eol + 1;
     }
     benchmark::DoNotOptimize(lines.data());
   }

@@ -1,7 +1,7 @@
 // Drives the engine's scrolls, shakes and screen effects with arbitrary
 // values, as scripts and saved contexts may give them, on a real screen
 // (frame, work pictures, display list, pages): set-ups, stage changes and
-// steps at arbitrary clock values, at most 64 operations an input. Nothing
+// steps at arbitrary clock values, a bounded number of operations an input. Nothing
 // may divide by zero, overflow or touch memory outside a picture, and every
 // shake must end with its still picture on the frame.
 #include <cstdint>
@@ -12,6 +12,7 @@
 
 #include "fuzz/FuzzArchives.h"
 #include "fuzz/FuzzFiles.h"
+#include "fuzz/FuzzSystemPictures.h"
 #include "runtime/archive/Archives.h"
 #include "runtime/base/Clocks.h"
 #include "runtime/base/quillmoFDConstants.h"
@@ -49,30 +50,59 @@ class MotionEngine : public ScriptEngine {
 const char* const kMethods[] = {"Rain", "RainH", "Snow", "SnowH", "Crossing", "WScroll", "fadeout", "end", "", "x"};
 const char* const kKinds[] = {"Z", "v", "H", "o", "T", "", "q"};
 
+constexpr int kMaxOperations = 64;
+// A set-up (a shake, an effect, a stage) and a step may each draw the whole
+// screen, a turning shake pixel by pixel: an input has this many of them, so
+// that it takes milliseconds, not a second.
+constexpr int kMaxScreenWork = 4;
+// A step of a turning shake (random turn, tilt) turns the whole screen pixel
+// by pixel and blends it: it counts as three.
+constexpr int kFirstTurningShake = 9;
+
+// The program's screen, made once as the program makes it at its start: the
+// frame, the work pictures and the two pages. Each input starts from the
+// pages' empty state, as each story does.
+struct Screen {
+  DirtyRectList dirty;
+  LayerList list;
+  CImage frame{800, 600, 32}, from{800, 600, 32}, to{800, 600, 32};
+  std::unique_ptr<ScreenPages> pages;
+  Screen() {
+    list.SetDirtyRectList(&dirty);
+    pages = std::make_unique<ScreenPages>(&list);
+  }
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz_files::PrepareArchives();
-  DirtyRectList dirty;
-  LayerList list;
-  list.SetDirtyRectList(&dirty);
+  fuzz_files::PrepareSystemPictures();
+  static Screen screen;
+  DirtyRectList& dirty = screen.dirty;
+  LayerList& list = screen.list;
+  CImage &frame = screen.frame, &from = screen.from;
+  screen.pages->Release();
+  dirty.Reset();
   layerList = &list;
-  CImage frame(800, 600, 32), from(800, 600, 32), to(800, 600, 32);
   frameImage = &frame;
   transitionWorkImages[0] = &from;
-  transitionWorkImages[1] = &to;
+  transitionWorkImages[1] = &screen.to;
   Layer effect;
   effect.priority = kEffectLayerPriority;
   list.Add(&effect);
   effectLayer = &effect;
   {
-    ScreenPages pages(&list);
-    screenPages = &pages;
+    screenPages = screen.pages.get();
     VariableStore global, local;
+    global.SetFile(fuzz_files::Directory(), "global.txt");  // written as the engine ends
     MotionEngine engine(&global, &local);
     Reader in(data, size);
-    for (int op = 0; op < 64 && in.More(); ++op) {
-      switch (in.Byte() % 10) {
+    int screenWork = 0;
+    for (int op = 0; op < kMaxOperations && screenWork < kMaxScreenWork && in.More(); ++op) {
+      const int kind = in.Byte() % 10;
+      if (kind >= 5) ++screenWork;
+      if (kind >= 8 && engine.GetScrollMode() >= kFirstTurningShake) screenWork += 2;
+      switch (kind) {
         case 0: engine.cmdif_VScroll(in.Int(), in.Int()); break;
         case 1: engine.cmdif_HScroll(in.Int(), in.Int()); break;
         case 2: engine.cmdif_Scroll(in.Int(), in.Int(), in.Int()); break;

@@ -13,6 +13,7 @@
 #include "fuzz/FuzzArchives.h"
 #include "fuzz/FuzzBacklogBrowse.h"
 #include "fuzz/FuzzFiles.h"
+#include "fuzz/FuzzSystemPictures.h"
 #include "runtime/archive/Archives.h"
 #include "runtime/archive/PazWriter.h"
 #include "runtime/base/CMultimediaTimer.h"
@@ -48,14 +49,11 @@ std::vector<std::string> BacklogLines(ScriptEngine& e) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = [] {
-    fuzz_files::PrepareArchives();
+    // The panel's, the backlog's and the choices' pictures as the story has them.
+    fuzz_files::PrepareSystemPictures();
     std::string error;
     if (!WritePazPart(fuzz_files::Directory() + "scr.paz", Scripts(), PazWriterOptions{}, &error)) std::abort();
     if (!GetArchive(0)->Open((fuzz_files::Directory() + "scr").c_str())) std::abort();
-    const std::string sys = fuzz_files::Directory() + ArchiveName(4);
-    if (!WritePazPart(sys + ".paz", fuzz_files::PanelArchiveEntries(), PazWriterOptions{}, &error)) std::abort();
-    GetArchive(4)->Close();
-    if (!GetArchive(4)->Open(sys.c_str())) std::abort();
     static DirtyRectList dirty;
     static LayerList list;
     list.SetDirtyRectList(&dirty);
@@ -68,6 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (path.empty()) return 0;
 
   VariableStore global, local;
+  global.SetFile(fuzz_files::Directory(), "global.txt");  // written as the engine ends
   storyVariables = &local;
   ScriptEngine engine(&global, &local, nullptr, nullptr, false);
   if (!engine.LoadScript("running.sc")) std::abort();

@@ -5,6 +5,7 @@
 // bounded number of passes: it must go on or end cleanly, a pool's positions
 // must stay in range, and a load must stay within the pool's caps and a few
 // seconds whatever its includes.
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
@@ -13,6 +14,7 @@
 
 #include "fuzz/FuzzArchives.h"
 #include "fuzz/FuzzFiles.h"
+#include "fuzz/FuzzSystemPictures.h"
 #include "runtime/archive/Archives.h"
 #include "runtime/archive/PazWriter.h"
 #include "runtime/base/CMultimediaTimer.h"
@@ -44,10 +46,46 @@ std::vector<uint8_t> ExpandIncludes(const std::string& part) {
   return std::vector<uint8_t>(out.begin(), out.end());
 }
 
+// The lines a load would parse, include trees unfolded as the pool unfolds
+// them (no file inside itself, at most its depth), counted until `budget`
+// runs out: false then.
+bool FitsTheBudget(const std::vector<PazWriterEntry>& files, size_t file, int depth, std::vector<bool>& open,
+                   int64_t& budget) {
+  const std::string text(files[file].data.begin(), files[file].data.end());
+  open[file] = true;
+  size_t start = 0;
+  bool fits = true;
+  while (fits && start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    fits = --budget >= 0;
+    const std::string line = text.substr(start, end - start);
+    if (fits && line.rfind("#include", 0) == 0 && depth < ScriptPool::kMaxIncludeDepth) {
+      size_t from = line.find_first_not_of(" \t", 8);
+      std::string name = from == std::string::npos ? std::string() : line.substr(from);
+      name = name.substr(0, name.find_first_of(" \t\r"));
+      for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      for (size_t other = 0; fits && other < files.size(); ++other)
+        if (files[other].name == name && !open[other]) fits = FitsTheBudget(files, other, depth + 1, open, budget);
+    }
+    start = end + 1;
+  }
+  open[file] = false;
+  return fits;
+}
+
+// Lines a load may parse: enough for trees of every shape the pool walks. A
+// tree up to the pool's own caps takes a second to load and is the unit
+// tests' (the caps' refusal is the same whatever the tree).
+constexpr int64_t kMaxLinesAnInput = 5000;
+// Passes of the story an input: each waits 200 ticks, a chain loads the next
+// script; the story's commands are reached in far fewer.
+constexpr int kMaxPasses = 500;
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz_files::PrepareArchives();
+  fuzz_files::PrepareSystemPictures();
   static CMultimediaTimer timer(10, false);
 
   const std::string text(reinterpret_cast<const char*>(data), size);
@@ -61,12 +99,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (cut == std::string::npos) break;
     start = cut + 7;
   }
+  std::vector<bool> open(entries.size(), false);
+  int64_t budget = kMaxLinesAnInput;
+  if (!FitsTheBudget(entries, 0, 0, open, budget)) return 0;
   GetArchive(0)->Close();
   std::string error;
   if (!WritePazPart(fuzz_files::Directory() + "scr.paz", entries, PazWriterOptions{}, &error)) return 0;
   if (!GetArchive(0)->Open((fuzz_files::Directory() + "scr").c_str())) return 0;
 
   VariableStore global, local;
+  global.SetFile(fuzz_files::Directory(), "global.txt");  // written as the engine ends
   ScriptEngine engine(&global, &local, nullptr, nullptr, false);
   // <chrono> does not compile with the Shift-JIS literals: processor time.
   const std::clock_t began = std::clock();
@@ -84,6 +126,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (p != -1 && (p <= i || p >= pool->CommandCount())) std::abort();
   }
   // Every wait is finite: ticks run on, so a story only stays for its waits.
-  for (int pass = 0; pass < 2000 && engine.Exec(-1); ++pass) timer.Advance(200);
+  for (int pass = 0; pass < kMaxPasses && engine.Exec(-1); ++pass) timer.Advance(200);
   return 0;
 }

@@ -1,6 +1,7 @@
 #include "menus/MenuHooks.h"
 
 #include "koikoi/view/SceneKoikoi.h"
+#include "menus/SceneKoikoiSelect.h"
 #include "menus/SceneMainMenu.h"
 #include "menus/SceneStoryMenu.h"
 #include "menus/SceneTGMenu.h"
@@ -16,6 +17,8 @@ void InstallMenuHooks() {
   makeMainMenuScene = [] { return static_cast<Scene*>(new SceneMainMenu()); };
   makeStoryMenuScene = [] { return static_cast<Scene*>(new SceneStoryMenu()); };
   makeExtraMenuScene = [] { return static_cast<Scene*>(new SceneTGMenu()); };
+  // The popup's return to the opponent selection and the end of a free match.
+  makeKoikoiSelectScene = [] { return static_cast<Scene*>(new SceneKoikoiSelect()); };
   makeSaveMenu = [] { return static_cast<SystemMenu*>(new SaveLoadMenu(SaveLoadMenu::kSaveMode)); };
   makeLoadMenu = [] { return static_cast<SystemMenu*>(new SaveLoadMenu(SaveLoadMenu::kLoadMode)); };
   makeConfigMenu = [] { return static_cast<SystemMenu*>(new SystemMenuConfig()); };

@@ -1,6 +1,6 @@
 #include "menus/SceneKoikoiConfig.h"
 
-#include "menus/SceneMainMenu.h"
+#include "menus/SceneKoikoiSelect.h"
 #include "menus/overlays/SystemMenuKoikoiConfig.h"
 #include "runtime/scene/SceneDriver.h"
 
@@ -15,7 +15,6 @@ bool SceneKoikoiConfig::Init() {
 bool SceneKoikoiConfig::Exec() {
   // The overlay goes after this Exec in its last pass: the selection follows a pass later.
   if (systemMenu != nullptr || nextScene != nullptr) return true;
-  if (makeKoikoiSelectScene != nullptr) nextScene = makeKoikoiSelectScene();
-  if (nextScene == nullptr) nextScene = new SceneMainMenu();
+  nextScene = new SceneKoikoiSelect();
   return true;
 }

@@ -1,7 +1,6 @@
 // The opponent selection's way into the card-game settings: a scene with
 // nothing of its own that opens the settings with the rules editable and,
-// once the overlay is gone, hands over to the opponent selection again (the
-// title menu while the card game has not set its hook).
+// once the overlay is gone, hands over to a new opponent selection.
 #pragma once
 #include "runtime/scene/Scene.h"
 

@@ -1,6 +1,7 @@
 #include "menus/SceneMainMenu.h"
 
 #include "menus/SceneCG.h"
+#include "menus/SceneKoikoiSelect.h"
 #include "menus/SceneStoryMenu.h"
 #include "menus/SceneSystemConfig.h"
 #include "menus/SceneTGMenu.h"
@@ -54,7 +55,8 @@ Scene* SceneMainMenu::MakeSuccessor(int button) {
       return new SceneStoryMenu();
     case 6:
       return new SceneCG(-1);
-    case 0:  // SceneKoikoiSelect
+    case 0:
+      return new SceneKoikoiSelect();
     default:
       return nullptr;
   }

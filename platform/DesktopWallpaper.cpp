@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <string>
+
+#include "platform/RegularFile.h"
 
 namespace platform {
 
@@ -67,11 +69,18 @@ std::string UserPicturesFolder() {
     std::string config = Env("XDG_CONFIG_HOME");
     if (config.empty() || config[0] != '/') config = home.empty() ? std::string() : home + "/.config";
     if (!config.empty()) {
-      std::ifstream in(config + "/user-dirs.dirs", std::ios::binary);
-      if (in) {
+      const int in = OpenRegularFileForReading((config + "/user-dirs.dirs").c_str());
+      if (in >= 0) {
         std::string text(kMaxUserDirsBytes, '\0');
-        in.read(text.data(), std::streamsize(text.size()));
-        text.resize(size_t(in.gcount()));
+        size_t got = 0;
+        while (got < text.size()) {
+          const ssize_t n = read(in, text.data() + got, text.size() - got);
+          if (n < 0 && errno == EINTR) continue;
+          if (n <= 0) break;
+          got += size_t(n);
+        }
+        close(in);
+        text.resize(got);
         pictures = PicturesFolderFromUserDirs(text, home);
       }
     }

@@ -5,6 +5,8 @@
 // - A termination signal sets TerminationRequested. The desktop platform also
 //   queues the end for the main loop and closes a message box that is open, so
 //   that the box returns; whoever asked the box reads the flag afterwards.
+//   It ends the process itself on a second signal, or when the program has
+//   not ended in a while, so that a signal ends the program in every state.
 // - A lost display: from then on nothing may touch the window, the surface or
 //   the dialogs. ReportDisplayLost runs the handler the frame set, once, which
 //   writes what must be kept. The desktop platform then ends the process at

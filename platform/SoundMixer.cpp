@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/Event.h"
 
@@ -160,23 +163,125 @@ class MixerBuffer : public SoundBuffer {
     return s;
   }
 
+  // The source's 16-bit sample of frame f and channel c (c < channels).
+  int16_t Sample16(uint32_t f, int c) const {
+    int16_t v;
+    std::memcpy(&v, data_.data() + size_t(f) * frameBytes_ + 2 * c, 2);
+    return v;
+  }
+
   void AddRun(float* acc, int run, float gain) {
     const int channels = format_.channels;
     uint64_t pos = position_;
-    if (step_ == (uint64_t{1} << 32) && format_.bitsPerSample == 16) {
+    if (format_.bitsPerSample == 16) {
       const uint8_t* p = data_.data() + (pos >> 32) * frameBytes_;
-      for (int i = 0; i < run; ++i, p += frameBytes_) {
-        int16_t l, r;
-        std::memcpy(&l, p, 2);
-        if (channels == 2)
-          std::memcpy(&r, p + 2, 2);
-        else
-          r = l;
-        acc[2 * i] += l * gain;
-        acc[2 * i + 1] += r * gain;
+      if (step_ == (uint64_t{1} << 32)) {
+        // One source frame a frame: each sample times the gain, added; eight
+        // samples a step where SSE2 is there (the same float operations).
+        int i = 0;
+#if defined(__SSE2__)
+        const __m128 g = _mm_set1_ps(gain);
+        // Eight 16-bit samples widened to two sets of four floats.
+        auto widen = [](__m128i v, __m128& lo, __m128& hi) {
+          lo = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpacklo_epi16(v, v), 16));
+          hi = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpackhi_epi16(v, v), 16));
+        };
+#endif
+        if (channels == 2) {
+#if defined(__SSE2__)
+          for (; i + 8 <= 2 * run; i += 8) {
+            __m128 lo, hi;
+            widen(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2 * i)), lo, hi);
+            _mm_storeu_ps(acc + i, _mm_add_ps(_mm_loadu_ps(acc + i), _mm_mul_ps(lo, g)));
+            _mm_storeu_ps(acc + i + 4, _mm_add_ps(_mm_loadu_ps(acc + i + 4), _mm_mul_ps(hi, g)));
+          }
+#endif
+          for (; i < 2 * run; ++i) {
+            int16_t v;
+            std::memcpy(&v, p + 2 * i, 2);
+            acc[i] += v * gain;
+          }
+        } else {
+#if defined(__SSE2__)
+          for (; i + 8 <= run; i += 8) {
+            __m128 lo, hi;
+            widen(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2 * i)), lo, hi);
+            lo = _mm_mul_ps(lo, g);
+            hi = _mm_mul_ps(hi, g);
+            float* a = acc + 2 * i;
+            // Each mono sample to both sides: x0 x0 x1 x1 ...
+            _mm_storeu_ps(a, _mm_add_ps(_mm_loadu_ps(a), _mm_unpacklo_ps(lo, lo)));
+            _mm_storeu_ps(a + 4, _mm_add_ps(_mm_loadu_ps(a + 4), _mm_unpackhi_ps(lo, lo)));
+            _mm_storeu_ps(a + 8, _mm_add_ps(_mm_loadu_ps(a + 8), _mm_unpacklo_ps(hi, hi)));
+            _mm_storeu_ps(a + 12, _mm_add_ps(_mm_loadu_ps(a + 12), _mm_unpackhi_ps(hi, hi)));
+          }
+#endif
+          for (; i < run; ++i) {
+            int16_t v;
+            std::memcpy(&v, p + 2 * i, 2);
+            const float x = v * gain;
+            acc[2 * i] += x;
+            acc[2 * i + 1] += x;
+          }
+        }
+        return;
       }
+      // Linear interpolation; only the buffer's last frame needs the wrap
+      // (its neighbour the first frame when looping, itself otherwise), so the
+      // frames before it run without the test.
+      const uint64_t last = uint64_t(frames_ - 1) << 32;
+      int plain = 0;
+      if (pos < last) plain = static_cast<int>(std::min<uint64_t>((last - pos + step_ - 1) / step_, uint64_t(run)));
+      constexpr float kFraction = 1.0f / 4294967296.0f;
+      int i = 0;
+      if (channels == 2) {
+#if defined(__SSE2__)
+        // Two output frames a step: each frame's four samples (left and right
+        // of the frame and its neighbour) lie side by side in the buffer.
+        const __m128 g = _mm_set1_ps(gain);
+        auto frameAt = [&](uint64_t at) {
+          const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(data_.data() + (at >> 32) * 4));
+          return _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpacklo_epi16(v, v), 16));  // l0 r0 l1 r1
+        };
+        for (; i + 2 <= plain; i += 2, pos += 2 * step_) {
+          const uint64_t next = pos + step_;
+          const __m128 x = frameAt(pos), y = frameAt(next);
+          const float tx = static_cast<float>(pos & 0xFFFFFFFFu) * kFraction;
+          const float ty = static_cast<float>(next & 0xFFFFFFFFu) * kFraction;
+          const __m128 a = _mm_shuffle_ps(x, y, _MM_SHUFFLE(1, 0, 1, 0));
+          const __m128 b = _mm_shuffle_ps(x, y, _MM_SHUFFLE(3, 2, 3, 2));
+          const __m128 t = _mm_setr_ps(tx, tx, ty, ty);
+          const __m128 mixed = _mm_mul_ps(_mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), t)), g);
+          _mm_storeu_ps(acc + 2 * i, _mm_add_ps(_mm_loadu_ps(acc + 2 * i), mixed));
+        }
+#endif
+        for (; i < plain; ++i, pos += step_) {
+          const uint32_t f = static_cast<uint32_t>(pos >> 32);
+          const float t = static_cast<float>(pos & 0xFFFFFFFFu) * kFraction;
+          const float l0 = Sample16(f, 0), l1 = Sample16(f + 1, 0);
+          const float r0 = Sample16(f, 1), r1 = Sample16(f + 1, 1);
+          acc[2 * i] += (l0 + (l1 - l0) * t) * gain;
+          acc[2 * i + 1] += (r0 + (r1 - r0) * t) * gain;
+        }
+      } else {
+        for (; i < plain; ++i, pos += step_) {
+          const uint32_t f = static_cast<uint32_t>(pos >> 32);
+          const float t = static_cast<float>(pos & 0xFFFFFFFFu) * kFraction;
+          const float a = Sample16(f, 0), b = Sample16(f + 1, 0);
+          const float x = (a + (b - a) * t) * gain;
+          acc[2 * i] += x;
+          acc[2 * i + 1] += x;
+        }
+      }
+      AddRunAnyFormat(acc + 2 * i, run - i, gain, pos);
       return;
     }
+    AddRunAnyFormat(acc, run, gain, pos);
+  }
+
+  // Any format, any rate, frame by frame.
+  void AddRunAnyFormat(float* acc, int run, float gain, uint64_t pos) const {
+    const int channels = format_.channels;
     for (int i = 0; i < run; ++i, pos += step_) {
       uint32_t f = static_cast<uint32_t>(pos >> 32);
       uint32_t g = f + 1;
@@ -227,7 +332,19 @@ void SoundMixer::Mix(int16_t* out, int frames) {
     // moment the lock is free: they are signalled while it is still held.
     for (Event* e : fired) e->Set();
   }
-  for (size_t i = 0; i < accumulator_.size(); ++i) {
+  // Clamped, then rounded to the nearest (ties to even, as lrintf in the
+  // default rounding mode).
+  size_t i = 0;
+  const size_t count = accumulator_.size();
+#if defined(__SSE2__)
+  const __m128 high = _mm_set1_ps(32767.0f), low = _mm_set1_ps(-32768.0f);
+  for (; i + 8 <= count; i += 8) {
+    const __m128 a = _mm_max_ps(_mm_min_ps(_mm_loadu_ps(accumulator_.data() + i), high), low);
+    const __m128 b = _mm_max_ps(_mm_min_ps(_mm_loadu_ps(accumulator_.data() + i + 4), high), low);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packs_epi32(_mm_cvtps_epi32(a), _mm_cvtps_epi32(b)));
+  }
+#endif
+  for (; i < count; ++i) {
     float v = accumulator_[i];
     v = v > 32767.0f ? 32767.0f : (v < -32768.0f ? -32768.0f : v);
     out[i] = static_cast<int16_t>(std::lrintf(v));

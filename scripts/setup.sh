@@ -7,12 +7,12 @@ cd "$(dirname "$0")/.."
 
 packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-dev
-  zlib1g-dev libpng-dev libogg-dev libvorbis-dev
+  zlib1g-dev libdeflate-dev libpng-dev libogg-dev libvorbis-dev
   libsdl2-dev libfreetype-dev libfontconfig-dev libsystemd-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   fonts-ipafont-gothic fonts-ipafont-mincho
   libgtest-dev libgmock-dev libbenchmark-dev
-  libssl-dev libpixman-1-dev libsdl2-ttf-dev
+  libssl-dev libpixman-1-dev libsdl2-ttf-dev libspng-dev
   xvfb xauth x11-apps imagemagick xdotool x11-xserver-utils dbus-daemon
   ccache bc
 )

@@ -4,6 +4,7 @@
 
 #include "koikoi/game/KoikoiLayout.h"
 #include "koikoi/rules/KoikoiLevels.h"
+#include "koikoi/rules/KoikoiOpponents.h"
 #include "platform/DebugOutput.h"
 #include "runtime/base/RandomGenerator.h"
 
@@ -52,7 +53,7 @@ int CHanafudaDraw::DisplayNpcMessage(int npc, int message, int always) {
   scene_->SetNpcFaceForLine(line, variant);
   std::string voice = scene_->BuildVoiceName(line, variant);
   bool started = scene_->PlayNpcVoice(voice);
-  scene_->ShowBalloon(voice + ".png");
+  scene_->ShowBalloon(koikoi_opponents::BalloonName(voice));
   if (!started) scene_->SetBalloonTimed(true);
   return 1;
 }

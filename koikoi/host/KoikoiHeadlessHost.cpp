@@ -5,6 +5,8 @@
 
 #include "koikoi/game/KoikoiStates.h"
 #include "koikoi/game/NpcLines.h"
+#include "koikoi/rules/KoikoiLevels.h"
+#include "koikoi/rules/KoikoiOpponents.h"
 #include "platform/DebugOutput.h"
 
 namespace {
@@ -200,13 +202,8 @@ void KoikoiHeadlessHost::StopSound(int id) {
 int KoikoiHeadlessHost::NpcLineOfMessage(int message) const { return ::NpcLineOfMessage(message); }
 
 std::string KoikoiHeadlessHost::BuildVoiceName(int line, int variant) const {
-  if (line < 1 || line > 22 || variant < 0 || variant > 2) return "";
-  // Built by hand: a quiet match speaks often and formats nothing else.
-  char name[] = "line00-0";
-  name[4] = static_cast<char>('0' + line / 10);
-  name[5] = static_cast<char>('0' + line % 10);
-  name[7] = static_cast<char>('0' + variant);
-  return name;
+  // The opponent is the computer seat's level, as in the scene.
+  return koikoi_opponents::VoiceName(koikoiLevels[1], line, variant);
 }
 
 void KoikoiHeadlessHost::SetNpcFace(int number) { Recordf("face %d", number); }

@@ -100,6 +100,8 @@ class AnimationSprite {
   const std::map<std::string, std::unique_ptr<MouthAnimater>>& Mouths() const { return mouths_; }
   size_t FrameCount() const { return frames_.size(); }
   Layer* GetLayer() const { return layer_.get(); }
+  // The record the voice's decoder thread reports levels into.
+  SoundLevelMeter& VoiceLevel() { return voiceLevel_; }
 
  private:
   bool LoadAni(const std::string& pictureName, int32_t x, int32_t y, int32_t priority);
@@ -119,5 +121,8 @@ class AnimationSprite {
   std::unique_ptr<Layer> layer_;
   int32_t lastSegments_ = 0;
   int voiceSlot_ = -1;
+  // The slot's number passes to the next sound once the manager collects the
+  // player; the serial tells the sprite's voice from that one.
+  uint64_t voiceSerial_ = 0;
   SoundLevelMeter voiceLevel_;
 };

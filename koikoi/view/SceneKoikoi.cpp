@@ -6,6 +6,7 @@
 #include "koikoi/rules/KoikoiLevels.h"
 #include "koikoi/rules/KoikoiOpponents.h"
 #include "koikoi/view/PanelKoikoi.h"
+#include "koikoi/view/PanelOyakime.h"
 #include "koikoi/view/PanelTeyaku.h"
 #include "koikoi/view/PanelTokutenhyou.h"
 #include "koikoi/view/PanelTorifudaZoom.h"
@@ -202,6 +203,8 @@ bool SceneKoikoi::Shutdown() {
   shutDown_ = true;
   if (buttons_) buttons_->Remove();
   movers_.reset();
+  balloon_.reset();
+  RemoveNpcFace();
   zoomPanel_.reset();
   decisionTarget_ = nullptr;
   gamePanel_.reset();
@@ -248,6 +251,8 @@ void SceneKoikoi::BuildGameMenu(platform::PopupMenu* menu, platform::PopupMenu* 
 void SceneKoikoi::OnPopupMenuSelected(const std::string& keyword) {
   DebugPrintf("SceneKoikoi::OnPopupMenuSelected( string:%s ) is called.\n", keyword.c_str());
   if (keyword != "config") return;
+  // The settings' sound tests must not talk over the opponent.
+  if (face_) face_->Stop();
   if (!IsSystemMenuOpen()) OpenKoikoiConfigMenu(false, fromScript_);
   StopBgm();
 }
@@ -357,41 +362,102 @@ void SceneKoikoi::StopSound(int id) {
   if (ClipExists(id)) clips_[size_t(id)].Stop();
 }
 
-// --- the opponent speaking: logged until the opponents have faces and voices --------------
+// --- the opponent speaking -----------------------------------------------------------
 
 int SceneKoikoi::NpcLineOfMessage(int message) const { return ::NpcLineOfMessage(message); }
 
-std::string SceneKoikoi::BuildVoiceName(int, int) const { return ""; }
-
-void SceneKoikoi::SetNpcFace(int number) { DebugPrintf("SceneKoikoi : face %d of opponent %d\n", number, opponent_); }
-
-void SceneKoikoi::SetNpcFaceForLine(int line, int variant) {
-  DebugPrintf("SceneKoikoi : line %d variant %d of opponent %d\n", line, variant, opponent_);
+std::string SceneKoikoi::BuildVoiceName(int line, int variant) const {
+  return koikoi_opponents::VoiceName(opponent_, line, variant);
 }
 
-bool SceneKoikoi::PlayNpcVoice(const std::string&) { return false; }
+std::string SceneKoikoi::BuildFaceName(int opponent, int number) { return koikoi_opponents::FaceName(opponent, number); }
 
-void SceneKoikoi::ShowBalloon(const std::string&) {}
+std::string SceneKoikoi::BuildLineFaceName(int line, int variant) const {
+  return koikoi_opponents::LineFaceName(opponent_, line, variant);
+}
 
-void SceneKoikoi::EraseBalloon(bool) {}
+bool SceneKoikoi::SetNpcFaceSprite(int32_t x, int32_t y, const std::string& name) {
+  // The same picture keeps its sprite, and with it the blink under way.
+  if (face_ && face_->PictureName() == name) return true;
+  RemoveNpcFace();
+  if (name.empty()) return false;
+  face_ = std::make_unique<AnimationSprite>(name, x, y, kFacePriority, kFaceAnchor);
+  if (face_->IsLoaded()) return true;
+  DebugPrintf("SceneKoikoi : face %s load failed.\n", name.c_str());
+  face_.reset();
+  return false;
+}
+
+void SceneKoikoi::SetNpcFaceAt(int32_t x, int32_t y, int number) {
+  SetNpcFaceSprite(x, y, BuildFaceName(opponent_, number));
+}
+
+void SceneKoikoi::SetNpcFace(int number) { SetNpcFaceAt(kFaceX, kFaceY, number); }
+
+void SceneKoikoi::SetNpcFaceForLineAt(int32_t x, int32_t y, int line, int variant) {
+  SetNpcFaceSprite(x, y, BuildLineFaceName(line, variant));
+}
+
+void SceneKoikoi::SetNpcFaceForLine(int line, int variant) { SetNpcFaceForLineAt(kFaceX, kFaceY, line, variant); }
+
+void SceneKoikoi::RemoveNpcFace() { face_.reset(); }
+
+void SceneKoikoi::UpdateNpcFace() {
+  if (face_) face_->Update();
+}
+
+bool SceneKoikoi::PlayNpcVoice(const std::string& voice) {
+  clicks_ = 0;
+  if (face_ && face_->IsPlaying()) face_->Stop();
+  // Ctrl skips the talk: the face changes, nothing is said or shown.
+  if (CtrlHeld()) return true;
+  return face_ && face_->PlayVoice(voice);
+}
+
+bool SceneKoikoi::IsNpcVoicePlaying() { return face_ && face_->IsPlaying(); }
+
+bool SceneKoikoi::ShowBalloonAt(int32_t x, int32_t y, const std::string& picture) {
+  balloon_.reset();
+  const quillmoFDParameters* settings = Settings();
+  if (CtrlHeld() || (settings != nullptr && !settings->kkSerifu)) return true;
+  // A line without a voice has no words to show either.
+  if (picture.empty()) return false;
+  auto balloon = std::make_unique<speechBaloon>(x, y, picture, kBalloonClock, false);
+  if (!balloon->IsLoaded()) return false;
+  // Words nobody hears close by themselves.
+  const bool heard = !IsVoiceMuted() && soundDevice != nullptr && soundDevice->IsReady();
+  balloon->SetTimed(!heard);
+  balloon_ = std::move(balloon);
+  return true;
+}
+
+void SceneKoikoi::ShowBalloon(const std::string& picture) { ShowBalloonAt(kBalloonX, kBalloonY, picture); }
+
+void SceneKoikoi::EraseBalloon(bool now) {
+  if (!balloon_) return;
+  if (now)
+    balloon_.reset();
+  else
+    balloon_->Close();
+}
+
+void SceneKoikoi::UpdateBalloon() {
+  if (balloon_ && balloon_->Update()) balloon_.reset();
+}
+
+bool SceneKoikoi::IsBalloonOpen() { return balloon_ && balloon_->GetState() != speechBaloon::State::kClosed; }
+
+void SceneKoikoi::SetBalloonTimed(bool timed) {
+  if (balloon_) balloon_->SetTimed(timed);
+}
+
+bool SceneKoikoi::IsBalloonTimed() { return balloon_ && balloon_->IsTimed(); }
 
 // --- panels --------------------------------------------------------------------------
 
 void SceneKoikoi::ShowOyakimePanel(const CFuda& first, const CFuda& second, int* dealer) {
-  // Until the ceremony has its panel the player holds the first card; the
-  // two draws stand for the greeting's and the announcement's variants.
-  game_->Random().Next();
-  const CFuda& mine = first;
-  const CFuda& other = second;
-  const int decided =
-      other.GetMonth() < mine.GetMonth() || (other.GetMonth() == mine.GetMonth() && other.GetPoint() > mine.GetPoint())
-          ? 1
-          : 0;
-  game_->Random().Next();
-  DebugPrintf("親: %d (0:player, 1:npc)\n", decided);
-  if (dealer != nullptr) *dealer = decided;
+  OpenPanel(new PanelOyakime(*table_, opponent_, game_->Random(), first, second, dealer), "oyakime");
 }
-
 
 void SceneKoikoi::ShowTeyakuPanel(int playerRow, int playerTeyaku, int npcRow, int npcTeyaku) {
   auto yaku = [](int type) {
@@ -414,7 +480,11 @@ void SceneKoikoi::ShowScoreBookPanel() {
 
 // --- the table -----------------------------------------------------------------------
 
-bool SceneKoikoi::UpdateCardMovers() { return !movers_ || movers_->UpdateCardMovers(); }
+bool SceneKoikoi::UpdateCardMovers() {
+  UpdateNpcFace();
+  UpdateBalloon();
+  return !movers_ || movers_->UpdateCardMovers();
+}
 
 XPoint SceneKoikoi::CardSize() const { return table_->CardSize(); }
 

@@ -11,9 +11,13 @@
 // scene comes back with "winner" set, or a new opponent selection (the title
 // menu without one) follows.
 //
-// For now the opponent has no face, voice or balloon: its lines are logged
-// and never waited for, and the dealer is decided at once by the ceremony's
-// rule (the earlier month deals), the player holding the first card.
+// The opponent speaks with a face at the right edge (an animated sprite,
+// replaced only when another picture is asked for), a voice of that face and
+// a speech balloon of the line's words. Ctrl held changes only the face;
+// "kkSerifu" off shows no balloons; "muteVoice" (or a voice that cannot be
+// heard) makes each balloon close by itself. A missing face, voice or balloon
+// is left out and the match plays on. The match opens with the dealer
+// ceremony's panel.
 //
 // Waits, the idle clock and the flying cards run on the program's 10-ms
 // clocks, which the timer thread advances. At most one card-game scene lives
@@ -30,10 +34,12 @@
 #include "koikoi/game/KoikoiSceneServices.h"
 #include "koikoi/rules/KoikoiOpponents.h"
 #include "koikoi/rules/KoikoiOptions.h"
+#include "koikoi/view/AnimationSprite.h"
 #include "koikoi/view/CardMover.h"
 #include "koikoi/view/FieldSlotTable.h"
 #include "koikoi/view/KoikoiCardButtons.h"
 #include "koikoi/view/KoikoiTable.h"
+#include "koikoi/view/speechBaloon.h"
 #include "runtime/gui/GUIPanel.h"
 #include "runtime/scene/Scene.h"
 #include "runtime/sound/WaveSound.h"
@@ -57,6 +63,17 @@ class SceneKoikoi final : public Scene, public KoikoiSceneServices {
   };
   static constexpr CapturedBox kCapturedBoxes[2] = {{585, 489, 803, 598}, {585, 1, 803, 110}};
 
+  // The opponent's face: its right edge and top, its layer and anchor.
+  static constexpr int32_t kFaceX = 800;
+  static constexpr int32_t kFaceY = 128;
+  static constexpr int32_t kFacePriority = 10101;
+  static constexpr uint32_t kFaceAnchor =
+      AnimationSprite::Anchor(AnimationSprite::Horizontal::kRight, AnimationSprite::Vertical::kTop);
+  // The speech balloon's top-left corner and the balloon clock it runs on.
+  static constexpr int32_t kBalloonX = 385;
+  static constexpr int32_t kBalloonY = 188;
+  static constexpr int kBalloonClock = 0;
+
   // A negative opponent sets none (no music, no level).
   explicit SceneKoikoi(int opponent);
   ~SceneKoikoi() override;
@@ -79,6 +96,9 @@ class SceneKoikoi final : public Scene, public KoikoiSceneServices {
   KoikoiTable* Table() { return table_.get(); }
   KoikoiCardButtons* CardButtons() { return buttons_.get(); }
   CardMovers* Movers() { return movers_.get(); }
+  // The opponent's face and the open balloon, null without one.
+  AnimationSprite* Face() const { return face_.get(); }
+  speechBaloon* Balloon() const { return balloon_.get(); }
 
   // --- Scene ----------------------------------------------------------------
   void HandleMouseOver(const std::string& id) override;
@@ -138,16 +158,39 @@ class SceneKoikoi final : public Scene, public KoikoiSceneServices {
   void StopSound(int id) override;
 
   int NpcLineOfMessage(int message) const override;
+  // The current opponent's voice of a line; "" outside lines 1..22 and
+  // variants 0..2 and for an opponent without one.
   std::string BuildVoiceName(int line, int variant) const override;
   void SetNpcFace(int number) override;
   void SetNpcFaceForLine(int line, int variant) override;
+  // Cuts a voice still playing; with Ctrl held true without a voice; false
+  // without a face or when the voice cannot be started.
   bool PlayNpcVoice(const std::string& voice) override;
-  bool IsNpcVoicePlaying() override { return false; }
+  bool IsNpcVoicePlaying() override;
   void ShowBalloon(const std::string& picture) override;
   void EraseBalloon(bool now) override;
-  bool IsBalloonOpen() override { return false; }
-  void SetBalloonTimed(bool timed) override {}
-  bool IsBalloonTimed() override { return false; }
+  bool IsBalloonOpen() override;
+  void SetBalloonTimed(bool timed) override;
+  bool IsBalloonTimed() override;
+
+  // --- the opponent's face and balloon -------------------------------------
+  // The face picture of an opponent's number, "" without one.
+  static std::string BuildFaceName(int opponent, int number);
+  // The current opponent's face picture of a line, "" without one.
+  std::string BuildLineFaceName(int line, int variant) const;
+  // The face already shown stays as it is (true); else the old face goes and
+  // the picture comes at (x, y) by the face anchor; false when it cannot be
+  // loaded, leaving no face.
+  bool SetNpcFaceSprite(int32_t x, int32_t y, const std::string& name);
+  void SetNpcFaceAt(int32_t x, int32_t y, int number);
+  void SetNpcFaceForLineAt(int32_t x, int32_t y, int line, int variant);
+  void RemoveNpcFace();
+  // Once per frame, with the flying cards.
+  void UpdateNpcFace();
+  void UpdateBalloon();
+  // Replaces the balloon. True when one shows or none is wanted (Ctrl held,
+  // "kkSerifu" off); false when the picture cannot be loaded.
+  bool ShowBalloonAt(int32_t x, int32_t y, const std::string& picture);
 
   XPoint CardSize() const override;
   XPoint SmallCardSize() const override;
@@ -208,4 +251,6 @@ class SceneKoikoi final : public Scene, public KoikoiSceneServices {
   // The game's decision word the open koi-koi panel answers.
   int* decisionTarget_ = nullptr;
   std::array<WaveSound, kSoundIds> clips_;
+  std::unique_ptr<AnimationSprite> face_;
+  std::unique_ptr<speechBaloon> balloon_;
 };

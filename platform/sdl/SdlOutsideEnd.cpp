@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "platform/OutsideEnd.h"
@@ -20,16 +21,20 @@ namespace {
 
 constexpr int kDisplayLostExitCode = 1;
 constexpr int kBoxCloseRetryMilliseconds = 50;
-constexpr char kSignalled = 's';
+// How long the program has to end by itself after a signal; past it, or on a
+// second signal, it ends at once, whatever it was waiting on.
+constexpr int kEndGraceMilliseconds = 20000;
+// The pipe carries the signal's number (SIGINT or SIGTERM), or this byte
+// from the destructor.
 constexpr char kStop = 'q';
 
 int signalPipe = -1;
 pid_t ownPid = 0;
 struct sigaction previousInt, previousTerm;
 
-void OnSignal(int) {
+void OnSignal(int number) {
   const int saved = errno;
-  const char byte = kSignalled;
+  const char byte = static_cast<char>(number);
   if (signalPipe >= 0) (void)!write(signalPipe, &byte, 1);
   errno = saved;
 }
@@ -123,24 +128,33 @@ void SdlOutsideEnd::BoxClosed() {
 }
 
 void SdlOutsideEnd::Watch() {
-  bool signalled = false;
+  int signalled = 0;  // the first signal's number
+  timespec since{};
   for (;;) {
     pollfd wait{pipe_[0], POLLIN, 0};
     // Once signalled, a box that opens later is closed too.
-    poll(&wait, 1, signalled ? kBoxCloseRetryMilliseconds : -1);
+    poll(&wait, 1, signalled != 0 ? kBoxCloseRetryMilliseconds : -1);
     char byte = 0;
     while (read(pipe_[0], &byte, 1) == 1) {
       if (byte == kStop) return;
-      if (byte == kSignalled && !signalled) {
-        signalled = true;
-        RequestTermination();
-        SDL_Event quit;
-        std::memset(&quit, 0, sizeof quit);
-        quit.type = SDL_QUIT;
-        SDL_PushEvent(&quit);
-      }
+      if (signalled != 0) _exit(128 + byte);  // asked again: the program is stuck or the user will not wait
+      signalled = byte;
+      clock_gettime(CLOCK_MONOTONIC, &since);
+      RequestTermination();
+      SDL_Event quit;
+      std::memset(&quit, 0, sizeof quit);
+      quit.type = SDL_QUIT;
+      SDL_PushEvent(&quit);
     }
-    if (signalled) CloseBox();
+    if (signalled == 0) continue;
+    CloseBox();
+    // A main thread held in a wait of its own never reaches its end: the
+    // signal still ends the program.
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const long long waited =
+        (now.tv_sec - since.tv_sec) * 1000LL + (now.tv_nsec - since.tv_nsec) / 1000000LL;
+    if (waited >= kEndGraceMilliseconds) _exit(128 + signalled);
   }
 }
 

@@ -6,7 +6,9 @@
 // - SIGINT and SIGTERM: the handler only writes a byte to a pipe. A watcher
 //   thread then sets the termination request, queues SDL's quit event for the
 //   main loop and, while a message box is up, ends the child process SDL shows
-//   the box in, so that the box returns.
+//   the box in, so that the box returns. A second signal, or a program that
+//   has not ended within a grace time after the first, ends the process at
+//   once (exit code 128 + the signal): no wait of the main thread keeps it.
 // One instance, made after SDL_Init and ended before SDL_Quit.
 #pragma once
 #include <sys/types.h>

@@ -1,5 +1,6 @@
 #include "runtime/archive/PazArchive.h"
 
+#include <libdeflate.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -43,6 +44,8 @@ PazArchive::PazArchive(const char* baseName) {
   input_.Allocate(kInputBufferSize, CBuffer::kArray);
   if (baseName != nullptr) Open(baseName);
 }
+
+void PazArchive::DecompressorFree::operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
 
 PazArchive::~PazArchive() {
   CloseEntry();
@@ -237,9 +240,9 @@ bool PazArchive::Seek(uint32_t position) {
 
 bool PazArchive::RefillInput() {
   if (deciphered_) {
-    const uint32_t n = std::min(left_, kInputBufferSize);
+    const uint32_t n = left_;
     if (n == 0) return false;
-    // The deciphered bytes are in memory already: inflate straight from them.
+    // The deciphered bytes are in memory already: inflate straight from all of them.
     zstream_.next_in = const_cast<Bytef*>(cursor_);
     zstream_.avail_in = n;
     cursor_ += n;
@@ -287,6 +290,11 @@ int32_t PazArchive::Read(void* buffer, uint32_t count) {
   // Never more than the entry's length, whatever the stream holds.
   if (produced_ >= current_.uncompressedLength) return 0;
   count = std::min(count, current_.uncompressedLength - produced_);
+  if (produced_ == 0 && zstream_.total_in == 0 && count == current_.uncompressedLength && InflateWhole(out, count)) {
+    produced_ = count;
+    streamEnded_ = true;
+    return static_cast<int32_t>(count);
+  }
   zstream_.next_out = out;
   zstream_.avail_out = count;
   for (;;) {
@@ -313,6 +321,16 @@ int32_t PazArchive::Read(void* buffer, uint32_t count) {
     zstreamReady_ = false;
     return 0;
   }
+}
+
+bool PazArchive::InflateWhole(uint8_t* out, uint32_t count) {
+  if (!deciphered_ || left_ != current_.storedLength) return false;
+  if (!decompressor_) decompressor_.reset(libdeflate_alloc_decompressor());
+  if (!decompressor_) return false;
+  size_t made = 0;
+  // Bounded by count on the way out and by the stored length on the way in.
+  const libdeflate_result r = libdeflate_zlib_decompress(decompressor_.get(), cursor_, left_, out, count, &made);
+  return r == LIBDEFLATE_SUCCESS && made == count;
 }
 
 uint32_t PazArchive::Size() { return current_.uncompressedLength; }

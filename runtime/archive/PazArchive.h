@@ -5,6 +5,12 @@
 //
 // Everything read from a part is checked against the part and its buffers: a
 // damaged part is left out as a whole, and only a damaged base part fails Open.
+//
+// An enciphered zlib entry is deciphered whole on OpenEntry; a Read of all of
+// it from its start is inflated in one call of libdeflate into the caller's
+// buffer (its length is known from the index), any other Read by zlib's
+// stream. A stream libdeflate does not take whole (damaged, longer or shorter
+// than the index says) is read by zlib, so both give the same bytes.
 #pragma once
 #include <zlib.h>
 
@@ -18,6 +24,8 @@
 #include "runtime/base/CBuffer.h"
 #include "runtime/io/DataSource.h"
 #include "runtime/io/FileReader.h"
+
+struct libdeflate_decompressor;
 
 struct PazEntry {
   uint32_t part = 0;  // 0 the base part, 1-9 a patch part
@@ -68,6 +76,11 @@ class PazArchive : public DataSource {
   bool ReadIndex(const std::string& path, int part, bool replaces);
   void CloseParts();
   bool RefillInput();
+  // The whole entry inflated into out in one call; false leaves the stream untouched.
+  bool InflateWhole(uint8_t* out, uint32_t count);
+  struct DecompressorFree {
+    void operator()(libdeflate_decompressor* d) const;
+  };
 
   // Per part: the map from stored bytes back to the entry's bytes.
   std::array<std::unique_ptr<std::array<uint8_t, 256>>, kParts> inverse_;
@@ -79,6 +92,7 @@ class PazArchive : public DataSource {
   z_stream zstream_{};
   bool zstreamReady_ = false;
   bool streamEnded_ = false;
+  std::unique_ptr<libdeflate_decompressor, DecompressorFree> decompressor_;
   // The current entry.
   PazEntry current_;
   bool haveEntry_ = false;

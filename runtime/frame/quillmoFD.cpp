@@ -91,7 +91,10 @@ bool PrepareSaveDirectory(const std::string& directory) {
   struct stat st;
   if (stat(directory.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
     const std::string probe = directory + "test.tst";
-    const int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // The probe is ours: whatever stands under its name (a pipe would hold
+    // the open for good) goes first, and the open makes a new file.
+    unlink(probe.c_str());
+    const int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0644);
     if (fd < 0) return false;
     const bool written = write(fd, "test", 4) == 4;
     const bool closed = close(fd) == 0;

@@ -1,6 +1,8 @@
 #include "runtime/image/CPNG.h"
 #include "platform/FrameSize.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
@@ -10,6 +12,7 @@
 #include <new>
 
 #include "platform/DebugOutput.h"
+#include "platform/RegularFile.h"
 #include "runtime/image/CImage.h"
 #include "runtime/archive/Archives.h"
 #include "runtime/io/DataSource.h"
@@ -264,6 +267,16 @@ bool Decode(PngInput& input, const DecodeJob& job) {
   return ok;
 }
 
+// A picture on disk (a save's thumbnail, a wallpaper) as a stream: regular
+// files only, so that a pipe in its place is refused instead of waited on.
+FILE* OpenPictureFile(const std::string& path) {
+  const int fd = platform::OpenRegularFileForReading(FileBase::HostPath(path).c_str());
+  if (fd < 0) return nullptr;
+  FILE* file = fdopen(fd, "rb");
+  if (!file) close(fd);
+  return file;
+}
+
 // An open file read past its signature, decoded and closed.
 bool DecodeFile(FILE* file, const DecodeJob& job) {
   uint8_t signature[8];
@@ -332,7 +345,7 @@ bool LoadPngFromStream(CImage* image, DataSource* stream, bool alphaWanted) {
 
 bool LoadPngFromFile(CImage* image, const std::string& path, bool alphaWanted) {
   if (!image) return false;
-  FILE* file = std::fopen(FileBase::HostPath(path).c_str(), "rb");
+  FILE* file = OpenPictureFile(path);
   if (!file) {
     image->Create(kFrameWidth, kFrameHeight, 32);
     return false;
@@ -345,7 +358,7 @@ PngInto LoadPngFileInto(CImage* image, const RECT& area, const std::string& path
       area.left >= area.right || area.top >= area.bottom || area.right > image->Width() ||
       area.bottom > image->Height())
     return PngInto::kUntouched;
-  FILE* file = std::fopen(FileBase::HostPath(path).c_str(), "rb");
+  FILE* file = OpenPictureFile(path);
   if (!file) return PngInto::kUntouched;
   bool touched = false;
   DecodeJob job{image, false, true};

@@ -157,15 +157,18 @@ void RotateBlit(CImage* dest, const CImage* source, const POINT* destCentre, con
   const POINT P = destCentre ? *destCentre : POINT{};
   const POINT Q = sourceCentre ? *sourceCentre : POINT{};
   const int64_t s = int64_t(std::sin(angle) * 1024), c = int64_t(std::cos(angle) * 1024);
-  for (int32_t y = 0; y < dest->Height(); ++y) {
+  // The source's rows looked up once, not once a pixel: a shake turns the whole screen each frame.
+  const int32_t sw = source->Width(), sh = source->Height(), dw = dest->Width(), dh = dest->Height();
+  std::vector<const uint32_t*> rows(static_cast<size_t>(sh));
+  for (int32_t y = 0; y < sh; ++y) rows[size_t(y)] = Row(source, y);
+  const uint32_t* const* row = rows.data();
+  for (int32_t y = 0; y < dh; ++y) {
     uint32_t* out = Row(dest, y);
-    for (int32_t x = 0; x < dest->Width(); ++x) {
+    for (int32_t x = 0; x < dw; ++x) {
       const int64_t sx = (1024 * int64_t(Q.x) + (x - P.x) * c - (y - P.y) * s) >> 10;
       const int64_t sy = (1024 * int64_t(Q.y) + (x - P.x) * s + (y - P.y) * c) >> 10;
-      if (sx < 0 || sy < 0 || sx >= source->Width() || sy >= source->Height())
-        out[x] = 0xFF000000u;
-      else
-        out[x] = Row(source, int32_t(sy))[sx];
+      // Negative positions wrap to huge ones: one test a side.
+      out[x] = uint64_t(sx) < uint64_t(sw) && uint64_t(sy) < uint64_t(sh) ? row[sy][sx] : 0xFF000000u;
     }
   }
 }

@@ -1,23 +1,19 @@
 #include "runtime/io/FileReader.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <ctime>
 
+#include "platform/RegularFile.h"
+
 bool FileReader::Open(const std::string& path) {
   Close();
   path_ = path;
-  fd_ = ::open(HostPath(path).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd_ < 0) return false;
-  struct stat st;
-  if (fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode)) {
-    Close();
-    return false;
-  }
-  return true;
+  // A pipe or device in a file's place would hang the reader: regular files only.
+  fd_ = platform::OpenRegularFileForReading(HostPath(path).c_str());
+  return fd_ >= 0;
 }
 
 int32_t FileReader::Read(void* buffer, uint32_t count) {

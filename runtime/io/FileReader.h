@@ -1,4 +1,4 @@
-// Reads an existing file.
+// Reads an existing regular file.
 #pragma once
 #include <cstdint>
 
@@ -8,7 +8,8 @@ class FileReader : public FileBase {
  public:
   ~FileReader() override { Close(); }
   using FileBase::Open;
-  // Opens an existing file for reading.
+  // Opens an existing regular file for reading; a directory, pipe, device
+  // or socket is refused at once, without waiting.
   bool Open(const std::string& path) override;
   // The number of bytes read (less than count only at the end of the file);
   // -1 when no file is open or the read fails.

@@ -13,13 +13,24 @@ void CommandHSV::SetParameters(CommandWords p) {
     ReportError("CommandHSV::SetParameters( param ) : ERROR : パラメータ数が正しくありません.\n");
     return;
   }
-  for (size_t i = 0; i < 6; ++i) values_[i] = ScriptEngineInterface::parseInt(p[i], 0);
+  int v[6];
+  for (size_t i = 0; i < 6; ++i) v[i] = ScriptEngineInterface::parseInt(p[i], 0);
+  SetValues(v[0], v[1], v[2], v[3], v[4], v[5]);
+}
+
+void CommandHSV::SetValues(int bgH, int bgS, int bgV, int stH, int stS, int stV) {
+  bgH_ = bgH;
+  bgS_ = bgS;
+  bgV_ = bgV;
+  stH_ = stH;
+  stS_ = stS;
+  stV_ = stV;
 }
 
 bool CommandHSV::Exec() {
   DebugPrintf("CommandHSV::Exec() is called.\n");
   if (GetOwner() != nullptr)
-    GetOwner()->cmdif_SetHSV(values_[0], values_[1], values_[2], values_[3], values_[4], values_[5]);
+    GetOwner()->cmdif_SetHSV(bgH_, bgS_, bgV_, stH_, stS_, stV_);
   return true;
 }
 
@@ -30,6 +41,5 @@ std::unique_ptr<Command> CommandHSV::Create() const {
 
 void CommandHSV::Dump() const {
   DebugPrintf("CommandHSV::Dump() is called.\n");
-  DebugPrintf("\tbg:(%d, %d, %d), st:(%d, %d, %d)\n", values_[0], values_[1], values_[2], values_[3], values_[4],
-              values_[5]);
+  DebugPrintf("\tbg:(%d, %d, %d), st:(%d, %d, %d)\n", bgH_, bgS_, bgV_, stH_, stS_, stV_);
 }

@@ -1,7 +1,6 @@
 // ".HSVfilter <bgH> <bgS> <bgV> <stH> <stS> <stV>": the colour filter of
 // background and stands; exactly six numbers, else all 0.
 #pragma once
-#include <vector>
 
 #include "story/script/Command.h"
 
@@ -13,8 +12,15 @@ class CommandHSV : public Command {
   bool Exec() override;
   std::unique_ptr<Command> Create() const override;
   void Dump() const override;
-  const std::vector<int>& GetValues() const { return values_; }
+  void SetValues(int bgH, int bgS, int bgV, int stH, int stS, int stV);
+  int GetBgH() const { return bgH_; }
+  int GetBgS() const { return bgS_; }
+  int GetBgV() const { return bgV_; }
+  int GetStH() const { return stH_; }
+  int GetStS() const { return stS_; }
+  int GetStV() const { return stV_; }
 
  private:
-  std::vector<int> values_ = std::vector<int>(6, 0);
+  int bgH_ = 0, bgS_ = 0, bgV_ = 0;
+  int stH_ = 0, stS_ = 0, stV_ = 0;
 };

@@ -50,7 +50,7 @@ void Widen24(PartPicture& picture) {
 
 std::string NameFor(const std::string& pictureName) {
   const size_t dot = pictureName.rfind('.');
-  if (dot == std::string::npos) return "";
+  if (dot == std::string::npos) return pictureName + ".ani";
   return pictureName.substr(0, dot + 1) + "ani";
 }
 

@@ -38,7 +38,7 @@ constexpr int32_t kMaxSide = 2048;
 constexpr uint64_t kMaxPixelBytes = 64ull << 20;
 
 // The animation file of a picture: the text after the last "." becomes "ani";
-// empty when the name has no ".".
+// a name without "." gets ".ani" appended.
 std::string NameFor(const std::string& pictureName);
 
 // Reads the open entry from its current position; take receives each layer.

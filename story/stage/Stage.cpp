@@ -302,11 +302,12 @@ bool Stage::SetStand(const std::string& fullName, int32_t position, bool quick) 
 
 bool Stage::loadAnimation(const std::string& name, int archive, int32_t x, int32_t y, const CImage* overlay,
                           const CImage* screen, int32_t h, int32_t s, int32_t v, bool foreground) {
-  const std::string file = animation_file::NameFor(name);
-  if (file.empty()) {
+  // The stage's pictures always carry an extension; one without is refused.
+  if (name.find('.') == std::string::npos) {
     DebugPrintf("Stage::loadAnimation() : illegal filename(%s)\n", name.c_str());
     return false;
   }
+  const std::string file = animation_file::NameFor(name);
   PazArchive* entry = GetArchive(archive);
   if (!entry || !entry->OpenEntry(file.c_str())) {
     DebugPrintf("Stage::loadAnimation() : %s not found\n", file.c_str());

@@ -149,6 +149,7 @@ for _ in $(seq 3000); do
                            press $(( px + 257 + 25 )) $(( py + 348 + 11 )) ;;
         *"panel confirm "*) want koikoi && { sleep 0.2; shot "$work/koikoi.png"; taken koikoi; }
                             press $(( px + 175 + 25 )) $(( py + 348 + 11 )) ;;
+        *"panel oyakime "*) press $(( px + 240 + 25 )) $(( py + 120 + 36 )) ;;  # the dealer ceremony's first card
         *"panel teyaku "*) press $(( px + 87 + 25 )) $(( py + 125 + 11 )) ;;
         *"panel scorebook "*) want scorebook && { sleep 0.2; shot "$work/scorebook.png"; taken scorebook; }
                               press $(( px + 143 + 25 )) $(( py + 457 + 11 )) ;;

@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "koikoi/game/KoikoiStates.h"
+#include "koikoi/view/PanelOyakime.h"
 #include "koikoi/view/SceneKoikoi.h"
 #include "menus/MenuHooks.h"
+#include "menus/SceneKoikoiSelect.h"
 #include "menus/SceneMainMenu.h"
 #include "menus/SceneStoryMenu.h"
 #include "menus/SceneTGMenu.h"
@@ -139,6 +142,46 @@ TEST_F(MenuConnections, TheWindowProceduresReturnCommandsOpenTheScenarioMenus) {
   }
 }
 
+TEST_F(MenuConnections, TheTitleMenusFreeMatchButtonOpensTheOpponentSelection) {
+  TitleMenuWorld world;
+  SceneMainMenu menu;
+  PressTitleButton(menu, 0);
+  EXPECT_TRUE(menu.Exec());
+  EXPECT_NE(dynamic_cast<SceneKoikoiSelect*>(nextScene), nullptr);
+}
+
+TEST_F(MenuConnections, TheCardGamesReturnCommandOpensANewOpponentSelection) {
+  TitleMenuWorld world;
+  makeKoikoiSelectScene = nullptr;
+  InstallMenuHooks();
+  ASSERT_NE(makeKoikoiSelectScene, nullptr);
+  platform::Window* window = world.Platform().window.get();
+  window->Create("class", "title", 800, 600);
+  world.Platform().TestDialogs().answers.push_back(IDNO);
+  MainWndProc(window, WM_COMMAND, MAKEWPARAM(menu_command::kOpponentSelect, 0), 0);
+  EXPECT_EQ(nextScene, nullptr);  // the question answered No
+  world.Platform().TestDialogs().answers.push_back(IDYES);
+  MainWndProc(window, WM_COMMAND, MAKEWPARAM(menu_command::kOpponentSelect, 0), 0);
+  EXPECT_NE(dynamic_cast<SceneKoikoiSelect*>(nextScene), nullptr);
+  ResetSceneDriver();
+  makeKoikoiSelectScene = nullptr;
+}
+
+TEST_F(MenuConnections, AFreeMatchsEndGoesBackToTheOpponentSelection) {
+  TitleMenuWorld world;
+  makeKoikoiSelectScene = nullptr;
+  InstallMenuHooks();
+  auto* match = new SceneKoikoi(3);
+  currentScene = match;
+  match->ShowPanel(nullptr);
+  match->Game().state = KOIKOI_FINISH_THISGAME;
+  EXPECT_FALSE(match->Exec());
+  EXPECT_NE(dynamic_cast<SceneKoikoiSelect*>(nextScene), nullptr);
+  ResetSceneDriver();
+  makeKoikoiSelectScene = nullptr;
+  makeKoikoiScene = nullptr;
+}
+
 TEST_F(MenuConnections, AStorysExecKoikoiPlaysAMatchAndComesBackWithTheWinner) {
   TitleMenuWorld world;
   VariableStore story;
@@ -159,6 +202,17 @@ TEST_F(MenuConnections, AStorysExecKoikoiPlaysAMatchAndComesBackWithTheWinner) {
 
   SceneProc();
   ASSERT_EQ(currentScene, match);
+  // The dealer ceremony first: the first card, then clicks through its waits.
+  auto* ceremony = dynamic_cast<PanelOyakime*>(match->GamePanel());
+  ASSERT_NE(ceremony, nullptr);
+  const XRect card = ceremony->CardScreenRect(0);
+  match->OnMouseAction(card.left + 2, card.top + 2, 1, false);
+  match->OnMouseAction(card.left + 2, card.top + 2, 0, false);
+  for (int i = 0; i < 1000 && match->GamePanel() != nullptr; ++i) {
+    SceneProc();
+    match->OnMouseAction(10, 10, 1, false);
+  }
+  ASSERT_EQ(match->GamePanel(), nullptr);
   KoikoiGame& rules = match->Game();
   rules.state = KOIKOI_FINISH_ONEGAME;
   rules.month = rules.monthsToPlay - 1;

@@ -252,7 +252,7 @@ TEST_F(TitleMenu, ExitEndsTheProgramThroughTheDriver) {
 
 TEST_F(TitleMenu, WithoutItsSceneAChoiceIsLoggedAndTheMenuStays) {
   TitleMenuWorld world;
-  SceneMainMenu::SetSuccessorFactory(nullptr);
+  SceneMainMenu::SetSuccessorFactory([](int) -> Scene* { return nullptr; });
   SceneMainMenu menu;
   Press(menu, 150, 120);
   world.TakeLog();

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/DesktopWallpaper.h"
+#include "tests/support/FifoInPlace.h"
 #include "tests/support/TempDir.h"
 
 using platform::SaveWallpaperFile;
@@ -160,6 +161,17 @@ TEST_F(PicturesFolder, ComesFromTheEnvironmentTheUserDirsFileOrTheHome) {
   EXPECT_EQ(platform::PicturesFolderFromUserDirs("XDG_PICTURES_DIR=\"$HOME\"\n", "/h"), "/h");
   setenv("XDG_PICTURES_DIR", "/srv/pictures", 1);
   EXPECT_EQ(platform::UserPicturesFolder(), "/srv/pictures");
+}
+
+// A pipe in the desktop's settings file is passed over, not waited on.
+TEST_F(PicturesFolder, APipeForTheUserDirsFileFallsBackToTheHome) {
+  TempDir dir;
+  setenv("HOME", "/home/ayu", 1);
+  setenv("XDG_CONFIG_HOME", dir.Path().c_str(), 1);
+  FifoInPlace pipe(dir.File("user-dirs.dirs"));
+  ASSERT_TRUE(pipe.Made());
+  EXPECT_EQ(platform::UserPicturesFolder(), "/home/ayu/Pictures");
+  EXPECT_EQ(pipe.ReadersLetThrough(), 0);
 }
 
 }  // namespace

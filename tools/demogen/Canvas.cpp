@@ -170,6 +170,18 @@ Canvas Canvas::Reduce(int factor) const {
   return out;
 }
 
+void Canvas::FadeBottom(int rows) {
+  for (int y = std::max(0, height_ - rows); y < height_; ++y) {
+    const float k = float(height_ - y) / float(rows + 1);
+    for (int x = 0; x < width_; ++x) {
+      const size_t i = size_t(y) * width_ + x;
+      a_[i] *= k;
+      // Premultiplied colours fade with their cover.
+      if (premultiplied_) r_[i] *= k, g_[i] *= k, b_[i] *= k;
+    }
+  }
+}
+
 void Canvas::Grey(int left, int top, int right, int bottom, float amount) {
   for (int y = std::max(0, top); y < std::min(height_, bottom); ++y)
     for (int x = std::max(0, left); x < std::min(width_, right); ++x) {

@@ -41,6 +41,8 @@ class Canvas {
   void ClearTransparent();
   // Averages factor x factor blocks: a picture painted large, made small.
   Canvas Reduce(int factor) const;
+  // Fades the bottom `rows` rows out to transparent, evenly.
+  void FadeBottom(int rows);
   // Mixes a rectangle towards its grey and darkens it (amount 0..1).
   void Grey(int left, int top, int right, int bottom, float amount);
 

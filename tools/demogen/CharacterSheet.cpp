@@ -10,6 +10,7 @@
 
 #include "platform/SjisText.h"
 #include "runtime/image/CImage.h"
+#include "tools/demogen/AnimationFile.h"
 #include "tools/demogen/Canvas.h"
 #include "tools/demogen/PictureDescription.h"
 #include "tools/demogen/Plane.h"
@@ -113,34 +114,6 @@ Canvas PaintStand(const Palette& pal, const Pose& pose, int eyes, int mouth) {
   return c;
 }
 
-void PutU16(std::vector<uint8_t>& out, int v) {
-  out.push_back(uint8_t(v & 0xFF));
-  out.push_back(uint8_t((v >> 8) & 0xFF));
-}
-
-void PutLayer(std::vector<uint8_t>& out, const std::string& name, const Canvas& part, int x, int y) {
-  out.insert(out.end(), name.begin(), name.end());
-  out.push_back(0);
-  CImage image;
-  part.ToImage(image);
-  PutU16(out, image.Width());
-  PutU16(out, image.Height());
-  PutU16(out, 32);
-  PutU16(out, x);
-  PutU16(out, y);
-  out.insert(out.end(), image.Bits(), image.Bits() + image.Size());
-}
-
-bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-  const std::string temporary = path + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    if (!out.flush()) return false;
-  }
-  return std::rename(temporary.c_str(), path.c_str()) == 0;
-}
-
 bool WritePose(const std::string& character, const Palette& pal, const Pose& pose, const std::string& outDir,
                std::string& error) {
   const Canvas stand = PaintStand(pal, pose, 0, 0);
@@ -151,22 +124,18 @@ bool WritePose(const std::string& character, const Palette& pal, const Pose& pos
   // Layer names: "character pattern", the open eyes carrying the blink pattern.
   const char* eyeNames[3] = {"開き目", "中目", "閉じ目"};
   const char* mouthNames[3] = {"閉じ口", "中口", "開き口"};
-  std::vector<uint8_t> ani;
-  PutU16(ani, 0x0100);
-  PutU16(ani, 6);
-  PutU16(ani, 0);
-  PutU16(ani, 0);
+  AnimationFile ani;
   const int ex = kEyesLeft + pose.lean, mx = kMouthLeft + pose.lean;
   for (int i = 0; i < 3; ++i) {
     // The part names are literals, already Shift-JIS, like the character name.
     const std::string name = character + " " + eyeNames[i] + (i == 0 ? " " + std::to_string(pose.pattern) : "");
-    PutLayer(ani, name, PaintStand(pal, pose, i, 0).Crop(ex, kEyesTop, kEyesWidth, kEyesHeight), ex, kEyesTop);
+    ani.Add(name, PaintStand(pal, pose, i, 0).Crop(ex, kEyesTop, kEyesWidth, kEyesHeight), ex, kEyesTop);
   }
   for (int i = 0; i < 3; ++i) {
     const std::string name = character + " " + mouthNames[i];
-    PutLayer(ani, name, PaintStand(pal, pose, 0, i).Crop(mx, kMouthTop, kMouthWidth, kMouthHeight), mx, kMouthTop);
+    ani.Add(name, PaintStand(pal, pose, 0, i).Crop(mx, kMouthTop, kMouthWidth, kMouthHeight), mx, kMouthTop);
   }
-  if (!WriteFile(outDir + "/" + pose.file + ".ani", ani)) {
+  if (!ani.Write(outDir + "/" + pose.file + ".ani")) {
     error = "cannot write " + pose.file + ".ani";
     return false;
   }

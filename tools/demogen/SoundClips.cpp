@@ -194,20 +194,27 @@ std::vector<float> SoundClips::Effect(const std::string& kind, double seconds) {
 
 // A pulse source with a falling phrase melody through three formants that
 // glide from syllable to syllable; consonants are short bursts of noise.
-std::vector<float> SoundClips::Voice(double pitch, unsigned seed, const std::vector<std::string>& syllables) {
+std::vector<float> SoundClips::Voice(double pitch, unsigned seed, const std::vector<std::string>& syllables,
+                                     double pace, double longest) {
   Noise noise(seed);
   struct Piece {
     const std::string* syllable;
     double start, length;
   };
+  constexpr double kLead = 0.05, kTail = 0.12;
   std::vector<Piece> pieces;
-  double t = 0.05;
+  double t = kLead;
   for (const std::string& s : syllables) {
-    const double length = s == "_" ? 0.16 : 0.13 + 0.05 * (noise.Next() + 1) / 2;
+    const double length = (s == "_" ? 0.16 : 0.13 + 0.05 * (noise.Next() + 1) / 2) * pace;
     pieces.push_back({&s, t, length});
     t += length;
   }
-  const double total = t + 0.12;
+  if (longest > kLead + kTail && t + kTail > longest) {
+    const double k = (longest - kLead - kTail) / (t - kLead);
+    for (Piece& p : pieces) p.start = kLead + (p.start - kLead) * k, p.length *= k;
+    t = kLead + (t - kLead) * k;
+  }
+  const double total = t + kTail;
   const size_t n = static_cast<size_t>(total * kVoiceRate);
   std::vector<float> out(n);
   Resonator f1(800, 90, kVoiceRate), f2(1500, 110, kVoiceRate), f3(2800, 160, kVoiceRate);

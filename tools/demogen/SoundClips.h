@@ -20,6 +20,9 @@ class SoundClips {
 
   // Interleaved stereo at 22050 Hz, -1..1; empty for an unknown kind.
   static std::vector<float> Effect(const std::string& kind, double seconds);
-  // Mono at 44100 Hz, -1..1.
-  static std::vector<float> Voice(double pitch, unsigned seed, const std::vector<std::string>& syllables);
+  // Mono at 44100 Hz, -1..1. pace scales every syllable's length; a
+  // longest above 0 shortens them further so that the clip lasts at most
+  // that many seconds.
+  static std::vector<float> Voice(double pitch, unsigned seed, const std::vector<std::string>& syllables,
+                                  double pace = 1.0, double longest = 0.0);
 };

@@ -10,6 +10,7 @@
 //   demogen sounds DESCRIPTION OUT_DIR    sound effects and voices
 //   demogen movies DESCRIPTION OUT_DIR    MPEG-1 movies
 //   demogen album DESCRIPTION OUT_DIR     the album's and the wallpaper gallery's pictures
+//   demogen opponents CAST STAGE PART     one opponent's (or the selection's) card-game entries
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -21,6 +22,7 @@
 #include "tools/demogen/MovieWriter.h"
 #include "tools/demogen/MusicScore.h"
 #include "tools/demogen/OggVorbisWriter.h"
+#include "tools/demogen/OpponentCast.h"
 #include "tools/demogen/PictureDescription.h"
 #include "tools/demogen/SoundClips.h"
 #include "tools/demogen/TextPainter.h"
@@ -38,8 +40,8 @@ int Usage() {
                "       demogen wave TONE OUT.wav\n"
                "       demogen sounds DESCRIPTION OUT_DIR\n"
                "       demogen movies DESCRIPTION OUT_DIR\n"
-
-               "       demogen album DESCRIPTION OUT_DIR\n");
+               "       demogen album DESCRIPTION OUT_DIR\n"
+               "       demogen opponents CAST STAGE PART\n");
   return 2;
 }
 
@@ -68,6 +70,10 @@ int ConvertScript(const std::string& from, const std::string& to) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 5 && std::string(argv[1]) == "opponents") {
+    std::string error;
+    return OpponentCast().Run(argv[2], argv[3], argv[4], error) ? 0 : Fail(error);
+  }
   if (argc != 4) return Usage();
   const std::string command = argv[1], input = argv[2], output = argv[3];
   std::string error;

@@ -12,7 +12,9 @@
 .message 2 * 灯里 ねえ、花札で勝負しない？\p負けたほうが、帰りにお団子をおごるの。
 .message 3 * 灯里 六月まで、役はぜんぶあり。\n手加減はしないからね。Round1、Ready?
 .exec koikoi yu
+; 勝つか引き分けると、灯里は自由対戦の相手に加わる。
 .if winner == 2 L_lost
+.setGlobal win_yu = 1
 .stage * bg_riverbank.png 0 0 st_yu03.png 400
 .message 4 * 灯里 まいった……。\nお団子は、わたしのおごりね。
 .goto L_end

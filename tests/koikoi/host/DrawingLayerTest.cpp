@@ -155,16 +155,19 @@ TEST(DrawingLayer, MessagesWithoutALineSayNothingAndDrawNoVariant) {
     EXPECT_EQ(random.draws, draws) << message;
     EXPECT_EQ(match.Host().transcript.size(), lines) << message;
   }
+  // Opponent 5 ("ak"), variant 2: voice 6 x line - 3 + 4.
   struct Case {
     int message, line;
+    const char* voice;
   };
-  for (Case c : {Case{0, 1}, Case{13, 18}, Case{14, 17}, Case{17, 19}, Case{18, 20}, Case{20, 22}}) {
+  for (Case c : {Case{0, 1, "ak-fd_sys05-0007"}, Case{13, 18, "ak-fd_sys05-0109"}, Case{14, 17, "ak-fd_sys05-0103"},
+                 Case{17, 19, "ak-fd_sys05-0115"}, Case{18, 20, "ak-fd_sys05-0121"},
+                 Case{20, 22, "ak-fd_sys05-0133"}}) {
     EXPECT_EQ(NpcLineOfMessage(c.message), c.line);
     random.forced = {2};
     draw.DisplayNpcMessage(1, c.message, 0);
-    char voice[32];
-    std::snprintf(voice, sizeof voice, "voice line%02d-2", c.line);
-    EXPECT_EQ(CountPrefix(match.Host().transcript, voice), 1) << c.message;
+    EXPECT_EQ(CountPrefix(match.Host().transcript, std::string("voice ") + c.voice), 1) << c.message;
+    EXPECT_EQ(CountPrefix(match.Host().transcript, std::string("balloon ") + c.voice + ".png"), 1) << c.message;
   }
 }
 

@@ -16,12 +16,13 @@ namespace koikoi_view_test {
 namespace {
 
 // The archive numbers the folders stand for, in the order of the folders.
-constexpr int kArchives[3] = {4, 5, 7};
-constexpr const char* kFolders[3] = {"sys", "bgm", "se"};
-DataSource* folderSources[3] = {};
+constexpr int kFolderCount = KoikoiSceneWorld::kFolderCount;
+constexpr int kArchives[kFolderCount] = {3, 4, 5, 6, 7};
+constexpr const char* kFolders[kFolderCount] = {"st", "sys", "bgm", "voice", "se"};
+DataSource* folderSources[kFolderCount] = {};
 
 DataSource* FolderLookup(int index) {
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < kFolderCount; ++i) {
     if (kArchives[i] == index) return folderSources[i];
   }
   return nullptr;
@@ -35,7 +36,7 @@ void PutLE(std::vector<uint8_t>& out, uint32_t value, int bytes) {
 
 KoikoiSceneWorld::KoikoiSceneWorld(uint32_t seed) : random_(seed) {
   log_.Start();
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < kFolderCount; ++i) {
     std::filesystem::create_directories(dir_.File(kFolders[i]));
     folders_[i] = std::make_unique<FileStream>(dir_.File(kFolders[i]).c_str());
     folderSources[i] = folders_[i].get();
@@ -89,6 +90,16 @@ KoikoiSceneWorld::~KoikoiSceneWorld() {
 
 void KoikoiSceneWorld::WritePicture(const std::string& name, const CImage& picture) const {
   picture.SavePNG(dir_.File("sys/" + name));
+}
+
+void KoikoiSceneWorld::WriteStanding(const std::string& name, const CImage& picture) const {
+  picture.SavePNG(dir_.File("st/" + name));
+}
+
+void KoikoiSceneWorld::WriteFile(const std::string& folder, const std::string& name,
+                                 const std::vector<uint8_t>& bytes) const {
+  std::ofstream out(dir_.File(folder + "/" + name), std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 void KoikoiSceneWorld::WriteClip(const std::string& name, int ms) const {

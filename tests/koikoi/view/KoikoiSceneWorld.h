@@ -1,7 +1,8 @@
 // The program objects a card-game scene meets, made headless: a display list
 // with its dirty list and a frame to compose into, settings, the story's
 // variables, a sound device with the music players, a manual timer, and
-// folders that stand for the picture (4), music (5) and sound (7) archives.
+// folders that stand for the face (3), picture (4), music (5), voice (6) and
+// sound (7) archives.
 // The folders start empty (every picture and sound missing); a test writes
 // what it needs before it makes the scene. The generator replays one seed
 // whatever the scene seeds it with.
@@ -41,6 +42,8 @@ class ReplayRandom final : public RandomSource {
 
 class KoikoiSceneWorld {
  public:
+  static constexpr int kFolderCount = 5;
+
   explicit KoikoiSceneWorld(uint32_t seed = 1);
   ~KoikoiSceneWorld();
   KoikoiSceneWorld(const KoikoiSceneWorld&) = delete;
@@ -51,13 +54,17 @@ class KoikoiSceneWorld {
   quillmoFDParameters& Settings() { return *settings_; }
   VariableStore& Story() { return *story_; }
   LayerList& Layers() { return *layers_; }
+  DirtyRectList& Dirty() { return *dirty_; }
   std::vector<std::string> TakeLog() { return log_.Take(); }
   // A whole line, without its newline.
   bool Logged(const std::string& line) const { return log_.Has(line + "\n", true); }
 
-  // Folders of the archives: "sys", "bgm", "se".
+  // Folders of the archives: "st", "sys", "bgm", "voice", "se".
   std::string Folder(const std::string& name) const { return dir_.File(name); }
   void WritePicture(const std::string& name, const CImage& picture) const;
+  // A picture of the "st" archive (faces), and any entry of a folder.
+  void WriteStanding(const std::string& name, const CImage& picture) const;
+  void WriteFile(const std::string& folder, const std::string& name, const std::vector<uint8_t>& bytes) const;
   // A short 16-bit mono WAVE clip of ms milliseconds.
   void WriteClip(const std::string& name, int ms) const;
   // The small Ogg loop of the menu tests under the opponents' music names.
@@ -75,7 +82,7 @@ class KoikoiSceneWorld {
   DebugLines log_;
   ReplayRandom random_;
   RandomSource* previousRandom_ = nullptr;
-  std::unique_ptr<FileStream> folders_[3];
+  std::unique_ptr<FileStream> folders_[kFolderCount];
   platform::HeadlessPlatform* platform_ = nullptr;
   platform::HeadlessSoundOutput* sound_ = nullptr;
   std::unique_ptr<quillmoFDParameters> settings_;

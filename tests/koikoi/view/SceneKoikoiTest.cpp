@@ -8,6 +8,7 @@
 
 #include "koikoi/game/KoikoiStates.h"
 #include "koikoi/rules/KoikoiLevels.h"
+#include "koikoi/view/PanelOyakime.h"
 #include "koikoi/view/SceneKoikoi.h"
 #include "platform/PopupMenu.h"
 #include "runtime/base/Clocks.h"
@@ -63,8 +64,11 @@ class SceneKoikoiTest : public ::testing::Test {
     makeMainMenuScene = nullptr;
   }
 
-  SceneKoikoi& Make(int opponent = 1) {
+  // Most tests put the game where they want it: the opening ceremony is
+  // taken down unless asked for.
+  SceneKoikoi& Make(int opponent = 1, bool withCeremony = false) {
     scene = std::make_unique<SceneKoikoi>(opponent);
+    if (!withCeremony) scene->ShowPanel(nullptr);
     return *scene;
   }
   // Passes with the clock advancing, until Exec ends the scene; false when
@@ -276,22 +280,36 @@ TEST_F(SceneKoikoiTest, APressOnABoxAtAnotherMomentFallsThroughToTheCardButtons)
 
 // --- panels --------------------------------------------------------------------
 
-TEST_F(SceneKoikoiTest, TheDealerIsDecidedAtOnceAndTheEarlierMonthDeals) {
-  struct Case {
-    int first, second, dealer;
-  };
-  // The player holds the first card; card n is of month n / 4 + 1.
-  const Case cases[] = {{.first = 0, .second = 4, .dealer = 0},
-                        {.first = 8, .second = 4, .dealer = 1},
-                        {.first = 44, .second = 40, .dealer = 1},
-                        {.first = 40, .second = 44, .dealer = 0}};
-  SceneKoikoi& s = Make();
-  for (const Case& c : cases) {
-    int dealer = -1;
-    s.ShowOyakimePanel(CFuda(c.first), CFuda(c.second), &dealer);
-    EXPECT_EQ(dealer, c.dealer) << c.first << " against " << c.second;
-    EXPECT_EQ(s.GamePanel(), nullptr) << "no panel to wait for";
+TEST_F(SceneKoikoiTest, TheMatchOpensWithTheDealerCeremonyAndTheGameWaitsForIt) {
+  SceneKoikoi& s = Make(1, true);
+  auto* ceremony = dynamic_cast<PanelOyakime*>(s.GamePanel());
+  ASSERT_NE(ceremony, nullptr);
+  EXPECT_TRUE(world.Logged("SceneKoikoi : panel oyakime at 0,0")) << "the loader's blank 800 x 600 picture";
+  // The game drew two cards of rank 0, one of a month each.
+  const CFuda first = s.Game().field[0], second = s.Game().field[1];
+  EXPECT_EQ(first.index % 4, 0);
+  EXPECT_EQ(second.index % 4, 0);
+  s.Game().dealer = -1;
+  for (int i = 0; i < 20; ++i) {
+    EXPECT_TRUE(s.Exec());
+    world.Advance(5);
   }
+  EXPECT_EQ(s.Game().state, OP_OYAKIME) << "nothing happens before a card is chosen";
+  EXPECT_EQ(s.GamePanel(), ceremony);
+  const XRect card = ceremony->CardScreenRect(1);
+  world.Click(s, card.left + 2, card.top + 2);
+  for (int i = 0; i < 400 && s.GamePanel() != nullptr; ++i) {
+    EXPECT_TRUE(s.Exec());
+    world.Advance(5);
+  }
+  EXPECT_EQ(s.GamePanel(), nullptr) << "the finished ceremony is taken down";
+  // The player took the second card.
+  EXPECT_EQ(s.Game().dealer, static_cast<int>(PanelOyakime::DecideDealer(second, first)));
+  for (int i = 0; i < 400 && s.Game().state == OP_OYAKIME; ++i) {
+    s.Exec();
+    world.Advance(5);
+  }
+  EXPECT_NE(s.Game().state, OP_OYAKIME) << "the game goes on to its first month";
 }
 
 TEST_F(SceneKoikoiTest, TheKoikoiPanelsAnswerReachesTheGameWhenThePanelCloses) {
@@ -524,14 +542,14 @@ TEST_F(SceneKoikoiTest, OnlyTheFiveClipsPlayAndIdsOutsideTheTableAreIgnored) {
 // --- whole matches -------------------------------------------------------------------
 
 TEST_F(SceneKoikoiTest, AMatchWithoutPicturesOrSoundsPlaysToItsEnd) {
-  Make(3);
+  Make(3, true);
   returnScene = new StandInScene();
   ASSERT_TRUE(RunToEnd(200000));
   EXPECT_TRUE(world.Story().Exists("winner"));
 }
 
 TEST_F(SceneKoikoiTest, AnUnknownOpponentPlaysAMatchToItsEnd) {
-  Make(0);
+  Make(0, true);
   returnScene = new StandInScene();
   ASSERT_TRUE(RunToEnd(200000));
 }
@@ -555,7 +573,7 @@ TEST_F(SceneKoikoiTest, HandEditedSettingsNeverStallAMatch) {
     world.Settings().kkKaisen = c.kaisen;
     world.Settings().kkGameSpeed = c.gameSpeed;
     world.Settings().kkiTukiHana = c.tukiHana;
-    Make(4);
+    Make(4, true);
     EXPECT_EQ(scene->Game().monthsToPlay, c.months);
     returnScene = new StandInScene();
       ASSERT_TRUE(RunToEnd(200000));

@@ -1,6 +1,7 @@
 #include "tests/koikoi/view/ScriptedPlayer.h"
 
 #include "koikoi/view/PanelKoikoi.h"
+#include "koikoi/view/PanelOyakime.h"
 #include "koikoi/view/PanelTeyaku.h"
 #include "koikoi/view/PanelTokutenhyou.h"
 
@@ -29,6 +30,14 @@ POINT ScriptedPlayer::PanelPoint(GUIPanel& panel, const XRect& hit) {
 }
 
 bool ScriptedPlayer::AnswerPanel(GUIPanel& panel) {
+  // The dealer ceremony: the first card; the rest runs by itself.
+  if (auto* ceremony = dynamic_cast<PanelOyakime*>(&panel)) {
+    if (ceremony->State() != PanelOyakime::Step::kChoose) return false;
+    const XRect card = ceremony->CardScreenRect(0);
+    Click(card.left + (card.right - card.left) / 2, card.top + (card.bottom - card.top) / 2);
+    ++panelsAnswered;
+    return true;
+  }
   const XRect* hit = nullptr;
   if (auto* koikoi = dynamic_cast<PanelKoikoi*>(&panel)) {
     if (koikoi->FindButton("N") != nullptr) {

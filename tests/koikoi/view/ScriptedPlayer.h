@@ -1,7 +1,8 @@
 // Plays the player's side of a match in the card-game scene by clicks at
 // screen points, as a person would: the first enabled card button on the
-// table, and the buttons of the open panel (stop, or koi-koi when asked to;
-// confirm; OK). One answer per frame at most.
+// table, and the buttons of the open panel (the first card of the dealer
+// ceremony; stop, or koi-koi when asked to; confirm; OK). One answer per
+// frame at most.
 #pragma once
 #include <string>
 

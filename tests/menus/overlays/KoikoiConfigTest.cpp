@@ -14,6 +14,7 @@
 #include "koikoi/rules/KoikoiOptions.h"
 #include "menus/MenuHooks.h"
 #include "menus/SceneKoikoiConfig.h"
+#include "menus/SceneKoikoiSelect.h"
 #include "menus/SceneMainMenu.h"
 #include "menus/overlays/SystemMenuKoikoiConfig.h"
 #include "runtime/base/Clocks.h"
@@ -519,48 +520,33 @@ TEST(KoikoiConfigPictures, MissingPicturesAndClipsLeaveThemBlankOrSilentAndTheOv
   EXPECT_TRUE(world.FadeOut());
 }
 
-class RecordingSelection : public Scene {
- public:
-  bool Exec() override { return true; }
-};
-
-TEST(KoikoiConfigLauncher, OpensTheRulesEditableAndGoesOnToTheOpponentSelection) {
-  for (const bool selectionBuilt : {true, false}) {
-    KoikoiConfigWorld world;
-    makeKoikoiSelectScene = nullptr;
-    if (selectionBuilt) makeKoikoiSelectScene = [] { return static_cast<Scene*>(new RecordingSelection()); };
-    auto* launcher = new SceneKoikoiConfig();
-    delete currentScene;
-    currentScene = launcher;
-    EXPECT_TRUE(launcher->Init());
-    auto* menu = dynamic_cast<SystemMenuKoikoiConfig*>(systemMenu);
-    ASSERT_NE(menu, nullptr);
-    EXPECT_TRUE(menu->RulesEditable());
-    // A second Init while it is open makes no second overlay.
-    EXPECT_TRUE(launcher->Init());
-    EXPECT_EQ(systemMenu, menu);
-    menu->Update();
+TEST(KoikoiConfigLauncher, OpensTheRulesEditableAndComesBackToANewOpponentSelection) {
+  KoikoiConfigWorld world;
+  auto* launcher = new SceneKoikoiConfig();
+  delete currentScene;
+  currentScene = launcher;
+  EXPECT_TRUE(launcher->Init());
+  auto* menu = dynamic_cast<SystemMenuKoikoiConfig*>(systemMenu);
+  ASSERT_NE(menu, nullptr);
+  EXPECT_TRUE(menu->RulesEditable());
+  // A second Init while it is open makes no second overlay.
+  EXPECT_TRUE(launcher->Init());
+  EXPECT_EQ(systemMenu, menu);
+  menu->Update();
+  SetClock(SystemMenuClock, 64);
+  menu->Update();
+  world.Settings().kkKaisen = 6;
+  EXPECT_TRUE(menu->OnKey(VK_ESCAPE, 0));
+  for (int passes = 0; systemMenu != nullptr && passes < 5; ++passes) {
     SetClock(SystemMenuClock, 64);
-    menu->Update();
-    world.Settings().kkKaisen = 6;
-    EXPECT_TRUE(menu->OnKey(VK_ESCAPE, 0));
-    for (int passes = 0; systemMenu != nullptr && passes < 5; ++passes) {
-      SetClock(SystemMenuClock, 64);
-      SceneProc();
-      EXPECT_EQ(nextScene, nullptr) << "the successor waits for the pass after the overlay went";
-    }
-    ASSERT_EQ(systemMenu, nullptr);
     SceneProc();
-    // The selection starts at once; the title menu waits for its fade-in.
-    Scene* successor = nextScene != nullptr ? nextScene : currentScene;
-    if (selectionBuilt) {
-      EXPECT_NE(dynamic_cast<RecordingSelection*>(successor), nullptr);
-    } else {
-      EXPECT_NE(dynamic_cast<SceneMainMenu*>(successor), nullptr) << "the title menu while there is no selection";
-    }
-    EXPECT_EQ(world.Settings().kkKaisen, 12);
-    makeKoikoiSelectScene = nullptr;
+    EXPECT_EQ(nextScene, nullptr) << "the successor waits for the pass after the overlay went";
   }
+  ASSERT_EQ(systemMenu, nullptr);
+  SceneProc();
+  Scene* successor = nextScene != nullptr ? nextScene : currentScene;
+  EXPECT_NE(dynamic_cast<SceneKoikoiSelect*>(successor), nullptr);
+  EXPECT_EQ(world.Settings().kkKaisen, 12);
 }
 
 TEST(KoikoiConfigLauncher, AnOverlayAlreadyOpenIsWaitedFor) {

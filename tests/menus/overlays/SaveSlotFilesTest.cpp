@@ -15,6 +15,7 @@
 #include "menus/overlays/SaveSlotText.h"
 #include "menus/overlays/dlgSaveComment.h"
 #include "runtime/base/quillmoFDConstants.h"
+#include "tests/support/FifoInPlace.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -113,6 +114,22 @@ TEST_F(SaveDirectoryTest, TheNewestSaveSkipsTheAutomaticOneAndTiesGoToTheLaterNu
   EXPECT_EQ(FindNewestSave(-1, 5, 9, nullptr), -1);
   // Only the ".sav" counts: a slot without its thumbnail can be the newest.
   EXPECT_FALSE(std::filesystem::exists(dir.File("embr0045.png")));
+}
+
+// A named pipe in a slot's place is passed over at once, as a file that does
+// not open: no head, and never the newest save.
+TEST_F(SaveDirectoryTest, APipeForASaveIsPassedOverAtOnce) {
+  Save(7, 2000);
+  FifoInPlace pipe(dir.File("embr0003.sav"));
+  ASSERT_TRUE(pipe.Made());
+  const timespec later[2] = {{3000, 0}, {3000, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, pipe.Path().c_str(), later, 0), 0);
+  SaveSlotHeader h;
+  EXPECT_FALSE(ReadSaveSlotHeader(pipe.Path(), h));
+  int64_t t = -1;
+  EXPECT_EQ(FindNewestSave(-1, 0, 0, &t), 7);
+  EXPECT_EQ(t, 2000 * 1000000000LL);
+  EXPECT_EQ(pipe.ReadersLetThrough(), 0);
 }
 
 TEST(SaveComment, TheFilterKeepsCharactersWholeAndMakesTheTextSafeToStore) {

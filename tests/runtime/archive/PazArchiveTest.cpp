@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -310,6 +314,61 @@ TEST(PazArchive, DamagedStreamReadsZeroUntilRestarted) {
   EXPECT_EQ(reader.Read(buffer.data(), 10), 0);
   ASSERT_TRUE(reader.Seek(0));
   EXPECT_GT(reader.Read(buffer.data(), 100), 0);
+}
+
+// An enciphered zlib entry read whole in one call, its record written field by
+// field so that the index can disagree with the stream: the reader never hands
+// out more than the index says, stops where the stream ends, and refuses a
+// stream whose data or check sum is damaged.
+TEST(PazArchive, WholeReadOfAnEncipheredStreamKeepsToTheIndexAndTheStream) {
+  const auto data = Text(60000, 21);
+  uLongf packedSize = compressBound(static_cast<uLong>(data.size()));
+  std::vector<uint8_t> packed(packedSize);
+  ASSERT_EQ(compress2(packed.data(), &packedSize, data.data(), static_cast<uLong>(data.size()), 6), Z_OK);
+  packed.resize(packedSize);
+  const uint32_t n = static_cast<uint32_t>(data.size());
+  struct Case {
+    const char* what;
+    uint32_t indexLength;  // what the index says the entry inflates to
+    size_t damageAt;       // a byte of the stream flipped; SIZE_MAX: none
+    int32_t expected;      // what one Read of the whole entry gives
+  };
+  const Case cases[] = {
+      {"intact", n, SIZE_MAX, int32_t(n)},
+      {"index shorter than the stream", n - 100, SIZE_MAX, int32_t(n - 100)},
+      {"index longer than the stream", n + 100, SIZE_MAX, int32_t(n)},
+      {"check sum damaged", n, packed.size() - 2, 0},
+      {"data damaged", n, packed.size() / 2, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto stream = packed;
+    if (c.damageAt != SIZE_MAX) stream[c.damageAt] ^= 0x5A;
+    const uint32_t stored = static_cast<uint32_t>(stream.size());
+    stream.resize((stream.size() + 7) & ~size_t{7}, 0);
+    BlowfishCipher(CurrentKeys().entry[0].data(), 32).EncryptBlocks(stream.data(), stream.size() / 8);
+    const uint8_t* indexKey = CurrentKeys().index[0].data();
+    std::vector<RawRecord> records = {{"s.sc", 0, c.indexLength, stored, static_cast<uint32_t>(stream.size()), 1}};
+    records[0].offset = 4 + RawIndex(1, records, indexKey).size();
+    TempDir dir;
+    dir.Write("scr.paz", RawPart(RawIndex(1, records, indexKey), stream));
+    ConfiguredArchive a(0);
+    ASSERT_TRUE(a.reader.Open(dir.File("scr").c_str()));
+    ASSERT_TRUE(a.reader.OpenEntry("s.sc"));
+    std::vector<uint8_t> out(c.indexLength);
+    const int32_t got = a.reader.Read(out.data(), c.indexLength);
+    EXPECT_EQ(got, c.expected);
+    if (got > 0) {
+      EXPECT_TRUE(std::equal(out.begin(), out.begin() + got, data.begin()));
+    }
+    EXPECT_EQ(a.reader.Read(out.data(), c.indexLength), 0);  // nothing after the end
+    // Restarted, the same entry reads the same in pieces up to where it stops.
+    ASSERT_TRUE(a.reader.Seek(0));
+    const auto pieces = ReadWhole(a.reader, 4096);
+    if (c.expected > 0) {
+      EXPECT_EQ(pieces, std::vector<uint8_t>(data.begin(), data.begin() + c.expected));
+    }
+  }
 }
 
 }  // namespace

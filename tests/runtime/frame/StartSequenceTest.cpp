@@ -153,13 +153,15 @@ TEST_F(StartSequenceTest, AGoodStartShowsTheFrameWindowAndPreparesTheSaveDirecto
   // The frame shown is the cleared picture.
   EXPECT_EQ(p->TestSurface().Shown(), std::vector<uint8_t>(800 * 600 * 4, 0));
 
-  // An existing, writable save directory is used as it is.
+  // An existing, writable save directory is used as it is; a named pipe left
+  // under the probe's name neither holds the start nor stays.
+  ASSERT_EQ(mkfifo((directory / "save" / "test.tst").c_str(), 0600), 0);
   CloseWhenIdle();
   log.Clear();
   p->TestDialogs().shown.clear();
   EXPECT_EQ(WinMain(SW_SHOWNORMAL), 0);
   EXPECT_EQ(p->TestDialogs().shown.size(), 1u);
-  EXPECT_FALSE(std::filesystem::exists(directory / "save" / "test.tst"));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(directory / "save" / "test.tst")));
 }
 
 }  // namespace

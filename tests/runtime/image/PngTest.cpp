@@ -18,6 +18,7 @@
 #include "runtime/image/CImage.h"
 #include "runtime/image/CPNG.h"
 #include "tests/support/ByteSource.h"
+#include "tests/support/FifoInPlace.h"
 #include "tests/support/PngFixtures.h"
 
 namespace {
@@ -504,4 +505,15 @@ TEST(PngReading, DecodingIntoAPartPutsWhatALoadAndACopyWouldOrLeavesItToThem) {
   EXPECT_EQ(LoadPngFileInto(nullptr, RECT{0, 0, 4, 4}, file.string()), PngInto::kUntouched);
   EXPECT_EQ(LoadPngFileInto(&page, RECT{4, 4, 8, 8}, file.string()), PngInto::kDrawn);
   fs::remove(file);
+}
+
+// A save's thumbnail that is a named pipe is refused at once, on both paths.
+TEST(PngReading, APipeInThePlaceOfAPictureIsRefusedAtOnce) {
+  FifoInPlace pipe((TempDir() / "embr0001.png").string());
+  ASSERT_TRUE(pipe.Made());
+  CImage thumbnail;
+  EXPECT_FALSE(thumbnail.LoadFile(pipe.Path(), false));
+  CImage page(8, 8, 32);
+  EXPECT_EQ(LoadPngFileInto(&page, RECT{0, 0, 4, 4}, pipe.Path()), PngInto::kUntouched);
+  EXPECT_EQ(pipe.ReadersLetThrough(), 0);
 }

@@ -10,6 +10,8 @@
 #include "runtime/io/FileReader.h"
 #include "runtime/io/FileWriter.h"
 #include "runtime/io/SystemUtilities.h"
+#include "runtime/io/ZInflator.h"
+#include "tests/support/FifoInPlace.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -34,6 +36,28 @@ TEST(Files, ReadWholeFileCountsAnyBytesAsSuccess) {
   EXPECT_TRUE(FileExists(dir.File("ten").c_str()));
   EXPECT_FALSE(FileExists(dir.File("missing").c_str()));
   EXPECT_FALSE(FileExists(dir.Path().c_str()));  // a folder is not a file
+}
+
+// Every way the layer reads a file refuses what is not a regular one at
+// once: a pipe would wait for a writer for good, a device never ends.
+TEST(Files, EveryReaderRefusesPipesAndDevices) {
+  TempDir dir;
+  FifoInPlace pipe(dir.File("system.dat"));
+  ASSERT_TRUE(pipe.Made());
+  for (const std::string& path : {pipe.Path(), std::string("/dev/zero"), dir.Path()}) {
+    FileReader reader;
+    EXPECT_FALSE(reader.Open(path)) << path;
+    EXPECT_FALSE(FileExists(path.c_str())) << path;
+    EXPECT_EQ(GetFileSizeByName(path.c_str()), -1) << path;
+    char buffer[16];
+    EXPECT_EQ(ReadWholeFile(path.c_str(), buffer, sizeof buffer), -1) << path;
+    std::string text = "left over";
+    EXPECT_FALSE(ReadWholeFile(path, text, 1 << 20)) << path;
+    EXPECT_EQ(text, "") << path;
+    ZInflator inflator;
+    EXPECT_FALSE(inflator.Open(path.c_str())) << path;
+  }
+  EXPECT_EQ(pipe.ReadersLetThrough(), 0);
 }
 
 TEST(Files, DirectoryExistsLeavesTheCurrentDirectoryAlone) {

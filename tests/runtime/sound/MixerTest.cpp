@@ -6,6 +6,7 @@
 #include <atomic>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "platform/Event.h"
 #include "platform/SoundMixer.h"
@@ -157,4 +158,84 @@ TEST(Mixer, EventsAreNeverSignalledAfterTheirBufferIsGone) {
   }
   stop.store(true);
   audio.join();
+}
+
+namespace {
+// A buffer of the format filled with a deterministic rough signal (so that
+// neighbouring samples differ), playing.
+std::unique_ptr<platform::SoundBuffer> RoughBuffer(platform::SoundMixer& mixer, const platform::PcmFormat& format,
+                                                   uint32_t bytes, bool loop, int32_t volume) {
+  auto buffer = mixer.CreateBuffer(format, bytes);
+  void* p = nullptr;
+  uint32_t n = 0;
+  buffer->Lock(0, 0, &p, &n, nullptr, nullptr);
+  auto* s = static_cast<uint8_t*>(p);
+  uint32_t seed = bytes;
+  for (uint32_t i = 0; i < n; ++i) s[i] = static_cast<uint8_t>((seed = seed * 1664525u + 1013904223u) >> 24);
+  buffer->SetVolume(volume);
+  buffer->Play(loop);
+  return buffer;
+}
+}  // namespace
+
+// Long requests are mixed many samples a step; one frame a request never is.
+// Both give the same samples for every format, rate, length, loop and gain,
+// clamping included.
+TEST(Mixer, ALongRequestGivesTheSamplesOfOneFrameRequests) {
+  struct Case {
+    platform::PcmFormat format;
+    uint32_t bytes;
+    bool loop;
+    int32_t volume;
+  } cases[] = {
+      {{2, 44100, 16}, 4 * 1001, true, 0},    {{1, 44100, 16}, 2 * 777, true, -300},
+      {{2, 22050, 16}, 4 * 999, true, -600},  {{1, 22050, 16}, 2 * 500, false, 0},
+      {{2, 32000, 16}, 4 * 1234, false, -100}, {{2, 48000, 16}, 4 * 613, true, 0},
+      {{2, 11025, 8}, 2 * 300, true, 0},      {{1, 8000, 8}, 257, false, -900},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.format.samplesPerSecond << " Hz, " << c.format.channels << " channel(s), "
+                                    << c.format.bitsPerSample << " bits");
+    platform::SoundMixer whole, single;
+    // Three of the same, so that loud parts clamp.
+    std::vector<std::unique_ptr<platform::SoundBuffer>> keep;
+    for (int k = 0; k < 3; ++k) {
+      keep.push_back(RoughBuffer(whole, c.format, c.bytes, c.loop, c.volume));
+      keep.push_back(RoughBuffer(single, c.format, c.bytes, c.loop, c.volume));
+    }
+    const int frames = 3001;
+    std::vector<int16_t> a(2 * frames), b(2 * frames);
+    whole.Mix(a.data(), frames);
+    for (int i = 0; i < frames; ++i) single.Mix(b.data() + 2 * i, 1);
+    EXPECT_EQ(a, b);
+  }
+}
+
+// At the output rate a buffer's samples come out as they are; at half the
+// rate every other frame lies halfway between its neighbours.
+TEST(Mixer, SamplesPassUnchangedAtTheOutputRateAndHalfwayAtHalfIt) {
+  for (const int rate : {44100, 22050}) {
+    SCOPED_TRACE(rate);
+    platform::SoundMixer mixer;
+    auto buffer = mixer.CreateBuffer({2, rate, 16}, 4 * 64);
+    void* p = nullptr;
+    uint32_t n = 0;
+    buffer->Lock(0, 0, &p, &n, nullptr, nullptr);
+    auto* s = static_cast<int16_t*>(p);
+    for (int i = 0; i < 64; ++i) {
+      s[2 * i] = static_cast<int16_t>(100 * i - 3000);
+      s[2 * i + 1] = static_cast<int16_t>(-20 * i * i);
+    }
+    buffer->Play(false);
+    std::vector<int16_t> out(2 * 40);
+    mixer.Mix(out.data(), 40);
+    for (int i = 0; i < 40; ++i) {
+      const int f = rate == 44100 ? i : i / 2;
+      const bool between = rate == 22050 && i % 2 == 1;
+      const double left = between ? (s[2 * f] + s[2 * f + 2]) / 2.0 : s[2 * f];
+      const double right = between ? (s[2 * f + 1] + s[2 * f + 3]) / 2.0 : s[2 * f + 1];
+      EXPECT_EQ(out[2 * i], static_cast<int16_t>(std::lrint(left))) << i;
+      EXPECT_EQ(out[2 * i + 1], static_cast<int16_t>(std::lrint(right))) << i;
+    }
+  }
 }

@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "story/commands/CommandHSV.h"
 #include "story/commands/CommandSet.h"
 #include "story/commands/CommandStage.h"
 #include "tests/story/StoryFixture.h"
@@ -128,6 +129,28 @@ TEST_F(CommandsTest, StagePairsAreCappedAtTen) {
   EXPECT_EQ(next->GetFGFilename(), "a");
   EXPECT_EQ(next->GetBGFilename(), "b");
   EXPECT_EQ(next->GetBGX(), 0);
+}
+
+// The colour filter's six numbers each read back under its own name, and a
+// line of the wrong length leaves all six at 0.
+TEST_F(CommandsTest, TheColourFilterKeepsEachValueUnderItsName) {
+  Run(".HSVfilter 1 -2 3 40 50 -60\n.HSVfilter 7 8\n");
+  const auto* hsv = static_cast<const CommandHSV*>(engine.pool->GetCommand(0));
+  EXPECT_EQ(hsv->GetBgH(), 1);
+  EXPECT_EQ(hsv->GetBgS(), -2);
+  EXPECT_EQ(hsv->GetBgV(), 3);
+  EXPECT_EQ(hsv->GetStH(), 40);
+  EXPECT_EQ(hsv->GetStS(), 50);
+  EXPECT_EQ(hsv->GetStV(), -60);
+  const auto* rejected = static_cast<const CommandHSV*>(engine.pool->GetCommand(1));
+  EXPECT_EQ(rejected->GetBgH() | rejected->GetBgS() | rejected->GetBgV() | rejected->GetStH() |
+                rejected->GetStS() | rejected->GetStV(),
+            0);
+  CommandHSV set(&engine);
+  set.SetValues(6, 5, 4, 3, 2, 1);
+  engine.calls.clear();
+  set.Exec();
+  EXPECT_EQ(engine.calls[0], "cmdif_SetHSV(6,5,4,3,2,1)");
 }
 
 // Parsed commands live in their pool's storage; a copy must not.

@@ -346,6 +346,66 @@ INSTANTIATE_TEST_SUITE_P(Kinds, EveryShake, ::testing::ValuesIn(kShakes),
                                   std::to_string(info.index);
                          });
 
+// Pixels of the zoom and the shifts worked out by hand, on a frame whose
+// every pixel names its place: colour x << 10 | y, opaque. The first step
+// (step 0, even) is drawn at once, the second when the down-counter has moved
+// on by the draw interval.
+TEST_F(Motion, HandWorkedPixelsOfTheZoomAndTheShifts) {
+  auto named = [](int x, int y) { return 0xFF000000u | uint32_t(x) << 10 | uint32_t(y); };
+  constexpr uint32_t kBlack = 0xFF000000u;
+  struct Probe {
+    int x, y;
+    uint32_t want;
+  };
+  const struct {
+    const char* kind;
+    int amplitude;
+    std::vector<Probe> first, second;
+  } cases[] = {
+      // Zoom by 200: the snapshot's (200, 200)-(600, 400), 400 x 200, is
+      // stretched onto 800 x 600. Column i takes source column
+      // 200 + floor((2i(400 - 1) + 799) / (2(800 - 1))), row j source row
+      // 200 + floor((2j(200 - 1) + 599) / (2(600 - 1))):
+      //   i 1: floor(1597 / 1598) = 0; i 2: floor(2395 / 1598) = 1;
+      //   i 400: floor(319999 / 1598) = 200; i 799: floor(638401 / 1598) = 399;
+      //   j 1: floor(997 / 1198) = 0; j 2: floor(1395 / 1198) = 1;
+      //   j 300: floor(119999 / 1198) = 100; j 599: floor(239001 / 1198) = 199.
+      // The second step shows the snapshot itself.
+      {"Z", 200,
+       {{0, 0, named(200, 200)}, {1, 1, named(200, 200)}, {2, 0, named(201, 200)}, {0, 2, named(200, 201)},
+        {400, 300, named(400, 300)}, {799, 599, named(599, 399)}, {799, 0, named(599, 200)}},
+       {{0, 0, named(0, 0)}, {799, 599, named(799, 599)}, {123, 456, named(123, 456)}}},
+      // Up and down by 8: first up, (x, y) shows (x, y + 8) and the bottom 8
+      // rows are black; then down, (x, y) shows (x, y - 8), the top 8 black.
+      {"V", 8,
+       {{0, 0, named(0, 8)}, {5, 591, named(5, 599)}, {5, 592, kBlack}, {799, 599, kBlack}},
+       {{0, 8, named(0, 0)}, {799, 599, named(799, 591)}, {0, 7, kBlack}, {0, 0, kBlack}}},
+      // Left and right by 8: first left, (x, y) shows (x + 8, y), the right 8
+      // columns black; then right, (x, y) shows (x - 8, y), the left 8 black.
+      {"H", 8,
+       {{0, 0, named(8, 0)}, {791, 5, named(799, 5)}, {792, 5, kBlack}, {799, 599, kBlack}},
+       {{8, 0, named(0, 0)}, {799, 599, named(791, 599)}, {7, 0, kBlack}, {0, 599, kBlack}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    MotionEngine& e = Start();
+    frame.Create(800, 600, 32);
+    for (int y = 0; y < 600; ++y)
+      for (int x = 0; x < 800; ++x) *reinterpret_cast<uint32_t*>(frame.GetPixelAddress(x, y)) = named(x, y);
+    e.cmdif_ShakeScreen(c.kind, c.amplitude, 30);
+    SetClock(waitCounter, 30);
+    Pass(0);
+    for (const Probe& p : c.first) EXPECT_EQ(frame.GetPixelRaw(p.x, p.y), p.want) << "first " << p.x << "," << p.y;
+    SetClock(waitCounter, 20);
+    Pass(1);
+    for (const Probe& p : c.second)
+      EXPECT_EQ(frame.GetPixelRaw(p.x, p.y), p.want) << "second " << p.x << "," << p.y;
+    SetClock(waitCounter, 0);
+    Pass(2);
+    EXPECT_EQ(e.GetScrollMode(), 0);
+  }
+}
+
 TEST_F(Motion, TheTiltReachesItsAngleAndHoldsIt) {
   ProbedEngine& e = Start();
   Paint(frame, 800, 600, 78);

@@ -9,6 +9,7 @@
 #include "story/script/EntryName.h"
 #include "story/script/ScriptEngineContext.h"
 #include "tests/story/StoryFixture.h"
+#include "tests/support/FifoInPlace.h"
 
 namespace {
 
@@ -273,6 +274,21 @@ TEST_F(PoolTest, ShortOrDamagedMarksLoadAsUnread) {
   std::vector<uint8_t> full(9000, 0xFF);
   dir.Write("save/test.tbr", Deflate(full));  // extra data is ignored
   EXPECT_TRUE(Load(".debug a\n").IsRead(65535));
+}
+
+// A named pipe for the read marks is refused at once: the story starts with
+// nothing read, and its marks are written over the pipe as a file.
+TEST_F(PoolTest, APipeForTheReadMarksIsRefusedAtOnce) {
+  {
+    FifoInPlace pipe(dir.File("save/test.tbr"));
+    ASSERT_TRUE(pipe.Made());
+    ScriptPool& pool = Load(".debug a\n");
+    EXPECT_FALSE(pool.IsRead(0));
+    EXPECT_EQ(pipe.ReadersLetThrough(), 0);
+    pool.SetReadMark(0, true);
+    EXPECT_TRUE(pool.SaveReadMarks());
+  }
+  EXPECT_TRUE(Load(".debug a\n").IsRead(0));
 }
 
 TEST_F(PoolTest, CleanMarksWriteNothingAndAFailedWriteStaysDirty) {

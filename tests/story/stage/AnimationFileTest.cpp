@@ -29,10 +29,10 @@ Result ReadBytes(const std::vector<uint8_t>& bytes) {
   return r;
 }
 
-TEST(AnimationFile, NameReplacesOnlyTheTextAfterTheLastDot) {
+TEST(AnimationFile, NameReplacesOnlyTheTextAfterTheLastDotOrAppendsTheExtension) {
   EXPECT_EQ(animation_file::NameFor("st01.png"), "st01.ani");
   EXPECT_EQ(animation_file::NameFor("a.b.png"), "a.b.ani");
-  EXPECT_EQ(animation_file::NameFor("face"), "");
+  EXPECT_EQ(animation_file::NameFor("face"), "face.ani");
 }
 
 TEST(AnimationFile, LayersArriveWithTheirNamesOffsetsAndPixels) {

@@ -10,6 +10,7 @@
 
 #include "runtime/base/Compression.h"
 #include "tests/story/stage/StageFixtures.h"
+#include "tests/support/FifoInPlace.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempDir.h"
 
@@ -165,6 +166,27 @@ TEST(ViewedCGList, DamagedOrHostileFilesKeepWhatCameBefore) {
   bombed.SetFileName(bombDir.File("cgv.dat"));
   bombed.Load();
   EXPECT_LE(bombed.Names().size(), ViewedCGList::kMaxInflatedBytes / 100 + 1);
+}
+
+// A named pipe for "cgv.dat" is refused at once; the next save puts a file
+// in its place.
+TEST(ViewedCGList, APipeInItsPlaceIsRefusedAtOnceAndReplacedOnSave) {
+  TempDir dir;
+  ViewedCGList list;
+  list.SetFileName(dir.File("cgv.dat"));
+  {
+    FifoInPlace pipe(dir.File("cgv.dat"));
+    ASSERT_TRUE(pipe.Made());
+    EXPECT_FALSE(list.Load());
+    EXPECT_TRUE(list.Names().empty());
+    EXPECT_EQ(pipe.ReadersLetThrough(), 0);
+    list.Add("a.png");
+    EXPECT_TRUE(list.Save());
+  }
+  ViewedCGList again;
+  again.SetFileName(dir.File("cgv.dat"));
+  EXPECT_TRUE(again.Load());
+  EXPECT_TRUE(again.IsViewed("a.png"));
 }
 
 }  // namespace

@@ -1,0 +1,36 @@
+#include "platform/RegularFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace platform {
+
+int OpenRegularFileForReading(const char* hostPath) {
+  if (hostPath == nullptr || *hostPath == '\0') {
+    errno = ENOENT;
+    return -1;
+  }
+  const int fd = ::open(hostPath, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return -1;
+  struct stat st;
+  int failure = 0;
+  if (fstat(fd, &st) != 0) {
+    failure = errno;
+  } else if (!S_ISREG(st.st_mode)) {
+    failure = EINVAL;
+  } else {
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) failure = errno;
+  }
+  if (failure != 0) {
+    close(fd);
+    errno = failure;
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace platform

@@ -1,0 +1,18 @@
+// Opening a file the user can reach (the save directory, the program
+// directory, the desktop's settings) for reading. Whoever can write there can
+// put a named pipe, a device or a socket in a file's place; a plain open of a
+// pipe waits for a writer for good, and reading a device never ends. So every
+// reader of such a file opens through here: the open itself never waits
+// (non-blocking, no controlling terminal), and only a regular file is handed
+// back, in blocking mode again for ordinary reads.
+// Any thread; it blocks only as long as the file system takes to open a file.
+#pragma once
+
+namespace platform {
+
+// A read-only descriptor (close-on-exec) of the regular file at the host
+// path, owned by the caller; -1 when it is missing, unreadable or anything
+// but a regular file (errno tells which; EINVAL for a non-regular file).
+int OpenRegularFileForReading(const char* hostPath);
+
+}  // namespace platform
