@@ -388,7 +388,7 @@ TEST_F(Motion, HandWorkedPixelsOfTheZoomAndTheShifts) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kind);
-    MotionEngine& e = Start();
+    ProbedEngine& e = Start();
     frame.Create(800, 600, 32);
     for (int y = 0; y < 600; ++y)
       for (int x = 0; x < 800; ++x) *reinterpret_cast<uint32_t*>(frame.GetPixelAddress(x, y)) = named(x, y);
@@ -402,7 +402,7 @@ TEST_F(Motion, HandWorkedPixelsOfTheZoomAndTheShifts) {
       EXPECT_EQ(frame.GetPixelRaw(p.x, p.y), p.want) << "second " << p.x << "," << p.y;
     SetClock(waitCounter, 0);
     Pass(2);
-    EXPECT_EQ(e.GetScrollMode(), 0);
+    EXPECT_EQ(e.Motion().Mode(), MotionMode::kNone);
   }
 }
 
