@@ -22,6 +22,7 @@
 #include <memory>
 #include <string>
 
+#include "koikoi/rules/KoikoiOpponents.h"
 #include "menus/MenuSceneFade.h"
 #include "runtime/gui/GUIComponent.h"
 #include "runtime/image/CImage.h"
@@ -31,14 +32,11 @@ class AnimationSprite;
 
 class SceneKoikoiSelect final : public Scene {
  public:
-  static constexpr int kFaceCount = 10;
-  static constexpr int kFaceSize = 123;
+  static constexpr int kFaceCount = koikoi_opponents::kSelectableCount;
+  static constexpr int kFaceSize = koikoi_opponents::kSelectionFaceSize;
   // Face i's top-left corner; face i is opponent i + 1.
-  struct Point {
-    int x, y;
-  };
-  static constexpr Point kFacePoints[kFaceCount] = {{37, 45},   {160, 45},  {282, 45},  {404, 45},  {37, 168},
-                                                    {160, 168}, {282, 168}, {404, 168}, {37, 290},  {160, 290}};
+  using Point = koikoi_opponents::FaceSquare;
+  static constexpr const Point* kFacePoints = koikoi_opponents::kSelectionFaces;
   static constexpr RECT kConfigRect{21, 495, 179, 541};
   static constexpr RECT kReturnRect{21, 541, 179, 587};
   static constexpr RECT kStartRect{444, 326, 497, 379};

@@ -19,6 +19,15 @@ constexpr int kSelectableCount = 10;
 constexpr int kLineCount = 22;
 constexpr int kVariantCount = 3;
 
+// The selection's face squares, face i for opponent i + 1: top-left corners
+// of squares of kSelectionFaceSize pixels.
+struct FaceSquare {
+  int x, y;
+};
+constexpr int kSelectionFaceSize = 123;
+constexpr FaceSquare kSelectionFaces[kSelectableCount] = {{37, 45},   {160, 45},  {282, 45},  {404, 45},  {37, 168},
+                                                          {160, 168}, {282, 168}, {404, 168}, {37, 290},  {160, 290}};
+
 struct Opponent {
   int number;                 // 1..11
   const char* code;           // "yu": the story's name for the opponent

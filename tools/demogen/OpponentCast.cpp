@@ -36,10 +36,7 @@ bool HasBalloon(int line) { return line < kFirstPanelLine || line > kLastPanelLi
 constexpr double kVoicePace = 0.85, kVoiceLongest = 0.95;
 constexpr int kVoiceRate = 44100;
 
-// The selection's face squares, opponents 1..10 in order.
-constexpr int kSquareSize = 123;
-constexpr int kSquares[ko::kSelectableCount][2] = {{37, 45},  {160, 45},  {282, 45}, {404, 45}, {37, 168},
-                                                   {160, 168}, {282, 168}, {404, 168}, {37, 290}, {160, 290}};
+constexpr int kSquareSize = ko::kSelectionFaceSize;
 
 // The speech balloon: a rounded body with a tail towards the face on its
 // right; its words stay inside the body's inner box.
@@ -349,7 +346,7 @@ bool MakeSelection(const Cast& cast, const std::string& stage, std::string& erro
     const auto member = o ? cast.members.find(o->code) : cast.members.end();
     if (member == cast.members.end()) return (error = "the cast has no look for opponent " + std::to_string(i + 1)), false;
     Canvas face = OpponentPainter::Paint(member->second.look, Framing::kSquare, Expression::kSmile, Eyes::kOpen, Mouth::kRest);
-    const int x = kSquares[i][0], y = kSquares[i][1];
+    const int x = ko::kSelectionFaces[i].x, y = ko::kSelectionFaces[i].y;
     lit.Place(face, x, y);
     // Not yet beaten: the same face, drained of colour and dimmed.
     face.Grey(0, 0, kSquareSize, kSquareSize, 1.0f);
