@@ -57,7 +57,7 @@ constexpr int kMaxOperations = 64;
 constexpr int kMaxScreenWork = 4;
 // A step of a turning shake (random turn, tilt) turns the whole screen pixel
 // by pixel and blends it: it counts as three.
-constexpr int kFirstTurningShake = 9;
+bool IsTurningShake(MotionMode m) { return m == MotionMode::kWobble || m == MotionMode::kTilt; }
 
 // The program's screen, made once as the program makes it at its start: the
 // frame, the work pictures and the two pages. Each input starts from the
@@ -101,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int op = 0; op < kMaxOperations && screenWork < kMaxScreenWork && in.More(); ++op) {
       const int kind = in.Byte() % 10;
       if (kind >= 5) ++screenWork;
-      if (kind >= 8 && engine.GetScrollMode() >= kFirstTurningShake) screenWork += 2;
+      if (kind >= 8 && IsTurningShake(engine.Motion().Mode())) screenWork += 2;
       switch (kind) {
         case 0: engine.cmdif_VScroll(in.Int(), in.Int()); break;
         case 1: engine.cmdif_HScroll(in.Int(), in.Int()); break;
@@ -126,9 +126,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           SetClock(scrollClock, static_cast<uint32_t>(in.Int()));
           SetClock(waitCounter, in.Byte());
           SetClock(frameTick, static_cast<uint32_t>(in.Int()));
-          const bool wasShaking = engine.GetScrollMode() >= 5;
-          if (engine.GetScrollMode() != 0) engine.StepPictureMotion();
-          if (wasShaking && engine.GetScrollMode() == 0 && std::memcmp(frame.Bits(), from.Bits(), frame.Size()) != 0)
+          const bool wasShaking = engine.Motion().HoldsTheStory();
+          if (engine.Motion().IsMoving()) engine.StepPictureMotion();
+          if (wasShaking && !engine.Motion().IsMoving() && std::memcmp(frame.Bits(), from.Bits(), frame.Size()) != 0)
             std::abort();
           engine.UpdateEffect();
           dirty.Reset();

@@ -167,7 +167,7 @@ bool GameMenu::OnMouseOpen(int32_t x, int32_t y, bool pressed, bool released) {
   if (clicked >= 0) PlaySound(clickSound_);
   // Closed before the report, which may open an overlay or close the bar itself.
   Close();
-  if (clicked >= 0) engine_->OnGameMenuClicked(clicked);
+  if (clicked >= 0) engine_->OnGameMenuClicked(kButtonCommands[static_cast<size_t>(clicked)]);
   return handled;
 }
 

@@ -1,7 +1,7 @@
 // The in-game menu bar: while the engine allows it, the mouse in the
 // bottom-right corner makes a background grow out of the corner with five
 // buttons on it (auto-or-skip, quick save, settings, load, save). A click on
-// a button plays a sound, closes the bar and reports the button's index to
+// a button plays a sound, closes the bar and reports the button's command to
 // the engine (ScriptEngine::OnGameMenuClicked); leaving the keep-open area
 // closes it too. The bar moves by menuBarClock (10 ms ticks), which it resets
 // when it starts to open or to close.
@@ -24,6 +24,7 @@
 
 #include "runtime/image/CImage.h"
 #include "runtime/sound/WaveSound.h"
+#include "story/engine/GameCommand.h"
 #include "story/engine/GameMenuButton.h"
 
 class Layer;
@@ -33,8 +34,12 @@ class ScriptEngine;
 class GameMenu {
  public:
   enum State : int32_t { kOpen = 0, kOpening = 1, kClosing = 2, kCloseRequested = 3, kHidden = 4 };
-  // The button indices, which are also the codes reported to the engine.
+  // The button indices, left to right.
   enum Button : int { kAutoOrSkip = 0, kQuickSave = 1, kSettings = 2, kLoad = 3, kSave = 4, kButtonCount = 5 };
+  // The command each button reports.
+  static constexpr GameCommand kButtonCommands[kButtonCount] = {
+      GameCommand::kAutoOrSkip, GameCommand::kQuickSave, GameCommand::kConfig, GameCommand::kLoad,
+      GameCommand::kSave};
 
   static constexpr int32_t kBarPriority = 67000;
   static constexpr int kArchive = 4;

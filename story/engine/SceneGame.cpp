@@ -31,10 +31,12 @@ namespace {
 
 struct PopupKeyword {
   const char* keyword;
-  int code;
+  GameCommand command;
 };
 const PopupKeyword kPopupKeywords[] = {
-    {"hideMessage", 8}, {"load", 3}, {"save", 4}, {"qsave", 1}, {"auto", 7}, {"skip", 6}, {"config", 2},
+    {"hideMessage", GameCommand::kHidePanel}, {"load", GameCommand::kLoad},       {"save", GameCommand::kSave},
+    {"qsave", GameCommand::kQuickSave},       {"auto", GameCommand::kAutoToggle}, {"skip", GameCommand::kSkipToggle},
+    {"config", GameCommand::kConfig},
 };
 
 }  // namespace
@@ -53,14 +55,12 @@ SceneGame::~SceneGame() {
 
 int SceneGame::OpponentNumber(const std::string& code) { return koikoi_opponents::NumberOfCode(code); }
 
-int SceneGame::GameMenuCode(const std::string& keyword) {
+std::optional<GameCommand> SceneGame::GameMenuCode(const std::string& keyword) {
   for (const PopupKeyword& k : kPopupKeywords) {
-    if (keyword == k.keyword) return k.code;
+    if (keyword == k.keyword) return k.command;
   }
-  return -1;
+  return std::nullopt;
 }
-
-void SceneGame::OnPaint(int, int, int) { DebugPrintf("SceneGame::OnPaint() is called\n"); }
 
 void SceneGame::OnMouseWheel(int x, int y, int delta) {
   if (engine_) engine_->OnMouseWheel(x, y, delta);
@@ -174,8 +174,6 @@ void SceneGame::SaveProgress() {
   if (viewedCGList != nullptr) viewedCGList->Save();
 }
 
-void SceneGame::SwitchBackLogMode() { DebugPrintf("SceneGame::SwitchBackLogMode() is called.\n"); }
-void SceneGame::SwitchMessageWindow() { DebugPrintf("SceneGame::SwitchMessageWindow() is called.\n"); }
 
 bool SceneGame::SaveGame(const std::string& saveFile, const std::string& thumbnailFile, const std::string& comment,
                          CImage* thumbnail, int limit) {
@@ -202,7 +200,6 @@ bool SceneGame::SaveGame(const std::string& saveFile, const std::string& thumbna
   return ok;
 }
 
-void SceneGame::SaveGame(int slot) { DebugPrintf("SceneGame::SaveGame( %d ) is called.\n", slot); }
 
 bool SceneGame::LoadGame(const std::string& saveFile) {
   DebugPrintf("SceneGame::LoadGame( %s ) is called.\n", saveFile.c_str());
@@ -219,12 +216,9 @@ bool SceneGame::SaveWithThumbnail(const std::string& saveFile, const std::string
   return ::SaveWithThumbnail(saveFile, thumbnailFile, comment, limit);
 }
 
-bool SceneGame::LoadGame(int slot) {
-  DebugPrintf("SceneGame::LoadGame( %d ) is called.\n", slot);
-  return true;
-}
+// The story loads by file (LoadGame of a path); a slot number alone has nothing to load, and that is no failure.
+bool SceneGame::LoadGame(int) { return true; }
 
-void SceneGame::SetSkip(bool skip) { DebugPrintf("SceneGame::SetSkip( %d ) is called.\n", skip ? 1 : 0); }
 
 bool SceneGame::ScoreLayerRegistered() const {
   return layerList != nullptr && layerList->Find(&scoreLayer_) != layerList->Count();
@@ -316,8 +310,8 @@ void SceneGame::BuildGameMenu(platform::PopupMenu* menu, platform::PopupMenu* ga
   if (engine_) {
     panelShown = engine_->IsMessagePanelVisible();
     panelGrey = overlay || engine_->GetContext() == nullptr || engine_->GetContext()->panelMode == 0;
-    autoMode = engine_->GetPlayMode() == 1;
-    skipMode = engine_->GetPlayMode() == 2;
+    autoMode = engine_->IsAutoMode();
+    skipMode = engine_->IsSkipMode();
   }
   menu->AppendItem(panelShown ? "メッセージパネルを隠す (&H)" : "メッセージパネルを表示 (&H)", menu_command::kHideMessage,
                    panelGrey);
@@ -361,9 +355,8 @@ void SceneGame::WindowActivated(int) {
   if (engine_) engine_->WindowActivated();
 }
 
-void SceneGame::OnSystemMenuOpened() {
-  if (engine_) engine_->OnSystemMenuOpened();
-}
+// Nothing to do: the engine's pass sees the open menu and holds the story.
+void SceneGame::OnSystemMenuOpened() {}
 
 void SceneGame::OnSystemMenuClosed() {
   if (engine_) engine_->OnSystemMenuClosed();
@@ -374,10 +367,10 @@ void SceneGame::OnPopupMenuSelected(const std::string& keyword) {
   if (!engine_) return;
   engine_->FinishTransition();
   engine_->EndScroll();
-  const int code = GameMenuCode(keyword);
-  if (code < 0) {
+  const std::optional<GameCommand> command = GameMenuCode(keyword);
+  if (!command) {
     DebugPrintf("SceneGame::OnPopupMenuSelected() : ERROR : unknown command [%s]\n", keyword.c_str());
     return;
   }
-  engine_->OnGameMenuClicked(code);
+  engine_->OnGameMenuClicked(*command);
 }

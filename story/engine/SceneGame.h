@@ -22,11 +22,13 @@
 // Owns its engine, its score pictures and their layer. Main thread only.
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "runtime/display/Layer.h"
 #include "runtime/image/CImage.h"
 #include "runtime/scene/Scene.h"
+#include "story/engine/GameCommand.h"
 
 class ScriptEngine;
 
@@ -42,7 +44,6 @@ class SceneGame : public Scene {
   SceneGame();
   ~SceneGame() override;
 
-  void OnPaint(int a, int b, int c) override;
   void OnMouseWheel(int x, int y, int delta) override;
   void OnMouseAction(int x, int y, int button, bool moved) override;
   bool OnMButtonClicked() override;
@@ -56,11 +57,8 @@ class SceneGame : public Scene {
   bool Init() override;
   bool Shutdown() override;
   void Destroy() override;
-  void SwitchBackLogMode() override;
-  void SwitchMessageWindow() override;
   bool SaveGame(const std::string& saveFile, const std::string& thumbnailFile, const std::string& comment,
                 CImage* thumbnail, int limit) override;
-  void SaveGame(int slot) override;
   bool LoadGame(const std::string& saveFile) override;
   bool LoadGame(int slot) override;
   bool GetSaveFilePaths(int number, std::string& saveFile, std::string& thumbnailFile) override;
@@ -69,7 +67,6 @@ class SceneGame : public Scene {
   void SaveProgress() override;
   bool SaveWithThumbnail(const std::string& saveFile, const std::string& thumbnailFile, const std::string& comment,
                          int limit) override;
-  void SetSkip(bool skip) override;
   // Draws the score overlay anew when "koikoiScore" changed, hides it when
   // the variable is gone. The engine calls it after each new stage.
   void OnStageLoaded(CImage* background, CImage* foreground, int a, int b) override;
@@ -87,8 +84,8 @@ class SceneGame : public Scene {
 
   // The card-game opponent of a code ("yu" 1 ... "kj" 11), 0 for any other.
   static int OpponentNumber(const std::string& code);
-  // The game-menu code of a popup keyword, -1 for an unknown one.
-  static int GameMenuCode(const std::string& keyword);
+  // The game command of a popup keyword; none for an unknown one.
+  static std::optional<GameCommand> GameMenuCode(const std::string& keyword);
 
   ScriptEngine* GetEngine() const { return engine_.get(); }
   const CImage& GetScorePicture() const { return scorePicture_; }

@@ -30,8 +30,7 @@ void ScriptEngine::Initialise(VariableStore* globalStore, VariableStore* localSt
                               bool createMenuBar) {
   context_ = std::make_unique<ScriptEngineContext>();
   messageSnapshot_.reset();
-  playMode_ = 0;
-  skipAllowed_ = true;
+  playControl_.Reset();
   guiManager_ = guiManager;
   SetState(SEST_RUN);
   savedState_ = 0;
@@ -50,7 +49,7 @@ void ScriptEngine::Initialise(VariableStore* globalStore, VariableStore* localSt
   messageNumber_ = -1;
   cmdif_SetMask(0, "", 50);
   voiceSlot_ = -1;
-  scrollMode_ = 0;
+  motion_.Reset();
   choiceMenuShown_ = false;
   choiceIndex_ = -1;
   if (guiManager_ != nullptr) guiManager_->SetListener(this);
@@ -66,7 +65,7 @@ ScriptEngine::~ScriptEngine() {
   DebugPrintf("ScriptEngine::~ScriptEngine() is called.\n");
   releaseCapture();
   // A story left in auto or skip mode gives the screen saver back.
-  setPlayMode(0);
+  playControl_.Stop();
   if (globalStore_ != nullptr) globalStore_->Save();
   // The list of pictures seen is written when it changed.
   if (viewedCGList != nullptr) viewedCGList->Save();
@@ -103,6 +102,7 @@ void ScriptEngine::SetVariables(VariableStore* globalStore, VariableStore* local
   localStore_ = localStore;
 }
 
+// The one writer of the pointer: the engine's and the context's copy move together.
 void ScriptEngine::SetPointer(int index) {
   pointer_ = index;
   if (context_) context_->SetScriptPointer(index);
@@ -138,17 +138,7 @@ void ScriptEngine::SetClicked() {
   if (messagePanel_) messagePanel_->SetVisible(true);
 }
 
-bool ScriptEngine::IsSkipping() {
-  if (!skipAllowed_) return false;
-  const bool foreground = mainWindow != nullptr && mainWindow->HasFocus();
-  if (!foreground && !(parameters && parameters->GetProgressInBackground())) return false;
-  if (playMode_ == 2) return true;
-  if (mainWindow == nullptr || !mainWindow->IsKeyDown(VK_CONTROL)) {
-    ctrlHeldAtActivation = false;
-    return false;
-  }
-  return foreground && !ctrlHeldAtActivation;
-}
+bool ScriptEngine::IsSkipping() { return playControl_.IsSkipping(); }
 
 // ---- The pass ----
 
@@ -160,9 +150,9 @@ bool ScriptEngine::Exec(int position) {
   ShowMenuBar(state_ == SEST_INLINE_PAUSE || state_ == SEST_SELECT || state_ == SEST_WAITCLICK);
   UpdateMenuBar();
   UpdateFrame();
-  if (scrollMode_ != 0) {
+  if (motion_.IsMoving()) {
     StepPictureMotion();
-    if (scrollMode_ >= 5) return true;
+    if (motion_.HoldsTheStory()) return true;
   }
   // Each case ends the pass, runs a command, or changes the state and looks again.
   for (;;) {
@@ -206,12 +196,12 @@ bool ScriptEngine::Exec(int position) {
         SetState(SEST_RUN);
         return RunCommand(position);
       case SEST_WAITSCROLL:
-        if (IsSkipping() && !scrollEndRequest_) {
-          scrollEndRequest_ = true;
-          if (scrollMode_ != 0) StepPictureMotion();
+        if (IsSkipping() && !motion_.EndRequested()) {
+          motion_.RequestEnd();
+          if (motion_.IsMoving()) StepPictureMotion();
           continue;
         }
-        if (scrollMode_ != 0) return true;
+        if (motion_.IsMoving()) return true;
         SetState(SEST_RUN);
         return RunCommand(position);
       case SEST_SELECT:
@@ -244,7 +234,7 @@ bool ScriptEngine::StepClickWait() {
   if (state_ == SEST_WAITCLICK) inlinePauseCount_ = 0;
   ShowMenuBar(true);
   const bool foreground = mainWindow != nullptr && mainWindow->HasFocus();
-  const bool autoReady = (foreground || (parameters && parameters->GetProgressInBackground())) && playMode_ == 1 &&
+  const bool autoReady = (foreground || (parameters && parameters->GetProgressInBackground())) && IsAutoMode() &&
                          !IsVoicePlaying() &&
                          autoTimer.load() > static_cast<uint32_t>((parameters ? parameters->GetMessageSpeedAutoPlay() : 0) * 10);
   int next = state_ == SEST_WAITCLICK ? SEST_RUN : SEST_TYPING;
@@ -298,8 +288,7 @@ bool ScriptEngine::RunCommand(int position) {
   Command* command = nullptr;
   if (position < 0) {
     command = pool_ ? pool_->GetCommand(pointer_) : nullptr;
-    ++pointer_;
-    if (context_) context_->SetScriptPointer(pointer_);
+    SetPointer(pointer_ + 1);
   } else {
     command = pool_ ? pool_->GetCommand(position) : nullptr;
     if (context_) context_->SetScriptPointer(position);

@@ -30,7 +30,11 @@
 #include "runtime/image/CImage.h"
 #include "runtime/text/TextDrawerHooks.h"
 #include "story/engine/Backlog.h"
+#include "story/engine/BacklogBrowser.h"
+#include "story/engine/GameCommand.h"
 #include "story/engine/GameMenu.h"
+#include "story/engine/PictureMotion.h"
+#include "story/engine/PlayControl.h"
 #include "story/script/ScriptEngineContext.h"
 #include "story/script/ScriptEngineInterface.h"
 #include "story/script/ScriptPool.h"
@@ -123,7 +127,7 @@ class ScriptEngine : public GUIListener,
   void cmdif_Wait(uint32_t ticks) override;
   void cmdif_SetTimer(uint32_t ticks) override;
   void cmdif_WaitTimer(int32_t ticks) override;
-  void SetSkipEnabled(bool allowed) override { skipAllowed_ = allowed; }
+  void SetSkipEnabled(bool allowed) override { playControl_.AllowSkip(allowed); }
   void cmdif_Exec(const std::string& function, const std::string& argument) override;
   void cmdif_End() override;
   void cmdif_Chain() override { cmdif_End(); }
@@ -183,9 +187,8 @@ class ScriptEngine : public GUIListener,
   void OnPanicKeyDown();
   // A choice button ("SELECT%d") sets the choice; the menu-bar and panel buttons come later.
   void HandlerMouseClicked(const std::string& id);
-  void setPlayMode(int mode);
-  void OnGameMenuClicked(int code);
-  void OnSystemMenuOpened();
+  void setPlayMode(PlayMode mode) { playControl_.Set(mode); }
+  void OnGameMenuClicked(GameCommand command);
   void OnSystemMenuClosed();
   void UpdateFrame();
   void UpdateEffect();
@@ -206,7 +209,7 @@ class ScriptEngine : public GUIListener,
 
   ScriptEngineContext* GetContext() const { return context_.get(); }
   ScriptEngineContext* GetMessageSnapshot() const { return messageSnapshot_.get(); }
-  int GetPlayMode() const { return playMode_; }
+  PlayMode GetPlayMode() const { return playControl_.Mode(); }
   int GetMessageNumber() const { return messageNumber_; }
   int GetChoiceIndex() const { return choiceIndex_; }
   // ---- The story's words: messages, choices, panel and input ----
@@ -218,8 +221,8 @@ class ScriptEngine : public GUIListener,
   static constexpr uint32_t kChoiceTextColour = 0xC8C8FF;
   // The choice menu is centred in the frame's width and in this height.
   static constexpr int kChoiceAreaHeight = 410;
-  bool IsSkipMode() const { return playMode_ == 2; }
-  bool IsAutoMode() const { return playMode_ == 1; }
+  bool IsSkipMode() const { return playControl_.Mode() == PlayMode::kSkip; }
+  bool IsAutoMode() const { return playControl_.Mode() == PlayMode::kAuto; }
   // Whether the message panel is shown (the popup's hide/show item).
   bool GetPanelFlag() { return IsMessagePanelVisible(); }
   // The context's panel mode is not 0: the popup's hide item is usable.
@@ -257,8 +260,7 @@ class ScriptEngine : public GUIListener,
 
   std::unique_ptr<ScriptEngineContext> context_;
   std::unique_ptr<ScriptEngineContext> messageSnapshot_;
-  int playMode_ = 0;
-  bool skipAllowed_ = true;
+  PlayControl playControl_;
   Command* currentCommand_ = nullptr;
   bool backlogRequest_ = false;
   int backlogReturnState_ = 0;
@@ -283,8 +285,6 @@ class ScriptEngine : public GUIListener,
   // Written by the voice's decoding thread while a voice plays.
   SoundLevelMeter voiceLevel_;
   int voiceSlot_ = -1;
-  int scrollMode_ = 0;
-  bool scrollEndRequest_ = false;
   uint32_t timerDeadline_ = 0;
   bool choiceMenuShown_ = false;
   int choiceIndex_ = -1;
@@ -332,7 +332,6 @@ class ScriptEngine : public GUIListener,
   // The stage on screen (front page) and the one being prepared (back page).
   std::unique_ptr<Stage> currentStage_, nextStage_;
   CImage overlayBG_, overlayST_, screenBG_, screenST_;
-  int32_t bgX_ = 0, bgY_ = 0;
   // The last stage was applied while skipping, without its transition.
   bool stageRedrawPending_ = false;
   bool effectEndPending_ = false;
@@ -375,14 +374,12 @@ class ScriptEngine : public GUIListener,
 
   // ---- Scrolls, shakes and screen effects (ScriptEngineMotion.cpp) ----
  public:
-  int GetScrollMode() const { return scrollMode_; }
-  int32_t GetBackgroundX() const { return bgX_; }
-  int32_t GetBackgroundY() const { return bgY_; }
+  // The scrolls and shakes, and the background offset on screen now.
+  const PictureMotion& Motion() const { return motion_; }
   // The class is named here first (at namespace scope); its header stays out of this one.
   class ScreenEffect* GetScreenEffect() const { return screenEffect_.get(); }
-  // Ends a running scroll or shake at once: a scroll stands on its target, a
-  // shake puts the still picture back and has the whole screen drawn anew.
-  // A new stage (and so a load, which replays one) calls it first.
+  // Ends a running scroll or shake at once (PictureMotion::End); a click it
+  // used up is cleared. A new stage (and so a load, which replays one) calls it first.
   void EndPictureMotion();
 
  protected:
@@ -390,23 +387,7 @@ class ScriptEngine : public GUIListener,
   struct ScreenEffectDeleter {
     void operator()(ScreenEffect* effect) const;
   };
-  // A set-up's common start: the clock from 0, no step drawn yet.
-  void StartMotion(int mode);
-  void StepScroll();
-  void StepShake();
-  // Shows a scroll's new background offset when it moved.
-  void DrawScrollPosition(int32_t x, int32_t y, bool wrap);
-  void EndShake();
-  // Copies the still picture into the frame moved by (dx, dy); the band left
-  // uncovered is black.
-  void ShiftSnapshot(int32_t dx, int32_t dy);
-
-  int32_t scrollStart_ = 0, scrollTarget_ = 0;
-  int32_t scrollStartX_ = 0, scrollStartY_ = 0, scrollTargetX_ = 0, scrollTargetY_ = 0;
-  int32_t scrollSpeed_ = 0;
-  int32_t waveAmplitude_ = 0, wavePeriod_ = 0;
-  int32_t shakeStep_ = 0;
-  int64_t scrollLastTick_ = -1;
+  PictureMotion motion_;
   std::unique_ptr<ScreenEffect, ScreenEffectDeleter> screenEffect_;
 
   // ---- The backlog and its browsing (ScriptEngineBacklog.cpp) ----
@@ -417,24 +398,22 @@ class ScriptEngine : public GUIListener,
   static constexpr uint32_t kBacklogShownColour = 0x64FAFA;
   static constexpr uint32_t kBacklogRowColour = 0x3CA0A0;
   static constexpr uint32_t kBacklogClosedColour = 0xFFFFFF;
-  // A click on the gauge's track pages this many entries.
-  static constexpr int32_t kBacklogPage = 50;
   // Ticks an entry stays on screen before its voice is replayed.
   static constexpr uint32_t kBacklogReplayDelay = 50;
-  int GetBacklogPointer() const { return backlogPointer_; }
+  // The entry and row shown while browsing, the gauge, the mouse captured.
+  BacklogBrowser& Browser() { return backlogBrowser_; }
+  // The panel row of the message on show (where its backlog entry starts).
   int GetMessageRowPosition() const { return messageRowPosition_; }
-  bool IsMouseCaptured() const { return mouseCaptured_; }
-  Layer* GetBacklogGaugeLayer() { return &backlogGaugeLayer_; }
 
  protected:
-  // Initialise's part: the backlog emptied, browsing at rest, the gauge's
-  // pictures loaded and its layer registered (hidden).
+  // Initialise's part: the backlog emptied, browsing at rest (BacklogBrowser::SetUp).
   void SetUpBacklog();
   // The three browsing states, one pass; Enter and Browse go on into the next.
   void EnterBacklog();
   void BrowseBacklog();
   void ExitBacklog();
-  // The pending row, page and jump moves; false when they closed the backlog.
+  // The pending row, page and jump moves (BacklogBrowser::Move); false when
+  // they closed the backlog.
   bool MoveInBacklog();
   void DrawBacklogEntry();
   void ReplayBacklogVoice();
@@ -443,32 +422,16 @@ class ScriptEngine : public GUIListener,
   void ReplayShownEntry(bool byClick, int y);
   // Prints one entry or one page's rows into the panel in the given colours.
   void PrintBacklogEntry(const BacklogEntry& e, bool browsing);
-  void SetGaugeShown(bool shown);
 
   Backlog backlog_;
   bool inBacklog_ = false;
-  bool mouseCaptured_ = false;
-  int backlogPointer_ = -1;
-  int backlogRowDelta_ = 0;
-  int backlogPageDelta_ = 0;
-  int backlogJump_ = -1;
-  bool backlogRedraw_ = false;
-  bool replayDone_ = false;
-  int replayRow_ = 0;
-  int replayEntryNumber_ = -1;
+  BacklogBrowser backlogBrowser_;
   std::unique_ptr<ScriptEngineContext> backlogSnapshot_;
   // What opening at a pause added, so that closing takes back exactly that:
   // a new entry, or one more row of the newest page (whose context it replaced).
   enum class BacklogPartial : uint8_t { kNone, kEntry, kRow };
   BacklogPartial backlogPartial_ = BacklogPartial::kNone;
   std::unique_ptr<ScriptEngineContext> backlogPartialContext_;
-  // Browsing uses messageRowPosition for the row shown; the message's own
-  // panel row is kept here and put back when the backlog closes.
-  int backlogSavedRowPosition_ = 0;
-  // The gauge: its picture, the canvas the backlog draws it into, the thumb,
-  // and the layer showing the canvas (in the display list while the engine lives).
-  CImage backlogGaugeImage_, backlogGaugeCanvas_, backlogBallImage_;
-  Layer backlogGaugeLayer_;
 
   // ---- The menu bar (ScriptEngineMenuBar.cpp) ----
  public:

@@ -23,37 +23,26 @@ namespace {
 
 constexpr int kNotchDelta = 120;
 
-// The game-menu codes.
-enum GameMenuCode : int {
-  kAutoOrSkip = 0,
-  kQuickSave = 1,
-  kConfig = 2,
-  kLoad = 3,
-  kSave = 4,
-  kSkipToggle = 6,
-  kAutoToggle = 7,
-  kHidePanel = 8,
-};
-
 }  // namespace
 
 void ScriptEngine::OnMouseWheel(int x, int y, int delta) {
   const int steps = -(delta / kNotchDelta);
+  BacklogBrowser& b = backlogBrowser_;
   if (state_ == SEST_BACKLOG || backlogRequest_) {
-    backlogRowDelta_ = steps;
+    b.AskRows(steps);
     return;
   }
   if (steps < 0) {
     // Away from the player: open the backlog on the newest entry.
-    if (backlogRowDelta_ == 0)
+    if (b.RowsAsked() == 0)
       backlogRequest_ = true;
     else
-      backlogRowDelta_ = steps;
+      b.AskRows(steps);
   } else if (steps > 0) {
     if (state_ != SEST_SELECT) OnKeyDown(VK_RETURN, 0);
-    backlogRowDelta_ = 0;
+    b.AskRows(0);
   } else {
-    backlogRowDelta_ = 0;
+    b.AskRows(0);
   }
 }
 
@@ -62,12 +51,12 @@ void ScriptEngine::OnMouseAction(int x, int y, int button) {
   // The open bar keeps what hits its buttons; only a release can click one.
   if (gameMenu_.OnMouse(x, y, button != 0, button == 0)) return;
   if (button == 0) {
-    if (mouseCaptured_) releaseCapture();
+    if (backlogBrowser_.IsCaptured()) releaseCapture();
     return;
   }
-  if (playMode_ != 0) {
+  if (playControl_.IsRunning()) {
     DebugPrintf("解除\n");
-    setPlayMode(0);
+    playControl_.Stop();
     return;
   }
   switch (state_) {
@@ -81,17 +70,13 @@ void ScriptEngine::OnMouseAction(int x, int y, int button) {
     case SEST_BACKLOG:
       switch (backlog_.HitTest(x, y)) {
         case 3:
-          backlogPageDelta_ = kBacklogPage;
+          backlogBrowser_.AskPage(BacklogBrowser::kPage);
           return;
         case 1:
-          backlogPageDelta_ = -kBacklogPage;
+          backlogBrowser_.AskPage(-BacklogBrowser::kPage);
           return;
         case 2:
-          if (!mouseCaptured_) {
-            DebugPrintf("begin capture\n");
-            mouseCaptured_ = true;
-            if (mainWindow) mainWindow->SetCapture(true);
-          }
+          backlogBrowser_.Capture();
           return;
         default:
           ReplayShownEntry(true, y);
@@ -110,9 +95,9 @@ bool ScriptEngine::OnKeyDown(int virtualKey, LPARAM keyData) {
   // While browsing, every component the GUI manager holds is locked or
   // hidden; a focus left on one would take the browsing keys.
   if (state_ != SEST_BACKLOG && guiManager_ && guiManager_->OnKeyDown(virtualKey)) return true;
-  if ((virtualKey == VK_RETURN || virtualKey == VK_ESCAPE) && playMode_ != 0) {
+  if ((virtualKey == VK_RETURN || virtualKey == VK_ESCAPE) && playControl_.IsRunning()) {
     DebugPrintf("解除\n");
-    setPlayMode(0);
+    playControl_.Stop();
     return true;
   }
   switch (state_) {
@@ -123,8 +108,8 @@ bool ScriptEngine::OnKeyDown(int virtualKey, LPARAM keyData) {
           SetClicked();
           return true;
         case VK_SPACE:
-          if (playMode_ != 0)
-            setPlayMode(0);
+          if (playControl_.IsRunning())
+            playControl_.Stop();
           else
             messagePanel_->ToggleVisible();
           return true;
@@ -132,7 +117,7 @@ bool ScriptEngine::OnKeyDown(int virtualKey, LPARAM keyData) {
         case VK_UP:
           if (!backlogRequest_) {
             backlogRequest_ = true;
-            backlogRowDelta_ = -1;
+            backlogBrowser_.AskRows(-1);
           }
           return true;
         default:
@@ -151,17 +136,17 @@ bool ScriptEngine::OnKeyDown(int virtualKey, LPARAM keyData) {
           return true;
         case VK_PRIOR:
         case VK_UP:
-          --backlogRowDelta_;
+          backlogBrowser_.AddRows(-1);
           return true;
         case VK_NEXT:
         case VK_DOWN:
-          ++backlogRowDelta_;
+          backlogBrowser_.AddRows(1);
           return true;
         case VK_END:
-          backlogJump_ = INT32_MAX;  // the newest entry
+          backlogBrowser_.AskJump(INT32_MAX);  // the newest entry
           return false;
         case VK_HOME:
-          backlogJump_ = 0;
+          backlogBrowser_.AskJump(0);
           return false;
         default:
           return false;
@@ -179,35 +164,35 @@ bool ScriptEngine::OnKeyUp(int virtualKey, LPARAM keyData) {
 
 void ScriptEngine::OnPanicKeyDown() {
   DebugPrintf("ScriptEngine::OnPanicKeyDown() is called.\n");
-  setPlayMode(0);
+  playControl_.Stop();
 }
 
 void ScriptEngine::HandlerMouseClicked(const std::string& id) {
   DebugPrintf("ScriptEngine::HandlerMouseClicked( %s ) is called.\n", id.c_str());
   if (id == "button00") {
     DebugPrintf("LOAD\n");
-    OnGameMenuClicked(kLoad);
+    OnGameMenuClicked(GameCommand::kLoad);
   } else if (id == "button01") {
     DebugPrintf("SAVE\n");
-    OnGameMenuClicked(kSave);
+    OnGameMenuClicked(GameCommand::kSave);
   } else if (id == "button02") {
     DebugPrintf("LOG\n");
     if (!backlogRequest_) {
-      backlogRowDelta_ = -1;
+      backlogBrowser_.AskRows(-1);
       backlogRequest_ = true;
     }
   } else if (id == "button03") {
     const bool autoFace = parameters && parameters->GetPlayMode();
     if (windFlag_) {
       DebugPrintf(autoFace ? "WIND : AUTO\n" : "WIND : SKIP\n");
-      OnGameMenuClicked(autoFace ? kAutoToggle : kSkipToggle);
+      OnGameMenuClicked(autoFace ? GameCommand::kAutoToggle : GameCommand::kSkipToggle);
     } else {
       DebugPrintf("SKIP\n");
-      OnGameMenuClicked(kSkipToggle);
+      OnGameMenuClicked(GameCommand::kSkipToggle);
     }
   } else if (id == "button04") {
     DebugPrintf("SYSTEM\n");
-    OnGameMenuClicked(kConfig);
+    OnGameMenuClicked(GameCommand::kConfig);
   } else if (id.size() > 6 && id.compare(0, 6, "SELECT") == 0) {
     char* end = nullptr;
     const long n = std::strtol(id.c_str() + 6, &end, 10);
@@ -218,21 +203,9 @@ void ScriptEngine::HandlerMouseClicked(const std::string& id) {
   }
 }
 
-void ScriptEngine::setPlayMode(int mode) {
-  if (mode == playMode_) return;
-  if (playMode_ != 0) DebugPrintf("setPlayMode()\n");
-  playMode_ = mode;
-  if (screenSaverController == nullptr) return;
-  // Auto and skip runs are never broken by the screen saver.
-  if (mode != 0)
-    screenSaverController->SetActive(false);
-  else if (!(parameters && parameters->GetScreenMode()))
-    screenSaverController->SetActive(screenSaverController->WasEnabled());
-}
-
 void ScriptEngine::ResetPlayMode() {
   finishTypingRequest_ = false;
-  setPlayMode(0);
+  playControl_.Stop();
 }
 
 void ScriptEngine::OnGameMenuOpenRequest() {
@@ -242,23 +215,24 @@ void ScriptEngine::OnGameMenuOpenRequest() {
     return;
   }
   finishTypingRequest_ = true;
-  setPlayMode(0);
+  playControl_.Stop();
 }
 
-void ScriptEngine::OnGameMenuClicked(int code) {
+void ScriptEngine::OnGameMenuClicked(GameCommand command) {
+  const int code = static_cast<int>(command);
   if (state_ == SEST_BACKLOG) {
     DebugPrintf("ScriptEngine::OnGameMenuClicked( %d ) is called in backlog mode ... ignored.\n", code);
     return;
   }
   DebugPrintf("%d clicked\n", code);
-  switch (code) {
-    case kAutoOrSkip:
-      setPlayMode(parameters && parameters->GetPlayMode() ? 1 : 2);
+  switch (command) {
+    case GameCommand::kAutoOrSkip:
+      playControl_.Set(PlayControl::PreferredRun());
       break;
-    case kQuickSave:
+    case GameCommand::kQuickSave:
       QuickSave();
       break;
-    case kConfig:
+    case GameCommand::kConfig:
       FinishTransition();
       ShowMenuBar(false);
       FadeoutBGM();
@@ -266,34 +240,32 @@ void ScriptEngine::OnGameMenuClicked(int code) {
       StopVoice();
       OpenConfigMenu();
       break;
-    case kLoad:
+    case GameCommand::kLoad:
       FinishTransition();
       ShowMenuBar(false);
       OpenLoadMenu();
       break;
-    case kSave:
+    case GameCommand::kSave:
       FinishTransition();
       ShowMenuBar(false);
       OpenSaveMenu();
       break;
-    case kSkipToggle:
+    case GameCommand::kSkipToggle:
       messagePanel_->SetVisible(true);
-      setPlayMode(playMode_ == 2 ? 0 : 2);
+      playControl_.Toggle(PlayMode::kSkip);
       break;
-    case kAutoToggle:
+    case GameCommand::kAutoToggle:
       messagePanel_->SetVisible(true);
-      setPlayMode(playMode_ == 1 ? 0 : 1);
+      playControl_.Toggle(PlayMode::kAuto);
       break;
-    case kHidePanel:
-      if (playMode_ != 0) setPlayMode(0);
+    case GameCommand::kHidePanel:
+      if (playControl_.IsRunning()) playControl_.Stop();
       messagePanel_->ToggleVisible();
       break;
     default:
       break;
   }
 }
-
-void ScriptEngine::OnSystemMenuOpened() { DebugPrintf("ScriptEngine::OnSystemMenuOpened() is called.\n"); }
 
 void ScriptEngine::OnSystemMenuClosed() {
   DebugPrintf("ScriptEngine::OnSystemMenuClosed() is called.\n");

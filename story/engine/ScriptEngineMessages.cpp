@@ -56,7 +56,7 @@ void ScriptEngine::cmdif_Message(int number, const std::string& voice, const std
   }
   messageRead_ = isRead;
   // Skip mode stops at the first message the player has not seen.
-  if (!isRead && playMode_ == 2) setPlayMode(0);
+  if (!isRead && IsSkipMode()) playControl_.Stop();
   messagePanel_->SetMessage(speaker, text, numberChanged, true);
   messagePanel_->SetPauseMark(number, pool_ ? pool_->GetNextMessageValue(pointer_) : -1);
   messageRowPosition_ = messagePanel_->GetTextRow();

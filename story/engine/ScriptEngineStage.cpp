@@ -37,8 +37,7 @@ void ScriptEngine::cmdif_SetStage(const std::string& fg, const std::string& bg, 
   if (context_) context_->SetStage(fg, bg, x, y, stands, positions);
   // The old picture shows the scroll on its target, or the unshaken screen.
   EndPictureMotion();
-  bgX_ = x;
-  bgY_ = y;
+  motion_.PlaceBackground(x, y);
   ApplyStage(IsSkipping());
   SetClock(scrollClock, 0);
 }
@@ -61,7 +60,7 @@ void ScriptEngine::ApplyStage(bool skipping) {
   const ScriptEngineContext& c = *context_;
   stage.SetHSV(c.bgH, c.bgS, c.bgV, c.stH, c.stS, c.stV);
   stage.SetForeground(c.stageFGFilename);
-  stage.SetBackground(c.stageBGFilename, bgX_, bgY_);
+  stage.SetBackground(c.stageBGFilename, motion_.BackgroundX(), motion_.BackgroundY());
   if (viewedCGList) viewedCGList->Add(c.stageBGFilename);
   const bool pendingBefore = stageRedrawPending_;
   stageRedrawPending_ = skipping;
@@ -74,7 +73,8 @@ void ScriptEngine::ApplyStage(bool skipping) {
 
   auto tellScene = [&] {
     if (!InBacklog() && currentScene)
-      currentScene->OnStageLoaded(screenPages->SmallImage(back), screenPages->PageImage(back), bgX_, bgY_);
+      currentScene->OnStageLoaded(screenPages->SmallImage(back), screenPages->PageImage(back), motion_.BackgroundX(),
+                                   motion_.BackgroundY());
   };
   if (skipping) {
     tellScene();

@@ -11,6 +11,7 @@
 #include "runtime/gui/GUIManager.h"
 #include "runtime/gui/GUIRectShape.h"
 #include "runtime/stores/Parameters.h"
+#include "story/script/StoryFont.h"
 #include "story/stage/ScriptEngineQuery.h"
 
 namespace {
@@ -27,11 +28,8 @@ constexpr const char* kNextPageMarkPicture = "pauseAnimeNextPage.png";
 constexpr const char* kSpeakerStripPicture = "charnames.png";
 constexpr int kAutoFacePicture = 5;
 
-// Where each mode puts its panel.
-constexpr POINT kPagePosition{0, 0};
-constexpr POINT kBandBottomPosition{0, 525};
+// The band's second copy stands at the top; the small window's buttons beside it.
 constexpr POINT kBandTopPosition{0, 0};
-constexpr POINT kSmallWindowPosition{17, 412};
 constexpr POINT kButtonBoxPosition{700, 451};
 constexpr int kButtonBoxWidth = 75, kButtonBoxHeight = 140;
 
@@ -50,6 +48,29 @@ constexpr const char* kNameOpen = "【";
 constexpr const char* kNameClose = "】";
 
 }  // namespace
+
+const MessagePanel::ModeLayout MessagePanel::kModeLayouts[5] = {
+    {.mode = 0, .picture = nullptr, .alpha = false, .at = {0, 0}, .fromBottom = false, .name = {}, .text = {},
+     .verticalNames = false, .box = ModeBox::kNone},
+    // The window at the bottom, a name line above the text.
+    {.mode = 1, .picture = kWindowPicture, .alpha = true, .at = {0, 0}, .fromBottom = true,
+     .name = {38, -144, 764, -16}, .text = {38, -144, 764, 0}, .verticalNames = false, .box = ModeBox::kNone},
+    // The full-screen page.
+    {.mode = 2, .picture = kPagePicture, .alpha = true, .at = {0, 0}, .fromBottom = false,
+     .name = {26, 12, 114, 588}, .text = {114, 12, 774, 588}, .verticalNames = true, .box = ModeBox::kNone},
+    // Black bands at the bottom and the top.
+    {.mode = 3, .picture = kBandPicture, .alpha = false, .at = {0, 525}, .fromBottom = false,
+     .name = {26, 5, 114, 85}, .text = {114, 5, 774, 85}, .verticalNames = true, .box = ModeBox::kBandTop},
+    // The small tinted window with its buttons; the speaker is a picture.
+    {.mode = 10, .picture = kWindowPicture, .alpha = true, .at = {17, 412}, .fromBottom = false, .name = {},
+     .text = {13, 44, 675, 174}, .verticalNames = true, .box = ModeBox::kButtons},
+};
+
+const MessagePanel::ModeLayout* MessagePanel::Layout(int32_t mode) {
+  for (const ModeLayout& l : kModeLayouts)
+    if (l.mode == mode) return &l;
+  return nullptr;
+}
 
 const MessagePanel::ButtonPlace MessagePanel::kButtonPlaces[kButtonCount] = {
     {"button00", 0, 700, 451},  // load
@@ -90,8 +111,6 @@ void MessagePanel::Init() {
   nameColour_ = textColour_ = kStoryWhite;
   nameDrawer_.SetColor(nameColour_.ColorRef());
   textDrawer_.SetColor(textColour_.ColorRef());
-  fontSize_ = 22;
-  rubySize_ = 10;
   textDrawer_.SetInterface(hooks_);
   if (gaiji_.Load(kSystemArchive, kGaijiPicture, true)) textDrawer_.SetSpecialGlyphImage(&gaiji_);
   visible_ = true;
@@ -134,8 +153,6 @@ void MessagePanel::destroy() {
   initialised_ = false;
 }
 
-bool MessagePanel::IsKnownMode(int32_t mode) { return mode == 0 || mode == 1 || mode == 2 || mode == 3 || mode == 10; }
-
 void MessagePanel::DropPendingChange() {
   for (auto* layer : {&newPanelLayer_, &newBoxLayer_}) {
     if (*layer && layerList) layerList->Remove(layer->get());
@@ -148,7 +165,8 @@ void MessagePanel::DropPendingChange() {
 bool MessagePanel::SetMode(int32_t mode, int32_t step) {
   // Refused before anything is built or freed: the drawers keep the current
   // pictures, which stay valid.
-  if (!IsKnownMode(mode)) {
+  const ModeLayout* layout = Layout(mode);
+  if (!layout) {
     DebugPrintf("ScriptEngine::setMessagePanel() : illegal mode %d\n", mode);
     return false;
   }
@@ -183,53 +201,44 @@ bool MessagePanel::SetMode(int32_t mode, int32_t step) {
     }
     layer->shown = true;
   };
-  switch (mode) {
-    case 0:
-      newPanelPicture_.reset();
-      newCleanPicture_.reset();
-      newPanelLayer_->shown = false;
-      newBoxLayer_->shown = false;
-      break;
-    case 1:
-      newCleanPicture_->Load(kSystemArchive, kWindowPicture, true);
-      newPanelPicture_->Copy(newCleanPicture_.get());
-      place(newPanelLayer_.get(), newPanelPicture_.get(), POINT{0, kFrameHeight - newPanelPicture_->Height()});
-      newBoxLayer_->shown = false;
-      break;
-    case 2:
-      newCleanPicture_->Load(kSystemArchive, kPagePicture, true);
-      newPanelPicture_->Copy(newCleanPicture_.get());
-      place(newPanelLayer_.get(), newPanelPicture_.get(), kPagePosition);
-      newBoxLayer_->shown = false;
-      break;
-    case 3:
-      newCleanPicture_->Load(kSystemArchive, kBandPicture, false);
-      newPanelPicture_->Copy(newCleanPicture_.get());
-      place(newPanelLayer_.get(), newPanelPicture_.get(), kBandBottomPosition);
-      place(newBoxLayer_.get(), newCleanPicture_.get(), kBandTopPosition);
-      break;
-    case 10: {
-      if (newCleanPicture_->Load(kSystemArchive, kWindowPicture, true)) {
-        uint8_t opacity = 255;
-        const uint32_t constant = parameters ? parameters->GetConstantColor() : 0xFF7799FFu;
-        const StoryColor tint = StoryColor::FromArgb(constant, &opacity);
-        newCleanPicture_->FillRectAlpha(nullptr, tint.ColorRef(), opacity);
-      }
-      newPanelPicture_->Copy(newCleanPicture_.get());
-      place(newPanelLayer_.get(), newPanelPicture_.get(), kSmallWindowPosition);
-      buttonBox_.Create(kButtonBoxWidth, kButtonBoxHeight, 32);
-      buttonBox_.Clear();
-      if (layerList) layerList->SetPriority(newBoxLayer_.get(), kButtonBoxPriority);
-      else newBoxLayer_->priority = kButtonBoxPriority;
-      place(newBoxLayer_.get(), &buttonBox_, kButtonBoxPosition);
-      LoadCharNames(kSpeakerStripPicture);
-      if (!buttonNormal_[0]) LoadButtons();
-      RefreshLayout();
-      for (GUIComponent& b : buttons_) b.SetTarget(layerList, newBoxLayer_.get());
-      SetButtonsEnabled(true);
-      if (guiManager_) guiManager_->Draw();
-      newPanelLayer_->shown = newBoxLayer_->shown = true;
-      break;
+  if (!layout->picture) {
+    newPanelPicture_.reset();
+    newCleanPicture_.reset();
+    newPanelLayer_->shown = false;
+    newBoxLayer_->shown = false;
+  } else {
+    const bool loaded = newCleanPicture_->Load(kSystemArchive, layout->picture, layout->alpha);
+    if (loaded && layout->box == ModeBox::kButtons) {
+      uint8_t opacity = 255;
+      const uint32_t constant = parameters ? parameters->GetConstantColor() : 0xFF7799FFu;
+      const StoryColor tint = StoryColor::FromArgb(constant, &opacity);
+      newCleanPicture_->FillRectAlpha(nullptr, tint.ColorRef(), opacity);
+    }
+    newPanelPicture_->Copy(newCleanPicture_.get());
+    POINT at = layout->at;
+    if (layout->fromBottom) at.y = kFrameHeight - newPanelPicture_->Height();
+    place(newPanelLayer_.get(), newPanelPicture_.get(), at);
+    switch (layout->box) {
+      case ModeBox::kNone:
+        newBoxLayer_->shown = false;
+        break;
+      case ModeBox::kBandTop:
+        place(newBoxLayer_.get(), newCleanPicture_.get(), kBandTopPosition);
+        break;
+      case ModeBox::kButtons:
+        buttonBox_.Create(kButtonBoxWidth, kButtonBoxHeight, 32);
+        buttonBox_.Clear();
+        if (layerList) layerList->SetPriority(newBoxLayer_.get(), kButtonBoxPriority);
+        else newBoxLayer_->priority = kButtonBoxPriority;
+        place(newBoxLayer_.get(), &buttonBox_, kButtonBoxPosition);
+        LoadCharNames(kSpeakerStripPicture);
+        if (!buttonNormal_[0]) LoadButtons();
+        RefreshLayout();
+        for (GUIComponent& b : buttons_) b.SetTarget(layerList, newBoxLayer_.get());
+        SetButtonsEnabled(true);
+        if (guiManager_) guiManager_->Draw();
+        newPanelLayer_->shown = newBoxLayer_->shown = true;
+        break;
     }
   }
   if (layerList) layerList->SetChanged(true);
@@ -320,7 +329,8 @@ void MessagePanel::CompleteModeChange() {
 
 void MessagePanel::SetTextDrawer() {
   DebugPrintf("ScriptEngine::setMessagePanelTextDrawer() is called.\n");
-  if (!IsKnownMode(mode_)) {
+  const ModeLayout* layout = Layout(mode_);
+  if (!layout) {
     DebugPrintf("ScriptEngine::setMessagePanelTextDrawer() : illegal mode %d\n", mode_);
     return;
   }
@@ -328,47 +338,38 @@ void MessagePanel::SetTextDrawer() {
   CImage* clean = cleanPicture_.get();
   Layer* layer = panelLayer_.get();
   auto attach = [&](CTextDrawer& d, const RECT& area, CImage* mark) {
-    d.SetFontSize(fontSize_, rubySize_);
+    d.SetFontSize(StoryFont::kSize, StoryFont::kRubySize);
     d.SetImages(clean, mark, false);
     d.SetLayer(layerList, layer, &area);
   };
-  switch (mode_) {
-    case 0:
-      for (CTextDrawer* d : {&nameDrawer_, &textDrawer_}) {
-        d->SetFontSize(0, 0);
-        d->SetImages(nullptr, nullptr, false);
-        d->SetLayer(nullptr, nullptr, nullptr);
-      }
-      break;
-    case 1:
-      attach(nameDrawer_, RECT{38, h - 144, 764, h - 16}, nullptr);
-      nameDrawer_.SetFlag(false);
-      nameDrawer_.SetShadow(false);
-      attach(textDrawer_, RECT{38, h - 144, 764, h}, currentMark_);
-      if (!originOption_) textDrawer_.SetFlag(true);
-      break;
-    case 2:
-    case 3: {
-      const RECT name = mode_ == 2 ? RECT{26, 12, 114, 588} : RECT{26, 5, 114, 85};
-      const RECT text = mode_ == 2 ? RECT{114, 12, 774, 588} : RECT{114, 5, 774, 85};
-      attach(nameDrawer_, name, nullptr);
-      nameDrawer_.SetFlag(true);
-      nameDrawer_.SetShadow(false);
-      attach(textDrawer_, text, currentMark_);
-      if (!originOption_) textDrawer_.SetFlag(true);
-      break;
+  auto onPicture = [&](RECT r) {
+    if (layout->fromBottom) {
+      r.top += h;
+      r.bottom += h;
     }
-    case 10:
-      nameDrawer_.SetFontSize(fontSize_, rubySize_);
-      nameDrawer_.SetImages(clean, nullptr, false);
-      nameDrawer_.SetFontSize(0, 0);
-      nameDrawer_.SetLayer(nullptr, nullptr, nullptr);
-      nameDrawer_.SetFlag(true);
-      nameDrawer_.SetShadow(false);
-      attach(textDrawer_, RECT{13, 44, 675, 174}, currentMark_);
-      textDrawer_.SetFlag(true);
-      break;
+    return r;
+  };
+  if (!layout->picture) {
+    for (CTextDrawer* d : {&nameDrawer_, &textDrawer_}) {
+      d->SetFontSize(0, 0);
+      d->SetImages(nullptr, nullptr, false);
+      d->SetLayer(nullptr, nullptr, nullptr);
+    }
+    return;
   }
+  if (layout->name.right > layout->name.left) {
+    attach(nameDrawer_, onPicture(layout->name), nullptr);
+  } else {
+    nameDrawer_.SetFontSize(StoryFont::kSize, StoryFont::kRubySize);
+    nameDrawer_.SetImages(clean, nullptr, false);
+    nameDrawer_.SetFontSize(0, 0);
+    nameDrawer_.SetLayer(nullptr, nullptr, nullptr);
+  }
+  nameDrawer_.SetFlag(layout->verticalNames);
+  nameDrawer_.SetShadow(false);
+  attach(textDrawer_, onPicture(layout->text), currentMark_);
+  // The small window's text runs down whatever the origin option says.
+  if (layout->box == ModeBox::kButtons || !originOption_) textDrawer_.SetFlag(true);
 }
 
 bool MessagePanel::SetVisible(bool visible) {

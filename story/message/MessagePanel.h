@@ -117,6 +117,27 @@ class MessagePanel : public GUIListener {
   // The cell of the speaker-name strip for a name, -1 for none.
   static int SpeakerCell(const std::string& name);
 
+  // What the box layer shows besides the panel.
+  enum class ModeBox : uint8_t { kNone, kBandTop, kButtons };
+  // One row per mode: the panel's picture (none for mode 0) and whether it
+  // keeps its alpha, where the panel stands (at the frame's bottom when
+  // fromBottom), the drawers' name and text areas (tops and bottoms counted
+  // from the picture's bottom when fromBottom; an empty name area leaves the
+  // name drawer off the panel), whether names run down, and the box layer.
+  struct ModeLayout {
+    int32_t mode;
+    const char* picture;
+    bool alpha;
+    POINT at;
+    bool fromBottom;
+    RECT name, text;
+    bool verticalNames;
+    ModeBox box;
+  };
+  static const ModeLayout kModeLayouts[5];
+  // The row of a mode; null for a mode the panel does not have.
+  static const ModeLayout* Layout(int32_t mode);
+
   // For the engine's states and for inspection.
   int32_t Mode() const { return mode_; }
   int32_t FadeStepSize() const { return fadeStep_; }
@@ -141,7 +162,6 @@ class MessagePanel : public GUIListener {
   };
   static const ButtonPlace kButtonPlaces[kButtonCount];
 
-  static bool IsKnownMode(int32_t mode);
   // The text pen stands on a row that does not fit in the text area.
   bool PenBelowArea() const;
   void LoadButtons();
@@ -172,6 +192,5 @@ class MessagePanel : public GUIListener {
   std::array<GUIComponent, kButtonCount> buttons_;
   CTextDrawer nameDrawer_, textDrawer_;
   StoryColor nameColour_ = kStoryWhite, textColour_ = kStoryWhite;
-  int32_t fontSize_ = 22, rubySize_ = 10;
   int32_t textRow_ = 0;
 };

@@ -14,6 +14,7 @@
 #include "runtime/stores/LineBlock.h"
 #include "runtime/stores/VariableStore.h"
 #include "story/script/ScriptEngineInterface.h"
+#include "story/script/StoryFont.h"
 
 namespace {
 
@@ -109,7 +110,7 @@ uint32_t Code(std::string_view tag) {
 }  // namespace
 
 ScriptEngineContext::ScriptEngineContext() {
-  SetFont(0xFFFFFF, 22, 10);
+  SetFont(StoryFont::kColour, StoryFont::kSize, StoryFont::kRubySize);
   SetPanelMode(0);
 }
 

@@ -88,7 +88,6 @@ void Animater::DrawInto(CImage* destination) {
   destination->AlphaBlt(currentLayer_->Picture(), &currentLayer_->sourceRect, &at);
 }
 
-void Animater::Dump() { DebugPrintf("Animater::Dump() is called.\n"); }
 
 bool Animater::IsEyePartName(const std::string& name) {
   return name.compare(0, std::strlen(kEyePartNames[0]), kEyePartNames[0]) == 0 || name == kEyePartNames[1] ||

@@ -47,7 +47,6 @@ class Animater {
   virtual void SetOrigin(int32_t x, int32_t y);
   // Blends the current frame into the picture at the layer's place.
   virtual void DrawInto(CImage* destination);
-  virtual void Dump();
 
   static bool IsEyePartName(const std::string& name);
   static bool IsMouthPartName(const std::string& name);

@@ -27,7 +27,6 @@ class EyeAnimater : public Animater {
   void AddFrame(const std::string& partName, PartPicture* picture) override;
   void Reset() override;
   void Update(uint32_t tick) override;
-  void Dump() override {}
 
   int32_t PatternNumber() const { return patternNumber_; }
 

@@ -19,7 +19,6 @@ class MouthAnimater : public Animater {
 
   void Reset() override;
   void Update(uint32_t) override {}
-  void Dump() override {}
 
   // Acts once per new segment count of the record.
   void UpdateLevel(const SoundLevelMeter& meter);

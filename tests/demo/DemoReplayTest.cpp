@@ -251,7 +251,7 @@ class DemoReplay : public HeadlessProgram {
         run.savedFrame->Copy(frameImage);
         run.savedBacklog = BacklogLines(e);
         const int number = parameters ? parameters->GetQuickSaveFileNumber() : 1;
-        e.OnGameMenuClicked(1);
+        e.OnGameMenuClicked(GameCommand::kQuickSave);
         std::string thumbnail;
         game->GetSaveFilePaths(number, saveFile, thumbnail);
         if (!FileExists(saveFile.c_str()) || !FileExists(thumbnail.c_str()))

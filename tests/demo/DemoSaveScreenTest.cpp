@@ -92,7 +92,7 @@ class DemoSaveScreen : public HeadlessProgram {
         if (!StoryWaits()) return;
         savedFrame.Copy(frameImage);
         p->TestPrompt().answers.push_back(std::string("テスト\\"));
-        dynamic_cast<SceneGame*>(currentScene)->GetEngine()->OnGameMenuClicked(4);
+        dynamic_cast<SceneGame*>(currentScene)->GetEngine()->OnGameMenuClicked(GameCommand::kSave);
         waited = 0;
         step = kSaving;
         return;
@@ -110,7 +110,7 @@ class DemoSaveScreen : public HeadlessProgram {
         // Again, onto a disk that takes nothing.
         p->TestPrompt().answers.push_back(std::string("full"));
         p->TestDialogs().answers.push_back(IDYES);
-        dynamic_cast<SceneGame*>(currentScene)->GetEngine()->OnGameMenuClicked(4);
+        dynamic_cast<SceneGame*>(currentScene)->GetEngine()->OnGameMenuClicked(GameCommand::kSave);
         waited = 0;
         step = kFullDisk;
         return;

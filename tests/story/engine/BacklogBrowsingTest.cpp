@@ -25,6 +25,7 @@
 #include "runtime/stores/Parameters.h"
 #include "runtime/stores/quillmoFDParameters.h"
 #include "story/engine/ScriptEngine.h"
+#include "tests/story/engine/EngineProbe.h"
 #include "story/message/MessagePanel.h"
 #include "tests/runtime/text/SyntheticGlyphSource.h"
 #include "tests/story/StageScreen.h"
@@ -35,17 +36,6 @@
 namespace {
 
 // The engine with the music recorded into its context, as the sound part does.
-class BacklogEngine : public ScriptEngine {
- public:
-  BacklogEngine(VariableStore* g, VariableStore* l, GUIManager* gui) : ScriptEngine(g, l, nullptr, gui, false) {}
-  void cmdif_PlayBGM(const std::string& name, int, int) override {
-    music.push_back(name);
-    if (context_) context_->SetBGM(name);
-  }
-  int Pauses() const { return inlinePauseCount_; }
-  void SetVoiceSlot(int slot) { voiceSlot_ = slot; }
-  std::vector<std::string> music;
-};
 
 class CountingScene : public Scene {
  public:
@@ -115,9 +105,10 @@ class BacklogBrowsing : public ScriptArchiveTest {
     ScriptArchiveTest::TearDown();
   }
 
-  BacklogEngine& Start(const std::string& script) {
+  ProbedEngine& Start(const std::string& script) {
     Scripts({{"test.sc", script}});
-    engine = std::make_unique<BacklogEngine>(&global, &local, &gui);
+    engine = std::make_unique<ProbedEngine>(&global, &local, &gui);
+    engine->recordMusic = true;
     EXPECT_TRUE(engine->LoadScript("test.sc"));
     return *engine;
   }
@@ -179,7 +170,7 @@ class BacklogBrowsing : public ScriptArchiveTest {
   CountingScene scene;
   CMultimediaTimer timer{10, false};
   VariableStore global, local;
-  std::unique_ptr<BacklogEngine> engine;
+  std::unique_ptr<ProbedEngine> engine;
   std::vector<std::string> calls;
 
  private:
@@ -188,23 +179,23 @@ class BacklogBrowsing : public ScriptArchiveTest {
 };
 
 TEST_F(BacklogBrowsing, TheWheelShowsTheNewestEntryAndEachOlderOneOverItsPictureAndMusic) {
-  BacklogEngine& e = Start(TenMessages());
+  ProbedEngine& e = Start(TenMessages());
   ToMessage(kMessages);
   ASSERT_EQ(e.GetBacklog().Count(), kMessages);
   ASSERT_EQ(ShownBackground(), Pixel(BackgroundColour(9)));
   e.music.clear();
 
   OpenByWheel();
-  EXPECT_EQ(e.GetBacklogPointer(), 9);
+  EXPECT_EQ(e.Browser().Pointer(), 9);
   EXPECT_TRUE(Logged("backlog pointer=9, rowpos=-1"));
   EXPECT_EQ(ShownBackground(), Pixel(BackgroundColour(9)));
   EXPECT_TRUE(e.music.empty());  // the same music: nothing restarted
-  EXPECT_TRUE(e.GetBacklogGaugeLayer()->shown);
+  EXPECT_TRUE(e.Browser().GaugeLayer()->shown);
   EXPECT_EQ(scene.entered, 1);
 
   for (int i = 0; i < 3; ++i) e.OnKeyDown(VK_UP, 0);
   Pass();
-  EXPECT_EQ(e.GetBacklogPointer(), 6);
+  EXPECT_EQ(e.Browser().Pointer(), 6);
   EXPECT_EQ(ShownBackground(), Pixel(BackgroundColour(6)));
   EXPECT_EQ(e.music, std::vector<std::string>{"m6.ogg"});
   EXPECT_EQ(e.GetContext()->stageBGFilename, "bg6.png");
@@ -215,7 +206,7 @@ TEST_F(BacklogBrowsing, TheWheelShowsTheNewestEntryAndEachOlderOneOverItsPicture
   EXPECT_EQ(ShownBackground(), Pixel(BackgroundColour(9)));
   EXPECT_EQ(e.music.back(), "m9.ogg");
   EXPECT_EQ(e.GetContext()->stageBGFilename, "bg9.png");
-  EXPECT_FALSE(e.GetBacklogGaugeLayer()->shown);
+  EXPECT_FALSE(e.Browser().GaugeLayer()->shown);
   EXPECT_EQ(scene.exited, 1);
   EXPECT_EQ(e.GetBacklog().Count(), kMessages);
   EXPECT_EQ(e.GetMessagePanel()->TextDrawer().Color(), 0xFFFFFFu);
@@ -229,7 +220,7 @@ TEST_F(BacklogBrowsing, TheWheelShowsTheNewestEntryAndEachOlderOneOverItsPicture
 }
 
 TEST_F(BacklogBrowsing, MovesByKeysWheelPagesAndJumps) {
-  BacklogEngine& e = Start(TenMessages());
+  ProbedEngine& e = Start(TenMessages());
   ToMessage(kMessages);
   OpenByWheel();
   struct Step {
@@ -254,35 +245,35 @@ TEST_F(BacklogBrowsing, MovesByKeysWheelPagesAndJumps) {
     Pass();
     EXPECT_EQ(e.GetState(), s.state) << s.what;
     if (s.state == SEST_BACKLOG) {
-      EXPECT_EQ(e.GetBacklogPointer(), s.pointer) << s.what;
+      EXPECT_EQ(e.Browser().Pointer(), s.pointer) << s.what;
     }
   }
 }
 
 TEST_F(BacklogBrowsing, DraggingTheThumbFollowsTheCursorUntilRelease) {
-  BacklogEngine& e = Start(TenMessages());
+  ProbedEngine& e = Start(TenMessages());
   ToMessage(kMessages);
   OpenByWheel();
   const RECT thumb = e.GetBacklog().ThumbRect();
   const int x = Backlog::kGaugeX + thumb.left + 1, y = Backlog::kGaugeY + thumb.top + 1;
   e.OnMouseAction(x, y, 1);
-  EXPECT_TRUE(e.IsMouseCaptured());
+  EXPECT_TRUE(e.Browser().IsCaptured());
   EXPECT_TRUE(Logged("begin capture"));
   e.OnMouseMove(x, Backlog::kGaugeY + 7 + 62);
   Pass();
-  EXPECT_EQ(e.GetBacklogPointer(), 5);
+  EXPECT_EQ(e.Browser().Pointer(), 5);
   e.OnMouseMove(x, 0);
   Pass();
-  EXPECT_EQ(e.GetBacklogPointer(), 0);
+  EXPECT_EQ(e.Browser().Pointer(), 0);
   e.OnMouseAction(x, 0, 0);
-  EXPECT_FALSE(e.IsMouseCaptured());
+  EXPECT_FALSE(e.Browser().IsCaptured());
   e.OnMouseMove(x, Backlog::kGaugeY + 140);
   Pass();
-  EXPECT_EQ(e.GetBacklogPointer(), 0);  // no longer dragging
+  EXPECT_EQ(e.Browser().Pointer(), 0);  // no longer dragging
 }
 
 TEST_F(BacklogBrowsing, AVoiceIsReplayedAfterHalfASecondOnAnEntryAndOnRequest) {
-  BacklogEngine& e = Start(TenMessages());
+  ProbedEngine& e = Start(TenMessages());
   ToMessage(kMessages);
   OpenByWheel();
   e.OnKeyDown(VK_UP, 0);
@@ -309,7 +300,7 @@ TEST_F(BacklogBrowsing, AVoiceIsReplayedAfterHalfASecondOnAnEntryAndOnRequest) {
 // An empty backlog opened at the first message's pause closes in the same
 // pass, and the text goes on after the pause.
 TEST_F(BacklogBrowsing, AnEmptyBacklogOpensAndClosesAtOnce) {
-  BacklogEngine& e = Start(".panel 1 255\n.message 1 * A 一\\p二\n.end\n");
+  ProbedEngine& e = Start(".panel 1 255\n.message 1 * A 一\\p二\n.end\n");
   ASSERT_TRUE(RunTo(SEST_INLINE_PAUSE));
   e.OnMouseWheel(0, 0, 120);
   Pass();
@@ -326,7 +317,7 @@ TEST_F(BacklogBrowsing, AnEmptyBacklogOpensAndClosesAtOnce) {
 // At a pause the text so far is the newest entry; closing takes exactly
 // that back, and the message is added once, whole, when it completes.
 TEST_F(BacklogBrowsing, OpeningAtAPauseShowsTheTextSoFarAndClosingTakesItBack) {
-  BacklogEngine& e = Start(".panel 1 255\n.message 1 * A 前\n.message 2 * B 一\\p二\\p三\n.end\n");
+  ProbedEngine& e = Start(".panel 1 255\n.message 1 * A 前\n.message 2 * B 一\\p二\\p三\n.end\n");
   ToMessage(1);
   e.OnKeyDown(VK_RETURN, 0);
   ASSERT_TRUE(RunTo(SEST_INLINE_PAUSE));
@@ -350,7 +341,7 @@ TEST_F(BacklogBrowsing, OpeningAtAPauseShowsTheTextSoFarAndClosingTakesItBack) {
 // A "\p" that is the second byte of a double-byte character ("ソ" is 83 5C)
 // followed by p is no pause for the drawer, and none for the backlog.
 TEST_F(BacklogBrowsing, ThePartialTextCountsPausesAsTheDrawerDoes) {
-  BacklogEngine& e = Start(".panel 1 255\n.message 1 * A 前\n.message 2 * B ソp一\\p二\n.end\n");
+  ProbedEngine& e = Start(".panel 1 255\n.message 1 * A 前\n.message 2 * B ソp一\\p二\n.end\n");
   ToMessage(1);
   e.OnKeyDown(VK_RETURN, 0);
   ASSERT_TRUE(RunTo(SEST_INLINE_PAUSE));
@@ -362,7 +353,7 @@ TEST_F(BacklogBrowsing, ThePartialTextCountsPausesAsTheDrawerDoes) {
 class NovelPages : public BacklogBrowsing {
  protected:
   // Page 1 of three rows, page 2 of two rows whose second row has a pause.
-  BacklogEngine& StartPages() {
+  ProbedEngine& StartPages() {
     return Start(
         ".panel 2 255\n.message 1 a0.ogg A 一\n.message 1 a1.ogg B 二\n.message 1 a2.ogg C 三\n"
         ".message 2 b0.ogg D 四\n.message 2 b1.ogg E 五\\p六\n.end\n");
@@ -370,7 +361,7 @@ class NovelPages : public BacklogBrowsing {
 };
 
 TEST_F(NovelPages, APageIsOneEntryBrowsedRowByRow) {
-  BacklogEngine& e = StartPages();
+  ProbedEngine& e = StartPages();
   ToMessage(2);
   ASSERT_TRUE(RunTo(SEST_WAITCLICK));
   e.OnKeyDown(VK_RETURN, 0);
@@ -384,8 +375,8 @@ TEST_F(NovelPages, APageIsOneEntryBrowsedRowByRow) {
   EXPECT_LT(first->GetRowPosition(1), first->GetRowPosition(2));
 
   OpenByWheel();
-  EXPECT_EQ(e.GetBacklogPointer(), 1);
-  EXPECT_EQ(e.GetMessageRowPosition(), 1);
+  EXPECT_EQ(e.Browser().Pointer(), 1);
+  EXPECT_EQ(e.Browser().Row(), 1);
   EXPECT_TRUE(Logged("ROW="));
   struct Move {
     int delta;
@@ -395,8 +386,8 @@ TEST_F(NovelPages, APageIsOneEntryBrowsedRowByRow) {
   for (const Move& m : {Move{-1, 1, 0}, Move{-1, 0, 2}, Move{-1, 0, 1}, Move{-5, 0, 0}, Move{+3, 1, 0}, Move{+1, 1, 1}}) {
     e.OnMouseWheel(0, 0, -120 * m.delta);
     Pass();
-    EXPECT_EQ(e.GetBacklogPointer(), m.pointer) << m.delta;
-    EXPECT_EQ(e.GetMessageRowPosition(), m.row) << m.delta;
+    EXPECT_EQ(e.Browser().Pointer(), m.pointer) << m.delta;
+    EXPECT_EQ(e.Browser().Row(), m.row) << m.delta;
   }
   e.OnKeyDown(VK_DOWN, 0);
   Pass();
@@ -405,7 +396,7 @@ TEST_F(NovelPages, APageIsOneEntryBrowsedRowByRow) {
 }
 
 TEST_F(NovelPages, TheRowsOfAPageSpeakInTurnAndAClickPicksTheRowUnderIt) {
-  BacklogEngine& e = StartPages();
+  ProbedEngine& e = StartPages();
   ToMessage(1);
   ASSERT_TRUE(RunTo(SEST_WAITCLICK));
   while (e.GetBacklog().Count() < 1 || e.GetBacklog().Entry(0)->GetRowCount() < 3) {
@@ -425,7 +416,7 @@ TEST_F(NovelPages, TheRowsOfAPageSpeakInTurnAndAClickPicksTheRowUnderIt) {
   calls.clear();
   e.OnMouseAction(100, (page->GetRowPosition(1) + page->GetRowPosition(2)) / 2, 1);
   EXPECT_TRUE(Logged("hit 1"));
-  EXPECT_EQ(e.GetMessageRowPosition(), 1);
+  EXPECT_EQ(e.Browser().Row(), 1);
   EXPECT_EQ(Called("PlayVoice(a1.ogg)"), 1);
 }
 
@@ -435,7 +426,7 @@ TEST_F(NovelPages, TheRowsOfAPageSpeakInTurnAndAClickPicksTheRowUnderIt) {
 // to the frame on load, so browsing draws the page without counting past an
 // int (the sanitised build stops at such a count).
 TEST_F(NovelPages, RowPositionsFromASaveStayOnThePanelWhileBrowsing) {
-  BacklogEngine& e = StartPages();
+  ProbedEngine& e = StartPages();
   ToMessage(1);
   ASSERT_TRUE(RunTo(SEST_WAITCLICK));
   LineScriptLoad saved({"<<begin backlog>>", "LC\t2", "L0\t1", "CP1\t2", "L1_0\t", "L2_0\tA", "L3_0\t一",
@@ -461,7 +452,7 @@ TEST_F(NovelPages, RowPositionsFromASaveStayOnThePanelWhileBrowsing) {
 }
 
 TEST_F(NovelPages, OpeningAtAPauseInsideAPageTakesBackOnlyItsRow) {
-  BacklogEngine& e = StartPages();
+  ProbedEngine& e = StartPages();
   ToMessage(2);
   ASSERT_TRUE(RunTo(SEST_WAITCLICK));
   e.OnKeyDown(VK_RETURN, 0);
@@ -491,7 +482,7 @@ TEST_F(NovelPages, OpeningAtAPauseInsideAPageTakesBackOnlyItsRow) {
 }
 
 TEST_F(BacklogBrowsing, AChoiceHiddenWhileBrowsingComesBack) {
-  BacklogEngine& e = Start(".panel 1 255\n.message 1 * A 一\n.select 右:L1 左:L2\n.label L1\n.label L2\n.end\n");
+  ProbedEngine& e = Start(".panel 1 255\n.message 1 * A 一\n.select 右:L1 左:L2\n.label L1\n.label L2\n.end\n");
   ToMessage(1);
   e.OnKeyDown(VK_RETURN, 0);
   ASSERT_TRUE(RunTo(SEST_SELECT));
@@ -504,7 +495,7 @@ TEST_F(BacklogBrowsing, AChoiceHiddenWhileBrowsingComesBack) {
   EXPECT_TRUE(e.OnKeyDown(VK_UP, 0));
   Pass();
   EXPECT_EQ(e.GetState(), SEST_BACKLOG);
-  EXPECT_EQ(e.GetBacklogPointer(), 0);
+  EXPECT_EQ(e.Browser().Pointer(), 0);
   e.OnRButtonClicked();
   Pass();
   EXPECT_EQ(e.GetState(), SEST_SELECT);

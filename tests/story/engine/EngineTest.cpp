@@ -13,6 +13,7 @@
 #include "runtime/scene/StartScriptName.h"
 #include "story/engine/SceneGame.h"
 #include "story/engine/ScriptEngine.h"
+#include "tests/story/engine/EngineProbe.h"
 #include "story/engine/StoryHooks.h"
 #include "story/script/ScriptPool.h"
 #include "story/stage/ViewedCGList.h"
@@ -22,18 +23,6 @@
 namespace {
 
 // The engine with its inner state in reach of the tests.
-class TestEngine : public ScriptEngine {
- public:
-  TestEngine(VariableStore* g, VariableStore* l) : ScriptEngine(g, l, nullptr, nullptr, false) {}
-  int Ran() const { return commandCounter_; }
-  void ShowMessage(int number) { messageNumber_ = number; }
-  void OfferChoice(std::vector<std::string> labels, int chosen) {
-    choiceLabels_ = std::move(labels);
-    choiceMenuShown_ = true;
-    choiceIndex_ = chosen;
-    SetState(SEST_SELECT);
-  }
-};
 
 class EngineTest : public ScriptArchiveTest {
  protected:
@@ -44,7 +33,7 @@ class EngineTest : public ScriptArchiveTest {
   }
   // One pass, then one tick of the manual clock. The trace gets
   // "script:position" of the command the pass ran, or "-".
-  bool Pass(TestEngine& e) {
+  bool Pass(ProbedEngine& e) {
     const int before = e.Ran();
     const std::string where = e.GetPool()->GetScriptName() + ":" + std::to_string(e.GetPointer());
     const bool goOn = e.Exec(-1);
@@ -69,7 +58,7 @@ TEST_F(EngineTest, HeadlessStoryOneCommandPerPass) {
             ".waitTimer 2\n.chain b.sc#start\n"},
            {"inc.sc", ".goto inc_end\n.label inc_target\n.set fromInc = 1\n.goto back\n.label inc_end\n"},
            {"b.sc", ".set skipped = 1\n.label start\n.set chained = 1\n.end\n"}});
-  TestEngine e(&global, &local);
+  ProbedEngine e(&global, &local);
   ASSERT_TRUE(e.LoadScript("test.sc"));
   int passes = 0;
   while (Pass(e) && ++passes < 100) {
@@ -97,7 +86,7 @@ TEST_F(EngineTest, HeadlessStoryOneCommandPerPass) {
 
 TEST_F(EngineTest, ChainWithoutLabelAndWithAMissingScript) {
   Scripts({{"test.sc", ".setGlobal NEXT = b.sc#nolabel\n.end\n"}, {"b.sc", ".set first = 1\n.chain gone.sc\n"}});
-  TestEngine e(&global, &local);
+  ProbedEngine e(&global, &local);
   ASSERT_TRUE(e.LoadScript("test.sc"));
   int passes = 0;
   while (Pass(e) && ++passes < 20) {
@@ -111,7 +100,7 @@ TEST_F(EngineTest, ChainWithoutLabelAndWithAMissingScript) {
 TEST_F(EngineTest, ReadMarkOfTheOldScriptStaysInTheOldScript) {
   Scripts({{"a.sc", ".chain b.sc\n"}, {"b.sc", ".end\n"}});
   {
-    TestEngine e(&global, &local);
+    ProbedEngine e(&global, &local);
     ASSERT_TRUE(e.LoadScript("a.sc"));
     e.ShowMessage(5);
     while (Pass(e)) {
@@ -131,7 +120,7 @@ TEST_F(EngineTest, ReadMarkOfTheOldScriptStaysInTheOldScript) {
 // shows an empty message and leaves every read mark as it was.
 TEST_F(EngineTest, AMessageWithRejectedWordsIsNumberMinusOneAndMarksNothing) {
   Scripts({{"test.sc", ".message 3 * Hello\n.message 4 * * Hi\n.end\n"}});
-  TestEngine e(&global, &local);
+  ProbedEngine e(&global, &local);
   ASSERT_TRUE(e.LoadScript("test.sc"));
   EXPECT_EQ(e.GetPool()->GetCommand(0)->GetNumber(), -1);
   std::vector<int> shown;
@@ -149,7 +138,7 @@ TEST_F(EngineTest, ReadMarksAndGlobalsSurviveARestart) {
   global.SetFile(dir.Path() + "save", "system.dat");
   Scripts({{"test.sc", ".setGlobal clear_A01 = 1\n.end\n"}});
   {
-    TestEngine e(&global, &local);
+    ProbedEngine e(&global, &local);
     ASSERT_TRUE(e.LoadScript("test.sc"));
     e.ShowMessage(3);
     while (Pass(e)) {
@@ -158,14 +147,14 @@ TEST_F(EngineTest, ReadMarksAndGlobalsSurviveARestart) {
   VariableStore restarted(dir.Path() + "save", "system.dat");
   restarted.Load();
   EXPECT_TRUE(restarted.Exists("clear_A01"));
-  TestEngine again(&restarted, &local);
+  ProbedEngine again(&restarted, &local);
   ASSERT_TRUE(again.LoadScript("test.sc"));
   EXPECT_TRUE(again.GetPool()->IsRead(3));
 }
 
 TEST_F(EngineTest, AChoiceIsTakenOnceEvenWhenItsLabelIsMissing) {
   Scripts({{"test.sc", ".debug a\n.label L\n.debug b\n"}});
-  TestEngine e(&global, &local);
+  ProbedEngine e(&global, &local);
   ASSERT_TRUE(e.LoadScript("test.sc"));
   e.OfferChoice({"missing"}, 0);
   EXPECT_TRUE(e.Exec(-1));
@@ -183,7 +172,7 @@ TEST_F(EngineTest, AChoiceIsTakenOnceEvenWhenItsLabelIsMissing) {
 
 TEST_F(EngineTest, IllegalStatesAreLoggedEveryPass) {
   Scripts({{"test.sc", ".end\n"}});
-  TestEngine e(&global, &local);
+  ProbedEngine e(&global, &local);
   ASSERT_TRUE(e.LoadScript("test.sc"));
   e.SetState(13);
   EXPECT_TRUE(e.Exec(-1));
@@ -197,9 +186,9 @@ TEST_F(EngineTest, IllegalStatesAreLoggedEveryPass) {
 // starts, and views of the engine's own voice level and speaker key.
 TEST_F(EngineTest, StagesQueryTheEngineThroughItsSecondBase) {
   global.Insert("Wind", "1");
-  TestEngine windy(&global, &local);
+  ProbedEngine windy(&global, &local);
   global.Remove("Wind");
-  TestEngine calm(&global, &local);
+  ProbedEngine calm(&global, &local);
   global.Insert("Wind", "1");  // too late for calm
   ScriptEngineQuery* q = &windy;
   ScriptEngineQuery* r = &calm;
@@ -347,8 +336,10 @@ TEST_F(SceneGameTest, ExecKoikoiParksTheStoryAndResumesIt) {
   SceneProc();  // .end: the story scene goes, and its variables with it
   EXPECT_FALSE(local.Exists("after"));
   EXPECT_EQ(SceneGame::OpponentNumber("xx"), 0);
-  EXPECT_EQ(SceneGame::GameMenuCode("hideMessage"), 8);
-  EXPECT_EQ(SceneGame::GameMenuCode("nothing"), -1);
+  EXPECT_EQ(SceneGame::GameMenuCode("hideMessage"), GameCommand::kHidePanel);
+  EXPECT_EQ(SceneGame::GameMenuCode("auto"), GameCommand::kAutoToggle);
+  EXPECT_EQ(SceneGame::GameMenuCode("skip"), GameCommand::kSkipToggle);
+  EXPECT_EQ(SceneGame::GameMenuCode("nothing"), std::nullopt);
 }
 
 TEST_F(SceneGameTest, EmptyStartScriptNameMeansTestSc) {

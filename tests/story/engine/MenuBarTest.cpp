@@ -23,6 +23,7 @@
 #include "runtime/stores/quillmoFDParameters.h"
 #include "story/engine/GameMenu.h"
 #include "story/engine/ScriptEngine.h"
+#include "tests/story/engine/EngineProbe.h"
 #include "story/message/MessagePanel.h"
 #include "tests/runtime/text/SyntheticGlyphSource.h"
 #include "tests/story/EngineScreenTest.h"
@@ -32,12 +33,6 @@
 
 namespace {
 
-class MenuEngine : public ScriptEngine {
- public:
-  MenuEngine(VariableStore* g, VariableStore* l, GUIManager* gui) : ScriptEngine(g, l, nullptr, gui, true) {}
-  bool Clicked() const { return clicked_; }
-  bool FinishTypingRequested() const { return finishTypingRequest_; }
-};
 
 // The pictures' sizes and where the bar's corner puts them.
 constexpr int kBackW = 180, kBackH = 160;
@@ -116,9 +111,9 @@ class MenuBarTest : public EngineScreenTest {
     files["click.wav"] = Wave();
     Entries(4, ArchiveName(4), files);
   }
-  std::unique_ptr<MenuEngine> Start(const std::string& script = ".panel 1 255\n.message 1 * * 一\n.wait 1000\n") {
+  std::unique_ptr<ProbedEngine> Start(const std::string& script = ".panel 1 255\n.message 1 * * 一\n.wait 1000\n") {
     Scripts({{"test.sc", script}});
-    auto e = std::make_unique<MenuEngine>(&global, &local, &gui);
+    auto e = std::make_unique<ProbedEngine>(&global, &local, &gui, nullptr, true);
     EXPECT_TRUE(e->LoadScript("test.sc"));
     return e;
   }
@@ -168,10 +163,10 @@ TEST_F(MenuBarTest, TheBarGrowsFromItsCornerAndShrinksBack) {
   bar.SetVisible(true, false);
   Move(bar, {700, 500});  // inside the keep-open area, but not the corner
   EXPECT_EQ(bar.GetState(), GameMenu::kHidden);
-  e->setPlayMode(1);
+  e->setPlayMode(PlayMode::kAuto);
   Move(bar, kCorner);
   EXPECT_EQ(bar.GetState(), GameMenu::kOpening);
-  EXPECT_EQ(e->GetPlayMode(), 0);  // opening ends auto mode
+  EXPECT_EQ(e->GetPlayMode(), PlayMode::kNormal);  // opening ends auto mode
   EXPECT_FALSE(e->FinishTypingRequested());
   EXPECT_TRUE(bar.IsCursorSoundPlaying());
 
@@ -348,7 +343,7 @@ TEST_F(MenuBarTest, ButtonsReportToTheEngineAndTheFaceFollowsPlayMode) {
   e->OnMouseAction(first.x, first.y, 1);
   e->OnMouseAction(first.x, first.y, 0);
   EXPECT_FALSE(e->Clicked());  // the button's, not the story's
-  EXPECT_EQ(e->GetPlayMode(), 1);
+  EXPECT_EQ(e->GetPlayMode(), PlayMode::kAuto);
   EXPECT_EQ(bar.GetState(), GameMenu::kClosing);
   EXPECT_EQ(e->GetState(), SEST_WAITCLICK);
 }

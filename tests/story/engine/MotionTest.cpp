@@ -19,6 +19,7 @@
 #include "runtime/stores/VariableStore.h"
 #include "story/effects/ScreenEffect.h"
 #include "story/engine/ScriptEngine.h"
+#include "tests/story/engine/EngineProbe.h"
 #include "story/stage/CTransition2.h"
 #include "tests/story/StageScreen.h"
 #include "tests/story/stage/StageFixtures.h"
@@ -27,13 +28,6 @@ namespace {
 
 using namespace stage_test;
 
-class MotionEngine : public ScriptEngine {
- public:
-  MotionEngine(VariableStore* g, VariableStore* l) : ScriptEngine(g, l, nullptr, nullptr, false) {}
-  int Ran() const { return commandCounter_; }
-  void SetPlayMode(int mode) { playMode_ = mode; }
-  bool Clicked() const { return clicked_; }
-};
 
 class Motion : public ::testing::Test {
  protected:
@@ -76,8 +70,8 @@ class Motion : public ::testing::Test {
   }
 
   // The big background on stage at (100, 50).
-  MotionEngine& Start(const std::string& script = "big.sc") {
-    engine = std::make_unique<MotionEngine>(&global, &local);
+  ProbedEngine& Start(const std::string& script = "big.sc") {
+    engine = std::make_unique<ProbedEngine>(&global, &local);
     EXPECT_TRUE(engine->LoadScript(script.c_str()));
     for (int i = 0; i < 10 && engine->Ran() < 2; ++i) EXPECT_TRUE(engine->Exec(-1));
     EXPECT_NE(engine->GetCurrentStage(), nullptr);
@@ -102,7 +96,7 @@ class Motion : public ::testing::Test {
   Layer& effect = screen.effect;
   std::unique_ptr<ScreenPages>& pages = screen.pages;
   VariableStore global, local;
-  std::unique_ptr<MotionEngine> engine;
+  std::unique_ptr<ProbedEngine> engine;
   DebugLines log;
 
  private:
@@ -117,38 +111,40 @@ struct ScrollCase {
   int a, b, speed;
   struct At {
     uint32_t tick;
-    int x, y, mode;
+    int x, y;
+    MotionMode mode;
   };
   std::vector<At> steps;
 };
 
 TEST_F(Motion, EachScrollStandsWhereItsTicksPutIt) {
   // From (100, 50) on a 1200 x 1400 background; one step at most every 2 ticks.
+  using enum MotionMode;
   const ScrollCase cases[] = {
-      {"down", 'V', 400, 0, 30, {{0, 100, 50, 1}, {10, 100, 80, 1}, {11, 100, 80, 1}, {100, 100, 350, 1},
-                                 {117, 100, 400, 0}}},
-      {"up", 'V', 0, 0, -25, {{4, 100, 40, 1}, {20, 100, 0, 0}}},
-      {"away from the target", 'V', 0, 0, 10, {{0, 100, 0, 0}}},
-      {"standing still on the target", 'V', 50, 0, 0, {{0, 100, 50, 0}}},
-      {"huge speed", 'V', 400, 0, INT_MAX, {{10, 100, 400, 0}}},
-      {"huge negative speed", 'V', -1000000, 0, INT_MIN, {{0, 100, 50, 1}, {10, 100, -1000000, 0}}},
-      {"right", 'H', 300, 0, 15, {{20, 130, 50, 2}, {134, 300, 50, 0}}},
-      {"line", 'S', 400, 200, 20, {{30, 160, 80, 3}, {100, 300, 150, 3}, {150, 400, 200, 0}}},
-      {"steep line", 'S', 130, 650, 40, {{50, 110, 250, 3}, {150, 130, 650, 0}}},
-      {"line to where it is", 'S', 100, 50, 10, {{0, 100, 50, 0}}},
-      {"line at speed 0", 'S', 400, 200, 0, {{0, 400, 200, 0}}},
-      {"line at a negative speed", 'S', 400, 200, -5, {{0, 400, 200, 0}}},
+      {"down", 'V', 400, 0, 30, {{0, 100, 50, kVertical}, {10, 100, 80, kVertical}, {11, 100, 80, kVertical}, {100, 100, 350, kVertical},
+                                 {117, 100, 400, kNone}}},
+      {"up", 'V', 0, 0, -25, {{4, 100, 40, kVertical}, {20, 100, 0, kNone}}},
+      {"away from the target", 'V', 0, 0, 10, {{0, 100, 0, kNone}}},
+      {"standing still on the target", 'V', 50, 0, 0, {{0, 100, 50, kNone}}},
+      {"huge speed", 'V', 400, 0, INT_MAX, {{10, 100, 400, kNone}}},
+      {"huge negative speed", 'V', -1000000, 0, INT_MIN, {{0, 100, 50, kVertical}, {10, 100, -1000000, kNone}}},
+      {"right", 'H', 300, 0, 15, {{20, 130, 50, kHorizontal}, {134, 300, 50, kNone}}},
+      {"line", 'S', 400, 200, 20, {{30, 160, 80, kLine}, {100, 300, 150, kLine}, {150, 400, 200, kNone}}},
+      {"steep line", 'S', 130, 650, 40, {{50, 110, 250, kLine}, {150, 130, 650, kNone}}},
+      {"line to where it is", 'S', 100, 50, 10, {{0, 100, 50, kNone}}},
+      {"line at speed 0", 'S', 400, 200, 0, {{0, 400, 200, kNone}}},
+      {"line at a negative speed", 'S', 400, 200, -5, {{0, 400, 200, kNone}}},
       // A 1200-wide picture at one pixel a tick wraps after 1200 ticks; it
       // bobs over its 800 extra rows once per 200 ticks.
-      {"wave", 'W', 200, 0, 10, {{50, 150, 800, 4}, {100, 200, 400, 4}, {150, 250, 0, 4}, {1250, 150, 800, 4}}},
-      {"wave without speed", 'W', 200, 0, 0, {{50, 100, 800, 4}, {300, 100, 400, 4}}},
-      {"wave without period", 'W', 0, 0, 10, {{50, 150, 400, 4}}},
-      {"wave of negative period and speed", 'W', -7, 0, -10, {{50, 50, 400, 4}}},
-      {"wave too fast to turn", 'W', 200, 0, 100000, {{50, 100, 800, 4}}},
+      {"wave", 'W', 200, 0, 10, {{50, 150, 800, kWave}, {100, 200, 400, kWave}, {150, 250, 0, kWave}, {1250, 150, 800, kWave}}},
+      {"wave without speed", 'W', 200, 0, 0, {{50, 100, 800, kWave}, {300, 100, 400, kWave}}},
+      {"wave without period", 'W', 0, 0, 10, {{50, 150, 400, kWave}}},
+      {"wave of negative period and speed", 'W', -7, 0, -10, {{50, 50, 400, kWave}}},
+      {"wave too fast to turn", 'W', 200, 0, 100000, {{50, 100, 800, kWave}}},
   };
   for (const ScrollCase& c : cases) {
     SCOPED_TRACE(c.name);
-    MotionEngine& e = Start();
+    ProbedEngine& e = Start();
     switch (c.op) {
       case 'V': e.cmdif_VScroll(c.a, c.speed); break;
       case 'H': e.cmdif_HScroll(c.a, c.speed); break;
@@ -158,15 +154,15 @@ TEST_F(Motion, EachScrollStandsWhereItsTicksPutIt) {
     for (const auto& at : c.steps) {
       SCOPED_TRACE(at.tick);
       Pass(at.tick);
-      EXPECT_EQ(e.GetBackgroundX(), at.x);
-      EXPECT_EQ(e.GetBackgroundY(), at.y);
-      EXPECT_EQ(e.GetScrollMode(), at.mode);
+      EXPECT_EQ(e.Motion().BackgroundX(), at.x);
+      EXPECT_EQ(e.Motion().BackgroundY(), at.y);
+      EXPECT_EQ(e.Motion().Mode(), at.mode);
     }
   }
 }
 
 TEST_F(Motion, TheStageShowsTheScrolledWindowAndTheContextTheTarget) {
-  MotionEngine& e = Start();
+  ProbedEngine& e = Start();
   e.cmdif_VScroll(400, 30);
   EXPECT_EQ(e.GetContext()->stageBGY, 400);
   Pass(100);
@@ -180,7 +176,7 @@ TEST_F(Motion, TheStageShowsTheScrolledWindowAndTheContextTheTarget) {
 }
 
 TEST_F(Motion, OnlyTheVerticalScrollLogsItsEndOnce) {
-  MotionEngine& e = Start();
+  ProbedEngine& e = Start();
   e.cmdif_VScroll(60, 10);
   for (uint32_t t = 0; t <= 40; t += 2) Pass(t);
   e.cmdif_VScroll(0, -10);
@@ -189,30 +185,30 @@ TEST_F(Motion, OnlyTheVerticalScrollLogsItsEndOnce) {
   for (uint32_t t = 0; t <= 400; t += 2) Pass(t);
   EXPECT_EQ(CountLogged("SCROLL END(1)\n"), 1);
   EXPECT_EQ(CountLogged("SCROLL END(2)\n"), 1);
-  EXPECT_EQ(e.GetScrollMode(), 0);
-  EXPECT_EQ(e.GetBackgroundX(), 500);
+  EXPECT_EQ(e.Motion().Mode(), MotionMode::kNone);
+  EXPECT_EQ(e.Motion().BackgroundX(), 500);
 }
 
 TEST_F(Motion, AClickEndsAScrollUnlessTheWindFlagLeavesItToTheScript) {
   for (const bool wind : {false, true}) {
     SCOPED_TRACE(wind ? "wind" : "no wind");
     if (wind) global.Set("Wind", "1");
-    MotionEngine& e = Start();
+    ProbedEngine& e = Start();
     e.cmdif_VScroll(400, 10);
     Pass(10);
     e.SetClicked();
     Pass(12);
-    EXPECT_EQ(e.GetScrollMode(), wind ? 1 : 0);
-    EXPECT_EQ(e.GetBackgroundY(), wind ? 62 : 400);
+    EXPECT_EQ(e.Motion().Mode(), wind ? MotionMode::kVertical : MotionMode::kNone);
+    EXPECT_EQ(e.Motion().BackgroundY(), wind ? 62 : 400);
     EXPECT_EQ(e.Clicked(), wind);
     // The wave takes the click whatever the flag says; it stays where it is.
-    MotionEngine& fresh = Start();
+    ProbedEngine& fresh = Start();
     fresh.cmdif_WScroll(200, 10);
     Pass(50);
     fresh.SetClicked();
     Pass(52);
-    EXPECT_EQ(fresh.GetScrollMode(), 0);
-    EXPECT_EQ(fresh.GetBackgroundX(), 152);
+    EXPECT_EQ(fresh.Motion().Mode(), MotionMode::kNone);
+    EXPECT_EQ(fresh.Motion().BackgroundX(), 152);
     EXPECT_FALSE(fresh.Clicked());
     global.Remove("Wind");
   }
@@ -220,68 +216,91 @@ TEST_F(Motion, AClickEndsAScrollUnlessTheWindFlagLeavesItToTheScript) {
 
 TEST_F(Motion, SkippingPutsScrollsOnTheirTargetsAndStopsAWaveWhereItIs) {
   Settings settings("progressInBackground\t1\n");
-  MotionEngine& e = Start();
-  e.SetPlayMode(2);
+  ProbedEngine& e = Start();
+  e.setPlayMode(PlayMode::kSkip);
   e.cmdif_Scroll(300, 500, 10);
   Pass(2);
-  EXPECT_EQ(e.GetScrollMode(), 0);
-  EXPECT_EQ(e.GetBackgroundX(), 300);
-  EXPECT_EQ(e.GetBackgroundY(), 500);
+  EXPECT_EQ(e.Motion().Mode(), MotionMode::kNone);
+  EXPECT_EQ(e.Motion().BackgroundX(), 300);
+  EXPECT_EQ(e.Motion().BackgroundY(), 500);
   e.cmdif_WScroll(200, 10);
   Pass(50);
-  EXPECT_EQ(e.GetScrollMode(), 0);
-  EXPECT_EQ(e.GetBackgroundX(), 350);
-  EXPECT_EQ(e.GetBackgroundY(), 800);
+  EXPECT_EQ(e.Motion().Mode(), MotionMode::kNone);
+  EXPECT_EQ(e.Motion().BackgroundX(), 350);
+  EXPECT_EQ(e.Motion().BackgroundY(), 800);
 }
 
 TEST_F(Motion, EndScrollWaitsForTheScrollOrCutsItShort) {
-  MotionEngine& e = Start("wait.sc");
+  ProbedEngine& e = Start("wait.sc");
   // ".vscroll 200 10" then ".endScroll": the script stands until y reaches 200.
   for (int i = 0; i < 3; ++i) Pass(0);
   ASSERT_EQ(e.GetState(), SEST_WAITSCROLL);
   const int ran = e.Ran();
   Pass(100);
-  EXPECT_EQ(e.GetBackgroundY(), 150);
+  EXPECT_EQ(e.Motion().BackgroundY(), 150);
   EXPECT_EQ(e.Ran(), ran);
   Pass(150);
-  EXPECT_EQ(e.GetScrollMode(), 0);
-  EXPECT_EQ(e.GetBackgroundY(), 200);
+  EXPECT_EQ(e.Motion().Mode(), MotionMode::kNone);
+  EXPECT_EQ(e.Motion().BackgroundY(), 200);
   EXPECT_EQ(e.Ran(), ran + 1);
   // With "now" the next step puts it on its target.
   e.cmdif_HScroll(380, 1);
   e.cmdif_EndScroll(true);
   Pass(2);
-  EXPECT_EQ(e.GetScrollMode(), 0);
-  EXPECT_EQ(e.GetBackgroundX(), 380);
+  EXPECT_EQ(e.Motion().Mode(), MotionMode::kNone);
+  EXPECT_EQ(e.Motion().BackgroundX(), 380);
   // Without a scroll nothing waits.
   e.cmdif_EndScroll(false);
   EXPECT_NE(e.GetState(), SEST_WAITSCROLL);
 }
 
 TEST_F(Motion, ANewStageFirstPutsARunningScrollOnItsTarget) {
-  MotionEngine& e = Start();
+  ProbedEngine& e = Start();
   e.cmdif_VScroll(400, 10);
   Pass(20);
   e.cmdif_SetStage("", "bg_big.png", 10, 20, {}, {});
-  EXPECT_EQ(e.GetScrollMode(), 0);
+  EXPECT_EQ(e.Motion().Mode(), MotionMode::kNone);
   // The old page showed the target before the new stage was built with its own offset.
   CImage want(800, 600, 32);
   const RECT old{100, 400, 900, 1000};
   want.Blt(&w->big, &old, 0, 0);
   EXPECT_TRUE(SamePixels(from, want));
-  EXPECT_EQ(e.GetBackgroundX(), 10);
-  EXPECT_EQ(e.GetBackgroundY(), 20);
+  EXPECT_EQ(e.Motion().BackgroundX(), 10);
+  EXPECT_EQ(e.Motion().BackgroundY(), 20);
   Pass(40);
-  EXPECT_EQ(e.GetBackgroundY(), 20);
+  EXPECT_EQ(e.Motion().BackgroundY(), 20);
+}
+
+// A scroll moves under a story that goes on; a shake holds it (EveryShake).
+TEST_F(Motion, TheScriptRunsOnUnderEveryScroll) {
+  for (const char op : {'V', 'H', 'S', 'W'}) {
+    SCOPED_TRACE(op);
+    ProbedEngine& e = Start();
+    switch (op) {
+      case 'V': e.cmdif_VScroll(1000, 1); break;
+      case 'H': e.cmdif_HScroll(1000, 1); break;
+      case 'S': e.cmdif_Scroll(1000, 1000, 1); break;
+      default: e.cmdif_WScroll(200, 1); break;
+    }
+    const int ran = e.Ran();
+    for (uint32_t t = 2; t <= 10; t += 2) Pass(t);
+    EXPECT_TRUE(IsScroll(e.Motion().Mode()));
+    EXPECT_FALSE(IsShake(e.Motion().Mode()));
+    EXPECT_FALSE(e.Motion().HoldsTheStory());
+    EXPECT_EQ(e.Ran(), ran + 5);
+  }
 }
 
 // ---- Shakes ----
 
 struct ShakeKind {
   const char* kind;
-  int mode;
+  MotionMode mode;
 };
-constexpr ShakeKind kShakes[] = {{"Zoom", 5}, {"v", 6}, {"H", 7}, {"random", 8}, {"", 8}, {"o", 9}, {"Tilt", 10}};
+constexpr ShakeKind kShakes[] = {
+    {"Zoom", MotionMode::kZoom},         {"v", MotionMode::kShakeVertical}, {"H", MotionMode::kShakeHorizontal},
+    {"random", MotionMode::kShakeRandom}, {"", MotionMode::kShakeRandom},   {"o", MotionMode::kWobble},
+    {"Tilt", MotionMode::kTilt}};
 
 // One test per kind, since each is a whole-frame loop: they spread over cores.
 class EveryShake : public Motion, public ::testing::WithParamInterface<ShakeKind> {};
@@ -291,18 +310,19 @@ TEST_P(EveryShake, MovesThePictureAndEndsOnTheFrameBeforeIt) {
   {
     for (const int amplitude : {8, 0, -8, 299, 300, 5000, INT_MAX, INT_MIN}) {
       SCOPED_TRACE(testing::Message() << "'" << s.kind << "' amplitude " << amplitude);
-      MotionEngine& e = Start();
+      ProbedEngine& e = Start();
       Paint(frame, 800, 600, 77);
       const uint64_t before = Hash(frame);
       SeedProgramRand(9);
       e.cmdif_ShakeScreen(s.kind, amplitude, 30);
-      EXPECT_EQ(e.GetScrollMode(), s.mode);
+      EXPECT_EQ(e.Motion().Mode(), s.mode);
+      EXPECT_TRUE(e.Motion().HoldsTheStory());
       const int ran = e.Ran();
       bool moved = false;
       for (uint32_t left = 30;; --left) {
         SetClock(waitCounter, left);
         Pass(30 - left);
-        if (e.GetScrollMode() == 0) break;
+        if (e.Motion().Mode() == MotionMode::kNone) break;
         EXPECT_EQ(e.Ran(), ran);  // the script stands still meanwhile
         moved |= Hash(frame) != before;
         ASSERT_GT(left, 0u);
@@ -368,7 +388,7 @@ TEST_F(Motion, HandWorkedPixelsOfTheZoomAndTheShifts) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kind);
-    MotionEngine& e = Start();
+    ProbedEngine& e = Start();
     frame.Create(800, 600, 32);
     for (int y = 0; y < 600; ++y)
       for (int x = 0; x < 800; ++x) *reinterpret_cast<uint32_t*>(frame.GetPixelAddress(x, y)) = named(x, y);
@@ -382,12 +402,12 @@ TEST_F(Motion, HandWorkedPixelsOfTheZoomAndTheShifts) {
       EXPECT_EQ(frame.GetPixelRaw(p.x, p.y), p.want) << "second " << p.x << "," << p.y;
     SetClock(waitCounter, 0);
     Pass(2);
-    EXPECT_EQ(e.GetScrollMode(), 0);
+    EXPECT_EQ(e.Motion().Mode(), MotionMode::kNone);
   }
 }
 
 TEST_F(Motion, TheTiltReachesItsAngleAndHoldsIt) {
-  MotionEngine& e = Start();
+  ProbedEngine& e = Start();
   Paint(frame, 800, 600, 78);
   e.cmdif_ShakeScreen("t", 10, 100);
   std::vector<uint64_t> frames;
@@ -404,7 +424,7 @@ TEST_F(Motion, TheTiltReachesItsAngleAndHoldsIt) {
 TEST_F(Motion, AClickEndsEveryShakeButTheZoom) {
   for (const ShakeKind& s : kShakes) {
     SCOPED_TRACE(s.kind);
-    MotionEngine& e = Start();
+    ProbedEngine& e = Start();
     Paint(frame, 800, 600, 79);
     const uint64_t before = Hash(frame);
     e.cmdif_ShakeScreen(s.kind, 6, 100);
@@ -413,8 +433,8 @@ TEST_F(Motion, AClickEndsEveryShakeButTheZoom) {
     e.SetClicked();
     SetClock(waitCounter, 90);
     Pass(10);
-    const bool zoom = s.mode == 5;
-    EXPECT_EQ(e.GetScrollMode(), zoom ? 5 : 0);
+    const bool zoom = s.mode == MotionMode::kZoom;
+    EXPECT_EQ(e.Motion().Mode(), zoom ? MotionMode::kZoom : MotionMode::kNone);
     // The zoom leaves the click to the script.
     EXPECT_EQ(e.Clicked(), zoom);
     if (!zoom) {
@@ -428,7 +448,7 @@ TEST_F(Motion, ANewStageOrSkippingEndsARunningShakeOnTheUnshakenFrame) {
   for (const bool skip : {false, true})
     for (const ShakeKind& s : kShakes) {
       SCOPED_TRACE(testing::Message() << s.kind << (skip ? " skipped" : " cut by a stage"));
-      MotionEngine& e = Start();
+      ProbedEngine& e = Start();
       Paint(frame, 800, 600, 80);
       const uint64_t before = Hash(frame);
       e.cmdif_ShakeScreen(s.kind, 40, 500);
@@ -436,38 +456,38 @@ TEST_F(Motion, ANewStageOrSkippingEndsARunningShakeOnTheUnshakenFrame) {
         SetClock(waitCounter, 500 - t);
         Pass(t);
       }
-      ASSERT_EQ(e.GetScrollMode(), s.mode);
+      ASSERT_EQ(e.Motion().Mode(), s.mode);
       display.dirty.Reset();
       if (skip) {
-        e.SetPlayMode(2);
+        e.setPlayMode(PlayMode::kSkip);
         Pass(12);
       } else {
         e.cmdif_SetStage("", "bg_plain.png", 0, 0, {}, {});
       }
-      EXPECT_EQ(e.GetScrollMode(), 0);
+      EXPECT_EQ(e.Motion().Mode(), MotionMode::kNone);
       EXPECT_EQ(Hash(frame), before);
       if (skip) {
         EXPECT_TRUE(display.dirty.IsFull());
       }
-      e.SetPlayMode(0);
+      e.setPlayMode(PlayMode::kNormal);
     }
 }
 
 TEST_F(Motion, ANegativeShakeDurationEndsAtTheFirstStep) {
-  MotionEngine& e = Start();
+  ProbedEngine& e = Start();
   Paint(frame, 800, 600, 81);
   const uint64_t before = Hash(frame);
   e.cmdif_ShakeScreen("H", 8, -5);
   EXPECT_EQ(waitCounter.load(), 0u);
   Pass(0);
-  EXPECT_EQ(e.GetScrollMode(), 0);
+  EXPECT_EQ(e.Motion().Mode(), MotionMode::kNone);
   EXPECT_EQ(Hash(frame), before);
 }
 
 // ---- The screen effect ----
 
 TEST_F(Motion, TheSameEffectLineKeepsTheRunningEffectAndAnotherReplacesIt) {
-  MotionEngine& e = Start();
+  ProbedEngine& e = Start();
   e.cmdif_SetEffect("Snow", "", -1, -1);
   ScreenEffect* first = e.GetScreenEffect();
   ASSERT_NE(first, nullptr);
@@ -495,7 +515,7 @@ TEST_F(Motion, TheSameEffectLineKeepsTheRunningEffectAndAnotherReplacesIt) {
 }
 
 TEST_F(Motion, EndRemovesTheEffectAtTheNextStageAndNotALaterOne) {
-  MotionEngine& e = Start();
+  ProbedEngine& e = Start();
   e.cmdif_SetEffect("Rain", "", -1, -1);
   e.cmdif_SetEffect("end", "", -1, -1);
   EXPECT_NE(e.GetScreenEffect(), nullptr);
@@ -517,7 +537,7 @@ TEST_F(Motion, EndRemovesTheEffectAtTheNextStageAndNotALaterOne) {
 TEST_F(Motion, AFadedOutSnowOrRainIsDeletedByTheEngine) {
   for (const char* method : {"Snow", "SnowH", "Rain", "RainH"}) {
     SCOPED_TRACE(method);
-    MotionEngine& e = Start();
+    ProbedEngine& e = Start();
     e.cmdif_SetEffect(method, "", -1, -1);
     uint32_t tick = 0;
     for (int i = 0; i < 100; ++i) {
@@ -540,7 +560,7 @@ TEST_F(Motion, AFadedOutSnowOrRainIsDeletedByTheEngine) {
 
 TEST_F(Motion, WithTheSettingOffTheEffectStandsStill) {
   Settings settings("screenEffect\t0\neffectDrawInterval\t1\n");
-  MotionEngine& e = Start();
+  ProbedEngine& e = Start();
   e.cmdif_SetEffect("Rain", "", -1, -1);
   const uint64_t before = Hash(*effect.Picture());
   for (uint32_t t = 1; t < 50; ++t) {
@@ -555,7 +575,7 @@ TEST_F(Motion, WithTheSettingOffTheEffectStandsStill) {
 TEST_F(Motion, SeededEffectsGiveTheSameFramesAtTheSameTicks) {
   auto run = [&](const char* method) {
     SeedProgramRand(11);
-    MotionEngine& e = Start();
+    ProbedEngine& e = Start();
     e.cmdif_SetEffect(method, "bg_big.png", 200, 20);
     std::vector<uint64_t> hashes;
     for (uint32_t t = 1; t <= 300; ++t) {
@@ -582,7 +602,7 @@ TEST_F(Motion, SeededEffectsGiveTheSameFramesAtTheSameTicks) {
 }
 
 TEST_F(Motion, TheWideScrollEffectSurvivesZeroAndHostileParameters) {
-  MotionEngine& e = Start();
+  ProbedEngine& e = Start();
   for (const auto& [count, speed] : std::vector<std::pair<int, int>>{{0, 0}, {-1, -1}, {INT_MIN, INT_MIN},
                                                                       {INT_MAX, INT_MAX}, {1, 1000000}}) {
     e.cmdif_SetEffect("WScroll", "bg_big.png:*", count, speed);

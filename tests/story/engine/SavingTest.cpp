@@ -33,6 +33,7 @@
 #include "runtime/stores/VariableStore.h"
 #include "story/engine/Backlog.h"
 #include "story/engine/ScriptEngine.h"
+#include "tests/story/engine/EngineProbe.h"
 #include "story/script/ScriptEngineContext.h"
 #include "tests/runtime/text/SyntheticGlyphSource.h"
 #include "tests/story/EngineScreenTest.h"
@@ -44,11 +45,6 @@ namespace {
 
 const char kId[] = "Zavell/EMBERWICKLANTERN 1.00";
 
-class SavingEngine : public ScriptEngine {
- public:
-  SavingEngine(VariableStore* g, VariableStore* l, GUIManager* gui) : ScriptEngine(g, l, nullptr, gui, false) {}
-  int Counter() const { return commandCounter_; }
-};
 
 std::vector<uint8_t> ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -131,14 +127,14 @@ class SavingTest : public EngineScreenTest {
     TearDownScreen();
     ScriptArchiveTest::TearDown();
   }
-  std::unique_ptr<SavingEngine> Make(const std::string& script = "a.sc") {
-    auto e = std::make_unique<SavingEngine>(&global, &local, &gui);
+  std::unique_ptr<ProbedEngine> Make(const std::string& script = "a.sc") {
+    auto e = std::make_unique<ProbedEngine>(&global, &local, &gui);
     EXPECT_TRUE(e->LoadScript(script.c_str()));
     scene.engine = e.get();
     return e;
   }
   // Passes until the story waits for a click at message `number`.
-  void RunToMessage(SavingEngine& e, int number) {
+  void RunToMessage(ProbedEngine& e, int number) {
     for (int n = 0; n < 400; ++n) {
       if (e.GetState() == SEST_WAITCLICK && e.GetMessageNumber() == number) return;
       if (e.GetState() == SEST_WAITCLICK || e.GetState() == SEST_INLINE_PAUSE) e.OnKeyDown(VK_RETURN, 0);
@@ -151,13 +147,13 @@ class SavingTest : public EngineScreenTest {
     if (c) c->Serialize(lines);
     return lines;
   }
-  Snapshot Take(SavingEngine& e) {
+  Snapshot Take(ProbedEngine& e) {
     Snapshot s{local.Entries(), e.GetPointer(), e.GetState(), e.GetPool(), Lines(e.GetContext()),
                Lines(e.GetMessageSnapshot()), {}};
     for (int i = 0; i < e.GetBacklog().Count(); ++i) e.GetBacklog().Entry(i)->Serialize(s.backlog);
     return s;
   }
-  void AddBacklog(SavingEngine& e, int n) {
+  void AddBacklog(ProbedEngine& e, int n) {
     for (int i = 0; i < n; ++i)
       e.GetBacklog().Add("v" + std::to_string(i), "灯里", "言葉 " + std::to_string(i), i, 0, e.GetContext());
   }
@@ -205,7 +201,7 @@ TEST_F(SavingTest, TheFileHoldsTheHeaderThenTheVariablesAndTheBacklog) {
   EXPECT_EQ(f.body.substr(f.body.size() - 19), "ZZ\n<<end backlog>>\n");
   // Saving changed nothing of the story's variables.
   EXPECT_EQ(local.Entries(), before);
-  EXPECT_EQ(e->Counter(), 0);
+  EXPECT_EQ(e->Ran(), 0);
 }
 
 TEST_F(SavingTest, SaveLoadAndSaveAgainWriteTheSameBody) {
@@ -473,14 +469,14 @@ TEST_F(SavingTest, QuickSavesTakeTheSlotsInTurnAndAFailedOneKeepsTheNumber) {
   auto e = Make();
   RunToMessage(*e, 10);
   settings->quickSaveFileNumber = 8;
-  e->OnGameMenuClicked(1);
-  e->OnGameMenuClicked(1);
+  e->OnGameMenuClicked(GameCommand::kQuickSave);
+  e->OnGameMenuClicked(GameCommand::kQuickSave);
   EXPECT_EQ(scene.numbers, (std::vector<int>{8, 9}));
   EXPECT_EQ(scene.limits, (std::vector<int>{-1, -1}));
   EXPECT_EQ(Parse(Slot("embr0009.sav")).comment, "クイックセーブ");
   EXPECT_EQ(settings->GetQuickSaveFileNumber(), 1);
   scene.engine = nullptr;  // the save fails
-  e->OnGameMenuClicked(1);
+  e->OnGameMenuClicked(GameCommand::kQuickSave);
   EXPECT_EQ(settings->GetQuickSaveFileNumber(), 1);
   EXPECT_FALSE(std::filesystem::exists(Slot("embr0001.sav")));
 }

@@ -22,6 +22,7 @@
 #include "runtime/stores/Parameters.h"
 #include "runtime/stores/quillmoFDParameters.h"
 #include "story/engine/ScriptEngine.h"
+#include "tests/story/engine/EngineProbe.h"
 #include "story/stage/MouthAnimater.h"
 #include "tests/runtime/text/SyntheticGlyphSource.h"
 #include "tests/story/EngineScreenTest.h"
@@ -36,11 +37,6 @@ using namespace sound_test;
 // The tones: music intro and loop, the two effects, two voices.
 constexpr double kIntro = 300, kLoop = 500, kWind = 700, kDoor = 1100, kAyu = 1500, kYu = 1900, kOther = 2300;
 
-class SoundEngine : public ScriptEngine {
- public:
-  SoundEngine(VariableStore* g, VariableStore* l, GUIManager* gui, CVorbisPlayerManager* players)
-      : ScriptEngine(g, l, players, gui, false) {}
-};
 
 class SoundOperations : public EngineScreenTest {
  protected:
@@ -66,9 +62,9 @@ class SoundOperations : public EngineScreenTest {
   static std::vector<uint8_t> Effect(double f, double s) { return EncodeOgg(22050, 2, Tone(22050, 2, f, 0.25, s)); }
   static std::vector<uint8_t> Voice(double f, double s) { return EncodeOgg(44100, 1, Tone(44100, 1, f, 0.25, s)); }
 
-  SoundEngine& Start(const std::string& script) {
+  ProbedEngine& Start(const std::string& script) {
     Scripts({{"test.sc", script}});
-    engine = std::make_unique<SoundEngine>(&global, &local, &gui, &players);
+    engine = std::make_unique<ProbedEngine>(&global, &local, &gui, &players);
     EXPECT_TRUE(engine->LoadScript("test.sc"));
     return *engine;
   }
@@ -104,7 +100,7 @@ class SoundOperations : public EngineScreenTest {
 
   SoundWorld world;
   CVorbisPlayerManager players;
-  std::unique_ptr<SoundEngine> engine;
+  std::unique_ptr<ProbedEngine> engine;
 
 };
 
@@ -112,7 +108,7 @@ class SoundOperations : public EngineScreenTest {
 // a voice whose character is switched off and one that plays.
 TEST_F(SoundOperations, AScriptsSoundsAreHeardAsItsCommandsSay) {
   settings->SetVoiceEnabled("yu", false);
-  SoundEngine& e = Start(
+  ProbedEngine& e = Start(
       ".playBGM a.ogg:b.ogg 0 0\n.playBGM a.ogg:b.ogg\n.playSE wind.ogg true 0 0\n.playSE2 door.ogg f 0 0\n"
       ".playVoice yu01.ogg\n.playVoice ay01.ogg\n.wait 1000\n");
   RunToWait();
@@ -142,7 +138,7 @@ TEST_F(SoundOperations, AScriptsSoundsAreHeardAsItsCommandsSay) {
 // Looping effects survive a repeat; a one-shot restarts; an empty name ends
 // only its own channel.
 TEST_F(SoundOperations, EffectChannelsAreIndependent) {
-  SoundEngine& e = Start(".wait 1000\n");
+  ProbedEngine& e = Start(".wait 1000\n");
   e.cmdif_PlaySE("wind.ogg", true, 0, 0);
   e.cmdif_PlaySE2("wind.ogg", true, 0, 0);
   const int first = e.GetSE1Slot(), second = e.GetSE2Slot();
@@ -164,7 +160,7 @@ TEST_F(SoundOperations, EffectChannelsAreIndependent) {
 // A channel's number outlives its sound: once the slot holds another sound,
 // the channel must leave that sound alone.
 TEST_F(SoundOperations, AChannelNeverStopsTheSoundThatGotItsSlot) {
-  SoundEngine& e = Start(".wait 1000\n");
+  ProbedEngine& e = Start(".wait 1000\n");
   e.cmdif_PlaySE("door.ogg", false, 0, 0);
   const int stale = e.GetSE1Slot();
   ASSERT_EQ(stale, 1);
@@ -190,7 +186,7 @@ TEST_F(SoundOperations, AChannelNeverStopsTheSoundThatGotItsSlot) {
 // point every n ticks; FadeoutSE one point every 2 ticks. The fades run on
 // the decoder threads, so only their pace against the ticks is exact.
 TEST_F(SoundOperations, FadesNeverRunAheadOfTheirTicks) {
-  SoundEngine& e = Start(".wait 1000\n");
+  ProbedEngine& e = Start(".wait 1000\n");
   auto listen = [this](int ticks) {
     for (int i = 0; i < ticks / 2; ++i) {
       world.Listen(0.02);
@@ -226,7 +222,7 @@ TEST_F(SoundOperations, FadesNeverRunAheadOfTheirTicks) {
 }
 
 TEST_F(SoundOperations, MusicStoppedByAFadeStartsAnewWithTheSameName) {
-  SoundEngine& e = Start(".wait 1000\n");
+  ProbedEngine& e = Start(".wait 1000\n");
   e.cmdif_PlayBGM("b.ogg", 0, 0);
   e.FadeoutBGM();
   e.cmdif_PlayBGM("b.ogg", 0, 0);
@@ -238,7 +234,7 @@ TEST_F(SoundOperations, MusicStoppedByAFadeStartsAnewWithTheSameName) {
 TEST_F(SoundOperations, MutedKindsRecordButDoNotPlay) {
   settings->SetMuteBGM(true);
   settings->SetMuteSE(true);
-  SoundEngine& e = Start(".wait 1000\n");
+  ProbedEngine& e = Start(".wait 1000\n");
   e.cmdif_PlayBGM("b.ogg", 0, 0);
   e.cmdif_PlaySE("wind.ogg", true, 0, 0);
   EXPECT_EQ(PlaysStarted(), 0);
@@ -268,7 +264,7 @@ TEST_F(SoundOperations, VoiceSwitchesByCharacter) {
     settings->SetVoiceEnabled("ot", true);
     if (r.off) settings->SetVoiceEnabled(r.off, false);
     settings->SetMuteVoice(r.mute);
-    SoundEngine& e = Start(".wait 1000\n");
+    ProbedEngine& e = Start(".wait 1000\n");
     EXPECT_EQ(e.PlayVoice(r.name), r.result);
     EXPECT_EQ(e.GetVoiceSlot() >= 0, r.plays);
     e.StopVoice();
@@ -280,7 +276,7 @@ TEST_F(SoundOperations, VoiceSwitchesByCharacter) {
 // "\v" holds the text until the voice has been heard to its end.
 TEST_F(SoundOperations, AnInlineVoiceWaitEndsWithTheVoice) {
   settings->SetMessageSpeedTBR(50);
-  SoundEngine& e = Start(".panel 1 255\n.message 1 ay01.ogg * 一\\v二\n.wait 1000\n");
+  ProbedEngine& e = Start(".panel 1 255\n.message 1 ay01.ogg * 一\\v二\n.wait 1000\n");
   for (int n = 0; n < 50 && e.GetState() != SEST_INLINE_WAITVOICE; ++n) Pass();
   ASSERT_EQ(e.GetState(), SEST_INLINE_WAITVOICE);
   ASSERT_GE(e.GetVoiceSlot(), 0);
@@ -299,7 +295,7 @@ TEST_F(SoundOperations, AnInlineVoiceWaitEndsWithTheVoice) {
 TEST_F(SoundOperations, AMutedVoiceDoesNotHoldTheText) {
   settings->SetMuteVoice(true);
   settings->SetMessageSpeedTBR(50);  // a glyph every 10 ticks: the wait comes between the two
-  SoundEngine& e = Start(".panel 1 255\n.message 1 ay01.ogg * 一\\v二\n.wait 1000\n");
+  ProbedEngine& e = Start(".panel 1 255\n.message 1 ay01.ogg * 一\\v二\n.wait 1000\n");
   int passes = 0;
   for (; passes < 100 && e.GetState() != SEST_WAITCLICK; ++passes) Pass();
   EXPECT_TRUE(Logged("SEST_INLINE_WAITVOICE complete"));
@@ -319,7 +315,7 @@ TEST_F(SoundOperations, AVoiceLevelMovesAMouth) {
                                  }
                                  return EncodeOgg(44100, 1, s);
                                }()}});
-  SoundEngine& e = Start(".wait 1000\n");
+  ProbedEngine& e = Start(".wait 1000\n");
   MouthAnimater mouth("ayu", &list, false);
   ASSERT_TRUE(e.PlayVoice("ay02.ogg"));
   int frames[3] = {0, 0, 0};
@@ -350,7 +346,7 @@ TEST_F(SoundOperations, TheDemoVoicesMoveTheMouths) {
   voices->Close();
   ConfigureArchive(*voices, 6, *objects);
   ASSERT_TRUE(voices->Open((std::string(QUILLMO_BINARY_DIR) + "/voice").c_str()));
-  SoundEngine& e = Start(".wait 1000\n");
+  ProbedEngine& e = Start(".wait 1000\n");
   for (const char* name : {"yu0101.ogg", "yu0102.ogg", "yu0103.ogg", "ay0101.ogg", "ay0102.ogg", "ay0103.ogg"}) {
     SCOPED_TRACE(name);
     MouthAnimater mouth(name, &list, false);
@@ -375,7 +371,7 @@ TEST_F(SoundOperations, TheDemoVoicesMoveTheMouths) {
 
 // Missing and damaged entries: one line each, and the story goes on.
 TEST_F(SoundOperations, MissingOrDamagedSoundsAreLoggedAndSkipped) {
-  SoundEngine& e = Start(
+  ProbedEngine& e = Start(
       ".playBGM gone.ogg 0 0\n.playSE gone.ogg true\n.playSE2 a.ogg:gone.ogg\n.playVoice bad.ogg\n"
       ".set after = 1\n.wait 1000\n");
   RunToWait();
@@ -396,7 +392,7 @@ TEST_F(SoundOperations, MissingOrDamagedSoundsAreLoggedAndSkipped) {
 TEST_F(SoundOperations, AMissingMovieIsLoggedAfterTheAutomaticSave) {
   // The automatic save is turned away by its story variable, so its log line
   // marks the moment it was asked for.
-  SoundEngine& e = Start(".set prohibitAutoSave = 1\n.movie 3 gone.mpg 800 600 t\n.set after = 1\n.wait 1000\n");
+  ProbedEngine& e = Start(".set prohibitAutoSave = 1\n.movie 3 gone.mpg 800 600 t\n.set after = 1\n.wait 1000\n");
   e.cmdif_PlayBGM("b.ogg", 0, 0);
   RunToWait();
   const auto at = [&](const std::string& part) { return log.Find(part); };
@@ -413,7 +409,7 @@ TEST_F(SoundOperations, AMissingMovieIsLoggedAfterTheAutomaticSave) {
 
 // The settings act at once on what plays: a new volume, a mute.
 TEST_F(SoundOperations, SoundSettingsActAtOnce) {
-  SoundEngine& e = Start(".wait 1000\n");
+  ProbedEngine& e = Start(".wait 1000\n");
   e.cmdif_PlayBGM("b.ogg", 0, 0);
   e.cmdif_PlaySE("wind.ogg", true, 0, 0);
   VorbisStream* music = players.GetPlayer(e.GetBGMSlot());

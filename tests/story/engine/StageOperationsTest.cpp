@@ -25,6 +25,7 @@
 #include "runtime/stores/VariableStore.h"
 #include "story/engine/SceneGame.h"
 #include "story/engine/ScriptEngine.h"
+#include "tests/story/engine/EngineProbe.h"
 #include "story/stage/CTransition2.h"
 #include "story/stage/EyeAnimater.h"
 #include "story/stage/ViewedCGList.h"
@@ -35,13 +36,6 @@ namespace {
 
 using namespace stage_test;
 
-class TestEngine : public ScriptEngine {
- public:
-  TestEngine(VariableStore* g, VariableStore* l) : ScriptEngine(g, l, nullptr, nullptr, false) {}
-  int Ran() const { return commandCounter_; }
-  void SetPlayMode(int mode) { playMode_ = mode; }
-  bool EffectEndAsked() const { return effectEndPending_; }
-};
 
 // The story scene's stand-in: keeps what each new stage told it.
 class StageScene : public Scene {
@@ -145,8 +139,8 @@ class StagePictures : public ::testing::Test {
     log.Stop();
   }
 
-  TestEngine& Start(const std::string& script) {
-    engine = std::make_unique<TestEngine>(&global, &local);
+  ProbedEngine& Start(const std::string& script) {
+    engine = std::make_unique<ProbedEngine>(&global, &local);
     EXPECT_TRUE(engine->LoadScript(script.c_str()));
     return *engine;
   }
@@ -190,7 +184,7 @@ class StagePictures : public ::testing::Test {
   ViewedCGList viewed;
   StageScene scene;
   VariableStore global, local;
-  std::unique_ptr<TestEngine> engine;
+  std::unique_ptr<ProbedEngine> engine;
   DebugLines log;
 
  private:
@@ -297,7 +291,7 @@ TEST_F(StagePictures, AClickOrSkippingCommitsTheStageInTheSamePass) {
     if (click)
       engine->SetClicked();
     else
-      engine->SetPlayMode(2);
+      engine->setPlayMode(PlayMode::kSkip);
     ASSERT_TRUE(engine->Exec(-1));
     EXPECT_EQ(engine->GetState(), SEST_RUN);
     EXPECT_EQ(engine->Ran(), 5);
@@ -310,7 +304,7 @@ TEST_F(StagePictures, AClickOrSkippingCommitsTheStageInTheSamePass) {
 TEST_F(StagePictures, WhileSkippingAStageIsInFrontAtOnceAndDrawnAgainLater) {
   Settings settings("progressInBackground\t1\nskipShowing\t1\n");
   Start("type0.sc");
-  engine->SetPlayMode(2);
+  engine->setPlayMode(PlayMode::kSkip);
   ASSERT_TRUE(engine->IsSkipping());
   RunCommands(4);
   EXPECT_EQ(engine->GetState(), SEST_RUN);
@@ -321,7 +315,7 @@ TEST_F(StagePictures, WhileSkippingAStageIsInFrontAtOnceAndDrawnAgainLater) {
   Expected(want, w->plain, 0, 0, {{&w->yu, 400}});
   EXPECT_TRUE(SamePixels(Front(), want));
   // Drawn again after skipping: its transition ends at once.
-  engine->SetPlayMode(0);
+  engine->setPlayMode(PlayMode::kNormal);
   engine->ApplyStage(false);
   EXPECT_FALSE(engine->IsStageRedrawPending());
   EXPECT_EQ(engine->GetState(), SEST_RUN);
@@ -482,7 +476,7 @@ TEST_F(StagePictures, TheStorySceneLeavesNothingOfTheStoryBehind) {
   for (int i = 0; i < 50 && !(Logged("bg_wide.ani") && e->GetState() == SEST_TRANSITION); ++i) ASSERT_TRUE(game->Exec());
   ASSERT_EQ(e->GetState(), SEST_TRANSITION);
   ASSERT_TRUE(transition.IsActive());
-  e->setPlayMode(1);
+  e->setPlayMode(PlayMode::kAuto);
   ASSERT_TRUE(pages->SmallLayer(pages->FrontIndex())->shown);
   ASSERT_TRUE(Logged("スクリーンセイバーは無効です"));
   log.Clear();

@@ -24,6 +24,7 @@
 #include "story/effects/ScreenEffect.h"
 #include "story/engine/SceneGame.h"
 #include "story/engine/ScriptEngine.h"
+#include "tests/story/engine/EngineProbe.h"
 #include "story/message/MessagePanel.h"
 #include "tests/runtime/text/SyntheticGlyphSource.h"
 #include "tests/story/EngineScreenTest.h"
@@ -33,19 +34,6 @@
 
 namespace {
 
-class WordsEngine : public ScriptEngine {
- public:
-  WordsEngine(VariableStore* g, VariableStore* l, GUIManager* gui, CVorbisPlayerManager* players = nullptr)
-      : ScriptEngine(g, l, players, gui, false) {}
-  bool Clicked() const { return clicked_; }
-  bool BacklogRequested() const { return backlogRequest_; }
-  void SetVoiceSlot(int slot) {
-    voiceSlot_ = slot;
-    voiceSerial_ = players_ ? players_->GetSerial(slot) : 0;
-  }
-  size_t TypedBytes() { return messagePanel_->TextDrawer().ReadOffset(); }
-  void RunEffect(ScreenEffect* effect) { screenEffect_.reset(effect); }
-};
 
 // Counts its steps.
 class CountingEffect : public ScreenEffect {
@@ -86,9 +74,9 @@ class WordsTest : public EngineScreenTest {
     for (const PazWriterEntry& entry : entries) files[entry.name] = entry.data;
     Entries(4, ArchiveName(4), files);
   }
-  std::unique_ptr<WordsEngine> Start(const std::string& script, CVorbisPlayerManager* players = nullptr) {
+  std::unique_ptr<ProbedEngine> Start(const std::string& script, CVorbisPlayerManager* players = nullptr) {
     Scripts({{"test.sc", script}});
-    auto e = std::make_unique<WordsEngine>(&global, &local, &gui, players);
+    auto e = std::make_unique<ProbedEngine>(&global, &local, &gui, players);
     EXPECT_TRUE(e->LoadScript("test.sc"));
     return e;
   }
@@ -246,7 +234,7 @@ TEST_F(WordsTest, ASelectWithoutAValidChoiceGoesOn) {
 TEST_F(WordsTest, AutoAdvancesAfterTheDelayAndAfterTheVoice) {
   settings->SetMessageSpeedTBR(0);
   auto e = Start(".panel 1 255\n.message 1 * * 一\n.message 2 * * 二\n.set done = 1\n.end\n");
-  e->setPlayMode(1);
+  e->setPlayMode(PlayMode::kAuto);
   ASSERT_GE(RunTo(*e, SEST_WAITCLICK), 0);
   int waited = RunTo(*e, SEST_TYPING, 100);
   EXPECT_GE(waited, 20);
@@ -258,7 +246,7 @@ TEST_F(WordsTest, AutoAdvancesAfterTheDelayAndAfterTheVoice) {
   const std::vector<uint8_t> ogg = sound_test::EncodeOgg(44100, 2, sound_test::Tone(44100, 2, 440, 0.3, 0.6));
   Entries(5, ArchiveName(5), {{"v.ogg", ogg}});
   auto f = Start(".panel 1 255\n.message 1 * * 一\n.set done = 1\n.end\n", &players);
-  f->setPlayMode(1);
+  f->setPlayMode(PlayMode::kAuto);
   ASSERT_GE(RunTo(*f, SEST_WAITCLICK), 0);
   const int slot = players.Play(5, "v.ogg", 44100, 2, false, 100, f->GetVoiceLevel());
   ASSERT_GE(slot, 0);
@@ -276,7 +264,7 @@ TEST_F(WordsTest, AutoAdvancesAfterTheDelayAndAfterTheVoice) {
 TEST_F(WordsTest, AutoModeStepsTheFrameOncePerPass) {
   settings->SetMessageSpeedTBR(0);
   auto e = Start(".panel 1 255\n.message 1 * * 一\n.wait 1000\n");
-  e->setPlayMode(1);
+  e->setPlayMode(PlayMode::kAuto);
   settings->SetMessageSpeedAutoPlay(100);
   ASSERT_GE(RunTo(*e, SEST_WAITCLICK), 0);
   int effects = 0;
@@ -289,10 +277,10 @@ TEST_F(WordsTest, SkipModePassesReadMessagesAndStopsAtAnUnreadOne) {
   auto e = Start(".panel 1 255\n.message 1 * * 一\n.message 2 * * 二\n.message 3 * * 三\n.end\n");
   e->GetPool()->SetReadMark(1, true);
   e->GetPool()->SetReadMark(2, true);
-  e->setPlayMode(2);
+  e->setPlayMode(PlayMode::kSkip);
   ASSERT_GE(RunTo(*e, SEST_TYPING, 20), 0);
   EXPECT_EQ(e->GetMessageNumber(), 3);
-  EXPECT_EQ(e->GetPlayMode(), 0);
+  EXPECT_EQ(e->GetPlayMode(), PlayMode::kNormal);
   EXPECT_TRUE(e->GetPool()->IsRead(2));
 }
 
@@ -321,38 +309,41 @@ TEST_F(WordsTest, CtrlSkipsUnlessTheScriptForbidsItOrItWasHeldAtActivation) {
 // input) -> (result, clicked, state, play mode, panel shown, backlog asked).
 TEST_F(WordsTest, InputByState) {
   enum Input { kPress, kEnter, kSpace, kWheelToward, kWheelAway, kRight, kPanic, kOther };
+  constexpr PlayMode kNone = PlayMode::kNormal, kAuto = PlayMode::kAuto, kSkip = PlayMode::kSkip;
   struct Case {
-    int state, mode;
+    int state;
+    PlayMode mode;
     bool hidden;
     Input input;
     bool result, clicked;
-    int stateAfter, modeAfter;
+    int stateAfter;
+    PlayMode modeAfter;
     bool shownAfter, backlog;
   };
   const Case cases[] = {
-      {SEST_WAITCLICK, 0, false, kPress, true, true, SEST_WAITCLICK, 0, true, false},
-      {SEST_WAITCLICK, 0, false, kEnter, true, true, SEST_WAITCLICK, 0, true, false},
-      {SEST_WAITCLICK, 0, false, kSpace, true, false, SEST_WAITCLICK, 0, false, false},
-      {SEST_WAITCLICK, 0, true, kPress, true, false, SEST_WAITCLICK, 0, true, false},   // only shows the panel
-      {SEST_WAITCLICK, 0, true, kEnter, true, false, SEST_WAITCLICK, 0, true, false},
-      {SEST_WAITCLICK, 0, false, kWheelToward, true, true, SEST_WAITCLICK, 0, true, false},
-      {SEST_WAITCLICK, 0, false, kWheelAway, true, false, SEST_WAITCLICK, 0, true, true},
-      {SEST_WAITCLICK, 0, false, kRight, false, false, SEST_WAITCLICK, 0, true, false},
-      {SEST_WAITCLICK, 0, false, kOther, false, false, SEST_WAITCLICK, 0, true, false},
-      {SEST_WAITCLICK, 1, false, kPress, true, false, SEST_WAITCLICK, 0, true, false},  // ends auto only
-      {SEST_WAITCLICK, 1, false, kEnter, true, false, SEST_WAITCLICK, 0, true, false},
-      {SEST_WAITCLICK, 2, false, kSpace, true, false, SEST_WAITCLICK, 0, true, false},
-      {SEST_WAITCLICK, 2, false, kRight, true, false, SEST_WAITCLICK, 0, true, false},  // Escape
-      {SEST_WAITCLICK, 1, false, kPanic, true, false, SEST_WAITCLICK, 0, true, false},
-      {SEST_INLINE_PAUSE, 0, false, kPress, true, true, SEST_INLINE_PAUSE, 0, true, false},
-      {SEST_INLINE_PAUSE, 0, false, kSpace, true, false, SEST_INLINE_PAUSE, 0, false, false},
-      {SEST_TYPING, 0, false, kPress, true, true, SEST_TYPING, 0, true, false},
-      {SEST_TYPING, 0, false, kEnter, true, true, SEST_TYPING, 0, true, false},
-      {SEST_TYPING, 0, false, kSpace, false, false, SEST_TYPING, 0, true, false},
-      {SEST_PANEL_CHANGE, 0, false, kPress, true, false, SEST_PANEL_FINISH, 0, true, false},
-      {SEST_PANEL_CHANGE, 0, false, kEnter, true, false, SEST_PANEL_FINISH, 0, true, false},
-      {SEST_SELECT, 0, false, kWheelToward, true, false, SEST_SELECT, 0, true, false},  // no Enter at a choice
-      {SEST_SELECT, 0, false, kEnter, true, true, SEST_SELECT, 0, true, false},
+      {SEST_WAITCLICK, kNone, false, kPress, true, true, SEST_WAITCLICK, kNone, true, false},
+      {SEST_WAITCLICK, kNone, false, kEnter, true, true, SEST_WAITCLICK, kNone, true, false},
+      {SEST_WAITCLICK, kNone, false, kSpace, true, false, SEST_WAITCLICK, kNone, false, false},
+      {SEST_WAITCLICK, kNone, true, kPress, true, false, SEST_WAITCLICK, kNone, true, false},   // only shows the panel
+      {SEST_WAITCLICK, kNone, true, kEnter, true, false, SEST_WAITCLICK, kNone, true, false},
+      {SEST_WAITCLICK, kNone, false, kWheelToward, true, true, SEST_WAITCLICK, kNone, true, false},
+      {SEST_WAITCLICK, kNone, false, kWheelAway, true, false, SEST_WAITCLICK, kNone, true, true},
+      {SEST_WAITCLICK, kNone, false, kRight, false, false, SEST_WAITCLICK, kNone, true, false},
+      {SEST_WAITCLICK, kNone, false, kOther, false, false, SEST_WAITCLICK, kNone, true, false},
+      {SEST_WAITCLICK, kAuto, false, kPress, true, false, SEST_WAITCLICK, kNone, true, false},  // ends auto only
+      {SEST_WAITCLICK, kAuto, false, kEnter, true, false, SEST_WAITCLICK, kNone, true, false},
+      {SEST_WAITCLICK, kSkip, false, kSpace, true, false, SEST_WAITCLICK, kNone, true, false},
+      {SEST_WAITCLICK, kSkip, false, kRight, true, false, SEST_WAITCLICK, kNone, true, false},  // Escape
+      {SEST_WAITCLICK, kAuto, false, kPanic, true, false, SEST_WAITCLICK, kNone, true, false},
+      {SEST_INLINE_PAUSE, kNone, false, kPress, true, true, SEST_INLINE_PAUSE, kNone, true, false},
+      {SEST_INLINE_PAUSE, kNone, false, kSpace, true, false, SEST_INLINE_PAUSE, kNone, false, false},
+      {SEST_TYPING, kNone, false, kPress, true, true, SEST_TYPING, kNone, true, false},
+      {SEST_TYPING, kNone, false, kEnter, true, true, SEST_TYPING, kNone, true, false},
+      {SEST_TYPING, kNone, false, kSpace, false, false, SEST_TYPING, kNone, true, false},
+      {SEST_PANEL_CHANGE, kNone, false, kPress, true, false, SEST_PANEL_FINISH, kNone, true, false},
+      {SEST_PANEL_CHANGE, kNone, false, kEnter, true, false, SEST_PANEL_FINISH, kNone, true, false},
+      {SEST_SELECT, kNone, false, kWheelToward, true, false, SEST_SELECT, kNone, true, false},  // no Enter at a choice
+      {SEST_SELECT, kNone, false, kEnter, true, true, SEST_SELECT, kNone, true, false},
   };
   int row = 0;
   for (const Case& c : cases) {
@@ -387,13 +378,16 @@ TEST_F(WordsTest, PanelButtonsAndMenuCodesSwitchModes) {
   struct Case {
     const char* id;
     bool wind;
-    int modeBefore, modeAfter;
+    PlayMode modeBefore, modeAfter;
     const char* line;
   };
   const Case cases[] = {
-      {"button03", false, 0, 2, "SKIP\n"},       {"button03", false, 2, 0, "SKIP\n"},
-      {"button03", true, 0, 1, "WIND : AUTO\n"}, {"button03", true, 1, 0, "WIND : AUTO\n"},
-      {"button02", false, 0, 0, "LOG\n"},        {"SELECT9", false, 1, 1, "ScriptEngine::HandlerMouseClicked( SELECT9 ) is called.\n"},
+      {"button03", false, PlayMode::kNormal, PlayMode::kSkip, "SKIP\n"},
+      {"button03", false, PlayMode::kSkip, PlayMode::kNormal, "SKIP\n"},
+      {"button03", true, PlayMode::kNormal, PlayMode::kAuto, "WIND : AUTO\n"},
+      {"button03", true, PlayMode::kAuto, PlayMode::kNormal, "WIND : AUTO\n"},
+      {"button02", false, PlayMode::kNormal, PlayMode::kNormal, "LOG\n"},
+      {"SELECT9", false, PlayMode::kAuto, PlayMode::kAuto, "ScriptEngine::HandlerMouseClicked( SELECT9 ) is called.\n"},
   };
   for (const Case& c : cases) {
     if (c.wind) global.Insert("Wind", "1");
@@ -408,14 +402,14 @@ TEST_F(WordsTest, PanelButtonsAndMenuCodesSwitchModes) {
   }
   // The menu bar's auto-or-skip code follows the setting; again changes nothing.
   auto e = Start(".wait 1000\n");
-  e->OnGameMenuClicked(0);
-  EXPECT_EQ(e->GetPlayMode(), 1);
-  e->OnGameMenuClicked(0);
-  EXPECT_EQ(e->GetPlayMode(), 1);
-  e->OnGameMenuClicked(6);  // the popup's skip in auto mode: straight to skip
-  EXPECT_EQ(e->GetPlayMode(), 2);
+  e->OnGameMenuClicked(GameCommand::kAutoOrSkip);
+  EXPECT_EQ(e->GetPlayMode(), PlayMode::kAuto);
+  e->OnGameMenuClicked(GameCommand::kAutoOrSkip);
+  EXPECT_EQ(e->GetPlayMode(), PlayMode::kAuto);
+  e->OnGameMenuClicked(GameCommand::kSkipToggle);  // the popup's skip in auto mode: straight to skip
+  EXPECT_EQ(e->GetPlayMode(), PlayMode::kSkip);
   e->OnGameMenuOpenRequest();
-  EXPECT_EQ(e->GetPlayMode(), 0);
+  EXPECT_EQ(e->GetPlayMode(), PlayMode::kNormal);
 }
 
 // The panel's mode change fades in 256 / step ticks, a click finishes it,
@@ -489,7 +483,7 @@ TEST_F(WordsTest, PopupStoryItemsHideThePanelAndTickTheModes) {
   g->OnPopupMenuSelected("skip");
   EXPECT_EQ(items(), (V{"メッセージパネルを隠す (&H)", "オートプレイ (&A)", "スキップ (&K) tick"}));
   g->OnPopupMenuSelected("hideMessage");  // ends skip, hides
-  EXPECT_EQ(g->GetEngine()->GetPlayMode(), 0);
+  EXPECT_EQ(g->GetEngine()->GetPlayMode(), PlayMode::kNormal);
   EXPECT_FALSE(g->GetEngine()->IsMessagePanelVisible());
   ResetSceneDriver();
   systemVariables = nullptr;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <map>
 
 #include "platform/DebugOutput.h"
@@ -106,6 +107,12 @@ TEST_F(MessagePanelTest, EveryModePlacesItsLayersAndTextAreas) {
       {3, {0, 525}, {800, 75}, true, {0, 0}, 50010, {26, 5, 114, 85}, {114, 5, 774, 85}},
       {10, {17, 412}, {800, h}, true, {700, 451}, 50011, {0, 0, 0, 0}, {13, 44, 675, 174}},
   };
+  // These rows check the panel's own table: every mode it has is here, but
+  // the empty one, which shows nothing.
+  ASSERT_EQ(std::size(MessagePanel::kModeLayouts), std::size(cases) + 1);
+  ASSERT_NE(MessagePanel::Layout(0), nullptr);
+  EXPECT_EQ(MessagePanel::Layout(0)->picture, nullptr);
+  for (const Case& c : cases) ASSERT_NE(MessagePanel::Layout(c.mode), nullptr) << c.mode;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
     ASSERT_TRUE(panel->SetMode(c.mode, -1));
