@@ -31,6 +31,11 @@ bool SignalPending(pid_t pid) {
 }
 
 TEST(SdlOutsideEnd, ASecondSignalEndsAProgramHeldInAWait) {
+#if defined(__SANITIZE_THREAD__)
+  // ThreadSanitizer holds a signal back until the thread leaves the system
+  // call it is in, and a blocking open is restarted inside it for good.
+  GTEST_SKIP() << "signals are deferred under ThreadSanitizer";
+#endif
   TempDir dir;
   const std::string pipePath = dir.File("system.dat");
   ASSERT_EQ(mkfifo(pipePath.c_str(), 0600), 0);

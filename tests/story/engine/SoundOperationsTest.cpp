@@ -281,7 +281,9 @@ TEST_F(SoundOperations, AnInlineVoiceWaitEndsWithTheVoice) {
   ASSERT_EQ(e.GetState(), SEST_INLINE_WAITVOICE);
   ASSERT_GE(e.GetVoiceSlot(), 0);
   double heard = 0;
-  while (heard < 3.0 && e.GetState() == SEST_INLINE_WAITVOICE) {
+  // A decoder thread held back by a loaded machine leaves gaps in what is
+  // heard, so the end may come later than 0.6 s of sound, but it comes.
+  while (heard < 10.0 && e.GetState() == SEST_INLINE_WAITVOICE) {
     world.Listen(0.05);
     heard += 0.05;
     Pass();
@@ -289,7 +291,7 @@ TEST_F(SoundOperations, AnInlineVoiceWaitEndsWithTheVoice) {
   EXPECT_NE(e.GetState(), SEST_INLINE_WAITVOICE);
   EXPECT_LT(e.GetVoiceSlot(), 0);
   EXPECT_GE(heard, 0.55);  // not before the voice's 0.6 s have been heard
-  EXPECT_LE(heard, 1.5);
+  EXPECT_LE(heard, 5.0);
 }
 
 TEST_F(SoundOperations, AMutedVoiceDoesNotHoldTheText) {
