@@ -19,18 +19,7 @@ printf 'kkGameSpeed\t2\n' >"$work/save/sysparams.txt"
 start_debug_player
 
 log="$work/player.log"
-# Hand slot i and field slot s on the table, card centres (cards are 50 x 72
-# at most in the demo; the centre lies inside any card of that size or more).
-hand_centre() { echo $(( 8 + 56 * $1 + 20 )) $(( 512 + 30 )); }
-field_points=("80 216" "136 216" "272 216" "328 216" "80 300" "136 300" "272 300" "328 300"
-              "24 216" "384 216" "24 300" "384 300")
-field_centre() { set -- ${field_points[$1]}; echo $(( $1 + 20 )) $(( $2 + 30 )); }
-lines() { wc -l <"$log"; }
-# A click at the table or a panel, remembered so that it can be made again.
-last_click=""
-press() { last_click="$1 $2"; click_at "$1" "$2"; }
-# The log lines after line $1 that say what the table waits for.
-requests_after() { tail -n +"$(( $1 + 1 ))" "$log" | grep -a -E 'SceneKoikoi : (buttons|button|panel) ' ; }
+source "$(dirname "$0")/lib/koikoi.sh"
 # Waits until $1 changes from the shot $2 in the crop $3, or $4 tenths of a second pass.
 wait_changed() {
   for _ in $(seq "$4"); do
@@ -47,9 +36,15 @@ settle
 click_until 'SceneKoikoi::SceneKoikoi() is called.' 30
 logged 'KoikoiOptions::KoikoiOptions() is called.' || fail "no match options"
 
-done_at=0
 hand_choices=0
-idle=0
+# The first koi-koi decision and score sheet are kept as shots.
+shoot_panel() {
+  case "$1" in
+    koikoi|confirm) want koikoi && { sleep 0.2; shot "$work/koikoi.png"; taken koikoi; } ;;
+    scorebook) want scorebook && { sleep 0.2; shot "$work/scorebook.png"; taken scorebook; } ;;
+  esac
+  return 0
+}
 # The hands and the field, left of the captured piles.
 table_area="580x600+0+0"
 # Between the field's lower row and the player's hand.
@@ -60,24 +55,7 @@ taken() { shots_left="${shots_left/$1/}"; }
 for _ in $(seq 3000); do
   running || fail "the player ended during the match"
   logged 'koikoi->control() returned' && break
-  n="$(lines)"
-  request="$(requests_after "$done_at" | tail -n 1)"
-  if [ -z "$request" ]; then
-    # A click the window did not take (a desktop's focus change may drop one)
-    # is made again after three quiet seconds; a repeated click where nothing
-    # waits only shortens a wait.
-    idle=$(( idle + 1 ))
-    if [ "$idle" -ge 30 ] && [ -n "$last_click" ]; then press $last_click; idle=0; fi
-    sleep 0.1
-    continue
-  fi
-  idle=0
-  # A field choice enables its candidates one by one: take the first of them.
-  if [[ "$request" == *"button "*" on"* ]]; then
-    request="$(requests_after "$done_at" | tac | awk '/ button [0-9]+ on/ { l = $0; next } { exit } END { print l }')"
-  fi
-  # The panel or the enabled cards are drawn by the next frame.
-  sleep 0.15
+  next_request || continue
   case "$request" in
     *"buttons 0-"*)
       hand_choices=$(( hand_choices + 1 ))
@@ -139,21 +117,8 @@ for _ in $(seq 3000); do
         sleep 0.5
       fi
       read -r x y <<<"$(hand_centre 0)"; press "$x" "$y" ;;
-    *"button "*" on"*)
-      k="$(sed -E 's/.* button ([0-9]+) on.*/\1/' <<<"$request")"
-      read -r x y <<<"$(field_centre $(( k - 8 )))"; press "$x" "$y" ;;
-    *"panel "*)
-      read -r px py <<<"$(sed -E 's/.* at (-?[0-9]+),(-?[0-9]+).*/\1 \2/' <<<"$request")"
-      case "$request" in
-        *"panel koikoi "*) want koikoi && { sleep 0.2; shot "$work/koikoi.png"; taken koikoi; }
-                           press $(( px + 257 + 25 )) $(( py + 348 + 11 )) ;;
-        *"panel confirm "*) want koikoi && { sleep 0.2; shot "$work/koikoi.png"; taken koikoi; }
-                            press $(( px + 175 + 25 )) $(( py + 348 + 11 )) ;;
-        *"panel oyakime "*) press $(( px + 240 + 25 )) $(( py + 120 + 36 )) ;;  # the dealer ceremony's first card
-        *"panel teyaku "*) press $(( px + 87 + 25 )) $(( py + 125 + 11 )) ;;
-        *"panel scorebook "*) want scorebook && { sleep 0.2; shot "$work/scorebook.png"; taken scorebook; }
-                              press $(( px + 143 + 25 )) $(( py + 457 + 11 )) ;;
-      esac ;;
+    *"button "*" on"*) press_field_choice ;;
+    *"panel "*) press_panel shoot_panel ;;
   esac
   done_at="$n"
 done

@@ -84,16 +84,8 @@ above "$c" 0.02 || fail "the cards did not turn and part (change $c)"
 # The match, played by clicks at the table's places as koikoi_match.sh does:
 # the first card the game offers, stop at each koi-koi decision, OK on each
 # sheet.
-hand_centre() { echo $(( 8 + 56 * $1 + 20 )) $(( 512 + 30 )); }
-field_points=("80 216" "136 216" "272 216" "328 216" "80 300" "136 300" "272 300" "328 300"
-              "24 216" "384 216" "24 300" "384 300")
-field_centre() { set -- ${field_points[$1]}; echo $(( $1 + 20 )) $(( $2 + 30 )); }
-lines() { wc -l <"$log"; }
-last_click=""
-press() { last_click="$1 $2"; click_at "$1" "$2"; }
-requests_after() { tail -n +"$(( $1 + 1 ))" "$log" | grep -a -E 'SceneKoikoi : (buttons|button|panel) ' ; }
+source "$(dirname "$0")/lib/koikoi.sh"
 done_at="$(lines)"
-idle=0
 table_shot=""
 # The opponent's face at the right edge and its balloon beside it.
 face_area="200x250+600+128"
@@ -128,34 +120,13 @@ for _ in $(seq 4000); do
     catch_talk && talk_seen=1
     talk_check_from="$(said_lines)"
   fi
-  n="$(lines)"
-  request="$(requests_after "$done_at" | tail -n 1)"
-  if [ -z "$request" ]; then
-    idle=$(( idle + 1 ))
-    if [ "$idle" -ge 30 ] && [ -n "$last_click" ]; then press $last_click; idle=0; fi
-    sleep 0.1
-    continue
-  fi
-  idle=0
-  if [[ "$request" == *"button "*" on"* ]]; then
-    request="$(requests_after "$done_at" | tac | awk '/ button [0-9]+ on/ { l = $0; next } { exit } END { print l }')"
-  fi
-  sleep 0.15
+  next_request || continue
   case "$request" in
     *"buttons 0-"*)
       if [ -z "$table_shot" ]; then sleep 0.3; shot "$work/table.png"; table_shot=1; fi
       read -r x y <<<"$(hand_centre 0)"; press "$x" "$y" ;;
-    *"button "*" on"*)
-      k="$(sed -E 's/.* button ([0-9]+) on.*/\1/' <<<"$request")"
-      read -r x y <<<"$(field_centre $(( k - 8 )))"; press "$x" "$y" ;;
-    *"panel "*)
-      read -r px py <<<"$(sed -E 's/.* at (-?[0-9]+),(-?[0-9]+).*/\1 \2/' <<<"$request")"
-      case "$request" in
-        *"panel koikoi "*) press $(( px + 257 + 25 )) $(( py + 348 + 11 )) ;;
-        *"panel confirm "*) press $(( px + 175 + 25 )) $(( py + 348 + 11 )) ;;
-        *"panel teyaku "*) press $(( px + 87 + 25 )) $(( py + 125 + 11 )) ;;
-        *"panel scorebook "*) press $(( px + 143 + 25 )) $(( py + 457 + 11 )) ;;
-      esac ;;
+    *"button "*" on"*) press_field_choice ;;
+    *"panel "*) press_panel ;;
   esac
   done_at="$n"
 done

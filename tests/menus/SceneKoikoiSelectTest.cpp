@@ -24,8 +24,12 @@
 #include "runtime/sound/VorbisStream.h"
 #include "tests/menus/OpponentFolders.h"
 #include "tests/menus/TitleMenuWorld.h"
+#include "tests/support/PixelChecks.h"
 
 namespace {
+
+using pixel_checks::Rgb;
+constexpr auto Near = pixel_checks::NearColour;
 
 using menus_test::OpponentFolders;
 using menus_test::TitleMenuWorld;
@@ -39,15 +43,6 @@ constexpr int kYuWidth = 300, kYuHeight = 500;
 constexpr int kNgWidth = 280, kNgHeight = 480;
 constexpr int kPlateHeight = 40;
 
-uint32_t Rgb(const CImage& image, int x, int y) { return image.GetPixel(x, y) & 0xFFFFFFu; }
-// Blending opaque over opaque may be a rounding step off in each channel.
-bool Near(uint32_t actual, uint32_t expected) {
-  for (int shift : {0, 8, 16}) {
-    const int a = int(actual >> shift & 0xFF), e = int(expected >> shift & 0xFF);
-    if (a - e > 2 || e - a > 2) return false;
-  }
-  return true;
-}
 
 void Save(const std::string& path, int w, int h, COLORREF colour, int alpha = 255) {
   CImage image(w, h, 32);

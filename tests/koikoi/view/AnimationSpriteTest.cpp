@@ -16,12 +16,18 @@
 #include "story/stage/MouthAnimater.h"
 #include "story/stage/PartPicture.h"
 #include "tests/koikoi/view/KoikoiSceneWorld.h"
+#include "tests/koikoi/view/KoikoiStandIns.h"
 #include "tests/story/stage/StageFixtures.h"
+#include "tests/support/PixelChecks.h"
 #include "tests/support/SoundTestSupport.h"
 
 namespace {
 
+using pixel_checks::Rgb;
+constexpr auto Near = pixel_checks::NearColour;
+
 using koikoi_view_test::KoikoiSceneWorld;
+using koikoi_view_test::ZeroRandom;
 using stage_test::AniBuilder;
 
 constexpr COLORREF kFace = RGB(200, 150, 100);
@@ -43,13 +49,6 @@ std::unique_ptr<CImage> Flat(int w, int h, COLORREF colour) {
 uint32_t Rgb(uint32_t pixel) { return pixel & 0xFFFFFFu; }
 
 // A blend of opaque pictures may be a rounding step off in each channel.
-bool Near(uint32_t actual, uint32_t expected) {
-  for (int shift : {0, 8, 16}) {
-    const int a = int(actual >> shift & 0xFF), e = int(expected >> shift & 0xFF);
-    if (a - e > 2 || e - a > 2) return false;
-  }
-  return true;
-}
 
 // The colour of the frame an animation shows, 0 while it shows none.
 uint32_t Shown(const Animater& animation) {
@@ -57,18 +56,6 @@ uint32_t Shown(const Animater& animation) {
   return frame ? Rgb(frame->GetPixel(0, 0)) : 0u;
 }
 
-// Every pause of the blink patterns is its base length: the program's
-// generator gives 0 for as long as it stands in.
-class ZeroRandom final : public RandomSource {
- public:
-  ZeroRandom() : previous_(ReplaceProgramRandom(this)) {}
-  ~ZeroRandom() override { ReplaceProgramRandom(previous_); }
-  void Seed(uint32_t) override {}
-  int Next() override { return 0; }
-
- private:
-  RandomSource* previous_;
-};
 
 // A face 120 x 90 with eyes (pattern 3) at (40, 20) and a mouth at (50, 60),
 // each 20 x 10, and a brow frame that is neither.

@@ -16,9 +16,13 @@
 #include "koikoi/view/KoikoiTable.h"
 #include "runtime/base/Clocks.h"
 #include "tests/koikoi/view/KoikoiSceneWorld.h"
+#include "tests/support/PixelChecks.h"
 #include "tests/support/SoundTestSupport.h"
 
 namespace {
+
+using pixel_checks::Rgb;
+constexpr auto Near = pixel_checks::NearColour;
 
 using koikoi_view_test::KoikoiSceneWorld;
 using Step = PanelOyakime::Step;
@@ -38,15 +42,6 @@ COLORREF MonthColour(int month) { return RGB(250, uint8_t(month * 18), 9); }
 constexpr COLORREF kBack = RGB(5, 5, 5);
 constexpr COLORREF kFirstPose = RGB(200, 0, 0), kSecondPose = RGB(0, 0, 200);
 
-uint32_t Rgb(const CImage& image, int x, int y) { return image.GetPixel(x, y) & 0xFFFFFFu; }
-// A blended opaque label may be a rounding step off in each channel.
-bool Near(uint32_t actual, uint32_t expected) {
-  for (int shift : {0, 8, 16}) {
-    const int a = int(actual >> shift & 0xFF), e = int(expected >> shift & 0xFF);
-    if (a - e > 2 || e - a > 2) return false;
-  }
-  return true;
-}
 
 class PanelOyakimeTest : public ::testing::Test {
  protected:

@@ -22,6 +22,7 @@
 #include "runtime/display/DirtyRectList.h"
 #include "runtime/display/LayerList.h"
 #include "runtime/image/CImage.h"
+#include "tests/support/PixelChecks.h"
 #include "tests/support/TestArchives.h"
 
 namespace panel_world {
@@ -54,18 +55,9 @@ constexpr COLORREF GlyphColour(int glyph) { return RGB(200, uint8_t(10 + glyph *
 constexpr COLORREF NameColour(int row) { return RGB(30, 200, uint8_t(10 + row * 20)); }
 constexpr COLORREF YakuNameColour(int row) { return RGB(120, uint8_t(10 + row * 20), 120); }
 
-inline uint32_t Rgb(const CImage& image, int x, int y) { return image.GetPixel(x, y) & 0xFFFFFFu; }
-inline uint32_t Alpha(const CImage& image, int x, int y) { return image.GetPixel(x, y) >> 24; }
-
-// Blending an opaque picture over an opaque one may be off by a step of
-// rounding in each channel; copies are exact.
-inline bool NearColour(uint32_t actual, uint32_t expected) {
-  for (int shift : {0, 8, 16}) {
-    const int a = int(actual >> shift & 0xFF), e = int(expected >> shift & 0xFF);
-    if (a - e > 2 || e - a > 2) return false;
-  }
-  return true;
-}
+using pixel_checks::Alpha;
+using pixel_checks::NearColour;
+using pixel_checks::Rgb;
 #define EXPECT_COLOUR(actual, expected) EXPECT_PRED2(panel_world::NearColour, actual, expected)
 
 inline void FillArea(CImage& image, int x, int y, int w, int h, COLORREF colour) {

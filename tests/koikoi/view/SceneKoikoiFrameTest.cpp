@@ -14,11 +14,13 @@
 #include "koikoi/view/SceneKoikoi.h"
 #include "runtime/scene/SceneDriver.h"
 #include "tests/koikoi/view/KoikoiSceneWorld.h"
+#include "tests/koikoi/view/KoikoiStandIns.h"
 #include "tests/koikoi/view/ScriptedPlayer.h"
 
 namespace {
 
 using koikoi_view_test::KoikoiSceneWorld;
+using koikoi_view_test::StandInScene;
 using koikoi_view_test::ScriptedPlayer;
 
 constexpr int kCardW = 50;
@@ -53,11 +55,6 @@ bool Close(uint32_t a, uint32_t b) {
   }
   return true;
 }
-
-class StandInScene : public Scene {
- public:
-  bool Exec() override { return true; }
-};
 
 class SceneKoikoiFrameTest : public ::testing::Test {
  protected:

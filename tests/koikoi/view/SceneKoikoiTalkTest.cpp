@@ -17,6 +17,7 @@
 #include "story/stage/EyeAnimater.h"
 #include "story/stage/PartPicture.h"
 #include "tests/koikoi/view/KoikoiSceneWorld.h"
+#include "tests/koikoi/view/KoikoiStandIns.h"
 #include "tests/koikoi/view/ScriptedPlayer.h"
 #include "tests/story/stage/StageFixtures.h"
 #include "tests/support/SoundTestSupport.h"
@@ -24,33 +25,9 @@
 namespace {
 
 using koikoi_view_test::KoikoiSceneWorld;
-
-// Every draw of the program's generator is 0: variant 0 of each line, and
-// blinks without their random pauses.
-class ZeroRandom final : public RandomSource {
- public:
-  ZeroRandom() : previous_(ReplaceProgramRandom(this)) {}
-  ~ZeroRandom() override { ReplaceProgramRandom(previous_); }
-  void Seed(uint32_t) override {}
-  int Next() override { return 0; }
-
- private:
-  RandomSource* previous_;
-};
-
-class StandInScene : public Scene {
- public:
-  bool Exec() override { return true; }
-};
-
-class StandInOverlay : public SystemMenu {
- public:
-  bool OnMouseAction(int, int, int, bool) override { return true; }
-  bool OnCancel() override { return true; }
-  bool OnKey(int, LPARAM) override { return true; }
-  void Update() override {}
-  bool IsFinished() override { return false; }
-};
+using koikoi_view_test::StandInOverlay;
+using koikoi_view_test::StandInScene;
+using koikoi_view_test::ZeroRandom;
 
 SystemMenu* MakeStandInOverlay(bool, bool) { return new StandInOverlay(); }
 

@@ -17,28 +17,14 @@
 #include "runtime/scene/SystemMenu.h"
 #include "runtime/sound/CVorbisPlayerManager.h"
 #include "tests/koikoi/view/KoikoiSceneWorld.h"
+#include "tests/koikoi/view/KoikoiStandIns.h"
 #include "tests/koikoi/view/ScriptedPlayer.h"
 
 namespace {
 
 using koikoi_view_test::KoikoiSceneWorld;
-
-// Stands for the story scene or a menu: it runs until it is replaced.
-class StandInScene : public Scene {
- public:
-  bool Exec() override { return true; }
-};
-
-// Stands for the card-game settings overlay: open until Close.
-class StandInOverlay : public SystemMenu {
- public:
-  bool OnMouseAction(int, int, int, bool) override { return true; }
-  bool OnCancel() override { return true; }
-  bool OnKey(int, LPARAM) override { return true; }
-  void Update() override {}
-  bool IsFinished() override { return finished; }
-  bool finished = false;
-};
+using koikoi_view_test::StandInOverlay;
+using koikoi_view_test::StandInScene;
 
 struct OverlayRequest {
   int calls = 0;
