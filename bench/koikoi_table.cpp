@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/DealtTablePicture.h"
 #include "koikoi/game/KoikoiLayout.h"
 #include "koikoi/view/CardMover.h"
 #include "koikoi/view/KoikoiTable.h"
@@ -64,16 +65,8 @@ struct DealtTable {
     table = std::make_unique<KoikoiTable>();
     table->AddLayers(layerList);
     movers = std::make_unique<CardMovers>(*table, layerList, clock);
-    for (int i = 0; i < 8; ++i) {
-      const XPoint mine = koikoi_layout::HandPoint(0, i), theirs = koikoi_layout::HandPoint(1, i);
-      table->DrawTableCard(false, CFuda(i * 4), mine.x, mine.y, false, false);
-      table->DrawTableCard(true, CFuda(i * 4 + 1), theirs.x, theirs.y, false, false);
-      const XPoint field = koikoi_layout::FieldPoint(i);
-      table->DrawTableCard(false, CFuda(i * 4 + 2), field.x, field.y, false, false);
-    }
-    table->DrawDeckCard(CFuda(47));
+    DrawDealtTable(*table);
     for (int k = 0; k < 4; ++k) table->DrawSmallCardOnTable(koikoi_layout::kPile[0][k].x, 499, CFuda(k * 5));
-    table->DrawPlayerNameOnTable(584, 470, 0, true);
     table->DrawScoreOnTable(776, 470, 12, true, true, 24);
     table->DrawOyaMark(24, 406, true);
     presenter.SetSurface(&surface);

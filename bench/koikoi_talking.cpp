@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/DealtTablePicture.h"
 #include "koikoi/game/KoikoiLayout.h"
 #include "koikoi/view/AnimationSprite.h"
 #include "koikoi/view/KoikoiTable.h"
@@ -108,15 +109,7 @@ struct TalkingTable {
     layerList->SetDirtyRectList(&dirty);
     table = std::make_unique<KoikoiTable>();
     table->AddLayers(layerList);
-    for (int i = 0; i < 8; ++i) {
-      const XPoint mine = koikoi_layout::HandPoint(0, i), theirs = koikoi_layout::HandPoint(1, i);
-      table->DrawTableCard(false, CFuda(i * 4), mine.x, mine.y, false, false);
-      table->DrawTableCard(true, CFuda(i * 4 + 1), theirs.x, theirs.y, false, false);
-      const XPoint field = koikoi_layout::FieldPoint(i);
-      table->DrawTableCard(false, CFuda(i * 4 + 2), field.x, field.y, false, false);
-    }
-    table->DrawDeckCard(CFuda(47));
-    table->DrawPlayerNameOnTable(584, 470, 0, true);
+    DrawDealtTable(*table);
     face = std::make_unique<AnimationSprite>("F_yu06.png", 800, 128, 10101, 0x20001);
     NewBalloon();
     presenter.SetSurface(&surface);
