@@ -179,7 +179,10 @@ void BM_ReadArchive64MiB_Ours(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadArchive64MiB_Ours)->Unit(benchmark::kMillisecond);
 
-void BM_ReadArchive64MiB_OpenSslZlib(benchmark::State& state) {
+// The peers read every entry as an expert would: one pread, OpenSSL's word
+// decipher, then inflate(in, storedLength, out, uncompressedLength) -> ok.
+template <typename Inflate>
+void ReadArchiveWithPeer(benchmark::State& state, Inflate inflate) {
   BenchArchive& a = TheArchive();
   PazArchive index;  // only for the table of entries
   ConfigureArchive(index, 0, a.keys);
@@ -198,47 +201,29 @@ void BM_ReadArchive64MiB_OpenSslZlib(benchmark::State& state) {
       BF_KEY key;
       BF_set_key(&key, 32, CurrentKeys().entry[0].data());
       OpenSslDecipherWords(in.data(), in.size(), key);
-      uLongf n = out.size();
-      if (uncompress(out.data(), &n, in.data(), e.storedLength) != Z_OK || n != e.uncompressedLength)
-        state.SkipWithError("uncompress failed");
+      if (!inflate(in.data(), e.storedLength, out.data(), e.uncompressedLength)) state.SkipWithError("inflate failed");
       benchmark::DoNotOptimize(out.data());
     }
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * a.outputBytes));
 }
+
+void BM_ReadArchive64MiB_OpenSslZlib(benchmark::State& state) {
+  ReadArchiveWithPeer(state, [](const uint8_t* in, uint32_t stored, uint8_t* out, uint32_t length) {
+    uLongf n = length;
+    return uncompress(out, &n, in, stored) == Z_OK && n == length;
+  });
+}
 BENCHMARK(BM_ReadArchive64MiB_OpenSslZlib)->Unit(benchmark::kMillisecond);
 
 // The same with libdeflate's whole-buffer inflate, the entry's length known.
 void BM_ReadArchive64MiB_OpenSslLibdeflate(benchmark::State& state) {
-  BenchArchive& a = TheArchive();
-  PazArchive index;
-  ConfigureArchive(index, 0, a.keys);
-  if (!index.Open(a.base.c_str())) {
-    state.SkipWithError("cannot open");
-    return;
-  }
-  FileReader file;
-  file.Open(a.base + ".paz");
   libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
-  std::vector<uint8_t> in, out(8u << 20);
-  for (auto _ : state) {
-    for (const auto& [name, e] : index.Entries()) {
-      in.resize(e.encipheredLength);
-      if (pread(file.Handle(), in.data(), in.size(), static_cast<off_t>(e.offset)) != static_cast<ssize_t>(in.size()))
-        state.SkipWithError("short read");
-      BF_KEY key;
-      BF_set_key(&key, 32, CurrentKeys().entry[0].data());
-      OpenSslDecipherWords(in.data(), in.size(), key);
-      size_t n = 0;
-      if (libdeflate_zlib_decompress(inflater, in.data(), e.storedLength, out.data(), e.uncompressedLength, &n) !=
-              LIBDEFLATE_SUCCESS ||
-          n != e.uncompressedLength)
-        state.SkipWithError("inflate failed");
-      benchmark::DoNotOptimize(out.data());
-    }
-  }
+  ReadArchiveWithPeer(state, [inflater](const uint8_t* in, uint32_t stored, uint8_t* out, uint32_t length) {
+    size_t n = 0;
+    return libdeflate_zlib_decompress(inflater, in, stored, out, length, &n) == LIBDEFLATE_SUCCESS && n == length;
+  });
   libdeflate_free_decompressor(inflater);
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * a.outputBytes));
 }
 BENCHMARK(BM_ReadArchive64MiB_OpenSslLibdeflate)->Unit(benchmark::kMillisecond);
 
