@@ -82,7 +82,6 @@ void StopOrKoikoi(benchmark::State& state) {
   KoikoiComputer computer(game, game.current);
   for (auto _ : state) {
     benchmark::DoNotOptimize(computer.NpcKoikoiDecision());
-    game.koikoiCalled[game.current] = 0;
   }
 }
 

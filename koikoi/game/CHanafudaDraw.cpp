@@ -42,11 +42,11 @@ KoikoiDecider& CHanafudaDraw::Decider(int seat) { return *deciders_[seat]; }
 
 void CHanafudaDraw::KoikoiWait(int milliseconds, int flag) { scene_->Wait(milliseconds, flag); }
 
-void CHanafudaDraw::KoikoiVoice(int id, int flag) { scene_->PlaySound(id, flag != 0); }
+void CHanafudaDraw::KoikoiVoice(KoikoiSound sound, int flag) { scene_->PlaySound(sound, flag != 0); }
 
-int CHanafudaDraw::DisplayNpcMessage(int npc, int message, int always) {
+int CHanafudaDraw::DisplayNpcMessage(int npc, NpcMessage message, int always) {
   scene_->ConsumeClick();
-  DebugPrintf("CHanafudaDraw::DisplayNpcMessage( %d, %d, %d ) is called.\n", npc, message, always);
+  DebugPrintf("CHanafudaDraw::DisplayNpcMessage( %d, %d, %d ) is called.\n", npc, NpcMessageNumber(message), always);
   int line = scene_->NpcLineOfMessage(message);
   if (line <= 0) return 1;
   int variant = game_->Random().Next() % 3;
@@ -115,7 +115,7 @@ bool CHanafudaDraw::OffersKoikoi(int who) const {
 
 bool CHanafudaDraw::IsHumanTurn() const { return !game_->IsComputer(game_->current); }
 
-void CHanafudaDraw::SayToComputers(int message) {
+void CHanafudaDraw::SayToComputers(NpcMessage message) {
   for (int p = 0; p <= game_->lastPlayer; ++p) {
     if (game_->IsComputer(p)) game_->SayNpcMessage(p, message);
   }
@@ -198,7 +198,7 @@ void CHanafudaDraw::recoverChoicetefuda() {
 }
 
 void CHanafudaDraw::pullYamafuda() {
-  KoikoiVoice(5, 0);
+  KoikoiVoice(KoikoiSound::kDeal, 0);
   CFuda card = game_->PullYamafuda();
   card.shown = 1;
   scene_->DrawDeckCard(card);
@@ -266,7 +266,7 @@ void CHanafudaDraw::eraseKirifuda() {
 }
 
 void CHanafudaDraw::drawKirifuda() {
-  KoikoiVoice(6, 0);
+  KoikoiVoice(KoikoiSound::kCardPlayed, 0);
   keptResult_ = lastResult_;
   if (lastResult_ == 0) {
     int slot = game_->PutOnBafuda();
@@ -280,7 +280,7 @@ void CHanafudaDraw::drawKirifuda() {
 }
 
 void CHanafudaDraw::moveKirifuda() {
-  KoikoiVoice(6, 0);
+  KoikoiVoice(KoikoiSound::kCardPlayed, 0);
   scene_->StartCardMove(moveFrom_.x, moveFrom_.y, moveTo_.x, moveTo_.y, moveCard_, false);
 }
 
@@ -339,16 +339,16 @@ void CHanafudaDraw::drawTorifuda(int who) {
 
 void CHanafudaDraw::drawYakuWindow(int who) {
   if (who < 0) who = game_->current;
-  decision = kDecisionPending;
+  decision = KoikoiDecision::kPending;
   scroll = 0;
   yakuWindowRect = XRect(0, 0, YakuWindowLayout::kWidth, YakuWindowLayout::kRowHeight);
   drawYakuWindowEachGame(who);
 }
 
-int CHanafudaDraw::IsKakunin() {
+KoikoiDecision CHanafudaDraw::IsKakunin() {
   selecting = 1;
-  decision = kDecisionConfirmed;
-  return kDecisionConfirmed;
+  decision = KoikoiDecision::kConfirmed;
+  return KoikoiDecision::kConfirmed;
 }
 
 void CHanafudaDraw::InitialSeisan() { DebugPrintf("CHanafudaDraw::InitialSeisan() is called.\n"); }

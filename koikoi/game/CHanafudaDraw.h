@@ -15,6 +15,7 @@
 
 #include "koikoi/game/ComputerDecider.h"
 #include "koikoi/game/KoikoiDecider.h"
+#include "koikoi/game/KoikoiDecision.h"
 #include "koikoi/game/KoikoiSceneServices.h"
 #include "koikoi/rules/CKoikoi.h"
 #include "koikoi/rules/KoikoiSceneLink.h"
@@ -22,12 +23,6 @@
 
 class CHanafudaDraw : public KoikoiSceneLink {
  public:
-  // Decision word of the yaku window.
-  static constexpr int kDecisionPending = -1;
-  static constexpr int kDecisionKoikoi = 0;
-  static constexpr int kDecisionStop = 1;
-  static constexpr int kDecisionConfirmed = 3;
-
   CHanafudaDraw();
   ~CHanafudaDraw() override;
   CHanafudaDraw(const CHanafudaDraw&) = delete;
@@ -42,8 +37,8 @@ class CHanafudaDraw : public KoikoiSceneLink {
 
   // --- the scene link ------------------------------------------------------
   void KoikoiWait(int milliseconds, int flag) override;
-  void KoikoiVoice(int id, int flag) override;
-  int DisplayNpcMessage(int npc, int message, int always) override;
+  void KoikoiVoice(KoikoiSound sound, int flag) override;
+  int DisplayNpcMessage(int npc, NpcMessage message, int always) override;
   void redrawTefuda(int who, int mask) override;
   void initGame() override;
   void initOyakime() override;
@@ -58,8 +53,10 @@ class CHanafudaDraw : public KoikoiSceneLink {
   virtual void UpdateAnyoneYaku() {}
   virtual void drawYakuWindow(int who);
   virtual void drawYakuWindowEachGame(int who) {}
-  virtual int IsBreakGame(int who) { return 0; }
-  virtual int IsKakunin();
+  // The decision word once the panel answered (and the window is gone);
+  // pending while it is open or the word holds no answer.
+  virtual KoikoiDecision IsBreakGame(int who) { return KoikoiDecision::kPending; }
+  virtual KoikoiDecision IsKakunin();
 
   // --- operations that do work -------------------------------------------
   void createCard2Players();
@@ -129,7 +126,7 @@ class CHanafudaDraw : public KoikoiSceneLink {
   bool OffersKoikoi(int who) const;
 
   // --- state the scene's panels and the tests read -------------------------
-  int32_t decision = kDecisionPending;
+  KoikoiDecision decision = KoikoiDecision::kPending;
   int32_t scroll = 0;
   XRect yakuWindowRect;
   int32_t selecting = 0;
@@ -143,7 +140,7 @@ class CHanafudaDraw : public KoikoiSceneLink {
   void PlaceFieldCard(int slot);
   void ClearFieldCard(int slot);
   bool IsHumanTurn() const;
-  void SayToComputers(int message);
+  void SayToComputers(NpcMessage message);
 
   CKoikoi* game_ = nullptr;
   KoikoiSceneServices* scene_ = nullptr;

@@ -62,7 +62,7 @@ void CKoikoiDraw::InitialScoreBoard() {
   if (m >= 0 && m < CHanafuda::kMonthSlots) {
     const int human = game_->monthScore[0][m];
     const int other = game_->monthScore[1][m];
-    if (human != other) SayToComputers(other > human ? 7 : 8);
+    if (human != other) SayToComputers(other > human ? NpcMessage::kMonthWonByComputer : NpcMessage::kMonthWonByHuman);
   }
   scene_->ShowScoreBookPanel();
 }
@@ -129,17 +129,18 @@ void CKoikoiDraw::drawYakuWindowEachGame(int who) {
   scene_->ShowKoikoiPanel(layout, &decision, game_->yakuTotal[who], NameRow(who), OffersKoikoi(who));
 }
 
-int CKoikoiDraw::IsBreakGame(int who) {
-  int result;
+KoikoiDecision CKoikoiDraw::IsBreakGame(int who) {
   switch (decision) {
-    case kDecisionKoikoi: result = 1; break;
-    case kDecisionStop: result = 2; break;
-    case kDecisionConfirmed: result = 3; break;
-    default: return 0;
+    case KoikoiDecision::kKoikoi:
+    case KoikoiDecision::kStop:
+    case KoikoiDecision::kConfirmed:
+      break;
+    default:
+      return KoikoiDecision::kPending;
   }
   eraseYakuWindow();
   yakuWindowRect.SetRectEmpty();
-  return result;
+  return decision;
 }
 
 void CKoikoiDraw::InitialTeyakuKoikoi() {
@@ -172,7 +173,7 @@ bool CKoikoiDraw::KoikoiKubari() {
         scene_->DrawTableCard(who != 0, game_->hand[who][at], p.x, p.y, false, false);
       }
     }
-    KoikoiVoice(5, 0);
+    KoikoiVoice(KoikoiSound::kDeal, 0);
     KoikoiWait(kDealWait, 0);
   } else if (step == kDealPauseStep) {
     KoikoiWait(kDealPause, 0);

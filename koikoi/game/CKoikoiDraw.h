@@ -16,7 +16,7 @@ class CKoikoiDraw : public CHanafudaDraw {
   void InitialScoreBoard() override;
   void UpdateAnyoneYaku() override;
   void drawYakuWindowEachGame(int who) override;
-  int IsBreakGame(int who) override;
+  KoikoiDecision IsBreakGame(int who) override;
   void InitialTeyakuKoikoi();
   void recoverBaseKoiDekiyaku();
   void recoverDrawKoiDekiyaku();

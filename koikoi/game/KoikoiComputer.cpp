@@ -1,6 +1,8 @@
 #include "koikoi/game/KoikoiComputer.h"
 
 #include <climits>
+#include <iterator>
+#include <span>
 
 #include "koikoi/rules/KoikoiLevels.h"
 #include "platform/DebugOutput.h"
@@ -52,13 +54,13 @@ int KoikoiComputer::NpcPlayTefuda(bool* wait) {
   game_.AnalyseTefuda(game_.current);
   game_.captureChosen = 0;
   int position;
-  int message;
+  NpcMessage message;
   if (NpcSearchCapture()) {
     position = game_.npcHandPosition;
-    message = 1;
+    message = NpcMessage::kHandCardCaptures;
   } else {
     position = NpcChooseTefuda();
-    message = 2;
+    message = NpcMessage::kHandCardDiscarded;
   }
   game_.chosenHandPosition = position;
   if (game_.Random().Next() % 3 == 0) {
@@ -276,6 +278,8 @@ int KoikoiComputer::ScaleByOtherProgress(int id, const int* table) const {
   return table[id] >> 1;
 }
 
+bool KoikoiComputer::Captured(int number) const { return game_.cardState[number] == CHanafuda::kCaptured; }
+
 bool KoikoiComputer::OnField(const CFuda& card) const {
   for (int slot = 0; slot < game_.fieldSize; ++slot) {
     if (game_.field[slot].IsCard() && game_.field[slot] == card) return true;
@@ -315,7 +319,7 @@ int KoikoiComputer::ThreatScore() const {
     }
   }
   if (bc != 0) return bc;
-  for (int id = 1; id <= 12; ++id) {
+  for (int id = kKasu; id <= kGokou; ++id) {
     if (Threatens(id)) bc += modeZero ? kThreat[id].record : kThreat[id].recordMode1;
   }
   return bc;
@@ -339,64 +343,85 @@ int KoikoiComputer::PointsScore() const {
   return x;
 }
 
-int KoikoiComputer::ChanceScore() const {
-  const int mode = game_.Rule().sakeCupMode;
-  auto chanceOf = [&](int number) { return CardChance(CFuda(number)); };
-  auto captured = [&](int number) { return game_.cardState[number] == CHanafuda::kCaptured; };
+namespace {
+
+// The chance at which a walk through a yaku's cards stops: the first card
+// that would only be drawn from the deck.
+constexpr int kLastChance = 20;
+
+// The cards a count yaku (chaff, ribbons, animals) is made of.
+std::span<const int> CountYakuCards(int id) {
+  if (id == kKasu) return kChaffCards;
+  if (id == kTan) return kRibbonCards;
+  return kAnimalCards;
+}
+
+}  // namespace
+
+int KoikoiComputer::CountYakuChance(int id) const {
   int yz = 0;
-  for (int id = 1; id <= 12; ++id) {
+  for (const int number : CountYakuCards(id)) {
+    if (Captured(number)) continue;
+    const int chance = CardChance(CFuda(number));
+    yz += chance;
+    if (chance == kLastChance) break;
+  }
+  return yz;
+}
+
+int KoikoiComputer::ListYakuChance(int id, const YakuProgress& record) const {
+  for (int i = 0; i < record.needed; ++i) {
+    if (record.cards[i] & YakuProgress::kHeldBit) continue;
+    return YakuPoints(id, game_.Rule().sakeCupMode) * CardChance(CFuda(record.cards[i]));
+  }
+  return 0;
+}
+
+int KoikoiComputer::BrightYakuChance(int id) const {
+  const int points = YakuPoints(id, game_.Rule().sakeCupMode);
+  int yz = 0;
+  switch (id) {
+    case kSankou:
+      for (const int number : kBrightCards) {
+        if (number == kRainMan || Captured(number)) continue;
+        const int chance = CardChance(CFuda(number));
+        yz += points * chance;
+        if (chance == kLastChance) break;
+      }
+      break;
+    case kAmeShikou:
+      if (!Captured(kRainMan)) return points * CardChance(CFuda(kRainMan));
+      [[fallthrough]];
+    case kShikou:
+      for (const int number : kBrightCards) {
+        if (number != kRainMan && !Captured(number)) yz += points * CardChance(CFuda(number));
+      }
+      break;
+    case kGokou:
+      for (const int number : kBrightCards) {
+        if (!Captured(number)) yz += points * CardChance(CFuda(number));
+      }
+      break;
+    default: break;
+  }
+  return yz;
+}
+
+int KoikoiComputer::ChanceScore() const {
+  int yz = 0;
+  for (int id = kKasu; id <= kGokou; ++id) {
     const YakuProgress& record = game_.progress[seat_][id];
     if (!record.Alive()) continue;
     switch (id) {
-      case kKasu: case kTan: case kTane: {
-        if (!record.complete && !record.reach) break;
-        const int* list = id == kKasu ? kChaffCards : id == kTan ? kRibbonCards : kAnimalCards;
-        const int n = id == kKasu ? 24 : id == kTan ? 10 : 9;
-        for (int i = 0; i < n; ++i) {
-          if (captured(list[i])) continue;
-          int chance = chanceOf(list[i]);
-          yz += chance;
-          if (chance == 20) break;
-        }
+      case kKasu: case kTan: case kTane:
+        if (record.complete || record.reach) yz += CountYakuChance(id);
         break;
-      }
-      case kAkatan: case kAotan: case kTsukimizake: case kHanamizake: case kInoshikacho: {
-        if (!record.reach || record.complete) break;
-        for (int i = 0; i < record.needed; ++i) {
-          if (record.cards[i] & YakuProgress::kHeldBit) continue;
-          yz += YakuPoints(id, mode) * chanceOf(record.cards[i]);
-          break;
-        }
+      case kAkatan: case kAotan: case kTsukimizake: case kHanamizake: case kInoshikacho:
+        if (record.reach && !record.complete) yz += ListYakuChance(id, record);
         break;
-      }
-      case kSankou:
-        for (int number : kBrightCards) {
-          if (number == kRainMan || captured(number)) continue;
-          int chance = chanceOf(number);
-          yz += 6 * chance;
-          if (chance == 20) break;
-        }
+      default:
+        yz += BrightYakuChance(id);
         break;
-      case kAmeShikou:
-        if (!captured(kRainMan)) {
-          yz += 8 * chanceOf(kRainMan);
-        } else {
-          for (int number : kBrightCards) {
-            if (number != kRainMan && !captured(number)) yz += 8 * chanceOf(number);
-          }
-        }
-        break;
-      case kShikou:
-        for (int number : kBrightCards) {
-          if (number != kRainMan && !captured(number)) yz += 10 * chanceOf(number);
-        }
-        break;
-      case kGokou:
-        for (int number : kBrightCards) {
-          if (!captured(number)) yz += 15 * chanceOf(number);
-        }
-        break;
-      default: break;
     }
   }
   return yz;
@@ -411,17 +436,18 @@ KoikoiComputer::DecisionTerms KoikoiComputer::KoikoiTerms() const {
   return terms;
 }
 
-bool KoikoiComputer::NpcKoikoiDecision() {
+bool KoikoiComputer::StopsAt(const DecisionTerms& terms, int level) { return terms.q <= kStopThreshold[level]; }
+
+bool KoikoiComputer::NpcKoikoiDecision() const {
   if (game_.handCount[seat_] == 0) return true;
   const DecisionTerms terms = KoikoiTerms();
   DebugPrintf("Q %d, X %d, Y_Z %d, B_C %d\n", terms.q, terms.x, terms.yz, terms.bc);
-  if (terms.q <= kStopThreshold[Level()]) return true;
-  game_.koikoiCalled[seat_] = 1;
-  return false;
+  return StopsAt(terms, Level());
 }
 
 bool KoikoiComputer::NpcIsBreakGame() {
-  bool stop = NpcKoikoiDecision();
-  game_.SayNpcMessage(seat_, stop ? 6 : 5);
+  const bool stop = NpcKoikoiDecision();
+  if (!stop) game_.koikoiCalled[seat_] = 1;
+  game_.SayNpcMessage(seat_, stop ? NpcMessage::kStops : NpcMessage::kCallsKoikoi);
   return stop;
 }

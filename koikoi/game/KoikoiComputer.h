@@ -27,9 +27,10 @@ class KoikoiComputer {
   // Candidate index for the played card when two of different point match.
   int NpcChooseBafuda();
   int NpcChooseBafudaForYamafuda();
-  // True = stop, false = koi-koi (the seat's koi-koi flag is then set).
-  bool NpcKoikoiDecision();
-  // The decision with its spoken line.
+  // True = stop, false = koi-koi; changes nothing (it logs its terms).
+  bool NpcKoikoiDecision() const;
+  // The decision, recorded: a koi-koi sets the seat's koi-koi flag, and the
+  // seat speaks its line.
   bool NpcIsBreakGame();
 
   // The terms of the koi-koi decision: Q = YZ - 20 X - BC + 20, stop when Q
@@ -41,11 +42,21 @@ class KoikoiComputer {
     int bc = 0;  // the other side's threat
   };
   DecisionTerms KoikoiTerms() const;
+  // Stop when Q is at or below the level's threshold.
+  static bool StopsAt(const DecisionTerms& terms, int level);
   // The other side's threat: field cards feeding a live record in reach, or
   // with none, its live records in reach alone.
   int ThreatScore() const;
   int PointsScore() const;
   int ChanceScore() const;
+  // ChanceScore's parts by kind of yaku: a count yaku (complete or in reach)
+  // sums the chances of its uncaptured cards up to the first of the last
+  // chance; a list yaku in reach weighs the chance of its first missing card
+  // by the yaku's points; a bright yaku weighs the chances of the brights it
+  // still needs.
+  int CountYakuChance(int id) const;
+  int ListYakuChance(int id, const YakuProgress& record) const;
+  int BrightYakuChance(int id) const;
 
   // The discard score of the seat's hand card at position (the highest is
   // thrown).
@@ -68,6 +79,7 @@ class KoikoiComputer {
     int perMonth[13] = {};
   };
 
+  bool Captured(int number) const;
   bool OnField(const CFuda& card) const;
   // The other side's live record of id is one card from completion (or, for
   // a count yaku, complete).

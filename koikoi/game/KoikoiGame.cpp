@@ -12,12 +12,6 @@ constexpr int kLastMonthWait = 2000;
 constexpr uint32_t kIdleTicks = 1000;
 constexpr int kIdleChance = 1000;
 
-// Messages the machine itself speaks.
-constexpr int kMessageDealt = 0;
-constexpr int kMessageIdle = 18;
-constexpr int kMessageHumanKoikoi = 19;
-constexpr int kMessageHumanStop = 20;
-
 }  // namespace
 
 KoikoiGame::KoikoiGame(CKoikoiDraw* draw, KoikoiSceneServices* scene, RandomSource* random)
@@ -50,7 +44,7 @@ void KoikoiGame::Step() {
     case KOIKOI_KUBARI:
       if (!draw_->KoikoiKubari()) break;
       for (int p = 0; p <= lastPlayer; ++p) {
-        if (IsComputer(p)) SayNpcMessage(p, kMessageDealt);
+        if (IsComputer(p)) SayNpcMessage(p, NpcMessage::kDealt);
       }
       state = KOIKOI_CHECK_TEYAKU;
       break;
@@ -78,7 +72,7 @@ void KoikoiGame::Step() {
         state = KOIKOI_CHECK_TORIFUDA;
       } else if (!IsComputer(current) && scene_->IdleClock() > kIdleTicks && Random().Next() % kIdleChance == 0) {
         for (int p = 0; p <= lastPlayer; ++p) {
-          if (IsComputer(p)) SayNpcMessage(p, kMessageIdle);
+          if (IsComputer(p)) SayNpcMessage(p, NpcMessage::kIdle);
         }
         scene_->ResetIdleClock();
       }
@@ -154,7 +148,7 @@ void KoikoiGame::Step() {
       state = KOIKOI_DISPLAY_NPCYAKU;
       break;
     case KOIKOI_DISPLAY_NPCYAKU:
-      if (draw_->IsBreakGame(-1) == 0) break;
+      if (draw_->IsBreakGame(-1) == KoikoiDecision::kPending) break;
       Wait(kDecisionWait);
       state = KOIKOI_NPC_ISBREAKGAME;
       break;
@@ -166,19 +160,18 @@ void KoikoiGame::Step() {
       state = KOIKOI_ISBREAKGAME;
       break;
     case KOIKOI_ISBREAKGAME: {
-      int d = draw_->IsBreakGame(-1);
-      if (d == 1) {
+      const KoikoiDecision d = draw_->IsBreakGame(-1);
+      if (d == KoikoiDecision::kKoikoi) {
         koikoiCalled[current] = 1;
         for (int p = 0; p <= lastPlayer; ++p) {
-          if (IsComputer(p)) SayNpcMessage(p, kMessageHumanKoikoi);
+          if (IsComputer(p)) SayNpcMessage(p, NpcMessage::kHumanKoikoi);
         }
         Wait(kDecisionWait);
         state = KOIKOI_NEXTPLAYER;
-      } else if (d == 2 || d == 3) {
-        // 3: the window of a player without cards in hand only had a confirm
-        // button; the month stops there as the computer's does.
+      } else if (EndsMonth(d)) {
+        // A confirm ends the month as the computer's stop does.
         for (int p = 0; p <= lastPlayer; ++p) {
-          if (IsComputer(p)) SayNpcMessage(p, kMessageHumanStop);
+          if (IsComputer(p)) SayNpcMessage(p, NpcMessage::kHumanStop);
         }
         Wait(kDecisionWait);
         state = KOIKOI_INITIAL_SCOREBOOK;
@@ -238,11 +231,11 @@ bool KoikoiGame::HoldForWaits() {
     scene_->ClearWaitCounter();
   }
 
-  if (seWaited == -1) {
+  if (seWaited == KoikoiSound::kNone) {
     // nothing to wait for
   } else if (scene_->IsSEMuted()) {
-    seWaited = -1;
-  } else if (seWaited >= 0) {
+    seWaited = KoikoiSound::kNone;
+  } else {
     DebugPrintf("CKoikoi::controlWait() : wait se in :\n");
     if (scene_->IsSoundPlaying(seWaited)) {
       if (!scene_->ConsumeClick()) {
@@ -255,7 +248,7 @@ bool KoikoiGame::HoldForWaits() {
     } else {
       DebugPrintf("CKoikoi::controlWait() : se playback completed\n");
     }
-    seWaited = -1;
+    seWaited = KoikoiSound::kNone;
   }
 
   if (scene_->WaitCounter() > 0) {

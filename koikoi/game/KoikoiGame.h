@@ -22,7 +22,7 @@ class KoikoiGame : public CKoikoi {
   // True while a line, a sound effect or a timed wait holds the machine.
   // Inline: most frames wait for nothing.
   bool controlWait() {
-    if (waitVoice == 0 && seWaited == -1 && scene_->WaitCounter() == 0) return false;
+    if (waitVoice == 0 && seWaited == KoikoiSound::kNone && scene_->WaitCounter() == 0) return false;
     return HoldForWaits();
   }
 

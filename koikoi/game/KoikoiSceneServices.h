@@ -11,8 +11,11 @@
 #include <cstdint>
 #include <string>
 
+#include "koikoi/game/KoikoiDecision.h"
 #include "koikoi/game/YakuWindowLayout.h"
 #include "koikoi/rules/CFuda.h"
+#include "koikoi/rules/KoikoiSound.h"
+#include "koikoi/rules/NpcMessage.h"
 #include "koikoi/rules/XGeometry.h"
 
 class KoikoiSceneServices {
@@ -45,13 +48,15 @@ class KoikoiSceneServices {
   virtual bool IsSEMuted() const = 0;
 
   // --- sound effects ------------------------------------------------------
-  virtual void PlaySound(int id, bool loop) = 0;
-  virtual bool IsSoundPlaying(int id) = 0;
-  virtual void StopSound(int id) = 0;
+  // The scene has clips 0..10; a sound outside them, or without a clip,
+  // plays nothing.
+  virtual void PlaySound(KoikoiSound sound, bool loop) = 0;
+  virtual bool IsSoundPlaying(KoikoiSound sound) = 0;
+  virtual void StopSound(KoikoiSound sound) = 0;
 
   // --- the opponent speaking ----------------------------------------------
   // Line of a game message, or -1 when the message has none.
-  virtual int NpcLineOfMessage(int message) const = 0;
+  virtual int NpcLineOfMessage(NpcMessage message) const = 0;
   virtual std::string BuildVoiceName(int line, int variant) const = 0;
   virtual void SetNpcFace(int number) = 0;
   virtual void SetNpcFaceForLine(int line, int variant) = 0;
@@ -99,10 +104,10 @@ class KoikoiSceneServices {
   virtual void ShowOyakimePanel(const CFuda& first, const CFuda& second, int* dealer) = 0;
   // Hand yaku per side: 0 four of a month, 1 four pairs, -1 none.
   virtual void ShowTeyakuPanel(int playerRow, int playerTeyaku, int npcRow, int npcTeyaku) = 0;
-  // The panel writes 0 (koi-koi), 1 (stop) or 3 (confirmed) to *decision.
+  // The panel writes its answer to *decision when it closes.
   // withChoice: koi-koi and stop buttons (a player with cards in hand); else
   // one confirm button.
-  virtual void ShowKoikoiPanel(const YakuWindowLayout& view, int* decision, int score, int nameRow,
+  virtual void ShowKoikoiPanel(const YakuWindowLayout& view, KoikoiDecision* decision, int score, int nameRow,
                                bool withChoice) = 0;
   virtual void ShowScoreBookPanel() = 0;
 };

@@ -39,9 +39,6 @@ std::string ComputerPolicy::FieldChoice(CKoikoi& game) {
 
 std::string ComputerPolicy::KoikoiChoice(CKoikoi& game) {
   KoikoiComputer computer(game, 0);
-  int called = game.koikoiCalled[0];
-  bool stop = computer.NpcKoikoiDecision();
   // The game sets the flag itself when the button is pressed.
-  game.koikoiCalled[0] = called;
-  return stop ? "S" : "K";
+  return computer.NpcKoikoiDecision() ? "S" : "K";
 }

@@ -88,7 +88,7 @@ bool KoikoiHeadlessHost::ResolvePanel() {
       break;
     case Panel::kKoikoi: {
       if (!panelChoice_) {
-        if (panelTarget_) *panelTarget_ = 3;
+        if (decisionTarget_) *decisionTarget_ = KoikoiDecision::kConfirmed;
         Record("answer N");
         break;
       }
@@ -96,7 +96,7 @@ bool KoikoiHeadlessHost::ResolvePanel() {
       std::string answer = NextAnswer(&fromScript);
       if (!fromScript && policy_ && game_) answer = policy_->KoikoiChoice(*game_);
       if (answer != "K" && answer != "S") return false;
-      if (panelTarget_) *panelTarget_ = answer == "K" ? 0 : 1;
+      if (decisionTarget_) *decisionTarget_ = answer == "K" ? KoikoiDecision::kKoikoi : KoikoiDecision::kStop;
       Recordf("answer %s", answer.c_str());
       break;
     }
@@ -118,13 +118,14 @@ bool KoikoiHeadlessHost::ResolvePanel() {
                        : 0;
       random_.Next();
       DebugPrintf("親: %d (0:player, 1:npc)\n", dealer);
-      if (panelTarget_) *panelTarget_ = dealer;
+      if (dealerTarget_) *dealerTarget_ = dealer;
       Recordf("answer %s dealer %d", answer.c_str(), dealer);
       break;
     }
   }
   panel_ = Panel::kNone;
-  panelTarget_ = nullptr;
+  dealerTarget_ = nullptr;
+  decisionTarget_ = nullptr;
   return true;
 }
 
@@ -185,21 +186,26 @@ void KoikoiHeadlessHost::Wait(int milliseconds, int) {
   Recordf("wait %d", milliseconds);
 }
 
-void KoikoiHeadlessHost::PlaySound(int id, bool loop) {
+void KoikoiHeadlessHost::PlaySound(KoikoiSound sound, bool loop) {
+  const int id = KoikoiSoundNumber(sound);
   if (settings.muteSE || id < 0 || id >= kSoundIds) return;
   soundLeft_[id] = settings.waitsAtOnce ? 0 : settings.soundTicks;
   Recordf("sound %d%s", id, loop ? " loop" : "");
 }
 
-bool KoikoiHeadlessHost::IsSoundPlaying(int id) { return id >= 0 && id < kSoundIds && soundLeft_[id] > 0; }
+bool KoikoiHeadlessHost::IsSoundPlaying(KoikoiSound sound) {
+  const int id = KoikoiSoundNumber(sound);
+  return id >= 0 && id < kSoundIds && soundLeft_[id] > 0;
+}
 
-void KoikoiHeadlessHost::StopSound(int id) {
+void KoikoiHeadlessHost::StopSound(KoikoiSound sound) {
+  const int id = KoikoiSoundNumber(sound);
   if (id < 0 || id >= kSoundIds) return;
   soundLeft_[id] = 0;
   Recordf("stop sound %d", id);
 }
 
-int KoikoiHeadlessHost::NpcLineOfMessage(int message) const { return ::NpcLineOfMessage(message); }
+int KoikoiHeadlessHost::NpcLineOfMessage(NpcMessage message) const { return ::NpcLineOfMessage(message); }
 
 std::string KoikoiHeadlessHost::BuildVoiceName(int line, int variant) const {
   // The opponent is the computer seat's level, as in the scene.
@@ -294,7 +300,7 @@ void KoikoiHeadlessHost::DrawYakuMarkOnTable(int x, int y, int row, int colour) 
 void KoikoiHeadlessHost::ShowOyakimePanel(const CFuda& first, const CFuda& second, int* dealer) {
   dealerCards_[0] = first;
   dealerCards_[1] = second;
-  panelTarget_ = dealer;
+  dealerTarget_ = dealer;
   panel_ = Panel::kOyakime;
   Recordf("panel dealer %d %d", first.index, second.index);
 }
@@ -305,10 +311,10 @@ void KoikoiHeadlessHost::ShowTeyakuPanel(int playerRow, int playerTeyaku, int np
   Recordf("panel teyaku %d %d", playerTeyaku, npcTeyaku);
 }
 
-void KoikoiHeadlessHost::ShowKoikoiPanel(const YakuWindowLayout& view, int* decision, int score, int nameRow,
+void KoikoiHeadlessHost::ShowKoikoiPanel(const YakuWindowLayout& view, KoikoiDecision* decision, int score, int nameRow,
                                          bool withChoice) {
   panel_ = Panel::kKoikoi;
-  panelTarget_ = decision;
+  decisionTarget_ = decision;
   panelChoice_ = withChoice;
   lastYakuWindow_ = view;
   lastNameRow_ = nameRow;

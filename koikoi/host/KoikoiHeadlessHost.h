@@ -92,11 +92,11 @@ class KoikoiHeadlessHost final : public KoikoiSceneServices {
   bool IsVoiceMuted() const override { return settings.muteVoice; }
   bool IsSEMuted() const override { return settings.muteSE; }
 
-  void PlaySound(int id, bool loop) override;
-  bool IsSoundPlaying(int id) override;
-  void StopSound(int id) override;
+  void PlaySound(KoikoiSound sound, bool loop) override;
+  bool IsSoundPlaying(KoikoiSound sound) override;
+  void StopSound(KoikoiSound sound) override;
 
-  int NpcLineOfMessage(int message) const override;
+  int NpcLineOfMessage(NpcMessage message) const override;
   std::string BuildVoiceName(int line, int variant) const override;
   void SetNpcFace(int number) override;
   void SetNpcFaceForLine(int line, int variant) override;
@@ -130,7 +130,7 @@ class KoikoiHeadlessHost final : public KoikoiSceneServices {
 
   void ShowOyakimePanel(const CFuda& first, const CFuda& second, int* dealer) override;
   void ShowTeyakuPanel(int playerRow, int playerTeyaku, int npcRow, int npcTeyaku) override;
-  void ShowKoikoiPanel(const YakuWindowLayout& view, int* decision, int score, int nameRow,
+  void ShowKoikoiPanel(const YakuWindowLayout& view, KoikoiDecision* decision, int score, int nameRow,
                        bool withChoice) override;
   void ShowScoreBookPanel() override;
 
@@ -174,7 +174,10 @@ class KoikoiHeadlessHost final : public KoikoiSceneServices {
 
   Panel panel_ = Panel::kNone;
   CFuda dealerCards_[2];
-  int* panelTarget_ = nullptr;
+  // What the open panel answers: the dealer panel's dealer, the koi-koi
+  // panel's decision word.
+  int* dealerTarget_ = nullptr;
+  KoikoiDecision* decisionTarget_ = nullptr;
   bool panelChoice_ = false;
   YakuWindowLayout lastYakuWindow_;
   int lastNameRow_ = 0;

@@ -297,7 +297,7 @@ int CHanafuda::SearchTorifuda(int handPosition, bool* wait) {
   }
   int result = SearchBafuda(turned);
   if (result != 0 && IsComputer(current) && random->Next() % 3 == 0) {
-    SayNpcMessage(current, 3);
+    SayNpcMessage(current, NpcMessage::kDeckCardCaptures);
     if (wait) *wait = true;
   }
   return result;
@@ -357,11 +357,11 @@ bool CHanafuda::CheckReachorStopMessage(bool* wait) {
         if (!npcReachSaid) {
           DebugPrintf("BOOL CHanafuda::CheckReachorStopMessage() : NPCリーチ\n");
           npcReachSaid = 1;
-          SayNpcMessage(current, 11);
+          SayNpcMessage(current, NpcMessage::kComputerReach);
           spoke = true;
         }
       } else {
-        SayNpcMessage(current, 13);
+        SayNpcMessage(current, NpcMessage::kComputerSpoiledReach);
         spoke = true;
       }
     }
@@ -370,12 +370,12 @@ bool CHanafuda::CheckReachorStopMessage(bool* wait) {
     if (p == current || !IsComputer(p) || IsComputer(current)) continue;
     if (reach == kReach) {
       if (random->Next() % 3 == 0) {
-        SayNpcMessage(p, 12);
+        SayNpcMessage(p, NpcMessage::kHumanReach);
         spoke = true;
       }
     } else if (reach == p + 1) {
       if (random->Next() % 3 == 0) {
-        SayNpcMessage(p, 14);
+        SayNpcMessage(p, NpcMessage::kHumanSpoiledReach);
         spoke = true;
       }
     }
@@ -413,7 +413,7 @@ int CHanafuda::FindSpoiledReach(int who, int id) const {
   return found;
 }
 
-void CHanafuda::SayNpcMessage(int npc, int message) {
+void CHanafuda::SayNpcMessage(int npc, NpcMessage message) {
   if (link) link->DisplayNpcMessage(npc, message, 0);
   waitVoice = 1;
 }

@@ -14,6 +14,8 @@
 #include "koikoi/rules/CFuda.h"
 #include "koikoi/rules/CKoikoiRule.h"
 #include "koikoi/rules/CardTables.h"
+#include "koikoi/rules/KoikoiSound.h"
+#include "koikoi/rules/NpcMessage.h"
 #include "koikoi/rules/YakuProgress.h"
 
 class KoikoiOptions;
@@ -117,7 +119,7 @@ class CHanafuda {
   int FindSpoiledReach(int who, int id) const;
 
   // Lets seat npc speak a message and marks the game as waiting for it.
-  void SayNpcMessage(int npc, int message);
+  void SayNpcMessage(int npc, NpcMessage message);
 
   // --- state -------------------------------------------------------------
   int32_t state = 0;
@@ -193,7 +195,7 @@ class CHanafuda {
   int32_t koikoiCalled[kPlayerSlots] = {};
   int32_t teyakuMonth = 0;
   uint8_t waitVoice = 0;
-  int32_t seWaited = -1;
+  KoikoiSound seWaited = KoikoiSound::kNone;
   // 0 the human won or tied, 2 the opponent won; set at the match's end.
   int32_t winner = 0;
 

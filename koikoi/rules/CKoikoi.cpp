@@ -42,7 +42,7 @@ CKoikoi::CKoikoi(KoikoiSceneLink* link, RandomSource* random) : CHanafuda(link, 
   handSize = 8;
   fieldSize = kFieldSize;
   waitVoice = 0;
-  seWaited = -1;
+  seWaited = KoikoiSound::kNone;
 }
 
 void CKoikoi::create(KoikoiOptions* matchOptions) {
@@ -304,10 +304,10 @@ int CKoikoi::CheckYaku(int who) {
   // call koi-koi on.
   if (t <= previous) return 0;
   if (link) {
-    link->KoikoiVoice(2, 0);
+    link->KoikoiVoice(KoikoiSound::kYaku, 0);
     link->KoikoiWait(1500, 0);
   }
-  if (IsComputer(who)) SayNpcMessage(who, 4);
+  if (IsComputer(who)) SayNpcMessage(who, NpcMessage::kYakuChanged);
   return -1;
 }
 
@@ -317,7 +317,7 @@ int CKoikoi::CheckTeyaku() {
   int computerSide = CheckTeyakuOf(1);
   if (human == 0 && computerSide == 0) return 0;
   if (link) {
-    link->KoikoiVoice(2, 0);
+    link->KoikoiVoice(KoikoiSound::kYaku, 0);
     link->KoikoiWait(2000, 0);
   }
   ScoreTeyaku();
@@ -346,7 +346,7 @@ int CKoikoi::CheckTeyakuOf(int who) {
     ShowTefuda(who);
     SortTefuda(who);
     if (link) link->redrawTefuda(who, 0);
-    SayNpcMessage(who, 4);
+    SayNpcMessage(who, NpcMessage::kYakuChanged);
   }
   return type;
 }
@@ -396,8 +396,8 @@ int CKoikoi::FinishOneGame() {
   // A tie goes to the human.
   bool humanAhead = total[0] >= total[1];
   winner = humanAhead ? 0 : 2;
-  int message = humanAhead ? 10 : 9;
-  int sound = humanAhead ? 7 : 8;
+  const NpcMessage message = humanAhead ? NpcMessage::kMatchWon : NpcMessage::kMatchLost;
+  const KoikoiSound sound = humanAhead ? KoikoiSound::kMatchWon : KoikoiSound::kMatchLost;
   for (int p = 0; p <= lastPlayer; ++p) {
     if (IsComputer(p)) SayNpcMessage(p, message);
   }

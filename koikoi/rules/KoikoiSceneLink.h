@@ -3,6 +3,8 @@
 // which holds the state machine while it lasts. The game holds the link as a
 // view for the match; the scene (or a test's recorder) owns it.
 #pragma once
+#include "koikoi/rules/KoikoiSound.h"
+#include "koikoi/rules/NpcMessage.h"
 
 class KoikoiSceneLink {
  public:
@@ -10,12 +12,11 @@ class KoikoiSceneLink {
 
   // Starts a card-game wait of the given milliseconds (the flag is ignored).
   virtual void KoikoiWait(int milliseconds, int flag) = 0;
-  // Plays sound effect id (0..10): 2 yaku, 5 deal and deck card, 6 card
-  // played, 7 match won or tied, 8 match lost.
-  virtual void KoikoiVoice(int id, int flag) = 0;
-  // Lets computer seat npc speak message number message (0..20); the game
-  // itself sets its wait-for-voice byte after the call.
-  virtual int DisplayNpcMessage(int npc, int message, int always) = 0;
+  // Plays a sound effect (the flag: loop when non-zero).
+  virtual void KoikoiVoice(KoikoiSound sound, int flag) = 0;
+  // Lets computer seat npc speak a message; the game itself sets its
+  // wait-for-voice byte after the call.
+  virtual int DisplayNpcMessage(int npc, NpcMessage message, int always) = 0;
   // Removes and re-places the sprites of a player's hand (mask: 0 = the whole
   // hand).
   virtual void redrawTefuda(int who, int mask) = 0;

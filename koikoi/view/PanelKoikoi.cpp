@@ -2,18 +2,12 @@
 
 #include <algorithm>
 
-#include "koikoi/game/CHanafudaDraw.h"
 #include "koikoi/rules/CFuda.h"
 #include "koikoi/view/KoikoiTable.h"
 #include "koikoi/view/PanelOverlay.h"
 #include "platform/DebugOutput.h"
 
 namespace {
-
-// The decision word is the game's; the values must stay its values.
-static_assert(static_cast<int>(PanelKoikoi::Decision::kKoikoi) == CHanafudaDraw::kDecisionKoikoi);
-static_assert(static_cast<int>(PanelKoikoi::Decision::kStop) == CHanafudaDraw::kDecisionStop);
-static_assert(static_cast<int>(PanelKoikoi::Decision::kConfirmed) == CHanafudaDraw::kDecisionConfirmed);
 
 // Panel coordinates.
 constexpr const char* kPicture = "koikoiPanel.png";

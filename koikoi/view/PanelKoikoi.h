@@ -6,8 +6,8 @@
 //
 // The panel hands back its own result: Result() is empty until one of the
 // decision buttons was clicked, and IsFinished() is true from then on. The
-// scene writes the result to the game's decision word (0, 1 or 3, the values
-// of Decision) before it deletes the panel.
+// scene writes the result to the game's decision word before it deletes the
+// panel.
 //
 // Pictures: "koikoiPanel.png" and the buttons' pictures from the "sys"
 // archive; a missing one is the loader's blank picture. The table is read
@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 
+#include "koikoi/game/KoikoiDecision.h"
 #include "koikoi/game/YakuWindowLayout.h"
 #include "runtime/gui/GUIPanel.h"
 #include "runtime/image/CImage.h"
@@ -28,8 +29,8 @@ class PanelOverlay;
 
 class PanelKoikoi : public GUIPanel {
  public:
-  // The game's decision word.
-  enum class Decision : int32_t { kKoikoi = 0, kStop = 1, kConfirmed = 3 };
+  // The game's decision word; never kPending once finished.
+  using Decision = KoikoiDecision;
 
   // view: the yaku view picture, copied; score: the side's yaku total;
   // nameRow: 0 for the player, the opponent number for the opponent;

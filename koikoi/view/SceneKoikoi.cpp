@@ -33,11 +33,13 @@ SceneKoikoi* running = nullptr;
 
 // The clips the game plays, by sound id; the other ids have none.
 struct Clip {
-  int id;
+  KoikoiSound sound;
   const char* file;
 };
 constexpr Clip kClips[] = {
-    {2, "A1_06121.WAV"}, {5, "B9_07096.WAV"}, {6, "B9_10155.WAV"}, {7, "B9_15262.WAV"}, {8, "B9_15264.WAV"},
+    {KoikoiSound::kYaku, "A1_06121.WAV"},     {KoikoiSound::kDeal, "B9_07096.WAV"},
+    {KoikoiSound::kCardPlayed, "B9_10155.WAV"}, {KoikoiSound::kMatchWon, "B9_15262.WAV"},
+    {KoikoiSound::kMatchLost, "B9_15264.WAV"},
 };
 
 // The game's states at which the zoom may open.
@@ -91,7 +93,7 @@ SceneKoikoi::~SceneKoikoi() {
 void SceneKoikoi::LoadClips() {
   DataSource* archive = archiveLookup != nullptr ? archiveLookup(kSoundArchive) : nullptr;
   for (const Clip& clip : kClips) {
-    WaveSound& sound = clips_[size_t(clip.id)];
+    WaveSound& sound = clips_[size_t(KoikoiSoundNumber(clip.sound))];
     sound.SetDevice(soundDevice);
     if (archive == nullptr || !sound.Load(archive, clip.file)) {
       DebugPrintf("SceneKoikoi : %s load failed.\n", clip.file);
@@ -171,7 +173,7 @@ bool SceneKoikoi::Exec() {
 
 void SceneKoikoi::CloseGamePanel() {
   if (auto* koikoi = dynamic_cast<PanelKoikoi*>(gamePanel_.get())) {
-    if (decisionTarget_ != nullptr && koikoi->Result()) *decisionTarget_ = static_cast<int>(*koikoi->Result());
+    if (decisionTarget_ != nullptr && koikoi->Result()) *decisionTarget_ = *koikoi->Result();
   }
   decisionTarget_ = nullptr;
   gamePanel_.reset();
@@ -345,26 +347,26 @@ bool SceneKoikoi::IsSEMuted() const { return parameters != nullptr && parameters
 
 // --- sound effects -------------------------------------------------------------------
 
-void SceneKoikoi::PlaySound(int id, bool loop) {
-  if (IsSEMuted() || !ClipExists(id)) return;
-  WaveSound& clip = clips_[size_t(id)];
+void SceneKoikoi::PlaySound(KoikoiSound sound, bool loop) {
+  if (IsSEMuted() || !ClipExists(sound)) return;
+  WaveSound& clip = clips_[size_t(KoikoiSoundNumber(sound))];
   if (!clip.IsLoaded()) return;
   clip.Play(loop, parameters != nullptr ? parameters->GetVolumeSE() : 100);
 }
 
-bool SceneKoikoi::IsSoundPlaying(int id) {
-  if (!ClipExists(id)) return false;
-  WaveSound& clip = clips_[size_t(id)];
+bool SceneKoikoi::IsSoundPlaying(KoikoiSound sound) {
+  if (!ClipExists(sound)) return false;
+  WaveSound& clip = clips_[size_t(KoikoiSoundNumber(sound))];
   return clip.IsLoaded() && clip.IsPlaying();
 }
 
-void SceneKoikoi::StopSound(int id) {
-  if (ClipExists(id)) clips_[size_t(id)].Stop();
+void SceneKoikoi::StopSound(KoikoiSound sound) {
+  if (ClipExists(sound)) clips_[size_t(KoikoiSoundNumber(sound))].Stop();
 }
 
 // --- the opponent speaking -----------------------------------------------------------
 
-int SceneKoikoi::NpcLineOfMessage(int message) const { return ::NpcLineOfMessage(message); }
+int SceneKoikoi::NpcLineOfMessage(NpcMessage message) const { return ::NpcLineOfMessage(message); }
 
 std::string SceneKoikoi::BuildVoiceName(int line, int variant) const {
   return koikoi_opponents::VoiceName(opponent_, line, variant);
@@ -466,7 +468,7 @@ void SceneKoikoi::ShowTeyakuPanel(int playerRow, int playerTeyaku, int npcRow, i
   OpenPanel(new PanelTeyaku(*table_, playerRow, yaku(playerTeyaku), npcRow, yaku(npcTeyaku)), "teyaku");
 }
 
-void SceneKoikoi::ShowKoikoiPanel(const YakuWindowLayout& view, int* decision, int score, int nameRow,
+void SceneKoikoi::ShowKoikoiPanel(const YakuWindowLayout& view, KoikoiDecision* decision, int score, int nameRow,
                                   bool withChoice) {
   OpenPanel(new PanelKoikoi(*table_, view, score, nameRow, withChoice), withChoice ? "koikoi" : "confirm");
   decisionTarget_ = decision;

@@ -153,11 +153,11 @@ class SceneKoikoi final : public Scene, public KoikoiSceneServices {
   bool IsVoiceMuted() const override;
   bool IsSEMuted() const override;
 
-  void PlaySound(int id, bool loop) override;
-  bool IsSoundPlaying(int id) override;
-  void StopSound(int id) override;
+  void PlaySound(KoikoiSound sound, bool loop) override;
+  bool IsSoundPlaying(KoikoiSound sound) override;
+  void StopSound(KoikoiSound sound) override;
 
-  int NpcLineOfMessage(int message) const override;
+  int NpcLineOfMessage(NpcMessage message) const override;
   // The current opponent's voice of a line; "" outside lines 1..22 and
   // variants 0..2 and for an opponent without one.
   std::string BuildVoiceName(int line, int variant) const override;
@@ -213,7 +213,7 @@ class SceneKoikoi final : public Scene, public KoikoiSceneServices {
 
   void ShowOyakimePanel(const CFuda& first, const CFuda& second, int* dealer) override;
   void ShowTeyakuPanel(int playerRow, int playerTeyaku, int npcRow, int npcTeyaku) override;
-  void ShowKoikoiPanel(const YakuWindowLayout& view, int* decision, int score, int nameRow,
+  void ShowKoikoiPanel(const YakuWindowLayout& view, KoikoiDecision* decision, int score, int nameRow,
                        bool withChoice) override;
   void ShowScoreBookPanel() override;
 
@@ -230,7 +230,9 @@ class SceneKoikoi final : public Scene, public KoikoiSceneServices {
   // Deletes a finished game panel, handing a koi-koi decision to the game.
   void CloseGamePanel();
   void LoadClips();
-  bool ClipExists(int id) const { return id >= 0 && id < kSoundIds; }
+  static bool ClipExists(KoikoiSound sound) {
+    return KoikoiSoundNumber(sound) >= 0 && KoikoiSoundNumber(sound) < kSoundIds;
+  }
 
   int opponent_ = 0;
   bool fromScript_ = false;
@@ -249,7 +251,7 @@ class SceneKoikoi final : public Scene, public KoikoiSceneServices {
   std::unique_ptr<GUIPanel> zoomPanel_;
   std::unique_ptr<GUIPanel> gamePanel_;
   // The game's decision word the open koi-koi panel answers.
-  int* decisionTarget_ = nullptr;
+  KoikoiDecision* decisionTarget_ = nullptr;
   std::array<WaveSound, kSoundIds> clips_;
   std::unique_ptr<AnimationSprite> face_;
   std::unique_ptr<speechBaloon> balloon_;

@@ -266,6 +266,9 @@ TEST(ComputerDecision, StopsWhenQReachesTheThresholdAndCallsKoikoiAbove) {
     char line[64];
     std::snprintf(line, sizeof line, "Q %d, X %d, Y_Z 0, B_C 0", c.q, c.ribbons - 4);
     EXPECT_TRUE(log.Has(line)) << line;
+    EXPECT_EQ(p.game.koikoiCalled[1], 0) << "deciding alone records nothing";
+    // The decision the game takes records the call.
+    EXPECT_EQ(p.computer.NpcIsBreakGame(), c.stop);
     EXPECT_EQ(p.game.koikoiCalled[1], c.stop ? 0 : 1);
   }
 }

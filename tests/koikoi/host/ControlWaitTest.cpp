@@ -26,9 +26,9 @@ struct ManualClock {
   KoikoiHeadlessHost& host() { return match.Host(); }
   // A spoken line, the match-end jingle and a timed wait, all at once.
   void VoiceSoundAndWait() {
-    game().SayNpcMessage(1, 10);
-    host().PlaySound(7, false);
-    game().seWaited = 7;
+    game().SayNpcMessage(1, NpcMessage::kMatchWon);
+    host().PlaySound(KoikoiSound::kMatchWon, false);
+    game().seWaited = KoikoiSound::kMatchWon;
   }
 
   ForcingRandom random;
@@ -45,10 +45,10 @@ TEST(ControlWait, TheVoiceThenTheSoundThenTheWaitEachEndedByOneClick) {
   EXPECT_TRUE(m.host().IsNpcVoicePlaying());
   EXPECT_FALSE(m.host().IsBalloonOpen());
   EXPECT_EQ(m.game().waitVoice, 0);
-  EXPECT_TRUE(m.host().IsSoundPlaying(7));
+  EXPECT_TRUE(m.host().IsSoundPlaying(KoikoiSound::kMatchWon));
   m.host().Click();
   EXPECT_FALSE(m.game().controlWait());
-  EXPECT_FALSE(m.host().IsSoundPlaying(7));
+  EXPECT_FALSE(m.host().IsSoundPlaying(KoikoiSound::kMatchWon));
 
   m.host().Wait(1000, 0);
   EXPECT_TRUE(m.game().controlWait());
@@ -68,10 +68,10 @@ TEST(ControlWait, TheMatchEndJingleIsHeardToItsEndAfterTheLastLine) {
   m.host().Advance(s.voiceTicks);  // the line has ended by itself
   EXPECT_FALSE(m.host().IsNpcVoicePlaying());
   EXPECT_TRUE(m.game().controlWait()) << "the jingle must still be waited for";
-  EXPECT_EQ(m.game().seWaited, 7);
+  EXPECT_EQ(m.game().seWaited, KoikoiSound::kMatchWon);
   m.host().Advance(400);
   EXPECT_FALSE(m.game().controlWait());
-  EXPECT_EQ(m.game().seWaited, -1);
+  EXPECT_EQ(m.game().seWaited, KoikoiSound::kNone);
 }
 
 TEST(ControlWait, MutedVoicesAndSoundsAreNotWaitedFor) {
@@ -84,12 +84,12 @@ TEST(ControlWait, MutedVoicesAndSoundsAreNotWaitedFor) {
     ManualClock m;
     m.host().settings.muteVoice = c.muteVoice;
     m.host().settings.muteSE = c.muteSE;
-    m.game().SayNpcMessage(1, 10);
+    m.game().SayNpcMessage(1, NpcMessage::kMatchWon);
     // The sound started before the switch; the game forgets it all the same.
     m.host().settings.muteSE = false;
-    m.host().PlaySound(7, false);
+    m.host().PlaySound(KoikoiSound::kMatchWon, false);
     m.host().settings.muteSE = c.muteSE;
-    m.game().seWaited = 7;
+    m.game().seWaited = KoikoiSound::kMatchWon;
     EXPECT_EQ(m.game().controlWait(), c.holds) << c.muteVoice << c.muteSE;
   }
 }
@@ -98,7 +98,7 @@ TEST(ControlWait, ALineWithoutAVoiceHoldsWhileItsBalloonIsOpen) {
   KoikoiHeadlessHost::Settings settings;
   settings.voicesStart = false;
   ManualClock m(settings);
-  m.game().SayNpcMessage(1, 4);
+  m.game().SayNpcMessage(1, NpcMessage::kYakuChanged);
   EXPECT_TRUE(m.host().IsBalloonTimed());
   EXPECT_TRUE(m.game().controlWait());
   m.host().Advance(settings.balloonTicks - 1);

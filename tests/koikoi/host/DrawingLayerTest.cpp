@@ -75,10 +75,14 @@ TEST(DrawingLayer, TheDecisionWordMapsToTheYakuWindowsAnswer) {
   AtHandChoice m;
   CKoikoiDraw& draw = m.game().Draw();
   struct Case {
-    int word, answer;
+    int word;
+    KoikoiDecision answer;
   };
-  for (Case c : {Case{-1, 0}, Case{0, 1}, Case{1, 2}, Case{3, 3}, Case{2, 0}, Case{7, 0}}) {
-    draw.decision = c.word;
+  // Words the panel never writes read as still pending.
+  for (Case c : {Case{-1, KoikoiDecision::kPending}, Case{0, KoikoiDecision::kKoikoi}, Case{1, KoikoiDecision::kStop},
+                 Case{3, KoikoiDecision::kConfirmed}, Case{2, KoikoiDecision::kPending},
+                 Case{7, KoikoiDecision::kPending}}) {
+    draw.decision = static_cast<KoikoiDecision>(c.word);
     EXPECT_EQ(draw.IsBreakGame(-1), c.answer) << c.word;
   }
 }
@@ -151,23 +155,26 @@ TEST(DrawingLayer, MessagesWithoutALineSayNothingAndDrawNoVariant) {
   for (int message : {15, 16, -1, 21}) {
     const int draws = random.draws;
     const size_t lines = match.Host().transcript.size();
-    draw.DisplayNpcMessage(1, message, 0);
+    draw.DisplayNpcMessage(1, static_cast<NpcMessage>(message), 0);
     EXPECT_EQ(random.draws, draws) << message;
     EXPECT_EQ(match.Host().transcript.size(), lines) << message;
   }
   // Opponent 5 ("ak"), variant 2: voice 6 x line - 3 + 4.
   struct Case {
-    int message, line;
+    NpcMessage message;
+    int line;
     const char* voice;
   };
-  for (Case c : {Case{0, 1, "ak-fd_sys05-0007"}, Case{13, 18, "ak-fd_sys05-0109"}, Case{14, 17, "ak-fd_sys05-0103"},
-                 Case{17, 19, "ak-fd_sys05-0115"}, Case{18, 20, "ak-fd_sys05-0121"},
-                 Case{20, 22, "ak-fd_sys05-0133"}}) {
+  for (Case c : {Case{NpcMessage::kDealt, 1, "ak-fd_sys05-0007"},
+                 Case{NpcMessage::kComputerSpoiledReach, 18, "ak-fd_sys05-0109"},
+                 Case{NpcMessage::kHumanSpoiledReach, 17, "ak-fd_sys05-0103"},
+                 Case{NpcMessage::kUnused, 19, "ak-fd_sys05-0115"}, Case{NpcMessage::kIdle, 20, "ak-fd_sys05-0121"},
+                 Case{NpcMessage::kHumanStop, 22, "ak-fd_sys05-0133"}}) {
     EXPECT_EQ(NpcLineOfMessage(c.message), c.line);
     random.forced = {2};
     draw.DisplayNpcMessage(1, c.message, 0);
-    EXPECT_EQ(CountPrefix(match.Host().transcript, std::string("voice ") + c.voice), 1) << c.message;
-    EXPECT_EQ(CountPrefix(match.Host().transcript, std::string("balloon ") + c.voice + ".png"), 1) << c.message;
+    EXPECT_EQ(CountPrefix(match.Host().transcript, std::string("voice ") + c.voice), 1) << NpcMessageNumber(c.message);
+    EXPECT_EQ(CountPrefix(match.Host().transcript, std::string("balloon ") + c.voice + ".png"), 1) << NpcMessageNumber(c.message);
   }
 }
 

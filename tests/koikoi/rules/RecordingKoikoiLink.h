@@ -14,9 +14,9 @@ class RecordingKoikoiLink : public KoikoiSceneLink {
   std::vector<std::string> calls;
 
   void KoikoiWait(int milliseconds, int flag) override { Add("wait %d", milliseconds); }
-  void KoikoiVoice(int id, int flag) override { Add("sound %d", id); }
-  int DisplayNpcMessage(int npc, int message, int always) override {
-    Add("message %d %d", npc, message);
+  void KoikoiVoice(KoikoiSound sound, int flag) override { Add("sound %d", KoikoiSoundNumber(sound)); }
+  int DisplayNpcMessage(int npc, NpcMessage message, int always) override {
+    Add("message %d %d", npc, NpcMessageNumber(message));
     return 1;
   }
   void redrawTefuda(int who, int mask) override { Add("redraw %d", who); }

@@ -341,7 +341,7 @@ TEST(FinishOneGame, TheMatchEndsAfterItsMonthsAndATieGoesToTheHuman) {
     EXPECT_EQ(f.game.FinishOneGame(), 1);
     EXPECT_EQ(f.game.winner, c.winner);
     EXPECT_EQ(f.link.calls, (std::vector<std::string>{c.message, c.sound}));
-    EXPECT_EQ(f.game.seWaited, std::atoi(c.sound + 6));
+    EXPECT_EQ(KoikoiSoundNumber(f.game.seWaited), std::atoi(c.sound + 6));
   }
 }
 

@@ -69,7 +69,7 @@ class TalkTest : public ::testing::Test {
     world.WriteFile("voice", voice,
                     sound_test::EncodeOgg(44100, 1, sound_test::Tone(44100, 1, 330, 0.5, 1.5)));
   }
-  void Say(int message) { scene->Game().Draw().DisplayNpcMessage(1, message, 0); }
+  void Say(NpcMessage message) { scene->Game().Draw().DisplayNpcMessage(1, message, 0); }
   void HoldCtrl(bool held) {
     if (held)
       world.Platform().TestWindow().keysDown.insert(VK_CONTROL);
@@ -141,10 +141,10 @@ TEST_F(TalkTest, FaceNamesComeFromThePrefixAndTheLinesFaceNumber) {
 
 TEST_F(TalkTest, GameMessagesThirteenAndFourteenSpeakLinesEighteenAndSeventeenAndFifteenSixteenNothing) {
   SceneKoikoi& s = Make(1);
-  EXPECT_EQ(s.NpcLineOfMessage(13), 18);
-  EXPECT_EQ(s.NpcLineOfMessage(14), 17);
-  EXPECT_EQ(s.NpcLineOfMessage(15), -1);
-  EXPECT_EQ(s.NpcLineOfMessage(16), -1);
+  EXPECT_EQ(s.NpcLineOfMessage(NpcMessage::kComputerSpoiledReach), 18);
+  EXPECT_EQ(s.NpcLineOfMessage(NpcMessage::kHumanSpoiledReach), 17);
+  EXPECT_EQ(s.NpcLineOfMessage(NpcMessage::kSilent15), -1);
+  EXPECT_EQ(s.NpcLineOfMessage(NpcMessage::kSilent16), -1);
 }
 
 // --- a line spoken -------------------------------------------------------------------
@@ -158,7 +158,7 @@ TEST_F(TalkTest, AMessageShowsTheLinesFacePlaysItsVoiceAndOpensItsBalloon) {
   WriteBalloon("yu-fd_sys01-0105");
   WriteBalloon("yu-fd_sys01-0099");
   Make(1);
-  Say(13);
+  Say(NpcMessage::kComputerSpoiledReach);
   ASSERT_NE(scene->Face(), nullptr);
   EXPECT_EQ(scene->Face()->PictureName(), "F_yu06.png");
   EXPECT_EQ(scene->Face()->GetX(), 800 - kFaceWidth);
@@ -175,7 +175,7 @@ TEST_F(TalkTest, AMessageShowsTheLinesFacePlaysItsVoiceAndOpensItsBalloon) {
   EXPECT_TRUE(scene->IsBalloonOpen());
 
   // The next line cuts the voice; its own is missing, so its balloon is timed.
-  Say(14);
+  Say(NpcMessage::kHumanSpoiledReach);
   EXPECT_EQ(scene->Face()->PictureName(), "F_yu04.png");
   EXPECT_FALSE(scene->IsNpcVoicePlaying());
   ASSERT_NE(scene->Balloon(), nullptr);
@@ -185,8 +185,8 @@ TEST_F(TalkTest, AMessageShowsTheLinesFacePlaysItsVoiceAndOpensItsBalloon) {
   // Messages without a line change nothing.
   const AnimationSprite* face = scene->Face();
   const speechBaloon* balloon = scene->Balloon();
-  Say(15);
-  Say(16);
+  Say(NpcMessage::kSilent15);
+  Say(NpcMessage::kSilent16);
   EXPECT_EQ(scene->Face(), face);
   EXPECT_EQ(scene->Balloon(), balloon);
 }
@@ -200,10 +200,10 @@ TEST_F(TalkTest, WithCtrlHeldALineChangesOnlyTheFace) {
   WriteBalloon("yu-fd_sys01-0105");
   WriteBalloon("yu-fd_sys01-0099");
   Make(1);
-  Say(14);
+  Say(NpcMessage::kHumanSpoiledReach);
   ASSERT_TRUE(scene->IsNpcVoicePlaying());
   HoldCtrl(true);
-  Say(13);
+  Say(NpcMessage::kComputerSpoiledReach);
   ASSERT_NE(scene->Face(), nullptr);
   EXPECT_EQ(scene->Face()->PictureName(), "F_yu06.png");
   EXPECT_FALSE(scene->IsNpcVoicePlaying());
@@ -225,7 +225,7 @@ TEST_F(TalkTest, MutedVoicesMakeEveryBalloonTimedAndNoVoicePlays) {
   WriteBalloon("yu-fd_sys01-0105");
   world.Settings().SetMuteVoice(true);
   Make(1);
-  Say(13);
+  Say(NpcMessage::kComputerSpoiledReach);
   EXPECT_FALSE(scene->IsNpcVoicePlaying());
   ASSERT_NE(scene->Balloon(), nullptr);
   EXPECT_TRUE(scene->IsBalloonTimed());
@@ -250,7 +250,7 @@ TEST_F(TalkTest, SpeechBalloonsOffShowNone) {
   WriteBalloon("yu-fd_sys01-0105");
   world.Settings().kkSerifu = false;
   Make(1);
-  Say(13);
+  Say(NpcMessage::kComputerSpoiledReach);
   EXPECT_EQ(scene->Balloon(), nullptr);
   EXPECT_NE(scene->Face(), nullptr);
 }
@@ -356,7 +356,7 @@ TEST_F(TalkTest, OpponentsWithoutAnEntryAskForNoPictureOrVoice) {
     SCOPED_TRACE(opponent);
     Make(opponent);
     world.TakeLog();
-    for (int message = 0; message <= 20; ++message) Say(message);
+    for (int message = 0; message <= 20; ++message) Say(static_cast<NpcMessage>(message));
     EXPECT_EQ(scene->Face(), nullptr);
     EXPECT_EQ(scene->Balloon(), nullptr);
     EXPECT_FALSE(scene->IsNpcVoicePlaying());

@@ -303,15 +303,16 @@ TEST_F(SceneKoikoiTest, TheKoikoiPanelsAnswerReachesTheGameWhenThePanelCloses) {
   koikoi_view_test::ScriptedPlayer player(s);
   struct Case {
     bool callKoikoi;
-    int decision;
+    KoikoiDecision decision;
   };
-  for (const Case c : {Case{.callKoikoi = true, .decision = 0}, Case{.callKoikoi = false, .decision = 1}}) {
-    int word = -1;
+  for (const Case c : {Case{.callKoikoi = true, .decision = KoikoiDecision::kKoikoi},
+                       Case{.callKoikoi = false, .decision = KoikoiDecision::kStop}}) {
+    KoikoiDecision word = KoikoiDecision::kPending;
     s.ShowKoikoiPanel(YakuWindowLayout{}, &word, 5, 0, true);
     ASSERT_NE(s.GamePanel(), nullptr);
     player.callKoikoi = c.callKoikoi;
     ASSERT_TRUE(player.Answer());
-    EXPECT_EQ(word, -1) << "written when the scene closes the panel";
+    EXPECT_EQ(word, KoikoiDecision::kPending) << "written when the scene closes the panel";
     EXPECT_TRUE(s.Exec());
     EXPECT_EQ(s.GamePanel(), nullptr);
     EXPECT_EQ(word, c.decision);
@@ -514,15 +515,16 @@ TEST_F(SceneKoikoiTest, OnlyTheFiveClipsPlayAndIdsOutsideTheTableAreIgnored) {
   SceneKoikoi& s = Make();
   for (int id = -2; id <= 12; ++id) {
     SCOPED_TRACE(id);
-    s.PlaySound(id, false);
+    const auto sound = static_cast<KoikoiSound>(id);
+    s.PlaySound(sound, false);
     const bool hasClip = id == 2 || id == 5 || id == 6 || id == 7 || id == 8;
-    EXPECT_EQ(s.IsSoundPlaying(id), hasClip);
-    s.StopSound(id);
-    EXPECT_FALSE(s.IsSoundPlaying(id));
+    EXPECT_EQ(s.IsSoundPlaying(sound), hasClip);
+    s.StopSound(sound);
+    EXPECT_FALSE(s.IsSoundPlaying(sound));
   }
   world.Settings().muteSE = true;
-  s.PlaySound(2, false);
-  EXPECT_FALSE(s.IsSoundPlaying(2));
+  s.PlaySound(KoikoiSound::kYaku, false);
+  EXPECT_FALSE(s.IsSoundPlaying(KoikoiSound::kYaku));
 }
 
 // --- whole matches -------------------------------------------------------------------
