@@ -43,7 +43,7 @@ struct Story {
     panel.destroy();
     world.list.Remove(&backgroundLayer);
   }
-  void Mode(int mode) {
+  void Mode(PanelMode mode) {
     panel.SetMode(mode, -1);
     panel.CompleteModeChange();
     presenter.Present(true, true);
@@ -59,7 +59,7 @@ std::string LongText() {
 // Range 0: the glyph's dirty rectangles only; 1: the whole frame each step.
 void BM_TypingStep(benchmark::State& state) {
   Story story;
-  story.Mode(1);
+  story.Mode(PanelMode::kWindow);
   const std::string text = LongText();
   story.panel.SetMessage("灯里", text, true, true);
   for (auto _ : state) {
@@ -79,8 +79,8 @@ BENCHMARK(BM_TypingStep)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 // composes the frame from the display list, 1 also presents it.
 void BM_CrossFadeStep(benchmark::State& state) {
   Story story;
-  story.Mode(10);
-  story.panel.SetMode(2, -1);
+  story.Mode(PanelMode::kSmallWindow);
+  story.panel.SetMode(PanelMode::kPage, -1);
   uint32_t t = 1;
   for (auto _ : state) {
     story.panel.FadeStep(t);
@@ -100,10 +100,10 @@ BENCHMARK(BM_CrossFadeStep)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 // laid over the old through a solid mask of the fade's opacity.
 void BM_CrossFadeStep_PixmanMasked(benchmark::State& state) {
   Story story;
-  story.Mode(10);
+  story.Mode(PanelMode::kSmallWindow);
   CImage oldFrame(800, 600, 32), newFrame(800, 600, 32);
   story.world.list.DrawLayers(&oldFrame, true);
-  story.Mode(2);
+  story.Mode(PanelMode::kPage);
   story.world.list.DrawLayers(&newFrame, true);
   std::vector<uint32_t> out(800 * 600);
   pixman_image_t* a = pixman_image_create_bits(PIXMAN_a8r8g8b8, 800, 600, reinterpret_cast<uint32_t*>(oldFrame.Bits()), 3200);

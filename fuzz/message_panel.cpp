@@ -17,7 +17,9 @@ struct Fixture {
   Fixture() { panel.Setup(&engine, &engine, &world.gui); }
 };
 
-constexpr int kModes[] = {0, 1, 2, 3, 10, 4};
+// The five modes and one the panel does not have.
+constexpr PanelMode kModes[] = {PanelMode::kNone,  PanelMode::kWindow,      PanelMode::kPage,
+                                PanelMode::kBands, PanelMode::kSmallWindow, PanelModeOf(4)};
 
 }  // namespace
 

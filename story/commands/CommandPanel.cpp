@@ -10,6 +10,6 @@ void CommandPanel::SetParameters(CommandWords p) {
 }
 
 bool CommandPanel::Exec() {
-  if (GetOwner() != nullptr) GetOwner()->cmdif_SetPanel(mode_, param_, false);
+  if (GetOwner() != nullptr) GetOwner()->cmdif_SetPanel(GetMode(), param_, false);
   return true;
 }

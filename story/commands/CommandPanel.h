@@ -8,7 +8,7 @@ class CommandPanel : public Command {
   void SetParameters(CommandWords params) override;
   bool Exec() override;
   std::unique_ptr<Command> Create() const override { return Make<CommandPanel>(); }
-  int GetMode() const { return mode_; }
+  PanelMode GetMode() const { return PanelModeOf(mode_); }
   int GetParam() const { return param_; }
 
  private:

@@ -67,7 +67,7 @@ void BacklogEntry::SetContext(const ScriptEngineContext* context) {
 
 int32_t BacklogEntry::GetRowCount() const { return IsNovelMode() ? static_cast<int32_t>(rowTexts_.size()) : 0; }
 
-bool BacklogEntry::IsNovelMode() const { return context_ && context_->panelMode == kNovelPanelMode; }
+bool BacklogEntry::IsNovelMode() const { return context_ && context_->GetPanelMode() == kNovelPanelMode; }
 
 bool BacklogEntry::RemoveLastRow() {
   if (GetRowCount() < 2) return false;

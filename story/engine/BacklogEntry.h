@@ -19,7 +19,7 @@ class LineBlock;
 class BacklogEntry {
  public:
   // The panel mode whose pages collect their messages into one entry.
-  static constexpr int kNovelPanelMode = 2;
+  static constexpr PanelMode kNovelPanelMode = PanelMode::kPage;
 
   BacklogEntry() = default;
   virtual ~BacklogEntry() = default;

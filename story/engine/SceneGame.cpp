@@ -309,7 +309,7 @@ void SceneGame::BuildGameMenu(platform::PopupMenu* menu, platform::PopupMenu* ga
   bool panelShown = true, panelGrey = overlay, autoMode = false, skipMode = false;
   if (engine_) {
     panelShown = engine_->IsMessagePanelVisible();
-    panelGrey = overlay || engine_->GetContext() == nullptr || engine_->GetContext()->panelMode == 0;
+    panelGrey = overlay || engine_->GetContext() == nullptr || engine_->GetContext()->GetPanelMode() == PanelMode::kNone;
     autoMode = engine_->IsAutoMode();
     skipMode = engine_->IsSkipMode();
   }

@@ -365,7 +365,7 @@ void ScriptEngine::cmdif_End() {
   cmdif_SetOverlay("", "");
   cmdif_SetScreen("", "");
   cmdif_SetHSV(0, 0, 0, 0, 0, 0);
-  cmdif_SetPanel(0, -1, true);
+  cmdif_SetPanel(PanelMode::kNone, -1, true);
   StepPanelChange();
   SetState(SEST_RUN);
 }

@@ -71,6 +71,10 @@ enum ScriptEngineState : int32_t {
   SEST_RESUME = 18,
 };
 
+// Faces blink and talk while the story runs and while the backlog is open;
+// a transition, a change of panel mode and the resume after a load hold them.
+constexpr bool FacesAnimate(int32_t state) { return state <= SEST_BACKLOG_EXIT; }
+
 class ScriptEngine : public GUIListener,
                      public ScriptEngineQuery,
                      public ScriptEngineInterface,
@@ -161,7 +165,7 @@ class ScriptEngine : public GUIListener,
   void cmdif_SetOverlay(const std::string& bg, const std::string& st) override;
   void cmdif_SetScreen(const std::string& bg, const std::string& st) override;
   void cmdif_SetHSV(int bgH, int bgS, int bgV, int stH, int stS, int stV) override;
-  void cmdif_SetPanel(int mode, int parameter, bool immediate) override;
+  void cmdif_SetPanel(PanelMode mode, int parameter, bool immediate) override;
   void cmdif_SetFont(int colour, int size, int rubySize) override;
   void cmdif_VScroll(int target, int speed) override;
   void cmdif_HScroll(int target, int speed) override;

@@ -286,9 +286,7 @@ void ScriptEngine::UpdateFrame() {
       StopLipSync();
     }
   }
-  // Faces blink and talk while the story runs, not while the backlog or a
-  // transition holds the screen.
-  if (currentStage_ != nullptr && parameters != nullptr && parameters->GetAnimation() && state_ < 13)
+  if (currentStage_ != nullptr && parameters != nullptr && parameters->GetAnimation() && FacesAnimate(state_))
     currentStage_->UpdateAnimation();
   UpdateEffect();
 }

@@ -37,7 +37,7 @@ void ScriptEngine::SetUpMessagePanel() {
   messagePanel_->SetLipSyncStop([this] { StopLipSync(); });
 }
 
-bool ScriptEngine::IsContextFlagSet() const { return context_ && context_->panelMode != 0; }
+bool ScriptEngine::IsContextFlagSet() const { return context_ && context_->GetPanelMode() != PanelMode::kNone; }
 
 // ---- Messages ----
 
@@ -153,7 +153,7 @@ bool ScriptEngine::IsVoicePlaying() { return voiceSlot_ >= 0; }
 
 // ---- Panel ----
 
-void ScriptEngine::cmdif_SetPanel(int mode, int parameter, bool immediate) {
+void ScriptEngine::cmdif_SetPanel(PanelMode mode, int parameter, bool immediate) {
   if (!messagePanel_->SetMode(mode, parameter)) return;
   if (context_) context_->SetPanelMode(mode);
   if (state_ == SEST_BACKLOG || state_ == SEST_BACKLOG_EXIT || state_ == SEST_RESUME) {

@@ -50,27 +50,34 @@ constexpr const char* kNameClose = "】";
 }  // namespace
 
 const MessagePanel::ModeLayout MessagePanel::kModeLayouts[5] = {
-    {.mode = 0, .picture = nullptr, .alpha = false, .at = {0, 0}, .fromBottom = false, .name = {}, .text = {},
-     .verticalNames = false, .box = ModeBox::kNone},
+    {.mode = PanelMode::kNone, .picture = nullptr, .alpha = false, .at = {0, 0}, .fromBottom = false, .name = {},
+     .text = {}, .verticalNames = false, .box = ModeBox::kNone, .start = MessageStart::kKeep,
+     .speaker = SpeakerStyle::kBeside},
     // The window at the bottom, a name line above the text.
-    {.mode = 1, .picture = kWindowPicture, .alpha = true, .at = {0, 0}, .fromBottom = true,
-     .name = {38, -144, 764, -16}, .text = {38, -144, 764, 0}, .verticalNames = false, .box = ModeBox::kNone},
+    {.mode = PanelMode::kWindow, .picture = kWindowPicture, .alpha = true, .at = {0, 0}, .fromBottom = true,
+     .name = {38, -144, 764, -16}, .text = {38, -144, 764, 0}, .verticalNames = false, .box = ModeBox::kNone,
+     .start = MessageStart::kNewText, .speaker = SpeakerStyle::kAbove},
     // The full-screen page.
-    {.mode = 2, .picture = kPagePicture, .alpha = true, .at = {0, 0}, .fromBottom = false,
-     .name = {26, 12, 114, 588}, .text = {114, 12, 774, 588}, .verticalNames = true, .box = ModeBox::kNone},
+    {.mode = PanelMode::kPage, .picture = kPagePicture, .alpha = true, .at = {0, 0}, .fromBottom = false,
+     .name = {26, 12, 114, 588}, .text = {114, 12, 774, 588}, .verticalNames = true, .box = ModeBox::kNone,
+     .start = MessageStart::kContinue, .speaker = SpeakerStyle::kBeside},
     // Black bands at the bottom and the top.
-    {.mode = 3, .picture = kBandPicture, .alpha = false, .at = {0, 525}, .fromBottom = false,
-     .name = {26, 5, 114, 85}, .text = {114, 5, 774, 85}, .verticalNames = true, .box = ModeBox::kBandTop},
+    {.mode = PanelMode::kBands, .picture = kBandPicture, .alpha = false, .at = {0, 525}, .fromBottom = false,
+     .name = {26, 5, 114, 85}, .text = {114, 5, 774, 85}, .verticalNames = true, .box = ModeBox::kBandTop,
+     .start = MessageStart::kWipe, .speaker = SpeakerStyle::kBeside},
     // The small tinted window with its buttons; the speaker is a picture.
-    {.mode = 10, .picture = kWindowPicture, .alpha = true, .at = {17, 412}, .fromBottom = false, .name = {},
-     .text = {13, 44, 675, 174}, .verticalNames = true, .box = ModeBox::kButtons},
+    {.mode = PanelMode::kSmallWindow, .picture = kWindowPicture, .alpha = true, .at = {17, 412},
+     .fromBottom = false, .name = {}, .text = {13, 44, 675, 174}, .verticalNames = true, .box = ModeBox::kButtons,
+     .start = MessageStart::kNewText, .speaker = SpeakerStyle::kPicture},
 };
 
-const MessagePanel::ModeLayout* MessagePanel::Layout(int32_t mode) {
+const MessagePanel::ModeLayout* MessagePanel::Layout(PanelMode mode) {
   for (const ModeLayout& l : kModeLayouts)
     if (l.mode == mode) return &l;
   return nullptr;
 }
+
+const MessagePanel::ModeLayout& MessagePanel::Current() const { return *Layout(mode_); }
 
 const MessagePanel::ButtonPlace MessagePanel::kButtonPlaces[kButtonCount] = {
     {"button00", 0, 700, 451},  // load
@@ -117,8 +124,8 @@ void MessagePanel::Init() {
   pauseMark_.Load(kSystemArchive, kPauseMarkPicture, true);
   nextPageMark_.Load(kSystemArchive, kNextPageMarkPicture, true);
   currentMark_ = &pauseMark_;
-  mode_ = 0;
-  SetMode(0, -1);
+  mode_ = PanelMode::kNone;
+  SetMode(PanelMode::kNone, -1);
   textRow_ = 0;
   initialised_ = true;
 }
@@ -149,7 +156,7 @@ void MessagePanel::destroy() {
   newPanelPicture_.reset();
   newCleanPicture_.reset();
   speakerStrip_.reset();
-  mode_ = 0;
+  mode_ = PanelMode::kNone;
   initialised_ = false;
 }
 
@@ -162,12 +169,12 @@ void MessagePanel::DropPendingChange() {
   newCleanPicture_.reset();
 }
 
-bool MessagePanel::SetMode(int32_t mode, int32_t step) {
+bool MessagePanel::SetMode(PanelMode mode, int32_t step) {
   // Refused before anything is built or freed: the drawers keep the current
   // pictures, which stay valid.
   const ModeLayout* layout = Layout(mode);
   if (!layout) {
-    DebugPrintf("ScriptEngine::setMessagePanel() : illegal mode %d\n", mode);
+    DebugPrintf("ScriptEngine::setMessagePanel() : illegal mode %d\n", PanelModeNumber(mode));
     return false;
   }
   fadeStep_ = step > 0 ? step : kDefaultFadeStep;
@@ -276,7 +283,7 @@ void MessagePanel::LoadButtons() {
 }
 
 void MessagePanel::UpdateWindButton() {
-  if (mode_ != 10) return;
+  if (!HasButtons()) return;
   GUIComponent& b = buttons_[3];
   if (parameters && parameters->GetPlayMode())
     b.SetImages(&autoFace_, &autoFacePressed_, &autoFacePressed_);
@@ -331,7 +338,7 @@ void MessagePanel::SetTextDrawer() {
   DebugPrintf("ScriptEngine::setMessagePanelTextDrawer() is called.\n");
   const ModeLayout* layout = Layout(mode_);
   if (!layout) {
-    DebugPrintf("ScriptEngine::setMessagePanelTextDrawer() : illegal mode %d\n", mode_);
+    DebugPrintf("ScriptEngine::setMessagePanelTextDrawer() : illegal mode %d\n", PanelModeNumber(mode_));
     return;
   }
   const int h = cleanPicture_ ? cleanPicture_->Height() : 0;
@@ -385,7 +392,7 @@ bool MessagePanel::SetVisible(bool visible) {
 }
 
 bool MessagePanel::ToggleVisible() {
-  if (mode_ == 0) return false;
+  if (!ShowsPanel()) return false;
   return SetVisible(!visible_);
 }
 
@@ -407,15 +414,15 @@ int MessagePanel::SpeakerCell(const std::string& name) {
   return -1;
 }
 
-bool MessagePanel::SetMessage(const std::string& speaker, const std::string& text, bool newNumber,
-                              bool followSpeaker) {
-  switch (mode_) {
-    case 1:
-    case 10:
+void MessagePanel::StartMessage(bool newNumber) {
+  switch (Current().start) {
+    case MessageStart::kKeep:
+      break;
+    case MessageStart::kNewText:
       nameDrawer_.Home();
       textDrawer_.Clear();
       break;
-    case 2:
+    case MessageStart::kContinue:
       if (newNumber) {
         ClearText();
       } else if (textDrawer_.GetPenX() != textDrawer_.GetAreaLeft()) {
@@ -425,18 +432,15 @@ bool MessagePanel::SetMessage(const std::string& speaker, const std::string& tex
       }
       textRow_ = textDrawer_.GetPenY();
       break;
-    case 3:
+    case MessageStart::kWipe:
       ClearText();
       break;
-    default:
-      break;
   }
+}
 
-  if (!speaker.empty()) {
-    if (mode_ == 1) textDrawer_.NewLine();
-    const int display = GetSpeakerDisplay(speaker, followSpeaker);
-    const std::string name = display == kSpeakerHidden ? kHiddenSpeakerName : display == kSpeakerNone ? "" : speaker;
-    if (mode_ == 10) {
+void MessagePanel::ShowSpeaker(const std::string& name) {
+  switch (Current().speaker) {
+    case SpeakerStyle::kPicture: {
       const int cell = SpeakerCell(name);
       const RECT area{0, 0, kSpeakerCellWidth, kSpeakerCellHeight};
       if (cell >= 0 && speakerStrip_ && panelPicture_) {
@@ -446,14 +450,30 @@ bool MessagePanel::SetMessage(const std::string& speaker, const std::string& tex
       } else {
         ClearNameArea();
       }
-    } else {
-      const std::string shown = mode_ == 1 && !name.empty() ? kNameOpen + name + kNameClose : name;
-      nameDrawer_.SetText(shown);
-      nameDrawer_.Print(true, true, nullptr, false);
+      break;
     }
+    case SpeakerStyle::kAbove:
+      nameDrawer_.SetText(name.empty() ? name : kNameOpen + name + kNameClose);
+      nameDrawer_.Print(true, true, nullptr, false);
+      break;
+    case SpeakerStyle::kBeside:
+      nameDrawer_.SetText(name);
+      nameDrawer_.Print(true, true, nullptr, false);
+      break;
+  }
+}
+
+bool MessagePanel::SetMessage(const std::string& speaker, const std::string& text, bool newNumber,
+                              bool followSpeaker) {
+  StartMessage(newNumber);
+  if (!speaker.empty()) {
+    // The name takes the text's first row.
+    if (Current().speaker == SpeakerStyle::kAbove) textDrawer_.NewLine();
+    const int display = GetSpeakerDisplay(speaker, followSpeaker);
+    ShowSpeaker(display == kSpeakerHidden ? kHiddenSpeakerName : display == kSpeakerNone ? "" : speaker);
   } else {
     GetSpeakerDisplay(speaker, followSpeaker);
-    if (mode_ == 10) ClearNameArea();
+    if (Current().speaker == SpeakerStyle::kPicture) ClearNameArea();
   }
   textDrawer_.SetText(text);
   return true;
@@ -494,7 +514,7 @@ int MessagePanel::GetSpeakerDisplay(const std::string& speaker, bool followSpeak
 
 bool MessagePanel::PenBelowArea() const {
   const CTextDrawer& d = textDrawer_;
-  return mode_ != 0 && d.GetPenY() + d.GetLineHeight() > d.ClipRect().bottom;
+  return ShowsPanel() && d.GetPenY() + d.GetLineHeight() > d.ClipRect().bottom;
 }
 
 bool MessagePanel::Step(bool allAtOnce, bool hooks) {
@@ -510,12 +530,12 @@ void MessagePanel::SetText(const std::string& text) { textDrawer_.SetText(text);
 void MessagePanel::SkipPauses(int32_t count) { textDrawer_.SkipPauses(count); }
 
 void MessagePanel::SetPauseMark(int32_t number, int32_t nextNumber) {
-  currentMark_ = mode_ == 2 && number != nextNumber ? &nextPageMark_ : &pauseMark_;
+  currentMark_ = IsPage() && number != nextNumber ? &nextPageMark_ : &pauseMark_;
   textDrawer_.SetMarkImage(currentMark_);
 }
 
 void MessagePanel::SetPenRow(int32_t y) {
-  if (mode_ != 2) return;
+  if (!IsPage()) return;
   nameDrawer_.SetPen(nameDrawer_.GetAreaLeft(), y);
   textDrawer_.SetPen(textDrawer_.GetAreaLeft(), y);
 }

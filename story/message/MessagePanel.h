@@ -1,11 +1,12 @@
 // The message window of a story: the panel pictures on two display-list
-// layers (priority 50010, the second 50011 in mode 10), a name drawer for
+// layers (priority 50010, the second 50011 for the buttons), a name drawer for
 // the speaker and a text drawer that types the message into the panel
 // picture, the pause marks, the speaker-name strip and the five buttons of
 // the small window.
 //
-// Modes: 0 none, 1 window at the bottom, 2 full-screen page, 3 black bands
-// at the top and the bottom, 10 small window with buttons. A change of mode
+// Modes (PanelMode): none, window at the bottom, full-screen page, black
+// bands at the top and the bottom, small window with buttons; what each
+// shows and how it takes a message is its row of kModeLayouts. A change of mode
 // has two phases: SetMode builds the new layers and pictures at opacity 0
 // next to the current ones, FadeStep cross-fades them, CompleteModeChange
 // frees the old ones and re-targets the drawers. Until then messages go to
@@ -32,6 +33,7 @@
 #include "runtime/image/CImage.h"
 #include "runtime/text/CTextDrawer.h"
 #include "story/message/StoryColor.h"
+#include "story/script/PanelMode.h"
 
 class GUIManager;
 class Layer;
@@ -62,7 +64,7 @@ class MessagePanel : public GUIListener {
   // False when mode is the current one (the step is still taken) or not a
   // known mode (nothing changes); otherwise builds the new mode's layers at
   // opacity 0 and returns true. step < 1 means 16 opacity units per tick.
-  virtual bool SetMode(int32_t mode, int32_t step);
+  virtual bool SetMode(PanelMode mode, int32_t step);
   // The prepared mode becomes current at once.
   virtual void CompleteModeChange();
   virtual void SetEngine(ScriptEngineQuery* engine, TextDrawerHooks* hooks);
@@ -73,7 +75,7 @@ class MessagePanel : public GUIListener {
   // False when the panel already is in that state.
   virtual bool SetVisible(bool visible);
   virtual bool IsVisible() const { return visible_; }
-  // Mode 0: nothing, false.
+  // Without a panel: nothing, false.
   virtual bool ToggleVisible();
   virtual void ClearText();
   // Readies the panel for one message and hands the text to the text drawer
@@ -85,9 +87,9 @@ class MessagePanel : public GUIListener {
   // The text drawer reads text from its start and draws nothing.
   virtual void SetText(const std::string& text);
   virtual void SkipPauses(int32_t count);
-  // Mode 2: the end-of-page mark when the next message has another number.
+  // A page: the end-of-page mark when the next message has another number.
   virtual void SetPauseMark(int32_t number, int32_t nextNumber);
-  // Mode 2: both pens to the left of their areas at row y.
+  // A page: both pens to the left of their areas at row y.
   virtual void SetPenRow(int32_t y);
   virtual void AnimateMark(uint32_t clock);
   virtual void FlushMark();
@@ -107,8 +109,8 @@ class MessagePanel : public GUIListener {
   virtual void Init();
   virtual void destroy();
 
-  // Mode 10: button 3 shows the auto face while the setting "playMode" is
-  // on, the skip face otherwise.
+  // The buttons' mode: button 3 shows the auto face while the setting
+  // "playMode" is on, the skip face otherwise.
   void UpdateWindButton();
   // After the settings changed.
   void RefreshLayout();
@@ -119,13 +121,27 @@ class MessagePanel : public GUIListener {
 
   // What the box layer shows besides the panel.
   enum class ModeBox : uint8_t { kNone, kBandTop, kButtons };
-  // One row per mode: the panel's picture (none for mode 0) and whether it
-  // keeps its alpha, where the panel stands (at the frame's bottom when
+  // What a new message does to what the panel shows.
+  enum class MessageStart : uint8_t {
+    kKeep,        // nothing (no panel)
+    kNewText,     // the name's pen home, the text wiped
+    kContinue,    // a page: wiped for a new number, else on the next row
+    kWipe,        // both wiped
+  };
+  // How the speaker is shown.
+  enum class SpeakerStyle : uint8_t {
+    kBeside,   // the name drawer's own area
+    kAbove,    // "【name】" on the text's first row, the text below it
+    kPicture,  // the name's cell of the speaker-name strip
+  };
+  // One row per mode: the panel's picture (none without a panel) and whether
+  // it keeps its alpha, where the panel stands (at the frame's bottom when
   // fromBottom), the drawers' name and text areas (tops and bottoms counted
   // from the picture's bottom when fromBottom; an empty name area leaves the
-  // name drawer off the panel), whether names run down, and the box layer.
+  // name drawer off the panel), whether names run down, the box layer, and
+  // how a message starts and shows its speaker.
   struct ModeLayout {
-    int32_t mode;
+    PanelMode mode;
     const char* picture;
     bool alpha;
     POINT at;
@@ -133,13 +149,15 @@ class MessagePanel : public GUIListener {
     RECT name, text;
     bool verticalNames;
     ModeBox box;
+    MessageStart start;
+    SpeakerStyle speaker;
   };
   static const ModeLayout kModeLayouts[5];
   // The row of a mode; null for a mode the panel does not have.
-  static const ModeLayout* Layout(int32_t mode);
+  static const ModeLayout* Layout(PanelMode mode);
 
   // For the engine's states and for inspection.
-  int32_t Mode() const { return mode_; }
+  PanelMode Mode() const { return mode_; }
   int32_t FadeStepSize() const { return fadeStep_; }
   bool IsInitialised() const { return initialised_; }
   bool HasPendingChange() const { return newPanelLayer_ != nullptr; }
@@ -162,6 +180,16 @@ class MessagePanel : public GUIListener {
   };
   static const ButtonPlace kButtonPlaces[kButtonCount];
 
+  // The current mode's row; the panel only ever is in a mode it has.
+  const ModeLayout& Current() const;
+  // The mode shows a panel, not nothing.
+  bool ShowsPanel() const { return Current().picture != nullptr; }
+  // The full-screen page, whose messages run on down the page.
+  bool IsPage() const { return Current().start == MessageStart::kContinue; }
+  bool HasButtons() const { return Current().box == ModeBox::kButtons; }
+  // Readies both drawers for a new message as the mode says.
+  void StartMessage(bool newNumber);
+  void ShowSpeaker(const std::string& name);
   // The text pen stands on a row that does not fit in the text area.
   bool PenBelowArea() const;
   void LoadButtons();
@@ -176,7 +204,7 @@ class MessagePanel : public GUIListener {
   TextDrawerHooks* hooks_ = nullptr;
   GUIManager* guiManager_ = nullptr;
   std::function<void()> stopLipSync_;
-  int32_t mode_ = 0;
+  PanelMode mode_ = PanelMode::kNone;
   std::unique_ptr<Layer> panelLayer_, boxLayer_, newPanelLayer_, newBoxLayer_;
   // The panel layer shows panelPicture, which the drawers write into;
   // cleanPicture is its untouched copy that wiping restores.

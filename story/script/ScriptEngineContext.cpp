@@ -111,7 +111,7 @@ uint32_t Code(std::string_view tag) {
 
 ScriptEngineContext::ScriptEngineContext() {
   SetFont(StoryFont::kColour, StoryFont::kSize, StoryFont::kRubySize);
-  SetPanelMode(0);
+  SetPanelMode(PanelMode::kNone);
 }
 
 std::unique_ptr<ScriptEngineContext> ScriptEngineContext::Clone() const {
@@ -408,7 +408,7 @@ int ScriptEngineContext::TagIndex(std::string_view tag) {
 
 void ScriptEngineContext::ApplyPanel(ScriptEngineInterface* engine) const {
   if (engine == nullptr) return;
-  engine->cmdif_SetPanel(panelMode, -1, false);
+  engine->cmdif_SetPanel(GetPanelMode(), -1, false);
   engine->ClearPanelText();
 }
 

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "story/script/PanelMode.h"
+
 class LineBlock;
 class ScriptEngineInterface;
 class VariableStore;
@@ -39,7 +41,8 @@ class ScriptEngineContext {
   void SetScriptPointer(int position) { scriptPointer = position; }
   void SetScriptID(int number) { scriptID = number; }
   void SetFont(int colour, int size, int ruby);
-  void SetPanelMode(int mode) { panelMode = mode; }
+  void SetPanelMode(PanelMode mode) { panelMode = PanelModeNumber(mode); }
+  PanelMode GetPanelMode() const { return PanelModeOf(panelMode); }
   void SetStage(const std::string& fg, const std::string& bg, int x, int y, const std::vector<std::string>& stands,
                 const std::vector<int>& positions);
   void SetOverlay(const std::string& bg, const std::string& st);
@@ -86,6 +89,7 @@ class ScriptEngineContext {
   int fontColor = 0xFFFFFF;
   int fontSize = 22;
   int rubySize = 10;
+  // As saves and backlog entries store it (PanelModeNumber).
   int panelMode = 0;
   std::string stageFGFilename;
   std::string stageBGFilename;

@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "story/script/PanelMode.h"
+
 class Command;
 class ScriptPool;
 class VariableStore;
@@ -77,7 +79,7 @@ class ScriptEngineInterface {
   virtual void cmdif_SetOverlay(const std::string& bg, const std::string& st) = 0;
   virtual void cmdif_SetScreen(const std::string& bg, const std::string& st) = 0;
   virtual void cmdif_SetHSV(int bgH, int bgS, int bgV, int stH, int stS, int stV) = 0;
-  virtual void cmdif_SetPanel(int mode, int parameter, bool immediate) = 0;
+  virtual void cmdif_SetPanel(PanelMode mode, int parameter, bool immediate) = 0;
   virtual void cmdif_SetFont(int colour, int size, int rubySize) = 0;
   virtual void cmdif_VScroll(int target, int speed) = 0;
   virtual void cmdif_HScroll(int target, int speed) = 0;

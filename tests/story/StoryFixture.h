@@ -123,7 +123,7 @@ class RecordingEngine : public ScriptEngineInterface {
   void cmdif_SetOverlay(const std::string& b, const std::string& s) override { Call("cmdif_SetOverlay", b, s); }
   void cmdif_SetScreen(const std::string& b, const std::string& s) override { Call("cmdif_SetScreen", b, s); }
   void cmdif_SetHSV(int a, int b, int c, int d, int e, int f) override { Call("cmdif_SetHSV", a, b, c, d, e, f); }
-  void cmdif_SetPanel(int m, int p, bool i) override { Call("cmdif_SetPanel", m, p, i); }
+  void cmdif_SetPanel(PanelMode m, int p, bool i) override { Call("cmdif_SetPanel", PanelModeNumber(m), p, i); }
   void cmdif_SetFont(int c, int s, int r) override { Call("cmdif_SetFont", c, s, r); }
   void cmdif_VScroll(int t, int s) override { Call("cmdif_VScroll", t, s); }
   void cmdif_HScroll(int t, int s) override { Call("cmdif_HScroll", t, s); }

@@ -19,8 +19,8 @@ class BacklogBrowserTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ScriptEngineContext window, page;
-    window.SetPanelMode(1);
-    page.SetPanelMode(2);
+    window.SetPanelMode(PanelMode::kWindow);
+    page.SetPanelMode(PanelMode::kPage);
     backlog.Add("a.ogg", "", "a", 1, 0, &window);
     for (int row = 0; row < 3; ++row)
       backlog.Add("p" + std::to_string(row) + ".ogg", "", "p", 5, 12 + 40 * row, &page);

@@ -15,14 +15,14 @@
 
 namespace {
 
-ScriptEngineContext Context(int panelMode, const std::string& bgm = "") {
+ScriptEngineContext Context(PanelMode panelMode, const std::string& bgm = "") {
   ScriptEngineContext c;
   c.SetPanelMode(panelMode);
   c.SetBGM(bgm);
   return c;
 }
 
-void AddMessages(Backlog& b, int n, int panelMode = 1) {
+void AddMessages(Backlog& b, int n, PanelMode panelMode = PanelMode::kWindow) {
   const ScriptEngineContext c = Context(panelMode);
   for (int i = 0; i < n; ++i) b.Add("v" + std::to_string(i), "s" + std::to_string(i), "t" + std::to_string(i), i, 0, &c);
 }
@@ -34,7 +34,7 @@ std::vector<std::string> RoundTripLines(const Backlog& b, int limit = -1) {
 }
 
 TEST(BacklogEntries, PagesOfTheFullScreenPanelCollectTheirMessagesAsRows) {
-  const ScriptEngineContext novel = Context(2, "page.ogg"), window = Context(1);
+  const ScriptEngineContext novel = Context(PanelMode::kPage, "page.ogg"), window = Context(PanelMode::kWindow);
   Backlog b;
   b.Add("a.ogg", "Ann", "one", 7, 10, &novel);
   b.Add("", "Bo", "two", 7, 62, &novel);
@@ -67,7 +67,7 @@ TEST(BacklogEntries, EntryByIndexAndRemovingTheNewest) {
   EXPECT_EQ(b.Entry(3), nullptr);
 
   // After a removal a page with the same number starts afresh.
-  const ScriptEngineContext novel = Context(2);
+  const ScriptEngineContext novel = Context(PanelMode::kPage);
   b.Add("", "", "row0", 9, 0, &novel);
   b.Add("", "", "row1", 9, 0, &novel);
   EXPECT_TRUE(b.RemoveLast());
@@ -78,7 +78,7 @@ TEST(BacklogEntries, EntryByIndexAndRemovingTheNewest) {
 }
 
 TEST(BacklogEntries, EachEntryKeepsItsOwnCopyOfTheContext) {
-  ScriptEngineContext live = Context(1, "first.ogg");
+  ScriptEngineContext live = Context(PanelMode::kWindow, "first.ogg");
   Backlog b;
   b.Add("", "", "x", 1, 0, &live);
   live.SetBGM("second.ogg");
@@ -90,7 +90,7 @@ TEST(BacklogEntries, EachEntryKeepsItsOwnCopyOfTheContext) {
 
 TEST(BacklogSave, WritesTheBlockWithOrdinaryAndPageEntries) {
   Backlog b;
-  const ScriptEngineContext window = Context(1), novel = Context(2);
+  const ScriptEngineContext window = Context(PanelMode::kWindow), novel = Context(PanelMode::kPage);
   b.Add("v.ogg", "Ann", "hello", 3, 0, &window);
   b.Add("r.ogg", "Bo", "row", 4, 40, &novel);
   const auto lines = RoundTripLines(b);
@@ -143,7 +143,7 @@ TEST(BacklogSave, AFailedWriteEndsTheSaveWithFalse) {
 
 TEST(BacklogLoad, GivesBackWhatWasSavedLessTheNewestEntry) {
   Backlog b;
-  const ScriptEngineContext novel = Context(2, "page.ogg");
+  const ScriptEngineContext novel = Context(PanelMode::kPage, "page.ogg");
   AddMessages(b, 2);
   b.Add("r0.ogg", "Ann", "row zero", 5, 10, &novel);
   b.Add("r1.ogg", "Bo", "row one", 5, 62, &novel);
@@ -184,7 +184,7 @@ TEST(BacklogLoad, RoundTripThroughASaveFile) {
 }
 
 TEST(BacklogLoad, BrokenBlocks) {
-  const ScriptEngineContext c = Context(1);
+  const ScriptEngineContext c = Context(PanelMode::kWindow);
   struct Case {
     const char* name;
     std::vector<std::string> lines;

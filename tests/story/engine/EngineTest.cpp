@@ -488,7 +488,7 @@ TEST_F(GameMenuTest, ItemsGreyedAndTicked) {
   ASSERT_EQ(currentScene, g);
   Build(*g);  // the live record starts in panel mode 0
   EXPECT_EQ(Lines(menu), (V{"8010 grey", "800E", "800F", "800B", "800A", "800C", "800D", "-"}));
-  g->GetEngine()->GetContext()->SetPanelMode(1);
+  g->GetEngine()->GetContext()->SetPanelMode(PanelMode::kWindow);
   local.Insert("exitFromTG", "1");
   local.Insert("prohibitSaveLoad", "0");
   Build(*g);

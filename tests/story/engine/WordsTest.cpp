@@ -93,7 +93,7 @@ class WordsTest : public EngineScreenTest {
 TEST_F(WordsTest, AMessageIsTypedGlyphByGlyphAndWaitsAtPausesAndItsEnd) {
   auto e = Start(".panel 1 255\n.message 1 * 灯里 一二\\p三\n.set after = 1\n.end\n");
   ASSERT_GE(RunTo(*e, SEST_TYPING), 0);
-  EXPECT_EQ(e->GetMessagePanel()->Mode(), 1);
+  EXPECT_EQ(e->GetMessagePanel()->Mode(), PanelMode::kWindow);
   EXPECT_EQ(*e->GetSpeakerKey(), "灯里");
   // Bytes typed after each pass: one double-byte glyph per ten ticks.
   std::vector<size_t> typed;
@@ -420,7 +420,7 @@ TEST_F(WordsTest, PanelModesCrossFadeAndAreRecorded) {
   EXPECT_EQ(e->GetState(), SEST_PANEL_CHANGE);
   MessagePanel* panel = e->GetMessagePanel();
   ASSERT_GE(RunTo(*e, SEST_RUN), 15);  // 256 / 16 ticks
-  EXPECT_EQ(panel->Mode(), 1);
+  EXPECT_EQ(panel->Mode(), PanelMode::kWindow);
   EXPECT_FALSE(panel->HasPendingChange());
   EXPECT_EQ(e->GetContext()->panelMode, 1);
   Pass(*e);  // .panel 2 32
@@ -432,20 +432,20 @@ TEST_F(WordsTest, PanelModesCrossFadeAndAreRecorded) {
   EXPECT_EQ(fresh->alpha, 64);
   EXPECT_EQ(panel->PanelLayer()->alpha, 255 - 64);
   ASSERT_GE(RunTo(*e, SEST_RUN), 0);
-  EXPECT_EQ(panel->Mode(), 2);
+  EXPECT_EQ(panel->Mode(), PanelMode::kPage);
   Pass(*e);  // .panel 7 is refused
   EXPECT_EQ(e->GetState(), SEST_RUN);
-  EXPECT_EQ(panel->Mode(), 2);
+  EXPECT_EQ(panel->Mode(), PanelMode::kPage);
   EXPECT_EQ(e->GetContext()->panelMode, 2);
   Pass(*e);  // .panel 3, finished by a click
   EXPECT_EQ(e->GetState(), SEST_PANEL_CHANGE);
   e->OnMouseAction(1, 1, 1);
   EXPECT_EQ(e->GetState(), SEST_PANEL_FINISH);
   Pass(*e);
-  EXPECT_EQ(panel->Mode(), 3);
+  EXPECT_EQ(panel->Mode(), PanelMode::kBands);
   EXPECT_FALSE(panel->HasPendingChange());
   ASSERT_GE(RunTo(*e, SEST_WAIT), 0);
-  EXPECT_EQ(panel->Mode(), 10);
+  EXPECT_EQ(panel->Mode(), PanelMode::kSmallWindow);
   EXPECT_EQ(gui.Count(), 5u);  // the small panel's buttons
 }
 

@@ -44,7 +44,7 @@ class MessagePanelTest : public testing::Test {
     debug_output::SetSink(nullptr);
     parameters = nullptr;
   }
-  void EnterMode(int mode) {
+  void EnterMode(PanelMode mode) {
     panel->SetMode(mode, -1);
     panel->CompleteModeChange();
   }
@@ -77,13 +77,13 @@ class MessagePanelTest : public testing::Test {
 
 TEST_F(MessagePanelTest, StartsInModeZeroWithNothingShown) {
   EXPECT_TRUE(panel->IsInitialised());
-  EXPECT_EQ(panel->Mode(), 0);
+  EXPECT_EQ(panel->Mode(), PanelMode::kNone);
   EXPECT_EQ(panel->FadeStepSize(), 16);
   EXPECT_TRUE(panel->IsVisible());
   EXPECT_FALSE(panel->HasPendingChange());
   EXPECT_EQ(panel->PanelLayer(), nullptr);
   EXPECT_EQ(world.list.Count(), 0u);
-  EXPECT_FALSE(panel->SetMode(0, 5));
+  EXPECT_FALSE(panel->SetMode(PanelMode::kNone, 5));
   EXPECT_EQ(panel->FadeStepSize(), 5);  // the step is taken even without a change
   EXPECT_FALSE(panel->ToggleVisible());
   EXPECT_TRUE(panel->IsVisible());
@@ -110,12 +110,12 @@ TEST_F(MessagePanelTest, EveryModePlacesItsLayersAndTextAreas) {
   // These rows check the panel's own table: every mode it has is here, but
   // the empty one, which shows nothing.
   ASSERT_EQ(std::size(MessagePanel::kModeLayouts), std::size(cases) + 1);
-  ASSERT_NE(MessagePanel::Layout(0), nullptr);
-  EXPECT_EQ(MessagePanel::Layout(0)->picture, nullptr);
-  for (const Case& c : cases) ASSERT_NE(MessagePanel::Layout(c.mode), nullptr) << c.mode;
+  ASSERT_NE(MessagePanel::Layout(PanelMode::kNone), nullptr);
+  EXPECT_EQ(MessagePanel::Layout(PanelMode::kNone)->picture, nullptr);
+  for (const Case& c : cases) ASSERT_NE(MessagePanel::Layout(PanelModeOf(c.mode)), nullptr) << c.mode;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
-    ASSERT_TRUE(panel->SetMode(c.mode, -1));
+    ASSERT_TRUE(panel->SetMode(PanelModeOf(c.mode), -1));
     Layer* fresh = panel->NewPanelLayer();
     ASSERT_NE(fresh, nullptr);
     EXPECT_EQ(fresh->alpha, 0);
@@ -144,7 +144,7 @@ TEST_F(MessagePanelTest, EveryModePlacesItsLayersAndTextAreas) {
     // Only the current two layers remain in the list.
     EXPECT_EQ(world.list.Count(), 2u);
   }
-  EnterMode(0);
+  EnterMode(PanelMode::kNone);
   EXPECT_FALSE(panel->PanelLayer()->shown);
   EXPECT_EQ(panel->PanelPicture(), nullptr);
   EXPECT_TRUE(Logged("ScriptEngine::setMessagePanelTextDrawer() is called.\n"));
@@ -155,7 +155,7 @@ TEST_F(MessagePanelTest, FadeStepIsTakenFromTheScriptOrSixteen) {
   int mode = 1;
   for (auto [given, taken] : steps) {
     mode = mode == 1 ? 2 : 1;
-    EXPECT_TRUE(panel->SetMode(mode, given));
+    EXPECT_TRUE(panel->SetMode(PanelModeOf(mode), given));
     EXPECT_EQ(panel->FadeStepSize(), taken) << given;
   }
 }
@@ -163,7 +163,7 @@ TEST_F(MessagePanelTest, FadeStepIsTakenFromTheScriptOrSixteen) {
 // The mend of the use after free: an unknown mode is refused before the
 // current pictures go, so the drawers keep valid ones.
 TEST_F(MessagePanelTest, IllegalModeIsRefusedBeforeAnythingIsFreed) {
-  EnterMode(1);
+  EnterMode(PanelMode::kWindow);
   panel->SetMessage("", "あいう", true, true);
   TypeAll();
   Layer* layer = panel->PanelLayer();
@@ -171,9 +171,9 @@ TEST_F(MessagePanelTest, IllegalModeIsRefusedBeforeAnythingIsFreed) {
   const uint64_t before = Hash(*picture);
   for (int bad : {4, -1, 11, 9}) {
     log.clear();
-    EXPECT_FALSE(panel->SetMode(bad, 8)) << bad;
+    EXPECT_FALSE(panel->SetMode(PanelModeOf(bad), 8)) << bad;
     EXPECT_TRUE(Logged("ScriptEngine::setMessagePanel() : illegal mode " + std::to_string(bad) + "\n"));
-    EXPECT_EQ(panel->Mode(), 1);
+    EXPECT_EQ(panel->Mode(), PanelMode::kWindow);
     EXPECT_EQ(panel->FadeStepSize(), 16);
     EXPECT_FALSE(panel->HasPendingChange());
   }
@@ -189,7 +189,7 @@ TEST_F(MessagePanelTest, IllegalModeIsRefusedBeforeAnythingIsFreed) {
 
 // A message in mode 1 with its speaker, one glyph per step, held at \p.
 TEST_F(MessagePanelTest, ModeOneTypesOneGlyphPerStepAndStopsAtAPause) {
-  EnterMode(1);
+  EnterMode(PanelMode::kWindow);
   const RECT area = panel->TextDrawer().ClipRect();
   ASSERT_TRUE(panel->SetMessage("灯里", "あい\\pう", true, true));
   EXPECT_EQ(engine.speakerKey, "灯里");
@@ -224,7 +224,7 @@ TEST_F(MessagePanelTest, ModeOneTypesOneGlyphPerStepAndStopsAtAPause) {
 }
 
 TEST_F(MessagePanelTest, EveryEscapeReachesTheEngineHooksOnlyWhenAsked) {
-  EnterMode(1);
+  EnterMode(PanelMode::kWindow);
   panel->SetMessage("", "あ\\wい\\vう\\aえ\\pお", true, true);
   TypeAll();
   EXPECT_EQ(engine.hooks, (std::vector<std::string>{"wait", "voice", "inline", "pause"}));
@@ -269,7 +269,7 @@ TEST_F(MessagePanelTest, SpeakerFormsGiveTheDisplayAndTheKey) {
 }
 
 TEST_F(MessagePanelTest, HiddenAndAbsentNamesInModeOne) {
-  EnterMode(1);
+  EnterMode(PanelMode::kWindow);
   const RECT area = panel->TextDrawer().ClipRect();
   // "？？？" in brackets: five double-byte characters.
   panel->SetMessage("@灯里", "あ", true, true);
@@ -287,7 +287,7 @@ TEST_F(MessagePanelTest, HiddenAndAbsentNamesInModeOne) {
 }
 
 TEST_F(MessagePanelTest, ModeTwoKeepsAPageForOneNumber) {
-  EnterMode(2);
+  EnterMode(PanelMode::kPage);
   const RECT text = panel->TextDrawer().ClipRect(), name = panel->NameDrawer().ClipRect();
   panel->SetMessage("灯里", "あい", true, true);
   EXPECT_EQ(panel->GetTextRow(), text.top);
@@ -311,7 +311,7 @@ TEST_F(MessagePanelTest, ModeTwoKeepsAPageForOneNumber) {
 }
 
 TEST_F(MessagePanelTest, PauseMarksAnimateAndTheNextPageMarkIsChosenInModeTwo) {
-  EnterMode(1);
+  EnterMode(PanelMode::kWindow);
   panel->SetMessage("", "あ", true, true);
   TypeAll();
   CImage* picture = panel->PanelPicture();
@@ -345,14 +345,14 @@ TEST_F(MessagePanelTest, PauseMarksAnimateAndTheNextPageMarkIsChosenInModeTwo) {
     return c;
   };
   EXPECT_EQ(markColour(3, 4), 0x00F0F0u);  // mode 1: always the pause mark
-  EnterMode(2);
+  EnterMode(PanelMode::kPage);
   EXPECT_EQ(markColour(3, 4), 0xF0F000u);
   EXPECT_EQ(markColour(3, 3), 0x00F0F0u);
 }
 
 TEST_F(MessagePanelTest, CrossFadeStepsAndCompletes) {
-  EnterMode(1);
-  ASSERT_TRUE(panel->SetMode(2, -1));
+  EnterMode(PanelMode::kWindow);
+  ASSERT_TRUE(panel->SetMode(PanelMode::kPage, -1));
   Layer* oldPanel = panel->PanelLayer();
   Layer* newPanel = panel->NewPanelLayer();
   struct Tick {
@@ -378,9 +378,9 @@ TEST_F(MessagePanelTest, CrossFadeStepsAndCompletes) {
   EXPECT_EQ(world.list.Count(), 2u);
 
   // A step of 300 ends at the first call; a huge one does not overflow.
-  ASSERT_TRUE(panel->SetMode(3, 300));
+  ASSERT_TRUE(panel->SetMode(PanelMode::kBands, 300));
   EXPECT_FALSE(panel->FadeStep(0));
-  ASSERT_TRUE(panel->SetMode(1, 2000000000));
+  ASSERT_TRUE(panel->SetMode(PanelMode::kWindow, 2000000000));
   EXPECT_FALSE(panel->FadeStep(3));
   EXPECT_EQ(panel->NewPanelLayer()->alpha, 255);
 }
@@ -390,7 +390,7 @@ TEST_F(MessagePanelTest, CrossFadeStepsAndCompletes) {
 TEST_F(MessagePanelTest, FramesOfEachModeMatchTheirPictures) {
   std::map<std::string, uint64_t> hashes;
   for (int mode : {1, 2, 3, 10}) {
-    EnterMode(mode);
+    EnterMode(PanelModeOf(mode));
     panel->SetMessage(mode == 10 ? "楓" : "灯里", "あいうえお\\nかきくけこ", true, true);
     TypeAll();
     panel->AnimateMark(0);
@@ -398,7 +398,7 @@ TEST_F(MessagePanelTest, FramesOfEachModeMatchTheirPictures) {
     Keep(Frame(), name);
     hashes[name] = Hash(frame);
   }
-  ASSERT_TRUE(panel->SetMode(1, -1));
+  ASSERT_TRUE(panel->SetMode(PanelMode::kWindow, -1));
   panel->FadeStep(8);
   Keep(Frame(), "crossfade_10_to_1.png");
   hashes["crossfade"] = Hash(frame);
@@ -414,7 +414,7 @@ TEST_F(MessagePanelTest, ModeTenButtonsAreMadeOnceAndFollowThePlayMode) {
   quillmoFDParameters settings(world.Dir().string() + "/");
   parameters = &settings;
   settings.SetPlayMode(false);
-  EnterMode(10);
+  EnterMode(PanelMode::kSmallWindow);
   ASSERT_EQ(world.gui.Count(), 5u);
   const int ys[] = {451, 480, 508, 537, 565};
   for (int i = 0; i < 5; ++i) {
@@ -432,11 +432,11 @@ TEST_F(MessagePanelTest, ModeTenButtonsAreMadeOnceAndFollowThePlayMode) {
     EXPECT_FALSE(b.HitTest(700 + 75, ys[i]));
   }
   CImage* skip = panel->Button(3).GetNormalImage();
-  EnterMode(1);
+  EnterMode(PanelMode::kWindow);
   EXPECT_FALSE(panel->Button(0).IsEnabled());
   EXPECT_EQ(panel->Button(0).GetLayer(), nullptr);
   settings.SetPlayMode(true);
-  EnterMode(10);
+  EnterMode(PanelMode::kSmallWindow);
   EXPECT_EQ(world.gui.Count(), 5u);  // not added again
   EXPECT_NE(panel->Button(3).GetNormalImage(), skip);
   settings.SetPlayMode(false);
@@ -456,7 +456,7 @@ TEST_F(MessagePanelTest, ModeTenButtonsAreMadeOnceAndFollowThePlayMode) {
 // Mode 10 shows a speaker as a cell of the strip; without a cell the corner is
 // cleared in the wiping copy, so it shows through from the next message on.
 TEST_F(MessagePanelTest, ModeTenShowsTheSpeakerAsACellOfTheStrip) {
-  EnterMode(10);
+  EnterMode(PanelMode::kSmallWindow);
   ASSERT_NE(panel->SpeakerStrip(), nullptr);
   panel->SetMessage("楓", "あ", true, true);
   EXPECT_EQ(panel->PanelPicture()->GetPixel(48, 16) & 0xFFFFFF, 0x00FF00u);
@@ -468,7 +468,7 @@ TEST_F(MessagePanelTest, ModeTenShowsTheSpeakerAsACellOfTheStrip) {
 }
 
 TEST_F(MessagePanelTest, ShowingAndHidingTouchesOnlyTheCurrentLayers) {
-  EnterMode(3);
+  EnterMode(PanelMode::kBands);
   EXPECT_FALSE(panel->SetVisible(true));
   EXPECT_TRUE(panel->ToggleVisible());
   EXPECT_FALSE(panel->IsVisible());
@@ -487,7 +487,7 @@ TEST_F(MessagePanelTest, TooLongMessageIsCutAtThePanelsEdge) {
   for (int i = 0; i < 400; ++i) longText += "あ";
   for (int mode : {1, 2, 3, 10}) {
     SCOPED_TRACE(mode);
-    EnterMode(mode);
+    EnterMode(PanelModeOf(mode));
     const CImage* clean = panel->CleanPicture();
     const RECT area = panel->TextDrawer().ClipRect();
     panel->SetMessage("", longText + "\\n" + longText, true, true);
@@ -530,7 +530,7 @@ TEST_F(MessagePanelTest, TooLongMessageIsCutAtThePanelsEdge) {
 }
 
 TEST_F(MessagePanelTest, ColoursGoToTheDrawersAsWritten) {
-  EnterMode(1);
+  EnterMode(PanelMode::kWindow);
   EXPECT_EQ(panel->TextDrawer().Color(), 0xFFFFFFu);
   panel->SetColors(StoryColor::FromColorRef(0x64FAFA), StoryColor::FromColorRef(0x3CA0A0));
   EXPECT_EQ(panel->NameDrawer().Color(), 0x64FAFAu);
