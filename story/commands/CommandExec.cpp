@@ -2,11 +2,6 @@
 
 #include "platform/DebugOutput.h"
 
-CommandExec::CommandExec(ScriptEngineInterface* owner) : Command(owner) {
-  DebugPrintf("CommandExec::CommandExec() is called.\n");
-}
-CommandExec::~CommandExec() { DebugPrintf("CommandExec::~CommandExec() is called.\n"); }
-
 void CommandExec::SetParameters(CommandWords p) {
   DebugPrintf("CommandExec::SetParameters() is called.\n");
   if (p.empty()) {

@@ -7,8 +7,7 @@
 
 class CommandExec : public Command {
  public:
-  explicit CommandExec(ScriptEngineInterface* owner);
-  ~CommandExec() override;
+  using Command::Command;
   void SetParameters(CommandWords params) override;
   bool Exec() override;
   std::unique_ptr<Command> Create() const override;

@@ -2,11 +2,6 @@
 
 #include "platform/DebugOutput.h"
 
-CommandHSV::CommandHSV(ScriptEngineInterface* owner) : Command(owner) {
-  DebugPrintf("CommandHSV::CommandHSV() is called.\n");
-}
-CommandHSV::~CommandHSV() { DebugPrintf("CommandHSV::~CommandHSV() is called.\n"); }
-
 void CommandHSV::SetParameters(CommandWords p) {
   DebugPrintf("CommandHSV::SetParameters() is called.\n");
   if (p.size() != 6) {

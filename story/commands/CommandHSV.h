@@ -6,8 +6,7 @@
 
 class CommandHSV : public Command {
  public:
-  explicit CommandHSV(ScriptEngineInterface* owner);
-  ~CommandHSV() override;
+  using Command::Command;
   void SetParameters(CommandWords params) override;
   bool Exec() override;
   std::unique_ptr<Command> Create() const override;

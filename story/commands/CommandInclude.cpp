@@ -3,11 +3,6 @@
 #include "platform/DebugOutput.h"
 #include "story/script/ScriptPool.h"
 
-CommandInclude::CommandInclude(ScriptEngineInterface* owner) : Command(owner) {
-  DebugPrintf("CommandInclude::CommandInclude() is called.\n");
-}
-CommandInclude::~CommandInclude() { DebugPrintf("CommandInclude::~CommandInclude() is called.\n"); }
-
 void CommandInclude::SetParameters(CommandWords p) {
   DebugPrintf("CommandInclude::SetParameters() is called.\n");
   if (p.empty()) {

@@ -9,8 +9,7 @@
 
 class CommandInclude : public Command {
  public:
-  explicit CommandInclude(ScriptEngineInterface* owner);
-  ~CommandInclude() override;
+  using Command::Command;
   void SetParameters(CommandWords params) override;
   bool Exec() override;
   std::unique_ptr<Command> Create() const override;

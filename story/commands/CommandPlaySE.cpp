@@ -2,12 +2,7 @@
 
 #include "platform/DebugOutput.h"
 
-CommandPlaySE::CommandPlaySE(ScriptEngineInterface* owner, bool second) : Command(owner), second_(second) {
-  if (!second_) DebugPrintf("CommandPlaySE::CommandPlaySE() is called.\n");
-}
-CommandPlaySE::~CommandPlaySE() {
-  if (!second_) DebugPrintf("CommandPlaySE::~CommandPlaySE() is called.\n");
-}
+CommandPlaySE::CommandPlaySE(ScriptEngineInterface* owner, bool second) : Command(owner), second_(second) {}
 
 void CommandPlaySE::SetParameters(CommandWords p) {
   if (!second_) DebugPrintf("CommandPlaySE::SetParameters() is called.\n");

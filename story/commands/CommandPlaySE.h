@@ -9,7 +9,6 @@
 class CommandPlaySE : public Command {
  public:
   explicit CommandPlaySE(ScriptEngineInterface* owner, bool second = false);
-  ~CommandPlaySE() override;
   void SetParameters(CommandWords params) override;
   bool Exec() override;
   std::unique_ptr<Command> Create() const override;

@@ -4,11 +4,6 @@
 #include "runtime/stores/VariableStore.h"
 #include "story/script/ScriptPool.h"
 
-CommandPragma::CommandPragma(ScriptEngineInterface* owner) : Command(owner) {
-  DebugPrintf("CommandPragma::CommandPragma() is called.\n");
-}
-CommandPragma::~CommandPragma() { DebugPrintf("CommandPragma::~CommandPragma() is called.\n"); }
-
 void CommandPragma::SetParameters(CommandWords p) {
   DebugPrintf("CommandPragma::SetParameters() is called.\n");
   if (p.empty()) {

@@ -10,8 +10,7 @@
 
 class CommandPragma : public Command {
  public:
-  explicit CommandPragma(ScriptEngineInterface* owner);
-  ~CommandPragma() override;
+  using Command::Command;
   void SetParameters(CommandWords params) override;
   bool Exec() override;
   std::unique_ptr<Command> Create() const override;

@@ -6,11 +6,6 @@
 #include "platform/DebugOutput.h"
 #include "runtime/stores/VariableStore.h"
 
-CommandSet::CommandSet(ScriptEngineInterface* owner) : Command(owner) {
-  DebugPrintf("CommandSet::CommandSet() is called.\n");
-}
-CommandSet::~CommandSet() { DebugPrintf("CommandSet::~CommandSet() is called.\n"); }
-
 void CommandSet::SetParameters(CommandWords p) {
   DebugPrintf("CommandSet::SetParameters() is called.\n");
   if (p.size() != 3 && p.size() != 5) {

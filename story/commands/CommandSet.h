@@ -14,8 +14,7 @@ class VariableStore;
 
 class CommandSet : public Command {
  public:
-  explicit CommandSet(ScriptEngineInterface* owner);
-  ~CommandSet() override;
+  using Command::Command;
   void SetParameters(CommandWords params) override;
   bool Exec() override;
   std::unique_ptr<Command> Create() const override;

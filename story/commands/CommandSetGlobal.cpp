@@ -2,11 +2,6 @@
 
 #include "platform/DebugOutput.h"
 
-CommandSetGlobal::CommandSetGlobal(ScriptEngineInterface* owner) : CommandSet(owner) {
-  DebugPrintf("CommandSetGlobal::CommandSetGlobal() is called.\n");
-}
-CommandSetGlobal::~CommandSetGlobal() { DebugPrintf("CommandSetGlobal::~CommandSetGlobal() is called.\n"); }
-
 bool CommandSetGlobal::Exec() {
   DebugPrintf("CommandSetGlobal::Exec() is called. var=%s\n", name_.c_str());
   if (GetOwner() != nullptr) EvaluateInto(GetOwner()->GetGlobalStore());

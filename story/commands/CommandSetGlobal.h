@@ -4,8 +4,7 @@
 
 class CommandSetGlobal : public CommandSet {
  public:
-  explicit CommandSetGlobal(ScriptEngineInterface* owner);
-  ~CommandSetGlobal() override;
+  using CommandSet::CommandSet;
   bool Exec() override;
   std::unique_ptr<Command> Create() const override;
   void Dump() const override;
