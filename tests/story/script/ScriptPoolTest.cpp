@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <climits>
 #include <fstream>
 
@@ -345,6 +346,35 @@ TEST(Context, StoreKeysWithHolesAndMissingKeys) {
   zero.Load(&empty);
   EXPECT_EQ(zero.effCount, 0);
   EXPECT_EQ(zero.scriptID, 0);
+}
+
+// Saves and backlog entries hold a panel mode as the number a ".panel" line
+// gives it; the numbers must never move with the modes' names.
+TEST(Context, PanelModesAreStoredAsTheScriptsNumbers) {
+  struct Case {
+    PanelMode mode;
+    const char* number;
+  };
+  const Case cases[] = {{.mode = PanelMode::kNone, .number = "0"},   {.mode = PanelMode::kWindow, .number = "1"},
+                        {.mode = PanelMode::kPage, .number = "2"},   {.mode = PanelMode::kBands, .number = "3"},
+                        {.mode = PanelMode::kSmallWindow, .number = "10"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.number);
+    ScriptEngineContext context;
+    context.SetPanelMode(c.mode);
+    VariableStore store;
+    context.Save(&store);
+    EXPECT_EQ(store.Entries().at("!panel_Mode"), c.number);
+    std::vector<std::string> lines;
+    context.Serialize(lines);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), std::string("CP1\t") + c.number), lines.end());
+    ScriptEngineContext back;
+    back.Load(&store);
+    EXPECT_EQ(back.GetPanelMode(), c.mode);
+    RecordingEngine e;
+    back.ApplyPanel(&e);
+    EXPECT_EQ(e.calls[0], std::string("cmdif_SetPanel(") + c.number + ",-1,0)");
+  }
 }
 
 // Plain digits take a quick path; every text must still read as parseInt reads it.
