@@ -1,7 +1,6 @@
 #include "koikoi/game/KoikoiComputer.h"
 
 #include <climits>
-#include <iterator>
 #include <span>
 
 #include "koikoi/rules/KoikoiLevels.h"
@@ -345,8 +344,8 @@ int KoikoiComputer::PointsScore() const {
 
 namespace {
 
-// The chance at which a walk through a yaku's cards stops: the first card
-// that would only be drawn from the deck.
+// A walk through a yaku's missing cards stops after the first card of this
+// chance.
 constexpr int kLastChance = 20;
 
 // The cards a count yaku (chaff, ribbons, animals) is made of.

@@ -49,11 +49,10 @@ class KoikoiComputer {
   int ThreatScore() const;
   int PointsScore() const;
   int ChanceScore() const;
-  // ChanceScore's parts by kind of yaku: a count yaku (complete or in reach)
-  // sums the chances of its uncaptured cards up to the first of the last
-  // chance; a list yaku in reach weighs the chance of its first missing card
-  // by the yaku's points; a bright yaku weighs the chances of the brights it
-  // still needs.
+  // ChanceScore's parts by kind of yaku, pure: a count yaku sums the chances
+  // of its uncaptured cards up to the first of chance 20; a list yaku weighs
+  // the chance of its first card not held by the yaku's points; a bright yaku
+  // weighs the chances of the brights it still needs.
   int CountYakuChance(int id) const;
   int ListYakuChance(int id, const YakuProgress& record) const;
   int BrightYakuChance(int id) const;
