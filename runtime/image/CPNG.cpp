@@ -47,6 +47,10 @@ class PngInput {
     Reserve(left > 0 ? std::min<size_t>(left, kBlockBytes) : kBlockBytes);
   }
   explicit PngInput(FILE* file) : file_(file) { Reserve(kBlockBytes); }
+  // Bytes already in memory, handed over as they are asked for.
+  PngInput(const uint8_t* data, size_t size) : memory_(data), memoryLeft_(size) {
+    Reserve(std::min<size_t>(std::max<size_t>(size, 1), kBlockBytes));
+  }
 
   bool Ready() const { return block_ != nullptr; }
 
@@ -94,6 +98,13 @@ class PngInput {
   // never asked past its size, for some sources deliver all or nothing.
   size_t Pull(uint8_t* out, size_t n) {
     if (file_) return std::fread(out, 1, n, file_);
+    if (memory_) {
+      const size_t count = std::min(n, memoryLeft_);
+      std::memcpy(out, memory_, count);
+      memory_ += count;
+      memoryLeft_ -= count;
+      return count;
+    }
     const uint32_t want = static_cast<uint32_t>(left_ > 0 ? std::min<size_t>(n, left_) : n);
     const int32_t got = stream_->Read(out, want);
     if (got <= 0) return 0;
@@ -103,6 +114,8 @@ class PngInput {
 
   DataSource* stream_ = nullptr;
   FILE* file_ = nullptr;
+  const uint8_t* memory_ = nullptr;
+  size_t memoryLeft_ = 0;
   uint32_t left_ = 0;
   std::unique_ptr<uint8_t[]> block_;
   size_t capacity_ = 0, at_ = 0, end_ = 0;
@@ -351,6 +364,12 @@ bool LoadPngFromFile(CImage* image, const std::string& path, bool alphaWanted) {
     return false;
   }
   return DecodeFile(file, DecodeJob{image, alphaWanted, true});
+}
+
+bool LoadPngFromFileBytes(CImage* image, const uint8_t* data, size_t size, bool alphaWanted) {
+  if (!image || !data || size < 8) return false;
+  PngInput input(data + 8, size - 8);
+  return Decode(input, DecodeJob{image, alphaWanted, true});
 }
 
 PngInto LoadPngFileInto(CImage* image, const RECT& area, const std::string& path) {

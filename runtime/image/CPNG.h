@@ -54,6 +54,9 @@ extern DataSource* (*archiveLookup)(int index);
 bool LoadImageFromArchive(CImage* image, int archiveIndex, const std::string& entryName, bool alphaWanted);
 bool LoadPngFromStream(CImage* image, DataSource* stream, bool alphaWanted);
 bool LoadPngFromFile(CImage* image, const std::string& path, bool alphaWanted);
+// A picture file already read whole, decoded as LoadPngFromFile would decode
+// that file; the bytes are the caller's and are only read.
+bool LoadPngFromFileBytes(CImage* image, const uint8_t* data, size_t size, bool alphaWanted);
 
 // A file's picture decoded straight into a part of a valid 32-bit image, with
 // the bytes LoadPngFromFile(path, false) and a copy would put there. Only a
