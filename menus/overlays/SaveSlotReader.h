@@ -3,8 +3,7 @@
 // ".png" the thumbnail. Nothing is drawn here. A thumbnail file is read whole
 // (up to kMaxThumbnailFileBytes; a larger one is decoded from the file) and
 // its decoded picture is taken from the cache while the file holds the same
-// bytes, so a slot saved over shows its new picture.
-// Main thread only (the cache is).
+// bytes, so a slot saved over shows its new picture. Main thread only.
 #pragma once
 #include <cstddef>
 #include <memory>

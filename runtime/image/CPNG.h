@@ -51,6 +51,11 @@ size_t PngDecoderPeakBytes();
 // Where LoadImageFromArchive finds archive n (0-9); set by whoever owns the archives.
 extern DataSource* (*archiveLookup)(int index);
 
+// An entry and its decoded picture both this small are kept in the program's
+// picture cache (pictureCache, when there is one) and taken from it while the
+// entry holds the same bytes; page fills load the same thumbnails and icons
+// again and again.
+constexpr uint32_t kKeptArchivePictureBytes = 64u << 10;
 bool LoadImageFromArchive(CImage* image, int archiveIndex, const std::string& entryName, bool alphaWanted);
 bool LoadPngFromStream(CImage* image, DataSource* stream, bool alphaWanted);
 bool LoadPngFromFile(CImage* image, const std::string& path, bool alphaWanted);

@@ -16,7 +16,18 @@ PictureCache::PictureCache(size_t budgetBytes) : budget_(budgetBytes) {}
 
 PictureCache::~PictureCache() = default;
 
+size_t PictureCache::BytesHeld() const {
+  std::lock_guard<std::mutex> hold(lock_);
+  return held_;
+}
+
+size_t PictureCache::Count() const {
+  std::lock_guard<std::mutex> hold(lock_);
+  return entries_.size();
+}
+
 std::shared_ptr<const CImage> PictureCache::Find(const std::string& name, const std::vector<uint8_t>& bytes) {
+  std::lock_guard<std::mutex> hold(lock_);
   const auto found = entries_.find(name);
   if (found == entries_.end()) return nullptr;
   const Order::iterator at = found->second;
@@ -29,7 +40,8 @@ std::shared_ptr<const CImage> PictureCache::Find(const std::string& name, const 
 }
 
 void PictureCache::Keep(const std::string& name, std::vector<uint8_t> bytes, std::shared_ptr<const CImage> picture) {
-  Forget(name);
+  std::lock_guard<std::mutex> hold(lock_);
+  ForgetLocked(name);
   if (!picture) return;
   const size_t cost = bytes.size() + StoreBytes(*picture) + sizeof(Entry) + name.size();
   if (cost > budget_) return;
@@ -40,6 +52,11 @@ void PictureCache::Keep(const std::string& name, std::vector<uint8_t> bytes, std
 }
 
 void PictureCache::Forget(const std::string& name) {
+  std::lock_guard<std::mutex> hold(lock_);
+  ForgetLocked(name);
+}
+
+void PictureCache::ForgetLocked(const std::string& name) {
   const auto found = entries_.find(name);
   if (found != entries_.end()) Drop(found->second);
 }

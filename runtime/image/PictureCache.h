@@ -8,14 +8,15 @@
 // budget; the least recently used go first, and a picture that would not fit
 // alone is not kept. A picture handed out stays alive with its holder after
 // it has left the cache (shared, never changed).
-// Main thread only. The program-wide cache is owned by ProgramObjects and
-// published through pictureCache while it lives; tests and benchmarks make
-// their own.
+// Any thread: each call holds the cache's lock. The program-wide cache is
+// owned by ProgramObjects and published through pictureCache while it lives;
+// tests and benchmarks make their own.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -38,8 +39,8 @@ class PictureCache {
   void Keep(const std::string& name, std::vector<uint8_t> bytes, std::shared_ptr<const CImage> picture);
   void Forget(const std::string& name);
 
-  size_t BytesHeld() const { return held_; }
-  size_t Count() const { return entries_.size(); }
+  size_t BytesHeld() const;
+  size_t Count() const;
   size_t Budget() const { return budget_; }
 
  private:
@@ -51,8 +52,10 @@ class PictureCache {
   };
   using Order = std::list<Entry>;
   void Drop(Order::iterator at);
+  void ForgetLocked(const std::string& name);
 
-  size_t budget_;
+  mutable std::mutex lock_;
+  const size_t budget_;
   size_t held_ = 0;
   // Most recently used first.
   Order order_;
