@@ -70,16 +70,26 @@ struct Page {
   ViewedCGList viewed;
 };
 
+std::vector<std::unique_ptr<CGThumbnail>> BuildPage(const Page& page) {
+  std::vector<std::unique_ptr<CGThumbnail>> thumbs;
+  for (int i = 0; i < 12; ++i) {
+    const POINT& p = SceneCG::kThumbnailPositions[i];
+    thumbs.push_back(std::make_unique<CGThumbnail>(
+        "*" + page.names[size_t(i)], RECT{p.x, p.y, p.x + CGThumbnail::kWidth, p.y + CGThumbnail::kHeight}));
+  }
+  return thumbs;
+}
+
+// Out of line, so that a profile can tell the warm-up from the timed loop.
+[[gnu::noinline]] void SeePageOnce(const Page& page) { BuildPage(page); }
+
 void AlbumPage(benchmark::State& state, PictureCache* cache) {
   Page page;
   pictureCache = cache;
+  // The page was seen once before, as the save screen's page is filled once when it opens.
+  SeePageOnce(page);
   for (auto _ : state) {
-    std::vector<std::unique_ptr<CGThumbnail>> thumbs;
-    for (int i = 0; i < 12; ++i) {
-      const POINT& p = SceneCG::kThumbnailPositions[i];
-      thumbs.push_back(std::make_unique<CGThumbnail>(
-          "*" + page.names[size_t(i)], RECT{p.x, p.y, p.x + CGThumbnail::kWidth, p.y + CGThumbnail::kHeight}));
-    }
+    std::vector<std::unique_ptr<CGThumbnail>> thumbs = BuildPage(page);
     benchmark::DoNotOptimize(thumbs.back()->Picture().Bits());
   }
   pictureCache = nullptr;

@@ -50,15 +50,20 @@ class PngInput {
     Reserve(left > 0 ? std::min<size_t>(left, kBlockBytes) : kBlockBytes);
   }
   explicit PngInput(FILE* file) : file_(file) { Reserve(kBlockBytes); }
-  // Bytes already in memory, handed over as they are asked for.
-  PngInput(const uint8_t* data, size_t size) : memory_(data), memoryLeft_(size) {
-    Reserve(std::min<size_t>(std::max<size_t>(size, 1), kBlockBytes));
-  }
+  // Bytes already in memory, handed over as they are asked for, no block between.
+  PngInput(const uint8_t* data, size_t size) : memory_(data), memoryLeft_(size), inMemory_(true) {}
 
-  bool Ready() const { return block_ != nullptr; }
+  bool Ready() const { return inMemory_ || block_ != nullptr; }
 
   // Exactly count bytes, or false when the source ends first.
   bool Take(uint8_t* out, size_t count) {
+    if (inMemory_) {
+      if (count > memoryLeft_) return false;
+      std::memcpy(out, memory_, count);
+      memory_ += count;
+      memoryLeft_ -= count;
+      return true;
+    }
     const size_t have = end_ - at_;
     if (have >= count) {
       std::memcpy(out, block_.get() + at_, count);
@@ -101,13 +106,6 @@ class PngInput {
   // never asked past its size, for some sources deliver all or nothing.
   size_t Pull(uint8_t* out, size_t n) {
     if (file_) return std::fread(out, 1, n, file_);
-    if (memory_) {
-      const size_t count = std::min(n, memoryLeft_);
-      std::memcpy(out, memory_, count);
-      memory_ += count;
-      memoryLeft_ -= count;
-      return count;
-    }
     const uint32_t want = static_cast<uint32_t>(left_ > 0 ? std::min<size_t>(n, left_) : n);
     const int32_t got = stream_->Read(out, want);
     if (got <= 0) return 0;
@@ -119,6 +117,7 @@ class PngInput {
   FILE* file_ = nullptr;
   const uint8_t* memory_ = nullptr;
   size_t memoryLeft_ = 0;
+  bool inMemory_ = false;
   uint32_t left_ = 0;
   std::unique_ptr<uint8_t[]> block_;
   size_t capacity_ = 0, at_ = 0, end_ = 0;
