@@ -4,7 +4,9 @@
 // A read holds the picture's store, an input block of at most 64 KB (the
 // source is read in large blocks, not per chunk) and a fixed budget of libpng
 // memory (under 1 MB); chunks beyond the header, palette, transparency and image data are
-// skipped unread, so texts, profiles and the like cost nothing.
+// skipped unread, so texts, profiles and the like cost nothing. A small
+// archive picture (kKeptArchivePictureBytes) is read whole instead and may
+// come from the picture cache without a decode.
 #pragma once
 #include <png.h>
 
