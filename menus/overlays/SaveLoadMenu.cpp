@@ -13,9 +13,7 @@
 #include "runtime/base/StringTable.h"
 #include "runtime/base/quillmoFDConstants.h"
 #include "runtime/display/LayerList.h"
-#include "runtime/image/CPNG.h"
-#include "runtime/io/FileReader.h"
-#include "runtime/io/SystemUtilities.h"
+#include "runtime/image/PictureCache.h"
 #include "runtime/scene/SaveThumbnail.h"
 #include "runtime/scene/Scene.h"
 #include "runtime/scene/SceneDriver.h"
@@ -149,10 +147,8 @@ void SaveLoadMenu::init(int page, int mode) {
   selection_ = -1;
   std::string line;
   for (int s = 0; s < kSlotCount; ++s) {
-    std::string save, thumbnail;
-    used_[s] = MakeSaveFilePath(page_, s, save) && MakeThumbnailFilePath(page_, s, thumbnail) &&
-               FileExists(save.c_str()) && FileExists(thumbnail.c_str());
-    line += used_[s] ? "O " : "X ";
+    ReadSlot(s);
+    line += slots_[s].used ? "O " : "X ";
   }
   DebugPrintf("%s\n", line.c_str());
 
@@ -176,7 +172,7 @@ void SaveLoadMenu::init(int page, int mode) {
 
   // The drawer's wipe picture is the canvas itself: it is never cleared.
   text_.SetImages(&canvas_, nullptr, false);
-  for (int s = 0; s < kSlotCount; ++s) initItem(s);
+  for (int s = 0; s < kSlotCount; ++s) DrawSlot(s);
   TakeCleanCopy();
   if (!layerSetUp_) {
     AddLayer();
@@ -193,92 +189,69 @@ void SaveLoadMenu::DrawSlotBackground(int s) {
   const RECT& r = kSlotRects[s];
   const RECT thumbArea{r.left + kThumbnailOffset.x, r.top + kThumbnailOffset.y,
                        r.left + kThumbnailOffset.x + kThumbnailWidth, r.top + kThumbnailOffset.y + kThumbnailHeight};
-  if (used_[s]) {
-    if (!shadow_.IsValid()) {
-      shadow_.Create(kThumbnailWidth, kThumbnailHeight, 32);
-      shadow_.FillRect(nullptr, 0, kShadowAlpha);
-    }
-    const POINT shadowAt{r.left + kShadowOffset.x, r.top + kShadowOffset.y};
-    // A whole opaque thumbnail covers the shadow but for its right and bottom edges.
-    auto shadowEdges = [&] {
-      const int dx = kShadowOffset.x - kThumbnailOffset.x, dy = kShadowOffset.y - kThumbnailOffset.y;
-      const RECT right{kThumbnailWidth - dx, 0, kThumbnailWidth, kThumbnailHeight};
-      const RECT bottom{0, kThumbnailHeight - dy, kThumbnailWidth - dx, kThumbnailHeight};
-      const POINT rightAt{shadowAt.x + right.left, shadowAt.y}, bottomAt{shadowAt.x, shadowAt.y + bottom.top};
-      canvas_.AlphaBlt(&shadow_, &right, &rightAt);
-      canvas_.AlphaBlt(&shadow_, &bottom, &bottomAt);
-    };
-    std::string path;
-    const bool named = MakeThumbnailFilePath(page_, s, path);
-    // The usual thumbnail, of exactly the box's size, is decoded straight into
-    // the canvas; the edges do not overlap it, so they may follow.
-    const PngInto direct = named ? LoadPngFileInto(&canvas_, thumbArea, path) : PngInto::kUntouched;
-    if (direct == PngInto::kDrawn) {
-      shadowEdges();
-      return;
-    }
-    // Rows of a picture that then failed are taken back first.
-    if (direct == PngInto::kSpoiled) RestoreRegion(&thumbArea);
-    // One picture for every other slot, so that a page allocates its store once.
-    CImage& thumbnail = thumbnail_;
-    // A thumbnail that does not decode leaves the shadow box alone.
-    const bool shown = named && thumbnail.LoadFile(path, false) && thumbnail.IsValid() &&
-                       thumbnail.BitsPerPixel() == 32;
-    if (shown && thumbnail.Width() >= kThumbnailWidth && thumbnail.Height() >= kThumbnailHeight) {
-      shadowEdges();
-    } else {
-      canvas_.AlphaBlt(&shadow_, nullptr, &shadowAt);
-    }
-    if (shown) {
-      // Read opaque: a copy puts down what blending would.
-      const RECT part{0, 0, std::min(thumbnail.Width(), kThumbnailWidth),
-                      std::min(thumbnail.Height(), kThumbnailHeight)};
-      canvas_.Blt(&thumbnail, &part, thumbArea.left, thumbArea.top);
-    }
-  } else {
+  if (!slots_[s].used) {
     const RECT part{0, 0, std::min(notSaved_.Width(), kThumbnailWidth), std::min(notSaved_.Height(), kThumbnailHeight)};
     const POINT at{thumbArea.left, thumbArea.top};
     canvas_.AlphaBlt(&notSaved_, &part, &at);
+    return;
+  }
+  if (!shadow_.IsValid()) {
+    shadow_.Create(kThumbnailWidth, kThumbnailHeight, 32);
+    shadow_.FillRect(nullptr, 0, kShadowAlpha);
+  }
+  const POINT shadowAt{r.left + kShadowOffset.x, r.top + kShadowOffset.y};
+  // A thumbnail that does not decode leaves the shadow box alone.
+  const CImage* thumbnail = slots_[s].thumbnail.get();
+  if (thumbnail && thumbnail->Width() >= kThumbnailWidth && thumbnail->Height() >= kThumbnailHeight) {
+    // A whole opaque thumbnail covers the shadow but for its right and bottom edges.
+    const int dx = kShadowOffset.x - kThumbnailOffset.x, dy = kShadowOffset.y - kThumbnailOffset.y;
+    const RECT right{kThumbnailWidth - dx, 0, kThumbnailWidth, kThumbnailHeight};
+    const RECT bottom{0, kThumbnailHeight - dy, kThumbnailWidth - dx, kThumbnailHeight};
+    const POINT rightAt{shadowAt.x + right.left, shadowAt.y}, bottomAt{shadowAt.x, shadowAt.y + bottom.top};
+    canvas_.AlphaBlt(&shadow_, &right, &rightAt);
+    canvas_.AlphaBlt(&shadow_, &bottom, &bottomAt);
+  } else {
+    canvas_.AlphaBlt(&shadow_, nullptr, &shadowAt);
+  }
+  if (thumbnail) {
+    // Read opaque: a copy puts down what blending would.
+    const RECT part{0, 0, std::min(thumbnail->Width(), kThumbnailWidth), std::min(thumbnail->Height(), kThumbnailHeight)};
+    canvas_.Blt(thumbnail, &part, thumbArea.left, thumbArea.top);
   }
 }
 
 void SaveLoadMenu::initItem(int s) {
   if (s < 0 || s >= kSlotCount) return;
-  slotComments_[s].clear();
-  damaged_[s] = false;
-  DrawSlotBackground(s);
-  const RECT& r = kSlotRects[s];
-  std::string date, comment;
-  int route = 0;
-  std::string path;
-  MakeSaveFilePath(page_, s, path);
-  FileReader file;
-  if (file.Open(path)) {
-    int year = 0, month = 0, day = 0, weekday = 0, hour = 0, minute = 0, second = 0;
-    if (file.GetLocalTime(&year, &month, &day, &weekday, &hour, &minute, &second)) {
-      char text[64];
-      std::snprintf(text, sizeof text, "%04d/%02d/%02d %02d:%02d", year, month, day, hour, minute);
-      date = text;
-    }
-    SaveSlotHeader head;
-    ReadSaveSlotHeader(file, head);
-    file.Close();
-    if (head.damaged) {
-      damaged_[s] = true;
-      comment = kDamagedText;
-    } else {
-      slotComments_[s] = head.comment;
-      route = head.route;
-      if (page_ == 0) {
-        const RECT row{0, kQuickLabelStep * s, quickNumbers_.Width(), kQuickLabelStep * s + kQuickLabelHeight};
-        const POINT at{r.left + kQuickLabelOffset.x, r.top + kQuickLabelOffset.y};
-        canvas_.AlphaBltOpacity(&quickNumbers_, &row, &at, kQuickLabelOpacity);
-      } else {
-        comment = PlainSlotText(head.comment);
-      }
-    }
-  } else {
+  ReadSlot(s);
+  DrawSlot(s);
+}
+
+void SaveLoadMenu::ReadSlot(int s) {
+  slots_[s] = ReadSaveSlot(page_, s, pictureCache);
+  if (!slots_[s].saveOpened) {
+    std::string path;
+    MakeSaveFilePath(page_, s, path);
     DebugPrintf("SaveLoadMenu::initItem() : %s open failed.\n", path.c_str());
+  }
+}
+
+void SaveLoadMenu::DrawSlot(int s) {
+  DrawSlotBackground(s);
+  const SaveSlotContents& slot = slots_[s];
+  const RECT& r = kSlotRects[s];
+  std::string comment;
+  int route = 0;
+  if (slot.Damaged()) {
+    comment = kDamagedText;
+  } else if (slot.saveOpened) {
+    route = slot.head.route;
+    if (page_ == 0) {
+      const RECT row{0, kQuickLabelStep * s, quickNumbers_.Width(), kQuickLabelStep * s + kQuickLabelHeight};
+      const POINT at{r.left + kQuickLabelOffset.x, r.top + kQuickLabelOffset.y};
+      canvas_.AlphaBltOpacity(&quickNumbers_, &row, &at, kQuickLabelOpacity);
+    } else {
+      comment = PlainSlotText(slot.head.comment);
+    }
   }
 
   const RECT textArea{r.left + kTextOffsetX, r.top, r.right, r.bottom};
@@ -292,7 +265,7 @@ void SaveLoadMenu::initItem(int s) {
   text_.SetShadow(false);
   const int number = page_ * 10 + s;
   text_.SetColor(number == newestQuick_ || number == newestRegular_ ? kNewestColour : kTextColour);
-  text_.SetText(date);
+  text_.SetText(slot.date);
   text_.Print(true, false, nullptr, false);
   if (!comment.empty()) {
     text_.NewLine();
@@ -370,16 +343,16 @@ void SaveLoadMenu::mouseAction(int item) {
 }
 
 void SaveLoadMenu::Confirm(int s) {
-  if (mode_ == kLoadMode && !used_[s]) return;
+  if (mode_ == kLoadMode && !slots_[s].used) return;
   chosenItem_ = 0;
   std::string save, thumbnail;
   MakeSaveFilePath(page_, s, save);
   MakeThumbnailFilePath(page_, s, thumbnail);
   std::string comment = "sample comment.";
   if (mode_ == kSaveMode) {
-    comment = slotComments_[s];
+    comment = slots_[s].head.comment;
     if (!dlgSaveComment(comment)) return;
-    if (used_[s] && ShowMessageBox(IDS_CONFIRM_OVERWRITE, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) return;
+    if (slots_[s].used && ShowMessageBox(IDS_CONFIRM_OVERWRITE, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) return;
   }
   chosenSaveFile_ = save;
   chosenThumbnailFile_ = thumbnail;

@@ -16,12 +16,16 @@
 //
 // Slot heads are read with caps and comments drawn as plain text; a damaged
 // head shows as damaged, a damaged thumbnail leaves its shadow box, a missing
-// picture is replaced by a plain one and the page is built whole.
+// picture is replaced by a plain one and the page is built whole. Each of a
+// slot's two files is opened once a fill; decoded thumbnails come from the
+// program's picture cache (pictureCache, when there is one) while their file
+// holds the same bytes.
 // Main thread only; the scene driver owns the open screen.
 #pragma once
 #include <array>
 #include <string>
 
+#include "menus/overlays/SaveSlotReader.h"
 #include "menus/overlays/SystemMenuOverlay.h"
 #include "runtime/image/CImage.h"
 #include "runtime/text/CTextDrawer.h"
@@ -48,7 +52,7 @@ class SaveLoadMenu : public SystemMenuOverlay {
 
   // Builds a page: re-reads every slot and clears the selection.
   void init(int page, int mode);
-  // Fills one slot of the page (0..9) from its files: background, texts, icon.
+  // Fills one slot of the page (0..9) from its files: reads it, then draws it.
   void initItem(int slot);
 
   int Mode() const { return mode_; }
@@ -56,9 +60,10 @@ class SaveLoadMenu : public SystemMenuOverlay {
   int Selection() const { return selection_; }
   int NewestQuickSave() const { return newestQuick_; }
   int NewestRegularSave() const { return newestRegular_; }
-  bool IsUsed(int slot) const { return slot >= 0 && slot < kSlotCount && used_[slot]; }
-  bool IsDamaged(int slot) const { return slot >= 0 && slot < kSlotCount && damaged_[slot]; }
-  const std::string& SlotComment(int slot) const { return slotComments_[slot]; }
+  bool IsUsed(int slot) const { return slot >= 0 && slot < kSlotCount && slots_[slot].used; }
+  bool IsDamaged(int slot) const { return slot >= 0 && slot < kSlotCount && slots_[slot].Damaged(); }
+  // Empty for an empty or damaged slot.
+  const std::string& SlotComment(int slot) const { return slots_[slot].head.comment; }
   bool IsChosen() const { return chosen_; }
   const std::string& ChosenSaveFile() const { return chosenSaveFile_; }
   const std::string& ChosenComment() const { return chosenComment_; }
@@ -71,6 +76,9 @@ class SaveLoadMenu : public SystemMenuOverlay {
  private:
   // Buttons first, then slots; 0 for none.
   int ItemAt(int x, int y) const;
+  // The two steps of filling a slot: its files into slots_, then slots_ onto the canvas.
+  void ReadSlot(int slot);
+  void DrawSlot(int slot);
   void DrawSlotBackground(int slot);
   void DrawSlotFrame(int slot, bool on);
   void DrawButtons();
@@ -90,9 +98,9 @@ class SaveLoadMenu : public SystemMenuOverlay {
   std::string chosenSaveFile_;
   std::string chosenThumbnailFile_;
   std::string chosenComment_;
-  std::array<bool, kSlotCount> used_{};
-  std::array<bool, kSlotCount> damaged_{};
-  std::array<std::string, kSlotCount> slotComments_;
+  // What each slot of the page read from its files; its thumbnail may be
+  // shared with the program's picture cache.
+  std::array<SaveSlotContents, kSlotCount> slots_;
   bool layerSetUp_ = false;
   CImage background_;
 
@@ -104,8 +112,6 @@ class SaveLoadMenu : public SystemMenuOverlay {
   CImage buttons_;
   CImage notSaved_;
   CImage shadow_;
-  // Where a thumbnail that cannot go straight into the canvas is decoded first.
-  CImage thumbnail_;
   bool fontReady_ = false;
   CTextDrawer text_;
 };

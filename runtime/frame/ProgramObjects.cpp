@@ -4,6 +4,7 @@
 #include "runtime/archive/Archives.h"
 #include "runtime/display/CDirectDraw.h"
 #include "runtime/image/CImage.h"
+#include "runtime/image/PictureCache.h"
 #include "runtime/movie/CMovie.h"
 #include "runtime/base/CMultimediaTimer.h"
 #include "runtime/display/CNotifyMessage.h"
@@ -66,6 +67,9 @@ ProgramObjects::ProgramObjects() {
     transitionWork_[i] = std::make_unique<CImage>();
     transitionWorkImages[i] = transitionWork_[i].get();
   }
+  // Decoded thumbnails kept between page fills (save screen), bounded by its budget.
+  pictures_ = std::make_unique<PictureCache>();
+  Publish(pictures_, pictureCache);
   // The display list and its dirty list, before the effect layer, so that
   // no layer outlives the list it is registered with.
   layers_ = std::make_unique<LayerList>();
@@ -146,6 +150,7 @@ ProgramObjects::~ProgramObjects() {
   Retire(effect_, effectLayer);
   Retire(dirtyRects_, dirtyRectList);
   Retire(layers_, layerList);
+  Retire(pictures_, pictureCache);
   for (int i = 1; i >= 0; --i) {
     if (transitionWorkImages[i] == transitionWork_[i].get()) transitionWorkImages[i] = nullptr;
     transitionWork_[i].reset();

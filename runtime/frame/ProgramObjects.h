@@ -35,6 +35,7 @@ class quillmoFDParameters;
 class FontList;
 class WindowPlacement;
 class ScreenMode;
+class PictureCache;
 
 // Program-wide objects of the layers above the frame (the story's registry of
 // pictures seen and its screen transition). That layer sets the hooks before
@@ -65,6 +66,7 @@ class ProgramObjects {
   std::unique_ptr<VariableStore> storyStore_;
   std::unique_ptr<CImage> frame_;
   std::unique_ptr<CImage> transitionWork_[2];
+  std::unique_ptr<PictureCache> pictures_;
   std::unique_ptr<LayerList> layers_;
   std::unique_ptr<DirtyRectList> dirtyRects_;
   std::unique_ptr<Layer> effect_;

@@ -10,10 +10,13 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "platform/DebugOutput.h"
 #include "platform/RegularFile.h"
 #include "runtime/image/CImage.h"
+#include "runtime/image/PictureCache.h"
 #include "runtime/archive/Archives.h"
 #include "runtime/io/DataSource.h"
 #include "runtime/io/FileBase.h"
@@ -47,11 +50,20 @@ class PngInput {
     Reserve(left > 0 ? std::min<size_t>(left, kBlockBytes) : kBlockBytes);
   }
   explicit PngInput(FILE* file) : file_(file) { Reserve(kBlockBytes); }
+  // Bytes already in memory, handed over as they are asked for, no block between.
+  PngInput(const uint8_t* data, size_t size) : memory_(data), memoryLeft_(size), inMemory_(true) {}
 
-  bool Ready() const { return block_ != nullptr; }
+  bool Ready() const { return inMemory_ || block_ != nullptr; }
 
   // Exactly count bytes, or false when the source ends first.
   bool Take(uint8_t* out, size_t count) {
+    if (inMemory_) {
+      if (count > memoryLeft_) return false;
+      std::memcpy(out, memory_, count);
+      memory_ += count;
+      memoryLeft_ -= count;
+      return true;
+    }
     const size_t have = end_ - at_;
     if (have >= count) {
       std::memcpy(out, block_.get() + at_, count);
@@ -103,6 +115,9 @@ class PngInput {
 
   DataSource* stream_ = nullptr;
   FILE* file_ = nullptr;
+  const uint8_t* memory_ = nullptr;
+  size_t memoryLeft_ = 0;
+  bool inMemory_ = false;
   uint32_t left_ = 0;
   std::unique_ptr<uint8_t[]> block_;
   size_t capacity_ = 0, at_ = 0, end_ = 0;
@@ -321,6 +336,41 @@ void CPNG::warning_func(png_structp, png_const_charp message) {
 
 size_t PngDecoderPeakBytes() { return lastPeakBytes; }
 
+namespace {
+
+// Bytes of a whole picture file (or entry) already in memory.
+bool DecodeBytes(CImage* image, const uint8_t* data, size_t size, bool alphaWanted, bool fromFile) {
+  if (!image || !data || size < 8) return false;
+  PngInput input(data + 8, size - 8);
+  return Decode(input, DecodeJob{image, alphaWanted, fromFile});
+}
+
+// A small archive picture (a thumbnail, an icon, a button strip) read whole
+// and taken from the program's picture cache while the entry holds the same
+// bytes, else decoded and kept.
+bool LoadKeptArchivePicture(CImage* image, DataSource* archive, int archiveIndex, const std::string& entryName,
+                            bool alphaWanted, uint32_t size) {
+  std::vector<uint8_t> bytes(size);
+  uint32_t got = 0;
+  while (got < size) {
+    const int32_t n = archive->Read(bytes.data() + got, size - got);
+    if (n <= 0) break;
+    got += static_cast<uint32_t>(n);
+  }
+  bytes.resize(got);
+  const std::string key =
+      "archive " + std::to_string(archiveIndex) + (alphaWanted ? " alpha " : " opaque ") + entryName;
+  if (std::shared_ptr<const CImage> kept = pictureCache->Find(key, bytes)) return image->Copy(kept.get());
+  if (!DecodeBytes(image, bytes.data(), bytes.size(), alphaWanted, false)) return false;
+  if (size_t(image->Pitch()) * size_t(image->Height()) <= kKeptArchivePictureBytes) {
+    auto copy = std::make_shared<CImage>();
+    if (copy->Copy(image)) pictureCache->Keep(key, std::move(bytes), std::move(copy));
+  }
+  return true;
+}
+
+}  // namespace
+
 bool LoadImageFromArchive(CImage* image, int archiveIndex, const std::string& entryName, bool alphaWanted) {
   if (!image) return false;
   DataSource* archive =
@@ -329,7 +379,10 @@ bool LoadImageFromArchive(CImage* image, int archiveIndex, const std::string& en
     image->Create(kFrameWidth, kFrameHeight, 32);
     return false;
   }
-  const bool ok = LoadPngFromStream(image, archive, alphaWanted);
+  const uint32_t size = archive->Size();
+  const bool ok = pictureCache && size > 0 && size <= kKeptArchivePictureBytes
+                      ? LoadKeptArchivePicture(image, archive, archiveIndex, entryName, alphaWanted, size)
+                      : LoadPngFromStream(image, archive, alphaWanted);
   image->SetName(ok ? entryName : std::string());
   return ok;
 }
@@ -351,6 +404,10 @@ bool LoadPngFromFile(CImage* image, const std::string& path, bool alphaWanted) {
     return false;
   }
   return DecodeFile(file, DecodeJob{image, alphaWanted, true});
+}
+
+bool LoadPngFromFileBytes(CImage* image, const uint8_t* data, size_t size, bool alphaWanted) {
+  return DecodeBytes(image, data, size, alphaWanted, true);
 }
 
 PngInto LoadPngFileInto(CImage* image, const RECT& area, const std::string& path) {

@@ -4,7 +4,9 @@
 // A read holds the picture's store, an input block of at most 64 KB (the
 // source is read in large blocks, not per chunk) and a fixed budget of libpng
 // memory (under 1 MB); chunks beyond the header, palette, transparency and image data are
-// skipped unread, so texts, profiles and the like cost nothing.
+// skipped unread, so texts, profiles and the like cost nothing. A small
+// archive picture (kKeptArchivePictureBytes) is read whole instead and may
+// come from the picture cache without a decode.
 #pragma once
 #include <png.h>
 
@@ -51,9 +53,17 @@ size_t PngDecoderPeakBytes();
 // Where LoadImageFromArchive finds archive n (0-9); set by whoever owns the archives.
 extern DataSource* (*archiveLookup)(int index);
 
+// An entry and its decoded picture both this small are kept in the program's
+// picture cache (pictureCache, when there is one) and taken from it while the
+// entry holds the same bytes; page fills load the same thumbnails and icons
+// again and again.
+constexpr uint32_t kKeptArchivePictureBytes = 64u << 10;
 bool LoadImageFromArchive(CImage* image, int archiveIndex, const std::string& entryName, bool alphaWanted);
 bool LoadPngFromStream(CImage* image, DataSource* stream, bool alphaWanted);
 bool LoadPngFromFile(CImage* image, const std::string& path, bool alphaWanted);
+// A picture file already read whole, decoded as LoadPngFromFile would decode
+// that file; the bytes are the caller's and are only read.
+bool LoadPngFromFileBytes(CImage* image, const uint8_t* data, size_t size, bool alphaWanted);
 
 // A file's picture decoded straight into a part of a valid 32-bit image, with
 // the bytes LoadPngFromFile(path, false) and a copy would put there. Only a

@@ -3,6 +3,10 @@
 // comment and overwrite questions, the choice carried out when the screen is
 // deleted, and how it shows damaged and missing things.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cstdio>
 
 #include <fstream>
 #include <memory>
@@ -14,6 +18,8 @@
 #include "menus/overlays/SaveLoadMenu.h"
 #include "runtime/base/StringTable.h"
 #include "runtime/base/quillmoFDConstants.h"
+#include "runtime/image/CImage.h"
+#include "runtime/image/PictureCache.h"
 #include "runtime/io/SystemUtilities.h"
 #include "runtime/scene/SceneDriver.h"
 #include "tests/menus/overlays/SaveLoadWorld.h"
@@ -391,6 +397,50 @@ TEST_F(SaveLoadScreen, AThumbnailLooksTheSameWhicheverWayItIsRead) {
   EXPECT_EQ(m.Canvas().GetPixelRaw(r.left + 12 + 7, r.top + 12 + 5),
             0xFF000000u | uint32_t(FixtureSample(7, 5, 0, 8)) << 16 | uint32_t(FixtureSample(7, 5, 1, 8)) << 8 |
                 uint32_t(FixtureSample(7, 5, 2, 8)));
+}
+
+TEST_F(SaveLoadScreen, APageBuiltAgainShowsWhatItsFilesHoldNow) {
+  for (int n : {11, 12, 13}) world.Write({.number = n, .comment = "c", .seconds = 100 + n});
+  // The program's cache, as the player has it: the page's thumbnails are kept.
+  ASSERT_NE(pictureCache, nullptr);
+  SaveLoadMenu& m = OpenScreen(SaveLoadMenu::kLoadMode);
+  ASSERT_EQ(m.Page(), 1);
+  auto thumbnail = [&](int s) {
+    const RECT& r = SaveLoadMenu::kSlotRects[s];
+    return Pixel(r.left + 12 + 40, r.top + 12 + 30);
+  };
+  EXPECT_TRUE(Near(thumbnail(1), saveload_test::ThumbnailColour(11)));
+  EXPECT_GE(pictureCache->Count(), 3u);
+
+  // Slot 1 saved over with another picture, its file given back its old time;
+  // slot 2 loses its thumbnail and slot 3 its save.
+  const std::string png = world.SlotFile(11, ".png");
+  struct stat old{};
+  ASSERT_EQ(stat(png.c_str(), &old), 0);
+  CImage picture(100, 75, 32);
+  picture.FillRect(nullptr, saveload_test::ThumbnailColour(60), 255);
+  ASSERT_TRUE(picture.SavePNG(png));
+  const timespec times[2] = {old.st_atim, old.st_mtim};
+  ASSERT_EQ(utimensat(AT_FDCWD, png.c_str(), times, 0), 0);
+  ASSERT_EQ(std::remove(world.SlotFile(12, ".png").c_str()), 0);
+  ASSERT_EQ(std::remove(world.SlotFile(13, ".sav").c_str()), 0);
+  // Away to the next page and back.
+  EXPECT_TRUE(m.OnKey(VK_NEXT, 0));
+  EXPECT_TRUE(m.OnKey(VK_PRIOR, 0));
+  ASSERT_EQ(m.Page(), 1);
+  EXPECT_TRUE(Near(thumbnail(1), saveload_test::ThumbnailColour(60)));
+  for (int s : {2, 3}) {
+    EXPECT_FALSE(m.IsUsed(s)) << s;
+    EXPECT_TRUE(Near(thumbnail(s), saveload_test::kNotSavedColour)) << s;
+  }
+  EXPECT_EQ(m.SlotComment(3), "");
+  EXPECT_EQ(m.SlotComment(2), "c");
+
+  // Filling one slot alone reads it afresh too.
+  picture.FillRect(nullptr, saveload_test::ThumbnailColour(70), 255);
+  ASSERT_TRUE(picture.SavePNG(png));
+  m.initItem(1);
+  EXPECT_TRUE(Near(thumbnail(1), saveload_test::ThumbnailColour(70)));
 }
 
 TEST_F(SaveLoadScreen, TheDriversSaveAndLoadRequestsOpenTheScreenInItsModeOnce) {

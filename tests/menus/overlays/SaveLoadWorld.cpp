@@ -12,6 +12,7 @@
 #include "runtime/base/Clocks.h"
 #include "runtime/base/quillmoFDConstants.h"
 #include "runtime/image/CImage.h"
+#include "runtime/image/PictureCache.h"
 
 namespace saveload_test {
 
@@ -77,9 +78,14 @@ SaveLoadWorld::SaveLoadWorld(const std::vector<std::string>& skip) {
   std::filesystem::create_directories(save_);
   previousSaveDirectory_ = quillmoFDConstants::SaveDirectory;
   quillmoFDConstants::SaveDirectory = save_;
+  pictures_ = std::make_unique<PictureCache>();
+  pictureCache = pictures_.get();
 }
 
-SaveLoadWorld::~SaveLoadWorld() { quillmoFDConstants::SaveDirectory = previousSaveDirectory_; }
+SaveLoadWorld::~SaveLoadWorld() {
+  pictureCache = nullptr;
+  quillmoFDConstants::SaveDirectory = previousSaveDirectory_;
+}
 
 std::string SaveLoadWorld::SlotFile(int number, const char* extension) const {
   char name[32];

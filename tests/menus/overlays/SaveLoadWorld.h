@@ -1,7 +1,9 @@
 // The save screen's world: the title-menu world with the save screen's
 // pictures in plain colours, a save folder of generated slots with exact file
-// times, and a scene that records what the screen asks of it.
+// times, the program's picture cache, and a scene that records what the
+// screen asks of it.
 #pragma once
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "runtime/scene/Scene.h"
 #include "tests/menus/TitleMenuWorld.h"
 
+class PictureCache;
 class SaveLoadMenu;
 
 namespace saveload_test {
@@ -84,6 +87,7 @@ class SaveLoadWorld {
   menus_test::TitleMenuWorld world_;
   std::string save_;
   std::string previousSaveDirectory_;
+  std::unique_ptr<PictureCache> pictures_;
 };
 
 }  // namespace saveload_test

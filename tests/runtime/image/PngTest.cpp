@@ -86,7 +86,7 @@ void CheckImage(const Case& c, const Expect& e, bool ok, const CImage& img, cons
     }
 }
 
-TEST(PngReading, EveryColourTypeAndDepthThroughStreamsAndFiles) {
+TEST(PngReading, EveryColourTypeAndDepthThroughStreamsFilesAndFileBytes) {
   const Expect no{0, false}, grey{8, false}, opaque{32, false}, alpha{32, true};
   const std::vector<Case> cases = {
       {"rgb8", {5, 3, PNG_COLOR_TYPE_RGB, 8}, opaque, opaque, no, opaque},
@@ -122,9 +122,23 @@ TEST(PngReading, EveryColourTypeAndDepthThroughStreamsAndFiles) {
       CheckImage(c, wanted ? c.streamWanted : c.streamNot, s, fromStream, wanted ? "stream alpha" : "stream opaque");
       const bool f = fromFile.LoadFile(file.string(), wanted);
       CheckImage(c, wanted ? c.fileWanted : c.fileNot, f, fromFile, wanted ? "file alpha" : "file opaque");
+      // A file read whole first decodes as the file does.
+      CImage fromBytes;
+      const bool b = LoadPngFromFileBytes(&fromBytes, bytes.data(), bytes.size(), wanted);
+      CheckImage(c, wanted ? c.fileWanted : c.fileNot, b, fromBytes, wanted ? "bytes alpha" : "bytes opaque");
     }
   }
   fs::remove_all(dir);
+}
+
+TEST(PngReading, FileBytesThatEndEarlyAreRefused) {
+  const std::vector<uint8_t> bytes = MakePng({20, 10, PNG_COLOR_TYPE_RGB, 8});
+  ASSERT_GT(bytes.size(), 40u);
+  CImage image;
+  for (size_t size : {size_t(0), size_t(7), size_t(8), size_t(33), bytes.size() - 13, bytes.size() - 1})
+    EXPECT_FALSE(LoadPngFromFileBytes(&image, bytes.data(), size, false)) << size << " bytes";
+  EXPECT_FALSE(LoadPngFromFileBytes(&image, nullptr, 100, false));
+  EXPECT_TRUE(LoadPngFromFileBytes(&image, bytes.data(), bytes.size(), false));
 }
 
 TEST(PngReading, ArchiveEntriesMissingOrOutOfRangeGiveFullScreenImage) {
