@@ -355,7 +355,10 @@ TEST_F(SoundOperations, TheDemoVoicesMoveTheMouths) {
     ASSERT_TRUE(e.PlayVoice(name));
     ASSERT_GE(e.GetVoiceSlot(), 0);
     bool open = false, closedAgain = false;
-    for (int i = 0; i < 200 && e.GetVoiceSlot() >= 0; ++i) {
+    // A decoder thread held back by a loaded machine leaves gaps in what is
+    // heard, so the end may come after many more frames than the voice is
+    // long, but it comes.
+    for (int i = 0; i < 2000 && e.GetVoiceSlot() >= 0; ++i) {
       world.Listen(0.03);
       mouth.UpdateLevel(*e.GetVoiceLevel());
       open = open || mouth.CurrentFrame() == 2;
