@@ -10,6 +10,7 @@
 #include "runtime/archive/PazArchive.h"
 
 constexpr int kArchiveCount = 10;
+static_assert(ArchiveNumber(ArchiveId::kMovies) == kArchiveCount - 1, "one reader per archive id");
 // The string-table entry shown when an archive is missing.
 constexpr UINT kMissingArchiveMessage = 110;
 
