@@ -60,10 +60,12 @@ void Browse(Backlog& loaded, uint8_t choice) {
       const std::string story = std::string(".panel ") + mode + " 255\n.message 1 * * 言葉\n.end\n";
       scripts.push_back({std::string("panel") + mode + ".sc", std::vector<uint8_t>(story.begin(), story.end())});
     }
-    const std::string scr = fuzz_files::Directory() + "scr", sys = fuzz_files::Directory() + ArchiveName(ArchiveId::kSystem);
+    const std::string scr = fuzz_files::Directory() + ArchiveName(ArchiveId::kScripts);
+    const std::string sys = fuzz_files::Directory() + ArchiveName(ArchiveId::kSystem);
     GetArchive(ArchiveId::kScripts)->Close();
     GetArchive(ArchiveId::kSystem)->Close();
-    if (!WritePazPart(scr + ".paz", scripts, PazWriterOptions{}, &error) || !GetArchive(ArchiveId::kScripts)->Open(scr.c_str()))
+    if (!WritePazPart(scr + ".paz", scripts, PazWriterOptions{}, &error) ||
+        !GetArchive(ArchiveId::kScripts)->Open(scr.c_str()))
       std::abort();
     if (!WritePazPart(sys + ".paz", fuzz_files::PanelArchiveEntries(), PazWriterOptions{}, &error) ||
         !GetArchive(ArchiveId::kSystem)->Open(sys.c_str()))

@@ -15,7 +15,6 @@
 
 namespace {
 
-
 struct ButtonEntry {
   const char* picture;
   int left, top;

@@ -77,7 +77,6 @@ SceneStoryMenu::SceneStoryMenu() {
   buttons_.Button(kStartButton).SetEnabled(false);
 }
 
-
 int SceneStoryMenu::ItemAt(int x, int y) const {
   // Unlike the title menu, a miss on one item's shape goes on to the next.
   for (int i = 0; i < kItemCount; ++i) {

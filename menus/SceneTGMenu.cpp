@@ -39,7 +39,6 @@ SceneTGMenu::SceneTGMenu() {
   buttons_.Register(guiManager, this, fade_);
 }
 
-
 void SceneTGMenu::HandleMouseClicked(const std::string& id) {
   for (int i = 0; i < kButtonCount; ++i)
     if (id == kButtons[i].id) choice_ = i;

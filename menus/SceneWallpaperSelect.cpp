@@ -85,7 +85,6 @@ SceneWallpaperSelect::SceneWallpaperSelect(int perPage, int index)
   }
 }
 
-
 void SceneWallpaperSelect::ShowPreview() {
   const RECT& area = kPreviewArea;
   const int w = area.right - area.left, h = area.bottom - area.top;

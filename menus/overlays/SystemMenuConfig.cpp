@@ -13,7 +13,6 @@
 
 namespace {
 
-
 // The pointer's x on a speed slider counts from this offset on.
 constexpr int kSpeedSliderStart = 16;
 
@@ -94,9 +93,11 @@ constexpr Switch kSwitches[] = {
     {ConfigItem::kAnimation, &Parameters::GetAnimation, &Parameters::SetAnimation, {304, 220}},
     {ConfigItem::kShadow, &Parameters::GetShadow, &Parameters::SetShadow, {304, 265}},
     {ConfigItem::kSkipShowing, &Parameters::GetSkipShowing, &Parameters::SetSkipShowing, {304, 313}},
-    {ConfigItem::kBacklogVoicePlayback, &Parameters::GetBacklogVoicePlayback, &Parameters::SetBacklogVoicePlayback, {304, 405}},
+    {ConfigItem::kBacklogVoicePlayback, &Parameters::GetBacklogVoicePlayback, &Parameters::SetBacklogVoicePlayback,
+     {304, 405}},
     {ConfigItem::kStopVoiceAtNext, &Parameters::GetStopVoiceAtNext, &Parameters::SetStopVoiceAtNext, {304, 447}},
-    {ConfigItem::kProgressInBackground, &Parameters::GetProgressInBackground, &Parameters::SetProgressInBackground, {304, 536}},
+    {ConfigItem::kProgressInBackground, &Parameters::GetProgressInBackground, &Parameters::SetProgressInBackground,
+     {304, 536}},
 };
 
 struct Slider {
@@ -149,7 +150,8 @@ int GroupOf(ConfigItem item) {
 ConfigItem SystemMenuConfig::FindItem(int x, int y, bool screenModeChoosable, POINT* offset) {
   auto searchGroup = [&](int group) -> ConfigItem {
     if (group == -1) return ConfigItemOf(FindButton(kLayout, x, y, offset));
-    if (group == kD) return screenModeChoosable ? ConfigItemOf(FindScreenModeItem(kLayout, x, y, offset)) : ConfigItem::kNone;
+    if (group == kD)
+      return screenModeChoosable ? ConfigItemOf(FindScreenModeItem(kLayout, x, y, offset)) : ConfigItem::kNone;
     if (group == kH) return ConfigItemOf(FindVolumeItem(kLayout, x, y, offset));
     if (!Inside(kGroupRects[group], x, y)) return ConfigItem::kNone;
     for (const Item& item : kItems) {

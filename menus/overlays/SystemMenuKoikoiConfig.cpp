@@ -8,7 +8,6 @@
 
 namespace {
 
-
 constexpr SettingsOverlayBase::Layout kLayout{
     .name = "SystemMenuKoikoiConfig",
     .firstScreenItem = 6,

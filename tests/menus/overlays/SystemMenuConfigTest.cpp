@@ -87,12 +87,16 @@ TEST(SettingsHits, ItemsByGroupWithHalfOpenRectangles) {
     int x, y;
     ConfigItem item;
   } cases[] = {
-      {18, 87, I::kSpeedTBR},    {261, 122, I::kSpeedTBR},  {262, 100, I::kNone},  {17, 100, I::kNone},  {18, 123, I::kSpeedRead},   {100, 227, I::kSpeedAutoPlay},  {100, 262, I::kNone},
-      {215, 409, I::kPreviousFont},  {241, 470, I::kNextFont},  {40, 542, I::kPlayModeOn},   {236, 571, I::kPlayModeOff}, {298, 50, I::kFullScreen},   {514, 124, I::kWindow},  {298, 185, I::kScreenEffect},
-      {400, 317, I::kSkipShowing}, {400, 407, I::kBacklogVoicePlayback}, {400, 453, I::kStopVoiceAtNext}, {400, 542, I::kProgressInBackground}, {544, 92, I::kVolumeBGM}, {786, 246, I::kVolumeSE}, {711, 66, I::kMuteBGM},
-      {771, 214, I::kMuteSE}, {667, 66, I::kTestBGM},  {704, 148, I::kTestVoice}, {552, 320, VoiceSwitch(0)}, {664, 521, VoiceSwitch(5)}, {665, 320, VoiceSwitch(6)}, {781, 521, VoiceSwitch(11)},
-      {558, 543, I::kOk}, {660, 587, I::kOk}, {661, 560, I::kNone}, {672, 543, I::kCancel}, {780, 587, I::kCancel}, {276, 100, I::kNone}, {538, 100, I::kNone},
-      {600, 290, I::kNone},  {600, 530, I::kNone},
+      {18, 87, I::kSpeedTBR}, {261, 122, I::kSpeedTBR}, {262, 100, I::kNone}, {17, 100, I::kNone},
+      {18, 123, I::kSpeedRead}, {100, 227, I::kSpeedAutoPlay}, {100, 262, I::kNone}, {215, 409, I::kPreviousFont},
+      {241, 470, I::kNextFont}, {40, 542, I::kPlayModeOn}, {236, 571, I::kPlayModeOff}, {298, 50, I::kFullScreen},
+      {514, 124, I::kWindow}, {298, 185, I::kScreenEffect}, {400, 317, I::kSkipShowing},
+      {400, 407, I::kBacklogVoicePlayback}, {400, 453, I::kStopVoiceAtNext}, {400, 542, I::kProgressInBackground},
+      {544, 92, I::kVolumeBGM}, {786, 246, I::kVolumeSE}, {711, 66, I::kMuteBGM}, {771, 214, I::kMuteSE},
+      {667, 66, I::kTestBGM}, {704, 148, I::kTestVoice}, {552, 320, VoiceSwitch(0)}, {664, 521, VoiceSwitch(5)},
+      {665, 320, VoiceSwitch(6)}, {781, 521, VoiceSwitch(11)}, {558, 543, I::kOk}, {660, 587, I::kOk},
+      {661, 560, I::kNone}, {672, 543, I::kCancel}, {780, 587, I::kCancel}, {276, 100, I::kNone},
+      {538, 100, I::kNone}, {600, 290, I::kNone}, {600, 530, I::kNone},
   };
   for (const auto& c : cases) {
     POINT offset{-1, -1};
