@@ -41,11 +41,11 @@ inline std::vector<PazWriterEntry> SystemPictureEntries() {
 inline void PrepareSystemPictures() {
   static const bool ready = [] {
     PrepareArchives();
-    const std::string sys = Directory() + ArchiveName(4);
+    const std::string sys = Directory() + ArchiveName(ArchiveId::kSystem);
     std::string error;
     if (!WritePazPart(sys + ".paz", SystemPictureEntries(), PazWriterOptions{}, &error)) std::abort();
-    GetArchive(4)->Close();
-    if (!GetArchive(4)->Open(sys.c_str())) std::abort();
+    GetArchive(ArchiveId::kSystem)->Close();
+    if (!GetArchive(ArchiveId::kSystem)->Open(sys.c_str())) std::abort();
     return true;
   }();
   (void)ready;

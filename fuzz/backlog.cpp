@@ -60,13 +60,15 @@ void Browse(Backlog& loaded, uint8_t choice) {
       const std::string story = std::string(".panel ") + mode + " 255\n.message 1 * * 言葉\n.end\n";
       scripts.push_back({std::string("panel") + mode + ".sc", std::vector<uint8_t>(story.begin(), story.end())});
     }
-    const std::string scr = fuzz_files::Directory() + "scr", sys = fuzz_files::Directory() + ArchiveName(4);
-    GetArchive(0)->Close();
-    GetArchive(4)->Close();
-    if (!WritePazPart(scr + ".paz", scripts, PazWriterOptions{}, &error) || !GetArchive(0)->Open(scr.c_str()))
+    const std::string scr = fuzz_files::Directory() + ArchiveName(ArchiveId::kScripts);
+    const std::string sys = fuzz_files::Directory() + ArchiveName(ArchiveId::kSystem);
+    GetArchive(ArchiveId::kScripts)->Close();
+    GetArchive(ArchiveId::kSystem)->Close();
+    if (!WritePazPart(scr + ".paz", scripts, PazWriterOptions{}, &error) ||
+        !GetArchive(ArchiveId::kScripts)->Open(scr.c_str()))
       std::abort();
     if (!WritePazPart(sys + ".paz", fuzz_files::PanelArchiveEntries(), PazWriterOptions{}, &error) ||
-        !GetArchive(4)->Open(sys.c_str()))
+        !GetArchive(ArchiveId::kSystem)->Open(sys.c_str()))
       std::abort();
     static DirtyRectList dirty;
     static LayerList list;

@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz_files::PrepareSystemPictures();
     std::string error;
     if (!WritePazPart(fuzz_files::Directory() + "scr.paz", Scripts(), PazWriterOptions{}, &error)) std::abort();
-    if (!GetArchive(0)->Open((fuzz_files::Directory() + "scr").c_str())) std::abort();
+    if (!GetArchive(ArchiveId::kScripts)->Open((fuzz_files::Directory() + "scr").c_str())) std::abort();
     static DirtyRectList dirty;
     static LayerList list;
     list.SetDirtyRectList(&dirty);

@@ -102,10 +102,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<bool> open(entries.size(), false);
   int64_t budget = kMaxLinesAnInput;
   if (!FitsTheBudget(entries, 0, 0, open, budget)) return 0;
-  GetArchive(0)->Close();
+  GetArchive(ArchiveId::kScripts)->Close();
   std::string error;
   if (!WritePazPart(fuzz_files::Directory() + "scr.paz", entries, PazWriterOptions{}, &error)) return 0;
-  if (!GetArchive(0)->Open((fuzz_files::Directory() + "scr").c_str())) return 0;
+  if (!GetArchive(ArchiveId::kScripts)->Open((fuzz_files::Directory() + "scr").c_str())) return 0;
 
   VariableStore global, local;
   global.SetFile(fuzz_files::Directory(), "global.txt");  // written as the engine ends

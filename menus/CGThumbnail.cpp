@@ -1,9 +1,10 @@
 #include "menus/CGThumbnail.h"
 
+#include "runtime/archive/ArchiveId.h"
 #include "story/stage/ViewedCGList.h"
 
 namespace {
-constexpr int kSystemArchive = 4;
+constexpr int kSystemArchive = ArchiveNumber(ArchiveId::kSystem);
 constexpr COLORREF kBlack = 0x000000;
 constexpr COLORREF kBlue = 0xFF0000;  // COLORREF keeps blue in the high byte
 }  // namespace

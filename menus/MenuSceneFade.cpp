@@ -1,19 +1,21 @@
 #include "menus/MenuSceneFade.h"
-#include "runtime/gui/GUIRectShape.h"
-#include "runtime/gui/GUIManager.h"
-#include "runtime/gui/GUIComponent.h"
-#include "platform/FrameSize.h"
 
 #include <algorithm>
 
 #include "platform/DebugOutput.h"
-#include "runtime/sound/CVorbisPlayerManager.h"
+#include "platform/FrameSize.h"
+#include "runtime/archive/ArchiveId.h"
 #include "runtime/base/Clocks.h"
+#include "runtime/display/InitGraphics.h"
 #include "runtime/display/LayerList.h"
+#include "runtime/gui/GUIComponent.h"
+#include "runtime/gui/GUIManager.h"
+#include "runtime/gui/GUIRectShape.h"
+#include "runtime/scene/StartScriptName.h"
+#include "runtime/sound/CVorbisPlayerManager.h"
 #include "runtime/stores/Parameters.h"
 
 namespace {
-constexpr int kMusicArchive = 5;
 constexpr int kMusicFadeInterval = 2;
 constexpr int kMusicFadeInStep = 1;
 constexpr int kMusicFadeOutStep = 2;
@@ -34,6 +36,12 @@ MenuSceneFade::~MenuSceneFade() {
     layerList->Remove(&highlightLayer);
     layerList->Remove(&backgroundLayer);
   }
+}
+
+void MenuSceneFade::EnterMenu() {
+  if (vorbisPlayerManager) vorbisPlayerManager->FadeoutAll();
+  SetStartScriptName("test.sc");
+  if (effectLayer) effectLayer->visible = false;
 }
 
 void MenuSceneFade::AddLayers() {
@@ -58,7 +66,7 @@ void MenuSceneFade::AddLayers() {
 
 void MenuSceneFade::StartMusic(const std::string& entryName) {
   if (!parameters || parameters->GetMuteBGM() || !vorbisPlayerManager) return;
-  const int slot = vorbisPlayerManager->PlayFadeIn(kMusicArchive, entryName, 44100, 2, true,
+  const int slot = vorbisPlayerManager->PlayFadeIn(ArchiveNumber(ArchiveId::kMusic), entryName, 44100, 2, true,
                                                    parameters->GetVolumeBGM() / 2, nullptr, kMusicFadeInterval,
                                                    kMusicFadeInStep);
   musicSlot = slot >= 0 ? slot : -1;

@@ -1,4 +1,5 @@
-// What every menu scene shares: a background picture on a layer that fades
+// What every menu scene shares: the way in from the scene before (EnterMenu),
+// a background picture on a layer that fades
 // in over 64 ticks of the scene clock after the scene's music starts, a
 // transparent 800x600 work picture on a layer above it for the lit looks,
 // and the way out: the lit looks baked into the background, the work layer
@@ -25,6 +26,11 @@ class MenuSceneFade {
   ~MenuSceneFade();
   MenuSceneFade(const MenuSceneFade&) = delete;
   MenuSceneFade& operator=(const MenuSceneFade&) = delete;
+
+  // The opening of a menu entered from the title's side: every music faded
+  // out, "test.sc" as the script a new story starts with, and no screen
+  // effect left by a story showing over the menu.
+  static void EnterMenu();
 
   // Sets both layers up and registers them; the background picture is loaded first.
   void AddLayers();

@@ -1,11 +1,13 @@
 #include "menus/SceneCG.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "menus/AlbumTable.h"
 #include "menus/SceneCGView.h"
 #include "menus/SceneMainMenu.h"
 #include "platform/DebugOutput.h"
+#include "runtime/archive/ArchiveId.h"
 #include "runtime/display/LayerList.h"
 #include "runtime/scene/SceneDriver.h"
 #include "runtime/sound/CVorbisPlayerManager.h"
@@ -14,8 +16,8 @@
 
 namespace {
 
-constexpr int kSystemArchive = 4;
-constexpr int kMusicArchive = 5;
+constexpr int kSystemArchive = ArchiveNumber(ArchiveId::kSystem);
+constexpr int kMusicArchive = ArchiveNumber(ArchiveId::kMusic);
 constexpr int kMusicFadeInterval = 2;
 constexpr int kMusicFadeStep = 1;
 // The story shows this variant; the album's entry carries the plain name.
@@ -54,16 +56,10 @@ SceneCG::SceneCG(int page) {
   }
   fade_.background.Create(album_.Width(), album_.Height(), 32);
   fade_.background.Blt(&album_, nullptr, 0, 0);
-  for (int i = 0; i < kButtonCount; ++i) {
-    const RECT& r = kButtons[i].rect;
-    looks_[i].Create(r.right - r.left, r.bottom - r.top, 32);
-  }
-  looks_[kExit].Blt(&fade_.background, &kButtons[kExit].rect, 0, 0);
+  buttons_.Look(kExit).Blt(&fade_.background, &kButtons[kExit].rect, 0, 0);
 
   fade_.AddLayers();
-  guiManager.SetListener(this);
-  for (int i = 0; i < kButtonCount; ++i)
-    fade_.AddButton(guiManager, buttons_[i], looks_[i], kButtons[i].id, kButtons[i].rect);
+  buttons_.Register(guiManager, this, fade_);
   guiManager.SetLayerList(layerList);
   guiManager.Draw();
 }
@@ -71,8 +67,6 @@ SceneCG::SceneCG(int page) {
 SceneCG::~SceneCG() {
   DebugPrintf("SceneCG::~SceneCG() is called.\n");
   thumbs_.clear();
-  guiManager.SetListener(nullptr);
-  for (GUIComponent& b : buttons_) guiManager.Remove(&b);
 }
 
 void SceneCG::DrawButton(int i, const CImage& looks, bool enabled) {
@@ -80,9 +74,9 @@ void SceneCG::DrawButton(int i, const CImage& looks, bool enabled) {
   if (enabled) {
     const POINT at{r.left, r.top};
     fade_.background.AlphaBltOpacity(&looks, &r, &at, 255);
-    looks_[i].Blt(&fade_.background, &r, 0, 0);
+    buttons_.Look(size_t(i)).Blt(&fade_.background, &r, 0, 0);
   }
-  buttons_[i].SetEnabled(enabled);
+  buttons_.Button(size_t(i)).SetEnabled(enabled);
 }
 
 void SceneCG::BuildPage() {
@@ -112,12 +106,11 @@ void SceneCG::OnMouseAction(int x, int y, int button, bool moved) {
     CGThumbnail& t = *thumbs_[i];
     const bool inside = t.HitTest(x, y);
     t.SetHighlight(inside);
-    if (t.IsSeen() && button != 0 && inside && nextScene == nullptr) {
+    if (t.IsSeen() && button != 0 && inside && nextScene == nullptr && !successor_.Pending()) {
       DebugPrintf("%d clicked\n", int(i));
-      const std::vector<std::string> pictures =
-          album::EntryNames(size_t(page_) * album::kEntriesPerPage + i);
+      std::vector<std::string> pictures = album::EntryNames(size_t(page_) * album::kEntriesPerPage + i);
       for (const std::string& name : pictures) DebugPrintf("%s\n", name.c_str());
-      nextScene = new SceneCGView(page_, pictures);
+      successor_.Choose([page = page_, pictures = std::move(pictures)] { return new SceneCGView(page, pictures); });
     }
   }
   guiManager.OnMouseAction(x, y, button != 0);
@@ -138,14 +131,20 @@ void SceneCG::HandleMouseClicked(const std::string& id) {
 }
 
 bool SceneCG::OnRButtonClicked() {
-  if (nextScene == nullptr) {
-    nextScene = new SceneMainMenu();
-    if (vorbisPlayerManager) vorbisPlayerManager->FadeoutAll();
-  }
+  ChooseTitleMenu();
   return true;
 }
 
+void SceneCG::ChooseTitleMenu() {
+  successor_.Choose([] {
+    Scene* title = new SceneMainMenu();
+    if (vorbisPlayerManager) vorbisPlayerManager->FadeoutAll();
+    return title;
+  });
+}
+
 bool SceneCG::Exec() {
+  successor_.Start();
   const int ticks = clock_.Advance();
   if (ticks == 0) return true;
   for (auto& t : thumbs_) t->Update(ticks);
@@ -164,7 +163,8 @@ bool SceneCG::Exec() {
       BuildPage();
       break;
     case kActionExit:
-      OnRButtonClicked();
+      ChooseTitleMenu();
+      successor_.Start();
       break;
     default:
       break;

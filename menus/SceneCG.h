@@ -7,13 +7,14 @@
 // right click or Exit returns to the title menu and fades all music out.
 // Main thread only; the scene driver owns it.
 #pragma once
-#include <array>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "menus/CGThumbnail.h"
+#include "menus/MenuButtons.h"
 #include "menus/MenuSceneFade.h"
+#include "menus/NextSceneChoice.h"
 #include "menus/PageFadeClock.h"
 #include "runtime/gui/GUIComponent.h"
 #include "runtime/image/CImage.h"
@@ -46,23 +47,24 @@ class SceneCG : public Scene {
   int PageCount() const { return pages_; }
   int PendingAction() const { return action_; }
   const std::vector<std::unique_ptr<CGThumbnail>>& Thumbnails() const { return thumbs_; }
-  const GUIComponent& ButtonAt(int i) const { return buttons_[i]; }
+  const GUIComponent& ButtonAt(int i) const { return buttons_.Button(size_t(i)); }
   const MenuSceneFade& Fade() const { return fade_; }
   // The title menu's successor and the viewer's way back.
   static constexpr const char* kMusic = "BGM_22.ogg";
 
  private:
+  void ChooseTitleMenu();
   void BuildPage();
   void DrawButton(int i, const CImage& looks, bool enabled);
 
   MenuSceneFade fade_;  // its background is the page picture
   CImage album_;
-  std::array<CImage, kButtonCount> looks_;
-  std::array<GUIComponent, kButtonCount> buttons_;
+  MenuButtons buttons_{std::span<const ButtonEntry>(kButtons)};
   std::vector<std::unique_ptr<CGThumbnail>> thumbs_;
   int pages_ = 0;
   int page_ = 0;
   int action_ = kNone;
+  NextSceneChoice successor_;
   PageFadeClock clock_;
   bool firstShutdownPass_ = true;
 };

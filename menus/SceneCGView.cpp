@@ -159,6 +159,7 @@ void SceneCGView::ScrollTo(int dx, int dy) {
 }
 
 bool SceneCGView::Exec() {
+  successor_.Start();
   if (transitionRunning_)
     StepTransition(clickPending_);
   else if (current_)
@@ -167,7 +168,7 @@ bool SceneCGView::Exec() {
 }
 
 bool SceneCGView::OnRButtonClicked() {
-  if (nextScene == nullptr) nextScene = new SceneCG(albumPage_);
+  successor_.Choose([page = albumPage_] { return new SceneCG(page); });
   return true;
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "menus/NextSceneChoice.h"
 #include "runtime/scene/Scene.h"
 #include "story/stage/Stage.h"
 
@@ -60,4 +61,6 @@ class SceneCGView : public Scene {
   bool transitionRunning_ = false;
   bool clickPending_ = false;
   bool firstPass_ = true;
+  // The album, once the right button or a press after the last picture chose it.
+  NextSceneChoice successor_;
 };

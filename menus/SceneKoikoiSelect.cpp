@@ -9,6 +9,7 @@
 #include "menus/SceneMainMenu.h"
 #include "platform/DebugOutput.h"
 #include "platform/FrameSize.h"
+#include "runtime/archive/ArchiveId.h"
 #include "runtime/base/Clocks.h"
 #include "runtime/display/LayerList.h"
 #include "runtime/scene/SceneDriver.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr int kSystemArchive = 4;
 constexpr const char* kMusic = "BGM_01.ogg";
 constexpr const char* kGuidePictures[2] = {"kksGuide1.png", "kksGuide2.png"};
 constexpr int kFirstPose = 0;
@@ -40,10 +40,10 @@ RECT FaceRect(int face) {
 }
 
 // A sprite that did not load is no sprite.
-std::unique_ptr<AnimationSprite> MakeSprite(int archive, const std::string& picture, int x, int y, int priority,
+std::unique_ptr<AnimationSprite> MakeSprite(ArchiveId archive, const std::string& picture, int x, int y, int priority,
                                             uint32_t anchor) {
   if (picture.empty()) return nullptr;
-  auto sprite = std::make_unique<AnimationSprite>(archive, picture, x, y, priority, anchor);
+  auto sprite = std::make_unique<AnimationSprite>(ArchiveNumber(archive), picture, x, y, priority, anchor);
   if (!sprite->IsLoaded()) return nullptr;
   return sprite;
 }
@@ -52,13 +52,13 @@ std::unique_ptr<AnimationSprite> MakeSprite(int archive, const std::string& pict
 
 SceneKoikoiSelect::SceneKoikoiSelect() {
   if (vorbisPlayerManager != nullptr) vorbisPlayerManager->FadeoutAll();
-  fade_.background.Load(kSystemArchive, "kksBase.png", false);
-  configLook_.Load(kSystemArchive, "kksConfigOver.png", false);
-  returnLook_.Load(kSystemArchive, "kksReturnOver.png", false);
-  startLook_.Load(kSystemArchive, "kksStart.png", false);
-  for (int i = 0; i < 2; ++i) guides_[i].Load(kSystemArchive, kGuidePictures[i], false);
-  charMask_.Load(kSystemArchive, "kksCharMask.png", true);
-  selectFace_.Load(kSystemArchive, "kksSelectFace.png", true);
+  fade_.background.Load(ArchiveId::kSystem, "kksBase.png", false);
+  configLook_.Load(ArchiveId::kSystem, "kksConfigOver.png", false);
+  returnLook_.Load(ArchiveId::kSystem, "kksReturnOver.png", false);
+  startLook_.Load(ArchiveId::kSystem, "kksStart.png", false);
+  for (int i = 0; i < 2; ++i) guides_[i].Load(ArchiveId::kSystem, kGuidePictures[i], false);
+  charMask_.Load(ArchiveId::kSystem, "kksCharMask.png", true);
+  selectFace_.Load(ArchiveId::kSystem, "kksSelectFace.png", true);
 
   fade_.AddButton(guiManager, configButton_, configLook_, "Config", kConfigRect);
   fade_.AddButton(guiManager, startButton_, startLook_, "Start", kStartRect);
@@ -96,7 +96,7 @@ void SceneKoikoiSelect::MakeFaces() {
   faceButtonsAdded_ = true;
   // The faces that cannot be chosen yet, then the frame over every face.
   CImage locked;
-  locked.Load(kSystemArchive, "kksSelectFace-.png", true);
+  locked.Load(ArchiveId::kSystem, "kksSelectFace-.png", true);
   for (int i = 0; i < kFaceCount; ++i) {
     const RECT square = FaceRect(i);
     const POINT at{square.left, square.top};
@@ -143,7 +143,7 @@ void SceneKoikoiSelect::OnMouseAction(int x, int y, int button, bool moved) {
 }
 
 bool SceneKoikoiSelect::OnRButtonClicked() {
-  if (nextScene == nullptr) nextScene = new SceneMainMenu();
+  successor_.Choose([] { return new SceneMainMenu(); });
   return true;
 }
 
@@ -174,12 +174,12 @@ void SceneKoikoiSelect::PressStart() {
   DebugPrintf("Start %d\n", chosenFace_);
   const int opponent = Opponent(chosenFace_);
   for (auto& sprite : standing_) sprite.reset();
-  StandingSlot(Slot::kCurrent) = MakeSprite(AnimationSprite::kStandingArchive, GetStandingPicture(opponent, kSecondPose),
+  StandingSlot(Slot::kCurrent) = MakeSprite(ArchiveId::kStanding, GetStandingPicture(opponent, kSecondPose),
                                             kFrameWidth, kFrameHeight, kStandingPriority, kRightBottom);
   if (AnimationSprite* greeter = StandingSlot(Slot::kCurrent).get())
     greeter->PlayVoice(koikoi_opponents::GreetingVoice(opponent));
   for (auto& sprite : names_) sprite.reset();
-  NameSlot(Slot::kCurrent) = MakeSprite(AnimationSprite::kSystemArchive, koikoi_opponents::NamePlate(opponent),
+  NameSlot(Slot::kCurrent) = MakeSprite(ArchiveId::kSystem, koikoi_opponents::NamePlate(opponent),
                                         kNameLeft, kNameTop, kNamePriority, kLeftTop);
   startRequested_ = true;
   startPressed_ = true;
@@ -240,10 +240,10 @@ bool SceneKoikoiSelect::setFace(int face) {
       outgoing = std::move(current);
     }
   }
-  StandingSlot(Slot::kIncoming) = MakeSprite(AnimationSprite::kStandingArchive, GetStandingPicture(opponent, kFirstPose),
+  StandingSlot(Slot::kIncoming) = MakeSprite(ArchiveId::kStanding, GetStandingPicture(opponent, kFirstPose),
                                              kFrameWidth, kFrameHeight, kStandingPriority, kLeftBottom);
   if (!StandingSlot(Slot::kIncoming)) return false;
-  NameSlot(Slot::kIncoming) = MakeSprite(AnimationSprite::kSystemArchive, koikoi_opponents::NamePlate(opponent),
+  NameSlot(Slot::kIncoming) = MakeSprite(ArchiveId::kSystem, koikoi_opponents::NamePlate(opponent),
                                          kNameLeft, kFrameHeight, kNamePriority, kLeftTop);
   if (!NameSlot(Slot::kIncoming)) return false;
   slideTick_ = scrollClock.load();
@@ -326,6 +326,7 @@ void SceneKoikoiSelect::UpdateSprites() {
 // --- the scene ----------------------------------------------------------------------------
 
 bool SceneKoikoiSelect::Exec() {
+  successor_.Start();
   SlidePasses();
   UpdateSprites();
   if (startRequested_) return StartMatchWhenGreeted();

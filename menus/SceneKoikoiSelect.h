@@ -24,6 +24,7 @@
 
 #include "koikoi/rules/KoikoiOpponents.h"
 #include "menus/MenuSceneFade.h"
+#include "menus/NextSceneChoice.h"
 #include "runtime/gui/GUIComponent.h"
 #include "runtime/image/CImage.h"
 #include "runtime/scene/Scene.h"
@@ -129,4 +130,6 @@ class SceneKoikoiSelect final : public Scene {
   bool startPressed_ = false;
   bool faceButtonsAdded_ = false;
   bool shutdownStarted_ = false;
+  // The title menu, once the right button chose it; it goes before anything else under way.
+  NextSceneChoice successor_;
 };

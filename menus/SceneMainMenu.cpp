@@ -7,17 +7,13 @@
 #include "menus/SceneTGMenu.h"
 #include "menus/SceneWallpaperMenu.h"
 #include "menus/StoryLauncher.h"
-#include "runtime/scene/StartScriptName.h"
 #include "platform/DebugOutput.h"
 #include "platform/Platform.h"
-#include "runtime/sound/CVorbisPlayerManager.h"
-#include "runtime/display/InitGraphics.h"
+#include "runtime/archive/ArchiveId.h"
 #include "runtime/display/LayerList.h"
 #include "runtime/scene/SceneDriver.h"
 
 namespace {
-
-constexpr int kSystemArchive = 4;
 
 struct ButtonEntry {
   const char* picture;
@@ -67,22 +63,19 @@ void SceneMainMenu::SetSuccessorFactory(SuccessorFactory factory) {
 }
 
 SceneMainMenu::SceneMainMenu() {
-  if (vorbisPlayerManager) vorbisPlayerManager->FadeoutAll();
-  SetStartScriptName("test.sc");
-  // No screen effect left by a story may show over the menu.
-  if (effectLayer) effectLayer->visible = false;
+  MenuSceneFade::EnterMenu();
 
-  fade_.background.Load(kSystemArchive, "mainmenu.png", false);
+  fade_.background.Load(ArchiveId::kSystem, "mainmenu.png", false);
   for (int i = 0; i < kButtonCount; ++i) {
     CImage& picture = buttons_[i];
-    if (!picture.Load(kSystemArchive, kButtons[i].picture, false)) {
+    if (!picture.Load(ArchiveId::kSystem, kButtons[i].picture, false)) {
       picture.Create(100, 100, 32);
       picture.FillRect(nullptr, 0x0000FF, 255);  // opaque red: COLORREF keeps red in the low byte
     }
     rects_[i] = RECT{kButtons[i].left, kButtons[i].top, kButtons[i].left + picture.Width(),
                      kButtons[i].top + picture.Height()};
   }
-  mask_.Load(kSystemArchive, "mainmenuMask.png", true);
+  mask_.Load(ArchiveId::kSystem, "mainmenuMask.png", true);
   fade_.AddLayers();
 }
 

@@ -8,16 +8,13 @@
 #include "menus/SceneMainMenu.h"
 #include "menus/StoryLauncher.h"
 #include "platform/DebugOutput.h"
-#include "runtime/display/InitGraphics.h"
+#include "runtime/archive/ArchiveId.h"
 #include "runtime/display/LayerList.h"
 #include "runtime/scene/SceneDriver.h"
-#include "runtime/scene/StartScriptName.h"
-#include "runtime/sound/CVorbisPlayerManager.h"
 #include "runtime/stores/VariableStore.h"
 
 namespace {
 
-constexpr int kSystemArchive = 4;
 constexpr int kStartButton = 0;
 // The two last scenarios open only after every earlier one has been cleared.
 constexpr int kFirstLockedItem = 6;
@@ -51,13 +48,11 @@ const SceneStoryMenu::Button SceneStoryMenu::kButtons[kButtonCount] = {
 };
 
 SceneStoryMenu::SceneStoryMenu() {
-  if (vorbisPlayerManager) vorbisPlayerManager->FadeoutAll();
-  SetStartScriptName("test.sc");
-  if (effectLayer) effectLayer->visible = false;
+  MenuSceneFade::EnterMenu();
 
-  fade_.background.Load(kSystemArchive, "StoryMode.png", false);
+  fade_.background.Load(ArchiveId::kSystem, "StoryMode.png", false);
   for (int i = 0; i < kItemCount; ++i) {
-    if (!masks_[i].Load(kSystemArchive, kItems[i].mask, true)) {
+    if (!masks_[i].Load(ArchiveId::kSystem, kItems[i].mask, true)) {
       masks_[i].Create(100, 100, 32);
       masks_[i].FillRect(nullptr, 0x0000FF, 255);  // opaque red
     }
@@ -71,21 +66,15 @@ SceneStoryMenu::SceneStoryMenu() {
   fade_.AddLayers();
   for (int i = 0; i < kButtonCount; ++i) {
     const RECT& r = kButtons[i].rect;
-    if (!looks_[i].Load(kSystemArchive, kButtons[i].picture, false)) {
+    CImage& look = buttons_.Look(size_t(i));
+    if (!look.Load(ArchiveId::kSystem, kButtons[i].picture, false)) {
       // Sized to the button, so a missing look never covers the rest of the menu.
-      looks_[i].Create(r.right - r.left, r.bottom - r.top, 32);
-      looks_[i].FillRect(nullptr, 0x0000FF, 255);
+      look.Create(r.right - r.left, r.bottom - r.top, 32);
+      look.FillRect(nullptr, 0x0000FF, 255);
     }
   }
-  guiManager.SetListener(this);
-  for (int i = 0; i < kButtonCount; ++i)
-    fade_.AddButton(guiManager, buttons_[i], looks_[i], kButtons[i].id, kButtons[i].rect);
-  buttons_[kStartButton].SetEnabled(false);
-}
-
-SceneStoryMenu::~SceneStoryMenu() {
-  guiManager.SetListener(nullptr);
-  for (GUIComponent& b : buttons_) guiManager.Remove(&b);
+  buttons_.Register(guiManager, this, fade_);
+  buttons_.Button(kStartButton).SetEnabled(false);
 }
 
 int SceneStoryMenu::ItemAt(int x, int y) const {
@@ -100,7 +89,7 @@ int SceneStoryMenu::ItemAt(int x, int y) const {
 void SceneStoryMenu::ShowDescription(int d) {
   CImage picture;
   const RECT& area = kDescriptionArea;
-  if (picture.Load(kSystemArchive, kDescriptions[d], false)) {
+  if (picture.Load(ArchiveId::kSystem, kDescriptions[d], false)) {
     // Only the area is replaced, whatever the picture's size.
     const RECT source{0, 0, area.right - area.left, area.bottom - area.top};
     fade_.background.Blt(&picture, &source, area.left, area.top);
@@ -120,7 +109,7 @@ void SceneStoryMenu::OnMouseAction(int x, int y, int button, bool moved) {
   const int item = ItemAt(x, y);
   if (item < 0) {
     if (selected_ >= 0) {
-      buttons_[kStartButton].SetEnabled(false);
+      buttons_.Button(kStartButton).SetEnabled(false);
       ShowDescription(kDescriptionNothingSelected);
       selected_ = -1;
     }
@@ -139,10 +128,10 @@ void SceneStoryMenu::OnMouseAction(int x, int y, int button, bool moved) {
 
 void SceneStoryMenu::Select(int item) {
   if (enabled_[item]) {
-    buttons_[kStartButton].SetEnabled(true);
+    buttons_.Button(kStartButton).SetEnabled(true);
     ShowDescription(item);
   } else {
-    buttons_[kStartButton].SetEnabled(false);
+    buttons_.Button(kStartButton).SetEnabled(false);
     ShowDescription(kDescriptionLocked);
   }
   selected_ = item;
@@ -161,7 +150,7 @@ void SceneStoryMenu::HandleMouseClicked(const std::string& id) {
 
 bool SceneStoryMenu::OnRButtonClicked() {
   DebugPrintf("SceneStoryMenu::OnMouseRButtonClicked() is called.\n");
-  if (nextScene == nullptr) nextScene = new SceneMainMenu();
+  action_ = kReturn;
   return true;
 }
 

@@ -8,6 +8,7 @@
 #pragma once
 #include <array>
 
+#include "menus/MenuButtons.h"
 #include "menus/MenuSceneFade.h"
 #include "runtime/gui/GUIComponent.h"
 #include "runtime/image/CImage.h"
@@ -37,7 +38,6 @@ class SceneStoryMenu : public Scene {
   static const Button kButtons[kButtonCount];
 
   SceneStoryMenu();
-  ~SceneStoryMenu() override;
 
   using Scene::HandleMouseClicked;
   void HandleMouseClicked(const std::string& id) override;
@@ -56,7 +56,7 @@ class SceneStoryMenu : public Scene {
   // The description last drawn into the background; -1 while it shows the
   // background's own.
   int ShownDescription() const { return shownDescription_; }
-  const GUIComponent& ButtonAt(int i) const { return buttons_[i]; }
+  const GUIComponent& ButtonAt(int i) const { return buttons_.Button(size_t(i)); }
   const MenuSceneFade& Fade() const { return fade_; }
 
  private:
@@ -65,8 +65,7 @@ class SceneStoryMenu : public Scene {
 
   MenuSceneFade fade_;
   std::array<CImage, kItemCount> masks_;
-  std::array<CImage, kButtonCount> looks_;
-  std::array<GUIComponent, kButtonCount> buttons_;
+  MenuButtons buttons_{std::span<const Button>(kButtons)};
   std::array<bool, kItemCount> enabled_{};
   int selected_ = -1;
   bool decided_ = false;

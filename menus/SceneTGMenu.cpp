@@ -2,15 +2,12 @@
 
 #include "menus/SceneMainMenu.h"
 #include "menus/StoryLauncher.h"
-#include "runtime/display/InitGraphics.h"
+#include "runtime/archive/ArchiveId.h"
 #include "runtime/display/LayerList.h"
 #include "runtime/scene/SceneDriver.h"
-#include "runtime/scene/StartScriptName.h"
-#include "runtime/sound/CVorbisPlayerManager.h"
 
 namespace {
 
-constexpr int kSystemArchive = 4;
 constexpr COLORREF kOpaqueBlue = 0xFF0000;  // COLORREF keeps blue in the high byte
 
 void MakeBlue(CImage& picture) {
@@ -28,31 +25,18 @@ const SceneTGMenu::Button SceneTGMenu::kButtons[kButtonCount] = {
 };
 
 SceneTGMenu::SceneTGMenu() {
-  if (vorbisPlayerManager) vorbisPlayerManager->FadeoutAll();
-  SetStartScriptName("test.sc");
-  if (effectLayer) effectLayer->visible = false;
+  MenuSceneFade::EnterMenu();
 
   // The lit looks are cut out first; the same picture then becomes the background.
   CImage& picture = fade_.background;
-  if (!picture.Load(kSystemArchive, "TGMenuOver.png", false)) MakeBlue(picture);
-  for (int i = 0; i < kButtonCount; ++i) {
-    const RECT& r = kButtons[i].rect;
-    looks_[i].Create(r.right - r.left, r.bottom - r.top, 32);
-    looks_[i].Blt(&picture, &r, 0, 0);
-  }
+  if (!picture.Load(ArchiveId::kSystem, "TGMenuOver.png", false)) MakeBlue(picture);
+  for (int i = 0; i < kButtonCount; ++i) buttons_.Look(size_t(i)).Blt(&picture, &kButtons[i].rect, 0, 0);
   // A missing background turns the background blue, never the work picture
   // above it, which would hide the buttons' places.
-  if (!picture.Load(kSystemArchive, "TGMenu.png", false)) MakeBlue(picture);
+  if (!picture.Load(ArchiveId::kSystem, "TGMenu.png", false)) MakeBlue(picture);
 
   fade_.AddLayers();
-  guiManager.SetListener(this);
-  for (int i = 0; i < kButtonCount; ++i)
-    fade_.AddButton(guiManager, buttons_[i], looks_[i], kButtons[i].id, kButtons[i].rect);
-}
-
-SceneTGMenu::~SceneTGMenu() {
-  guiManager.SetListener(nullptr);
-  for (GUIComponent& b : buttons_) guiManager.Remove(&b);
+  buttons_.Register(guiManager, this, fade_);
 }
 
 void SceneTGMenu::HandleMouseClicked(const std::string& id) {

@@ -5,8 +5,8 @@
 // successor, so it is retried each pass. Main thread only; the scene driver
 // owns it.
 #pragma once
-#include <array>
 
+#include "menus/MenuButtons.h"
 #include "menus/MenuSceneFade.h"
 #include "runtime/gui/GUIComponent.h"
 #include "runtime/image/CImage.h"
@@ -24,7 +24,6 @@ class SceneTGMenu : public Scene {
   static const Button kButtons[kButtonCount];
 
   SceneTGMenu();
-  ~SceneTGMenu() override;
 
   using Scene::HandleMouseClicked;
   void HandleMouseClicked(const std::string& id) override;
@@ -36,13 +35,12 @@ class SceneTGMenu : public Scene {
 
   // -1 none, 0..2 a scenario, 3 Return.
   int Choice() const { return choice_; }
-  const CImage& Look(int i) const { return looks_[i]; }
-  const GUIComponent& ButtonAt(int i) const { return buttons_[i]; }
+  const CImage& Look(int i) const { return buttons_.Look(size_t(i)); }
+  const GUIComponent& ButtonAt(int i) const { return buttons_.Button(size_t(i)); }
   const MenuSceneFade& Fade() const { return fade_; }
 
  private:
   MenuSceneFade fade_;
-  std::array<CImage, kButtonCount> looks_;
-  std::array<GUIComponent, kButtonCount> buttons_;
+  MenuButtons buttons_{std::span<const Button>(kButtons)};
   int choice_ = -1;
 };

@@ -5,12 +5,12 @@
 #include "menus/SceneMainMenu.h"
 #include "menus/SceneWallpaperSelect.h"
 #include "platform/DebugOutput.h"
+#include "runtime/archive/ArchiveId.h"
 #include "runtime/display/LayerList.h"
 #include "runtime/scene/SceneDriver.h"
 #include "runtime/sound/CVorbisPlayerManager.h"
 
 namespace {
-constexpr int kSystemArchive = 4;
 constexpr COLORREF kBlue = 0xFF0000;  // COLORREF keeps blue in the high byte
 }  // namespace
 
@@ -33,23 +33,17 @@ const POINT SceneWallpaperMenu::kThumbnailPositions[kPerPage] = {
 SceneWallpaperMenu::SceneWallpaperMenu(int page) {
   DebugPrintf("SceneWallpaperMenu::SceneWallpaperMenu() is called.\n");
   page_ = std::clamp(page, 0, kPages - 1);
-  if (!gallery_.Load(kSystemArchive, "Wallpaper.png", false)) {
+  if (!gallery_.Load(ArchiveId::kSystem, "Wallpaper.png", false)) {
     gallery_.Create(800, 600, 32);
     gallery_.FillRect(nullptr, kBlue, 255);
   }
   CImage over;
-  const bool haveOver = over.Load(kSystemArchive, "WallpaperOver.png", false);
-  for (int i = 0; i < kButtonCount; ++i) {
-    const RECT& r = kButtons[i].rect;
-    looks_[i].Create(r.right - r.left, r.bottom - r.top, 32);
-    if (haveOver) looks_[i].Blt(&over, &r, 0, 0);
-  }
+  const bool haveOver = over.Load(ArchiveId::kSystem, "WallpaperOver.png", false);
+  for (int i = 0; i < kButtonCount && haveOver; ++i) buttons_.Look(size_t(i)).Blt(&over, &kButtons[i].rect, 0, 0);
   fade_.background.Create(gallery_.Width(), gallery_.Height(), 32);
   fade_.background.Blt(&gallery_, nullptr, 0, 0);
   fade_.AddLayers();
-  guiManager.SetListener(this);
-  for (int i = 0; i < kButtonCount; ++i)
-    fade_.AddButton(guiManager, buttons_[i], looks_[i], kButtons[i].id, kButtons[i].rect);
+  buttons_.Register(guiManager, this, fade_);
   guiManager.SetLayerList(layerList);
   guiManager.Draw();
 }
@@ -57,8 +51,6 @@ SceneWallpaperMenu::SceneWallpaperMenu(int page) {
 SceneWallpaperMenu::~SceneWallpaperMenu() {
   DebugPrintf("SceneWallpaperMenu::~SceneWallpaperMenu() is called.\n");
   thumbs_.clear();
-  guiManager.SetListener(nullptr);
-  for (GUIComponent& b : buttons_) guiManager.Remove(&b);
 }
 
 void SceneWallpaperMenu::BuildPage() {
@@ -80,9 +72,9 @@ void SceneWallpaperMenu::OnMouseAction(int x, int y, int button, bool moved) {
     fwmThumb& t = *thumbs_[i];
     const bool inside = t.HitTest(x, y);
     t.SetHighlight(inside);
-    if (button != 0 && inside && nextScene == nullptr) {
+    if (button != 0 && inside && nextScene == nullptr && !successor_.Pending()) {
       DebugPrintf("thumb %d clicked\n", int(i));
-      nextScene = new SceneWallpaperSelect(kPerPage, page_ * kPerPage + int(i));
+      successor_.Choose([picture = page_ * kPerPage + int(i)] { return new SceneWallpaperSelect(kPerPage, picture); });
     }
   }
   guiManager.OnMouseAction(x, y, button != 0);
@@ -103,14 +95,20 @@ void SceneWallpaperMenu::HandleMouseClicked(const std::string& id) {
 }
 
 bool SceneWallpaperMenu::OnRButtonClicked() {
-  if (nextScene == nullptr) {
-    nextScene = new SceneMainMenu();
-    if (vorbisPlayerManager) vorbisPlayerManager->FadeoutAll();
-  }
+  ChooseTitleMenu();
   return true;
 }
 
+void SceneWallpaperMenu::ChooseTitleMenu() {
+  successor_.Choose([] {
+    Scene* title = new SceneMainMenu();
+    if (vorbisPlayerManager) vorbisPlayerManager->FadeoutAll();
+    return title;
+  });
+}
+
 bool SceneWallpaperMenu::Exec() {
+  successor_.Start();
   const int ticks = clock_.Advance();
   if (ticks == 0) return true;
   for (auto& t : thumbs_) t->Fade(ticks);
@@ -129,7 +127,8 @@ bool SceneWallpaperMenu::Exec() {
       BuildPage();
       break;
     case kActionReturn:
-      OnRButtonClicked();
+      ChooseTitleMenu();
+      successor_.Start();
       break;
     default:
       break;

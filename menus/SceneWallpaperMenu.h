@@ -4,12 +4,13 @@
 // click the title menu. No music of its own. Main thread only; the scene
 // driver owns it.
 #pragma once
-#include <array>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "menus/MenuButtons.h"
 #include "menus/MenuSceneFade.h"
+#include "menus/NextSceneChoice.h"
 #include "menus/PageFadeClock.h"
 #include "menus/fwmThumb.h"
 #include "runtime/gui/GUIComponent.h"
@@ -49,18 +50,19 @@ class SceneWallpaperMenu : public Scene {
   int PendingAction() const { return action_; }
   const std::vector<std::unique_ptr<fwmThumb>>& Thumbnails() const { return thumbs_; }
   const MenuSceneFade& Fade() const { return fade_; }
-  const CImage& Look(int i) const { return looks_[i]; }
+  const CImage& Look(int i) const { return buttons_.Look(size_t(i)); }
 
  private:
+  void ChooseTitleMenu();
   void BuildPage();
 
   MenuSceneFade fade_;  // its background is the page picture
   CImage gallery_;
-  std::array<CImage, kButtonCount> looks_;
-  std::array<GUIComponent, kButtonCount> buttons_;
+  MenuButtons buttons_{std::span<const ButtonEntry>(kButtons)};
   std::vector<std::unique_ptr<fwmThumb>> thumbs_;
   int page_ = 0;
   int action_ = kNone;
+  NextSceneChoice successor_;
   PageFadeClock clock_;
   bool firstShutdownPass_ = true;
 };

@@ -7,17 +7,14 @@
 #include "platform/DebugOutput.h"
 #include "platform/Platform.h"
 #include "platform/SjisText.h"
+#include "runtime/archive/ArchiveId.h"
 #include "runtime/base/MessageBox.h"
 #include "runtime/base/StringTable.h"
-#include "runtime/display/InitGraphics.h"
 #include "runtime/display/LayerList.h"
 #include "runtime/scene/SceneDriver.h"
-#include "runtime/scene/StartScriptName.h"
-#include "runtime/sound/CVorbisPlayerManager.h"
 
 namespace {
 
-constexpr int kSystemArchive = 4;
 constexpr COLORREF kBlue = 0xFF0000;  // COLORREF keeps blue in the high byte
 constexpr int kCount = SceneWallpaperMenu::kCount;
 
@@ -29,10 +26,13 @@ void MakeBlue(CImage& picture, int w, int h) {
 }  // namespace
 
 const SceneWallpaperSelect::ButtonEntry SceneWallpaperSelect::kButtons[kButtonCount] = {
-    {"Large", {550, 115, 776, 150}, 1},  {"Middle", {550, 160, 776, 195}, 2},
-    {"Small", {550, 210, 776, 245}, 3},  {"Setting", {550, 280, 776, 310}, 4},
-    {"Prev", {570, 330, 626, 370}, 5},   {"Next", {695, 330, 756, 370}, 6},
-    {"Return", {550, 390, 776, 425}, 7},
+    {"Large", {550, 115, 776, 150}, WallpaperAction::kLarge},
+    {"Middle", {550, 160, 776, 195}, WallpaperAction::kMiddle},
+    {"Small", {550, 210, 776, 245}, WallpaperAction::kSmall},
+    {"Setting", {550, 280, 776, 310}, WallpaperAction::kSetting},
+    {"Prev", {570, 330, 626, 370}, WallpaperAction::kPrev},
+    {"Next", {695, 330, 756, 370}, WallpaperAction::kNext},
+    {"Return", {550, 390, 776, 425}, WallpaperAction::kReturn},
 };
 
 const SceneWallpaperSelect::Size SceneWallpaperSelect::kSizes[3] = {
@@ -42,6 +42,13 @@ int SceneWallpaperSelect::SizeForDesktop(int width, int height) {
   if (width >= 1600 && height >= 1200) return 2;
   if (width >= 1280 && height >= 1024) return 1;
   return 0;
+}
+
+int SceneWallpaperSelect::SizeOfAction(WallpaperAction action) {
+  if (!ChoosesSize(action)) return -1;
+  for (int s = 0; s < 3; ++s)
+    if (kButtons[kSizes[s].button].action == action) return s;
+  return -1;
 }
 
 std::string SceneWallpaperSelect::DiscPath(const std::string& root, int sizeIndex, int index) {
@@ -54,26 +61,19 @@ std::string SceneWallpaperSelect::DiscPath(const std::string& root, int sizeInde
 
 SceneWallpaperSelect::SceneWallpaperSelect(int perPage, int index)
     : perPage_(perPage > 0 ? perPage : SceneWallpaperMenu::kPerPage), index_(std::clamp(index, 0, kCount - 1)) {
-  if (vorbisPlayerManager) vorbisPlayerManager->FadeoutAll();
-  SetStartScriptName("test.sc");
-  if (effectLayer) effectLayer->visible = false;
+  MenuSceneFade::EnterMenu();
 
   // A missing picture turns the background blue, never the work picture
   // above it, which would hide the whole screen.
-  if (!fade_.background.Load(kSystemArchive, "WallpaperSelect.png", false)) MakeBlue(fade_.background, 800, 600);
+  if (!fade_.background.Load(ArchiveId::kSystem, "WallpaperSelect.png", false)) MakeBlue(fade_.background, 800, 600);
   CImage over;
-  if (!over.Load(kSystemArchive, "WallpaperSelectOver.png", false)) MakeBlue(over, 800, 600);
+  if (!over.Load(ArchiveId::kSystem, "WallpaperSelectOver.png", false)) MakeBlue(over, 800, 600);
 
+  for (int i = 0; i < kButtonCount; ++i) buttons_.Look(size_t(i)).Blt(&over, &kButtons[i].rect, 0, 0);
   fade_.AddLayers();
-  guiManager.SetListener(this);
-  for (int i = 0; i < kButtonCount; ++i) {
-    const RECT& r = kButtons[i].rect;
-    looks_[i].Create(r.right - r.left, r.bottom - r.top, 32);
-    looks_[i].Blt(&over, &r, 0, 0);
-    fade_.AddButton(guiManager, buttons_[i], looks_[i], kButtons[i].id, r);
-    // The sizes show a look only while chosen.
-    if (i <= kSmall) buttons_[i].SetImages(nullptr, nullptr, nullptr);
-  }
+  buttons_.Register(guiManager, this, fade_);
+  // The sizes show a look only while chosen.
+  for (int i = kLarge; i <= kSmall; ++i) buttons_.Button(size_t(i)).SetImages(nullptr, nullptr, nullptr);
   guiManager.SetLayerList(layerList);
   guiManager.Draw();
   ShowPreview();
@@ -85,16 +85,11 @@ SceneWallpaperSelect::SceneWallpaperSelect(int perPage, int index)
   }
 }
 
-SceneWallpaperSelect::~SceneWallpaperSelect() {
-  guiManager.SetListener(nullptr);
-  for (GUIComponent& b : buttons_) guiManager.Remove(&b);
-}
-
 void SceneWallpaperSelect::ShowPreview() {
   const RECT& area = kPreviewArea;
   const int w = area.right - area.left, h = area.bottom - area.top;
   CImage preview;
-  if (!preview.Load(kSystemArchive, std::string("_") + SceneWallpaperMenu::kNames[index_], false))
+  if (!preview.Load(ArchiveId::kSystem, std::string("_") + SceneWallpaperMenu::kNames[index_], false))
     MakeBlue(preview, w, h);
   // Only the preview's own area changes, whatever the picture's size.
   const RECT source{0, 0, std::min(w, preview.Width()), std::min(h, preview.Height())};
@@ -105,9 +100,9 @@ void SceneWallpaperSelect::ShowPreview() {
 void SceneWallpaperSelect::ShowSizeChoice() {
   for (int s = 0; s < 3; ++s) {
     const int b = kSizes[s].button;
-    CImage* look = s == size_ ? &looks_[b] : nullptr;
-    buttons_[b].SetImages(look, look, look);
-    buttons_[b].Draw();
+    CImage* look = s == size_ ? &buttons_.Look(size_t(b)) : nullptr;
+    buttons_.Button(size_t(b)).SetImages(look, look, look);
+    buttons_.Button(size_t(b)).Draw();
   }
 }
 
@@ -140,34 +135,33 @@ void SceneWallpaperSelect::OnMouseAction(int x, int y, int button, bool moved) {
 }
 
 bool SceneWallpaperSelect::OnRButtonClicked() {
-  action_ = 7;
+  action_ = WallpaperAction::kReturn;
   return true;
 }
 
 bool SceneWallpaperSelect::Exec() {
+  if (ChoosesSize(action_)) {
+    size_ = SizeOfAction(action_);
+    ShowSizeChoice();
+    action_ = WallpaperAction::kNone;
+    return true;
+  }
   switch (action_) {
-    case 1:
-    case 2:
-    case 3:
-      size_ = 3 - action_;
-      ShowSizeChoice();
-      action_ = 0;
-      break;
-    case 4:
+    case WallpaperAction::kSetting:
       Install();
-      action_ = 0;
+      action_ = WallpaperAction::kNone;
       break;
-    case 5:
+    case WallpaperAction::kPrev:
       index_ = (index_ + kCount - 1) % kCount;
       ShowPreview();
-      action_ = 0;
+      action_ = WallpaperAction::kNone;
       break;
-    case 6:
+    case WallpaperAction::kNext:
       index_ = (index_ + 1) % kCount;
       ShowPreview();
-      action_ = 0;
+      action_ = WallpaperAction::kNone;
       break;
-    case 7:
+    case WallpaperAction::kReturn:
       if (nextScene == nullptr) nextScene = new SceneWallpaperMenu(index_ / perPage_);
       break;
     default:

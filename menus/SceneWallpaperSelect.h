@@ -7,10 +7,11 @@
 // desktop's own size, not the program's full-screen mode.
 // Main thread only; the scene driver owns it.
 #pragma once
-#include <array>
 #include <string>
 
+#include "menus/MenuButtons.h"
 #include "menus/MenuSceneFade.h"
+#include "menus/WallpaperAction.h"
 #include "runtime/gui/GUIComponent.h"
 #include "runtime/image/CImage.h"
 #include "runtime/scene/Scene.h"
@@ -21,7 +22,7 @@ class SceneWallpaperSelect : public Scene {
   struct ButtonEntry {
     const char* id;
     RECT rect;
-    int action;
+    WallpaperAction action;
   };
   static const ButtonEntry kButtons[kButtonCount];
   struct Size {
@@ -36,7 +37,6 @@ class SceneWallpaperSelect : public Scene {
   static constexpr RECT kPreviewArea{42, 81, 518, 438};
 
   SceneWallpaperSelect(int perPage, int index);
-  ~SceneWallpaperSelect() override;
 
   using Scene::HandleMouseClicked;
   void HandleMouseClicked(const std::string& id) override;
@@ -48,14 +48,16 @@ class SceneWallpaperSelect : public Scene {
 
   // The size a desktop of this size starts with.
   static int SizeForDesktop(int width, int height);
+  // The size index an action picks; -1 for an action that picks none.
+  static int SizeOfAction(WallpaperAction action);
   // The picture's host path on a disc mounted at root.
   static std::string DiscPath(const std::string& root, int sizeIndex, int index);
 
   int Index() const { return index_; }
   int SizeIndex() const { return size_; }
-  int PendingAction() const { return action_; }
+  WallpaperAction PendingAction() const { return action_; }
   const MenuSceneFade& Fade() const { return fade_; }
-  const GUIComponent& ButtonAt(int i) const { return buttons_[i]; }
+  const GUIComponent& ButtonAt(int i) const { return buttons_.Button(size_t(i)); }
 
  private:
   void ShowPreview();
@@ -63,10 +65,9 @@ class SceneWallpaperSelect : public Scene {
   void Install();
 
   MenuSceneFade fade_;
-  std::array<CImage, kButtonCount> looks_;
-  std::array<GUIComponent, kButtonCount> buttons_;
+  MenuButtons buttons_{std::span<const ButtonEntry>(kButtons)};
   int perPage_;
   int index_;
   int size_ = 0;
-  int action_ = 0;
+  WallpaperAction action_ = WallpaperAction::kNone;
 };

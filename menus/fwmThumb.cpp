@@ -1,15 +1,15 @@
 #include "menus/fwmThumb.h"
 
 #include "platform/DebugOutput.h"
+#include "runtime/archive/ArchiveId.h"
 
 namespace {
-constexpr int kSystemArchive = 4;
 constexpr COLORREF kBlue = 0xFF0000;  // COLORREF keeps blue in the high byte
 }  // namespace
 
 fwmThumb::fwmThumb(const std::string& name, const RECT& rect)
     : ThumbnailButton(rect, kWidth, kHeight), name_(name) {
-  if (!MutablePicture().Load(kSystemArchive, name_, false)) {
+  if (!MutablePicture().Load(ArchiveId::kSystem, name_, false)) {
     DebugPrintf("fwmThumb::fwmThumb() : %s load failed.\n", name_.c_str());
     FillPicture(kBlue);
   }

@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/archive/ArchiveId.h"
 #include "runtime/sound/SoundLevelMeter.h"
 
 class CImage;
@@ -52,9 +53,9 @@ class AnimationSprite {
   static void PlaceByAnchor(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t anchor,
                             int32_t* left, int32_t* top);
 
-  static constexpr int kStandingArchive = 3;  // "st": faces, poses, animation files
-  static constexpr int kSystemArchive = 4;    // "sys": name plates
-  static constexpr int kVoiceArchive = 6;     // "voice"
+  static constexpr int kStandingArchive = ArchiveNumber(ArchiveId::kStanding);  // faces, poses, animation files
+  static constexpr int kSystemArchive = ArchiveNumber(ArchiveId::kSystem);      // name plates
+  static constexpr int kVoiceArchive = ArchiveNumber(ArchiveId::kVoice);
 
   // Loads the picture from the "st" archive, or from the archive given.
   AnimationSprite(const std::string& pictureName, int32_t x, int32_t y, int32_t priority, uint32_t anchor);

@@ -26,6 +26,7 @@
 #include "koikoi/rules/CFuda.h"
 #include "koikoi/rules/XGeometry.h"
 #include "platform/FrameSize.h"
+#include "runtime/archive/ArchiveId.h"
 #include "runtime/display/Layer.h"
 #include "runtime/image/CImage.h"
 
@@ -80,7 +81,7 @@ enum class Instruction : int { kHide = -1, kHandCard = 0, kFieldCard = 1 };
 class KoikoiTable {
  public:
   // The archive the pictures come from ("sys").
-  static constexpr int kArchive = 4;
+  static constexpr int kArchive = ArchiveNumber(ArchiveId::kSystem);
   // The strip the instruction is centred in.
   static inline const XRect kInstructionStrip{8, 456, 506 - 8, 498 - 456};
   static constexpr uint8_t kNpcMaskOpacity = 0x66;

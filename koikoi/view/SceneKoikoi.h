@@ -40,6 +40,7 @@
 #include "koikoi/view/KoikoiCardButtons.h"
 #include "koikoi/view/KoikoiTable.h"
 #include "koikoi/view/speechBaloon.h"
+#include "runtime/archive/ArchiveId.h"
 #include "runtime/gui/GUIPanel.h"
 #include "runtime/scene/Scene.h"
 #include "runtime/sound/WaveSound.h"
@@ -48,8 +49,8 @@ class SceneKoikoi final : public Scene, public KoikoiSceneServices {
  public:
   static constexpr int kSoundIds = 11;
   static constexpr int kOpponents = koikoi_opponents::kOpponentCount;
-  static constexpr int kSoundArchive = 7;
-  static constexpr int kMusicArchive = 5;
+  static constexpr int kSoundArchive = ArchiveNumber(ArchiveId::kSound);
+  static constexpr int kMusicArchive = ArchiveNumber(ArchiveId::kMusic);
   static constexpr int kMusicRate = 44100;
   static constexpr int kMusicChannels = 2;
   // The music fades out over 2-tick steps of 1.

@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 
+#include "runtime/archive/ArchiveId.h"
 #include "runtime/base/Clocks.h"
 
 class CImage;
@@ -28,7 +29,7 @@ class speechBaloon {
  public:
   enum class State : int32_t { kCreated = 0, kOpening = 1, kOpen = 2, kCloseRequested = 3, kClosing = 4, kClosed = 5 };
 
-  static constexpr int kArchive = 4;  // "sys"
+  static constexpr int kArchive = ArchiveNumber(ArchiveId::kSystem);  // "sys"
   static constexpr int32_t kPriority = 10209;
   static constexpr int32_t kOpacity = 230;
   static constexpr uint32_t kStepTicks = 3;

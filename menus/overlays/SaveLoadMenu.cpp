@@ -9,6 +9,7 @@
 #include "menus/overlays/SaveSlotText.h"
 #include "menus/overlays/dlgSaveComment.h"
 #include "platform/DebugOutput.h"
+#include "runtime/archive/ArchiveId.h"
 #include "runtime/base/MessageBox.h"
 #include "runtime/base/StringTable.h"
 #include "runtime/base/quillmoFDConstants.h"
@@ -26,7 +27,7 @@ const RECT SaveLoadMenu::kSlotRects[kSlotCount] = {
 
 namespace {
 
-constexpr int kSystemArchive = 4;
+constexpr int kSystemArchive = ArchiveNumber(ArchiveId::kSystem);
 
 // Pictures of the screen and the sizes their plain stand-ins take.
 struct Picture {

@@ -6,6 +6,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Platform.h"
 #include "platform/Window.h"
+#include "runtime/archive/ArchiveId.h"
 #include "runtime/display/MainWindow.h"
 #include "runtime/display/ScreenMode.h"
 #include "runtime/frame/quillmoFD.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr int kSystemArchive = 4;
 constexpr const char* kSaveFailed = "設定を保存できませんでした。\n変更はこの起動の間だけ有効です。";
 
 bool Inside(const RECT& r, int x, int y) { return r.left <= x && x < r.right && r.top <= y && y < r.bottom; }
@@ -62,7 +62,7 @@ int SettingsOverlayBase::PercentToPosition(int value) {
 
 void SettingsOverlayBase::LoadMark(CImage& image, const char* name) {
   // A missing mark draws nothing rather than a blank picture's worth of blending.
-  if (!image.Load(kSystemArchive, name, true)) image.Release();
+  if (!image.Load(ArchiveId::kSystem, name, true)) image.Release();
 }
 
 SettingsOverlayBase::SettingsOverlayBase(const Layout& layout) : layout_(layout) {
@@ -70,7 +70,7 @@ SettingsOverlayBase::SettingsOverlayBase(const Layout& layout) : layout_(layout)
   LoadMark(checkmark_, "checkmark.png");
   LoadMark(checkmarkSmall_, "checkmark_small.png");
   LoadMark(circle_, "circle.png");
-  DataSource* system = archiveLookup != nullptr ? archiveLookup(kSystemArchive) : nullptr;
+  DataSource* system = archiveLookup != nullptr ? archiveLookup(ArchiveNumber(ArchiveId::kSystem)) : nullptr;
   for (size_t i = 0; i < clips_.size(); ++i) {
     clips_[i].SetDevice(soundDevice);
     if (!clips_[i].Load(system, kVolumeRows[i].clip)) DebugPrintf("%s : %s not loaded.\n", layout_.name, kVolumeRows[i].clip);

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "menus/overlays/ConfigItem.h"
 #include "platform/SjisText.h"
+#include "runtime/archive/ArchiveId.h"
 #include "runtime/display/LayerList.h"
 #include "runtime/frame/quillmoFD.h"
 #include "runtime/stores/Parameters.h"
@@ -11,23 +13,26 @@
 
 namespace {
 
-constexpr int kSystemArchive = 4;
-
 // The pointer's x on a speed slider counts from this offset on.
 constexpr int kSpeedSliderStart = 16;
 
 constexpr SettingsOverlayBase::Layout kLayout{
     .name = "SystemMenuConfig",
-    .firstScreenItem = 8,
-    .firstVolumeItem = 17,
+    .firstScreenItem = ItemNumber(ConfigItem::kFullScreen),
+    .firstVolumeItem = ItemNumber(ConfigItem::kVolumeBGM),
     .ok = {558, 543, 661, 588},
     .cancel = {672, 543, 781, 588},
     .okHighlight = {561, 547},
     .cancelHighlight = {680, 547},
 };
 
+static_assert(ItemNumber(ConfigItem::kWindow) == kLayout.firstScreenItem + 1);
+static_assert(ItemNumber(ConfigItem::kTestSE) == kLayout.firstVolumeItem + 3 * SettingsOverlayBase::kClipCount - 1);
+static_assert(ItemNumber(ConfigItem::kOk) == SettingsOverlayBase::kOk);
+static_assert(ItemNumber(ConfigItem::kCancel) == SettingsOverlayBase::kCancel);
+
 struct Item {
-  int id;
+  ConfigItem id;
   RECT hit;
   int group;
 };
@@ -43,18 +48,32 @@ constexpr int kBandTops[7] = {320, 354, 387, 424, 458, 490, 522};
 
 // In search order within each group of this overlay's own.
 constexpr Item kItems[] = {
-    {1, {18, 87, 262, 123}, 0},     {2, {18, 123, 262, 191}, 0},     {3, {18, 227, 262, 262}, 0},
-    {4, {215, 409, 242, 437}, 1},   {5, {215, 445, 242, 471}, 1},    {6, {40, 542, 131, 572}, 2},
-    {7, {147, 542, 237, 572}, 2},
-    {10, {298, 185, 515, 218}, 4},  {11, {298, 228, 515, 259}, 4},   {12, {298, 271, 515, 306}, 4},
-    {13, {298, 317, 515, 349}, 4},  {14, {298, 407, 515, 443}, 5},   {15, {298, 453, 515, 485}, 5},
-    {16, {298, 542, 515, 576}, 6},
-    {26, {552, kBandTops[0], 665, kBandTops[1]}, 8}, {27, {552, kBandTops[1], 665, kBandTops[2]}, 8},
-    {28, {552, kBandTops[2], 665, kBandTops[3]}, 8}, {29, {552, kBandTops[3], 665, kBandTops[4]}, 8},
-    {30, {552, kBandTops[4], 665, kBandTops[5]}, 8}, {31, {552, kBandTops[5], 665, kBandTops[6]}, 8},
-    {32, {665, kBandTops[0], 782, kBandTops[1]}, 8}, {33, {665, kBandTops[1], 782, kBandTops[2]}, 8},
-    {34, {665, kBandTops[2], 782, kBandTops[3]}, 8}, {35, {665, kBandTops[3], 782, kBandTops[4]}, 8},
-    {36, {665, kBandTops[4], 782, kBandTops[5]}, 8}, {37, {665, kBandTops[5], 782, kBandTops[6]}, 8},
+    {ConfigItem::kSpeedTBR, {18, 87, 262, 123}, 0},
+    {ConfigItem::kSpeedRead, {18, 123, 262, 191}, 0},
+    {ConfigItem::kSpeedAutoPlay, {18, 227, 262, 262}, 0},
+    {ConfigItem::kPreviousFont, {215, 409, 242, 437}, 1},
+    {ConfigItem::kNextFont, {215, 445, 242, 471}, 1},
+    {ConfigItem::kPlayModeOn, {40, 542, 131, 572}, 2},
+    {ConfigItem::kPlayModeOff, {147, 542, 237, 572}, 2},
+    {ConfigItem::kScreenEffect, {298, 185, 515, 218}, 4},
+    {ConfigItem::kAnimation, {298, 228, 515, 259}, 4},
+    {ConfigItem::kShadow, {298, 271, 515, 306}, 4},
+    {ConfigItem::kSkipShowing, {298, 317, 515, 349}, 4},
+    {ConfigItem::kBacklogVoicePlayback, {298, 407, 515, 443}, 5},
+    {ConfigItem::kStopVoiceAtNext, {298, 453, 515, 485}, 5},
+    {ConfigItem::kProgressInBackground, {298, 542, 515, 576}, 6},
+    {VoiceSwitch(0), {552, kBandTops[0], 665, kBandTops[1]}, 8},
+    {VoiceSwitch(1), {552, kBandTops[1], 665, kBandTops[2]}, 8},
+    {VoiceSwitch(2), {552, kBandTops[2], 665, kBandTops[3]}, 8},
+    {VoiceSwitch(3), {552, kBandTops[3], 665, kBandTops[4]}, 8},
+    {VoiceSwitch(4), {552, kBandTops[4], 665, kBandTops[5]}, 8},
+    {VoiceSwitch(5), {552, kBandTops[5], 665, kBandTops[6]}, 8},
+    {VoiceSwitch(6), {665, kBandTops[0], 782, kBandTops[1]}, 8},
+    {VoiceSwitch(7), {665, kBandTops[1], 782, kBandTops[2]}, 8},
+    {VoiceSwitch(8), {665, kBandTops[2], 782, kBandTops[3]}, 8},
+    {VoiceSwitch(9), {665, kBandTops[3], 782, kBandTops[4]}, 8},
+    {VoiceSwitch(10), {665, kBandTops[4], 782, kBandTops[5]}, 8},
+    {VoiceSwitch(11), {665, kBandTops[5], 782, kBandTops[6]}, 8},
 };
 
 // The groups searched in each band of x, in order; -1 is OK and Cancel.
@@ -64,38 +83,39 @@ constexpr int kRightBand[] = {7, 8, -1};
 
 // The on/off settings behind the switches, with their items and check marks.
 struct Switch {
-  int item;
+  ConfigItem item;
   bool (Parameters::*get)() const;
   void (Parameters::*set)(bool);
   POINT mark;
 };
 constexpr Switch kSwitches[] = {
-    {10, &Parameters::GetScreenEffect, &Parameters::SetScreenEffect, {304, 180}},
-    {11, &Parameters::GetAnimation, &Parameters::SetAnimation, {304, 220}},
-    {12, &Parameters::GetShadow, &Parameters::SetShadow, {304, 265}},
-    {13, &Parameters::GetSkipShowing, &Parameters::SetSkipShowing, {304, 313}},
-    {14, &Parameters::GetBacklogVoicePlayback, &Parameters::SetBacklogVoicePlayback, {304, 405}},
-    {15, &Parameters::GetStopVoiceAtNext, &Parameters::SetStopVoiceAtNext, {304, 447}},
-    {16, &Parameters::GetProgressInBackground, &Parameters::SetProgressInBackground, {304, 536}},
+    {ConfigItem::kScreenEffect, &Parameters::GetScreenEffect, &Parameters::SetScreenEffect, {304, 180}},
+    {ConfigItem::kAnimation, &Parameters::GetAnimation, &Parameters::SetAnimation, {304, 220}},
+    {ConfigItem::kShadow, &Parameters::GetShadow, &Parameters::SetShadow, {304, 265}},
+    {ConfigItem::kSkipShowing, &Parameters::GetSkipShowing, &Parameters::SetSkipShowing, {304, 313}},
+    {ConfigItem::kBacklogVoicePlayback, &Parameters::GetBacklogVoicePlayback, &Parameters::SetBacklogVoicePlayback,
+     {304, 405}},
+    {ConfigItem::kStopVoiceAtNext, &Parameters::GetStopVoiceAtNext, &Parameters::SetStopVoiceAtNext, {304, 447}},
+    {ConfigItem::kProgressInBackground, &Parameters::GetProgressInBackground, &Parameters::SetProgressInBackground,
+     {304, 536}},
 };
 
 struct Slider {
-  int item;
+  ConfigItem item;
   int (Parameters::*get)() const;
   void (Parameters::*set)(int);
   POINT knob; // knob at (knob.x + position, knob.y)
 };
 constexpr Slider kSpeedSliders[] = {
-    {1, &Parameters::GetMessageSpeedTBR, &Parameters::SetMessageSpeedTBR, {26, 94}},
-    {2, &Parameters::GetMessageSpeedRead, &Parameters::SetMessageSpeedRead, {26, 164}},
-    {3, &Parameters::GetMessageSpeedAutoPlay, &Parameters::SetMessageSpeedAutoPlay, {26, 238}},
+    {ConfigItem::kSpeedTBR, &Parameters::GetMessageSpeedTBR, &Parameters::SetMessageSpeedTBR, {26, 94}},
+    {ConfigItem::kSpeedRead, &Parameters::GetMessageSpeedRead, &Parameters::SetMessageSpeedRead, {26, 164}},
+    {ConfigItem::kSpeedAutoPlay, &Parameters::GetMessageSpeedAutoPlay, &Parameters::SetMessageSpeedAutoPlay, {26, 238}},
 };
 
-// Voice switches: items 26..31 the left column, 32..37 the right, top to bottom.
+// The voice switches' codes in the order of their items.
 constexpr const char* kVoiceCodes[12] = {"yu", "ng", "yz", "ak", "ao", "as", "ks", "ck", "mz", "md", "sh", "ot"};
 constexpr int kVoiceMarkY[6] = {312, 346, 379, 416, 450, 482};
 constexpr int kVoiceMarkX[2] = {562, 677};
-constexpr int kFirstVoiceItem = 26;
 
 constexpr POINT kPlayModeMarks[2] = {{47, 536}, {158, 536}};
 
@@ -109,17 +129,17 @@ constexpr RECT kSampleArea{32, 410, 210, 474};
 
 bool Inside(const RECT& r, int x, int y) { return r.left <= x && x < r.right && r.top <= y && y < r.bottom; }
 
-const Slider* FindSpeedSlider(int item) {
+const Slider* FindSpeedSlider(ConfigItem item) {
   for (const Slider& s : kSpeedSliders)
     if (s.item == item) return &s;
   return nullptr;
 }
-const Switch* FindSwitch(int item) {
+const Switch* FindSwitch(ConfigItem item) {
   for (const Switch& s : kSwitches)
     if (s.item == item) return &s;
   return nullptr;
 }
-int GroupOf(int item) {
+int GroupOf(ConfigItem item) {
   for (const Item& i : kItems)
     if (i.id == item) return i.group;
   return -1;
@@ -127,38 +147,41 @@ int GroupOf(int item) {
 
 }  // namespace
 
-int SystemMenuConfig::FindItem(int x, int y, bool screenModeChoosable, POINT* offset) {
-  auto searchGroup = [&](int group) -> int {
-    if (group == -1) return FindButton(kLayout, x, y, offset);
-    if (group == kD) return screenModeChoosable ? FindScreenModeItem(kLayout, x, y, offset) : 0;
-    if (group == kH) return FindVolumeItem(kLayout, x, y, offset);
-    if (!Inside(kGroupRects[group], x, y)) return 0;
+ConfigItem SystemMenuConfig::FindItem(int x, int y, bool screenModeChoosable, POINT* offset) {
+  auto searchGroup = [&](int group) -> ConfigItem {
+    if (group == -1) return ConfigItemOf(FindButton(kLayout, x, y, offset));
+    if (group == kD)
+      return screenModeChoosable ? ConfigItemOf(FindScreenModeItem(kLayout, x, y, offset)) : ConfigItem::kNone;
+    if (group == kH) return ConfigItemOf(FindVolumeItem(kLayout, x, y, offset));
+    if (!Inside(kGroupRects[group], x, y)) return ConfigItem::kNone;
     for (const Item& item : kItems) {
       if (item.group != group || !Inside(item.hit, x, y)) continue;
       if (offset != nullptr) *offset = POINT{x - item.hit.left, y - item.hit.top};
       return item.id;
     }
-    return 0;
+    return ConfigItem::kNone;
   };
   auto searchBand = [&](const int* groups, size_t count) {
     for (size_t i = 0; i < count; ++i) {
-      if (const int found = searchGroup(groups[i])) return found;
+      if (const ConfigItem found = searchGroup(groups[i]); found != ConfigItem::kNone) return found;
     }
-    return 0;
+    return ConfigItem::kNone;
   };
   if (x < 277) return searchBand(kLeftBand, std::size(kLeftBand));
   if (x < 539) return searchBand(kMiddleBand, std::size(kMiddleBand));
   return searchBand(kRightBand, std::size(kRightBand));
 }
 
-int SystemMenuConfig::ItemAt(int x, int y, POINT* offset) const { return FindItem(x, y, !forcedFullScreen, offset); }
+int SystemMenuConfig::ItemAt(int x, int y, POINT* offset) const {
+  return ItemNumber(FindItem(x, y, !forcedFullScreen, offset));
+}
 
 bool SystemMenuConfig::IsSlider(int item) const {
-  return FindSpeedSlider(item) != nullptr || SettingsOverlayBase::IsSlider(item);
+  return FindSpeedSlider(ConfigItemOf(item)) != nullptr || SettingsOverlayBase::IsSlider(item);
 }
 
 SystemMenuConfig::SystemMenuConfig() : SettingsOverlayBase(kLayout) {
-  background_.Load(kSystemArchive, "configBase.png", false);
+  background_.Load(ArchiveId::kSystem, "configBase.png", false);
   BuildCanvas(background_);
   AddLayer();
 
@@ -269,28 +292,29 @@ void SystemMenuConfig::DrawFontName(const std::string& face) {
   fontNameDrawer_.DrawPlainLine(shown);
 }
 
-void SystemMenuConfig::mouseAction(int item) {
-  if (PerformSharedItem(item)) return;
+void SystemMenuConfig::mouseAction(int number) {
+  if (PerformSharedItem(number)) return;
   if (parameters == nullptr) return;
+  const ConfigItem item = ConfigItemOf(number);
   Parameters& p = *parameters;
   if (const Slider* s = FindSpeedSlider(item)) {
     (p.*s->set)(SliderValue(kSpeedSliderStart));
   } else if (const Switch* s = FindSwitch(item)) {
     (p.*s->set)(!(p.*s->get)());
-  } else if (item == 4 || item == 5) {
+  } else if (StepsFont(item)) {
     const int count = fontList != nullptr ? fontList->Count() : 0;
     if (count == 0) return;  // nothing to step through
     if (fontIndex_ < 0) {
       // From a face not listed: next is the first, previous the last.
-      fontIndex_ = item == 4 ? count - 1 : 0;
+      fontIndex_ = item == ConfigItem::kPreviousFont ? count - 1 : 0;
     } else {
-      fontIndex_ = (fontIndex_ + (item == 4 ? count - 1 : 1)) % count;
+      fontIndex_ = (fontIndex_ + (item == ConfigItem::kPreviousFont ? count - 1 : 1)) % count;
     }
     fontChosen_ = true;
-  } else if (item == 6 || item == 7) {
-    p.SetPlayMode(item == 6);
-  } else if (item >= kFirstVoiceItem && item < kFirstVoiceItem + 12) {
-    const char* code = kVoiceCodes[item - kFirstVoiceItem];
+  } else if (ChoosesPlayMode(item)) {
+    p.SetPlayMode(item == ConfigItem::kPlayModeOn);
+  } else if (IsVoiceSwitch(item)) {
+    const char* code = kVoiceCodes[VoiceSwitchIndex(item)];
     p.SetVoiceEnabled(code, !p.GetVoiceEnabled(code));
   } else {
     return;

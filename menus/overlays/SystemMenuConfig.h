@@ -12,6 +12,7 @@
 #pragma once
 #include <string>
 
+#include "menus/overlays/ConfigItem.h"
 #include "menus/overlays/SettingsOverlayBase.h"
 #include "runtime/text/CTextDrawer.h"
 
@@ -33,9 +34,9 @@ class SystemMenuConfig : public SettingsOverlayBase {
   // Every group and both buttons, without highlight.
   void Draw();
 
-  // The item under (x, y) in the search order of the groups, 0 for none; the
-  // pointer's offset from the item's top-left corner goes to offset.
-  static int FindItem(int x, int y, bool screenModeChoosable, POINT* offset);
+  // The item under (x, y) in the search order of the groups, kNone for none;
+  // the pointer's offset from the item's top-left corner goes to offset.
+  static ConfigItem FindItem(int x, int y, bool screenModeChoosable, POINT* offset);
 
   // The face's place in the font list, -1 while it is not listed.
   int FontIndex() const { return fontIndex_; }
@@ -46,7 +47,7 @@ class SystemMenuConfig : public SettingsOverlayBase {
   int ItemAt(int x, int y, POINT* offset) const override;
   bool IsSlider(int item) const override;
   bool StoreSettings() override { return StoreFont(); }
-  void mouseAction(int item) override;
+  void mouseAction(int number) override;
 
  private:
   enum Group { kA, kB, kC, kD, kE, kF, kG, kH, kI, kGroupCount };

@@ -2,12 +2,11 @@
 
 #include "koikoi/rules/KoikoiOptions.h"
 #include "platform/DebugOutput.h"
+#include "runtime/archive/ArchiveId.h"
 #include "runtime/frame/quillmoFD.h"
 #include "runtime/stores/quillmoFDParameters.h"
 
 namespace {
-
-constexpr int kSystemArchive = 4;
 
 constexpr SettingsOverlayBase::Layout kLayout{
     .name = "SystemMenuKoikoiConfig",
@@ -133,7 +132,7 @@ int SystemMenuKoikoiConfig::FindItem(int x, int y, bool screenModeChoosable, boo
 
 SystemMenuKoikoiConfig::SystemMenuKoikoiConfig(bool rulesEditable, bool storyMatch)
     : SettingsOverlayBase(kLayout), rulesEditable_(rulesEditable), storyMatch_(!rulesEditable && storyMatch) {
-  background_.Load(kSystemArchive, rulesEditable_ ? "koikoiConfigBase.png" : "koikoiConfigBaseGray.png", false);
+  background_.Load(ArchiveId::kSystem, rulesEditable_ ? "koikoiConfigBase.png" : "koikoiConfigBaseGray.png", false);
   LoadMark(ruleMark_, rulesEditable_ ? "radioCheck.png" : "radioCheckGray.png");
   BuildCanvas(background_);
   AddLayer();

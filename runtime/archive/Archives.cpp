@@ -12,7 +12,7 @@ bool keysOfTheReaders = false;  // CreateArchives made programKeys, DestroyArchi
 
 const char* ArchiveName(int n) { return n >= 0 && n < kArchiveCount ? kNames[n] : nullptr; }
 
-bool ArchiveUsesSubstitution(int n) { return n == 9; }
+bool ArchiveUsesSubstitution(int n) { return n == ArchiveNumber(ArchiveId::kMovies); }
 
 PazArchive* GetArchive(int n) { return n >= 0 && n < kArchiveCount ? readers[n] : nullptr; }
 

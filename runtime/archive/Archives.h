@@ -5,20 +5,24 @@
 #include <string>
 
 #include "platform/Win32Types.h"
+#include "runtime/archive/ArchiveId.h"
 #include "runtime/archive/ArchiveKeys.h"
 #include "runtime/archive/PazArchive.h"
 
 constexpr int kArchiveCount = 10;
+static_assert(ArchiveNumber(ArchiveId::kMovies) == kArchiveCount - 1, "one reader per archive id");
 // The string-table entry shown when an archive is missing.
 constexpr UINT kMissingArchiveMessage = 110;
 
 // "scr", "bg", "bg", "st", "sys", "bgm", "voice", "se", "se", "mov"; null outside 0-9.
 const char* ArchiveName(int n);
+inline const char* ArchiveName(ArchiveId id) { return ArchiveName(ArchiveNumber(id)); }
 // Whether archive n is read with byte substitution instead of an entry key (the movies).
 bool ArchiveUsesSubstitution(int n);
 
 // Reader number n for 0 <= n < 10, null otherwise (and before CreateArchives).
 PazArchive* GetArchive(int n);
+inline PazArchive* GetArchive(ArchiveId id) { return GetArchive(ArchiveNumber(id)); }
 
 // Sets the keys up (the built-in ones, with "keys.txt" of the program directory
 // over them when it exists) unless LoadProgramKeys did, and creates the ten

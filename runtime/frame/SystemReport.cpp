@@ -143,7 +143,7 @@ void ReportDrawing() {
   }
   StopStopwatch("　フィルレート(800x600, 20times)");
   CImage test;
-  if (!test.Load(3, "b_st_solene1_akire.png", true)) {
+  if (!test.Load(ArchiveId::kStanding, "b_st_solene1_akire.png", true)) {
     ReportPrintf("　テスト画像ロード失敗(1).\n");
   } else {
     StartStopwatch();
@@ -155,7 +155,7 @@ void ReportDrawing() {
   }
   CImage loaded;
   StartStopwatch();
-  const bool ok = loaded.Load(4, "topmenu.png", false);
+  const bool ok = loaded.Load(ArchiveId::kSystem, "topmenu.png", false);
   StopStopwatch("　画像ロード（メモリ上, 800x600pixel）");
   if (!ok) ReportPrintf("　　画像ロード失敗\n");
   if (front != nullptr) front->Clear();

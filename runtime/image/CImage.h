@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/Win32Types.h"
+#include "runtime/archive/ArchiveId.h"
 
 class DataSource;
 
@@ -69,6 +70,9 @@ class CImage {
 
   // PNG loading and saving.
   bool Load(int archiveIndex, const std::string& entryName, bool alphaWanted);
+  bool Load(ArchiveId archive, const std::string& entryName, bool alphaWanted) {
+    return Load(ArchiveNumber(archive), entryName, alphaWanted);
+  }
   bool LoadPNGStream(DataSource* stream, bool alphaWanted);
   bool LoadFile(const std::string& path, bool alphaWanted);
   bool SavePNG(const std::string& path) const;

@@ -7,13 +7,14 @@
 #include <array>
 
 #include "platform/Win32Types.h"
+#include "runtime/archive/ArchiveId.h"
 #include "runtime/image/CImage.h"
 #include "runtime/sound/WaveSound.h"
 #include "story/effects/ScreenEffect.h"
 
 class SECrossing : public ScreenEffect {
  public:
-  static constexpr int kArchive = 4;
+  static constexpr int kArchive = ArchiveNumber(ArchiveId::kSystem);
   // Ticks each lamp stays lit.
   static constexpr int kPhaseTicks = 50;
   static constexpr RECT kLampRects[2] = {{620, 180, 800, 331}, {584, 331, 748, 471}};

@@ -6,6 +6,7 @@
 #pragma once
 #include <string>
 
+#include "runtime/archive/ArchiveId.h"
 #include "runtime/image/CImage.h"
 #include "story/effects/ScreenEffect.h"
 
@@ -13,7 +14,7 @@ class ImageSlotTable;
 
 class SEWScroll : public ScreenEffect {
  public:
-  static constexpr int kArchive = 2;
+  static constexpr int kArchive = ArchiveNumber(ArchiveId::kBackground);
 
   SEWScroll();
   ~SEWScroll() override;

@@ -4,6 +4,7 @@
 
 #include "platform/DebugOutput.h"
 #include "platform/Window.h"
+#include "runtime/archive/ArchiveId.h"
 #include "runtime/display/LayerList.h"
 #include "runtime/display/MainWindow.h"
 #include "story/engine/Backlog.h"
@@ -11,7 +12,7 @@
 
 namespace {
 
-constexpr int kSystemArchive = 4;
+constexpr int kSystemArchive = ArchiveNumber(ArchiveId::kSystem);
 constexpr const char* kGaugePicture = "backlogGauge.png";
 constexpr const char* kBallPicture = "ball.png";
 // The plain bar shown when the gauge picture is missing.

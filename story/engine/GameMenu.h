@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "runtime/archive/ArchiveId.h"
 #include "runtime/image/CImage.h"
 #include "runtime/sound/WaveSound.h"
 #include "story/engine/GameCommand.h"
@@ -42,7 +43,7 @@ class GameMenu {
       GameCommand::kSave};
 
   static constexpr int32_t kBarPriority = 67000;
-  static constexpr int kArchive = 4;
+  static constexpr int kArchive = ArchiveNumber(ArchiveId::kSystem);
   // The bar's bottom-right corner stays here while it grows and shrinks.
   static constexpr int32_t kCornerRight = 794;
   static constexpr int32_t kCornerBottom = 585;

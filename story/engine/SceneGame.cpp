@@ -234,11 +234,11 @@ void SceneGame::SetScoreShown(bool shown) {
 bool SceneGame::MakeScorePicture() {
   // A failed load leaves a blank frame-sized picture: dropped, so a missing
   // picture never makes a screen-wide layer.
-  if (!scoreBase_.Load(4, "score.png", true)) {
+  if (!scoreBase_.Load(ArchiveId::kSystem, "score.png", true)) {
     DebugPrintf("SceneGame::OnStageLoaded() : score.png : load failed.\n");
     scoreBase_.Release();
   }
-  if (!scoreDigits_.Load(4, "scoreNumbers.png", true)) {
+  if (!scoreDigits_.Load(ArchiveId::kSystem, "scoreNumbers.png", true)) {
     DebugPrintf("SceneGame::OnStageLoaded() : scoreNumbers.png : load failed.\n");
     scoreDigits_.Release();
   }

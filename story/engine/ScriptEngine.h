@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/Win32Types.h"
+#include "runtime/archive/ArchiveId.h"
 #include "runtime/display/Layer.h"
 #include "runtime/gui/GUIListener.h"
 #include "runtime/image/CImage.h"
@@ -346,11 +347,11 @@ class ScriptEngine : public GUIListener,
   // ---- Sound, voices and movies (ScriptEngineSound.cpp) ----
  public:
   // Archives and formats of the four kinds of sound.
-  static constexpr int kBgmArchive = 5;
-  static constexpr int kVoiceArchive = 6;
-  static constexpr int kSe1Archive = 7;
-  static constexpr int kSe2Archive = 8;
-  static constexpr int kMovieArchive = 9;
+  static constexpr int kBgmArchive = ArchiveNumber(ArchiveId::kMusic);
+  static constexpr int kVoiceArchive = ArchiveNumber(ArchiveId::kVoice);
+  static constexpr int kSe1Archive = ArchiveNumber(ArchiveId::kSound);
+  static constexpr int kSe2Archive = ArchiveNumber(ArchiveId::kSound2);
+  static constexpr int kMovieArchive = ArchiveNumber(ArchiveId::kMovies);
   // Ticks per volume point of FadeoutBGM and FadeoutSE, and of a fade-in step.
   static constexpr int kFadeInterval = 2;
   // StopVoice waits at most this many times 10 ms for the voice to end.

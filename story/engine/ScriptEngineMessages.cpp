@@ -7,6 +7,7 @@
 
 #include "platform/DebugOutput.h"
 #include "platform/FrameSize.h"
+#include "runtime/archive/ArchiveId.h"
 #include "runtime/base/Clocks.h"
 #include "runtime/display/Layer.h"
 #include "runtime/display/LayerList.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-constexpr int kSystemArchive = 4;
+constexpr int kSystemArchive = ArchiveNumber(ArchiveId::kSystem);
 constexpr const char* kChoiceNormalPicture = "SelectBlur.png";
 constexpr const char* kChoiceOverPicture = "SelectFocus.png";
 constexpr const char* kChoicePressedPicture = "SelectActive.png";

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/DebugOutput.h"
+#include "runtime/archive/ArchiveId.h"
 #include "runtime/display/CNotifyMessage.h"
 #include "runtime/scene/Scene.h"
 #include "runtime/scene/SceneDriver.h"
@@ -26,7 +27,7 @@
 namespace {
 
 constexpr int kAutoSaveNumber = 0;
-constexpr int kNoticeArchive = 4;
+constexpr int kNoticeArchive = ArchiveNumber(ArchiveId::kSystem);
 constexpr int32_t kNoticeTicks = 500;
 constexpr int kAllBacklogEntries = -1;
 // The variable a load carries over from the running story unless the file sets it.

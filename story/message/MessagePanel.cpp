@@ -6,6 +6,7 @@
 #include "platform/DebugOutput.h"
 #include "platform/FrameSize.h"
 #include "platform/SjisText.h"
+#include "runtime/archive/ArchiveId.h"
 #include "runtime/display/Layer.h"
 #include "runtime/display/LayerList.h"
 #include "runtime/gui/GUIManager.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr int kSystemArchive = 4;
+constexpr int kSystemArchive = ArchiveNumber(ArchiveId::kSystem);
 
 // Pictures of archive 4.
 constexpr const char* kWindowPicture = "msgPanel.png";

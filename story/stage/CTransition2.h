@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/archive/ArchiveId.h"
+
 class CImage;
 class LayerList;
 
@@ -27,7 +29,7 @@ class CTransition2 {
   static constexpr int32_t kCellSize = 40;
   static constexpr int32_t kCellStage = 300;
   static constexpr int32_t kCellDone = 3000;
-  static constexpr int32_t kRuleArchive = 4;
+  static constexpr int32_t kRuleArchive = ArchiveNumber(ArchiveId::kSystem);
 
   CTransition2();
   ~CTransition2();

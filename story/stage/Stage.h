@@ -19,6 +19,8 @@
 #include <set>
 #include <string>
 
+#include "runtime/archive/ArchiveId.h"
+
 class CImage;
 class EyeAnimater;
 class ImageSlotTable;
@@ -32,10 +34,10 @@ struct SoundLevelMeter;
 class Stage {
  public:
   // Archives the pictures come from.
-  static constexpr int kForegroundArchive = 1;
-  static constexpr int kBackgroundArchive = 2;
-  static constexpr int kStandArchive = 3;
-  static constexpr int kGradientArchive = 4;
+  static constexpr int kForegroundArchive = ArchiveNumber(ArchiveId::kForeground);
+  static constexpr int kBackgroundArchive = ArchiveNumber(ArchiveId::kBackground);
+  static constexpr int kStandArchive = ArchiveNumber(ArchiveId::kStanding);
+  static constexpr int kGradientArchive = ArchiveNumber(ArchiveId::kSystem);
   // Clamps of the colour values.
   static constexpr int32_t kHueLimit = 180;
   static constexpr int32_t kSaturationLimit = 100;

@@ -133,6 +133,7 @@ TEST_F(Album, OnceItIsLeavingPageTurnsAreDropped) {
   ASSERT_TRUE(RunInit(album));
   Pass(album);
   EXPECT_TRUE(album.OnRButtonClicked());
+  album.Exec();  // the next scene is chosen here
   ASSERT_NE(nextScene, nullptr);
   EXPECT_FALSE(album.Shutdown());  // the page is baked into the fade-out
   for (int button : {SceneCG::kNext, SceneCG::kBack, SceneCG::kNext}) {
@@ -206,8 +207,10 @@ TEST_F(Album, APressOnASeenEntryHandsTheViewerAllItsPicturesAndItsPage) {
     ASSERT_TRUE(RunInit(album));
     const RECT& r = album.Thumbnails()[size_t(c.slot)]->Rect();
     album.OnMouseAction(r.left, r.top, 0, true);
+    album.Exec();
     EXPECT_EQ(nextScene, nullptr);  // a move is no press
     album.OnMouseAction(r.left, r.top, 1, false);
+    album.Exec();
     auto* viewer = dynamic_cast<SceneCGView*>(nextScene);
     ASSERT_NE(viewer, nullptr);
     EXPECT_EQ(viewer->AlbumPage(), c.page);
@@ -258,10 +261,12 @@ TEST_F(Album, RightClickAndExitReturnToTheTitleMenuFadingTheMusic) {
       Pass(album);
     } else {
       EXPECT_TRUE(album.OnRButtonClicked());
+      album.Exec();
     }
     EXPECT_NE(dynamic_cast<SceneMainMenu*>(nextScene), nullptr);
     Scene* first = nextScene;
     album.OnRButtonClicked();
+    album.Exec();
     EXPECT_EQ(nextScene, first);  // one successor only
     delete nextScene;
     nextScene = nullptr;

@@ -162,6 +162,7 @@ TEST_F(KoikoiSelect, WithNoWinFlagOnlyConfigReturnAndTheRightClickAct) {
     EXPECT_FALSE(s.StartPressed());
     if (c.rightClick) {
       EXPECT_TRUE(s.OnRButtonClicked()) << "taken: no popup menu";
+      s.Exec();  // the next scene is chosen here
     } else {
       ClickButton(c.button);
       EXPECT_FALSE(s.Exec());

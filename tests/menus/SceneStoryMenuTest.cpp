@@ -323,9 +323,11 @@ TEST_F(StoryMenu, ReturnAndTheRightButtonGoBackToTheTitleMenu) {
     const Lines log = world.TakeLog();
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.front(), "SceneStoryMenu::OnMouseRButtonClicked() is called.\n");
+    EXPECT_TRUE(menu.Exec());  // the next scene is chosen here
     ASSERT_NE(dynamic_cast<SceneMainMenu*>(nextScene), nullptr);
     Scene* waiting = nextScene;
     EXPECT_TRUE(menu.OnRButtonClicked());
+    EXPECT_TRUE(menu.Exec());
     EXPECT_EQ(nextScene, waiting);
   }
 }

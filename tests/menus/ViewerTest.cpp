@@ -68,6 +68,7 @@ TEST_F(Viewer, PressesAdvanceSkippingMissingPicturesAndLeaveAfterTheLast) {
   EXPECT_EQ(Shown(), Stored(kB));
   EXPECT_EQ(nextScene, nullptr);
   Press(v);
+  v.Exec();  // the next scene is chosen here
   auto* album = dynamic_cast<SceneCG*>(nextScene);
   ASSERT_NE(album, nullptr);
   EXPECT_EQ(album->Page(), 7);
@@ -107,6 +108,7 @@ TEST_F(Viewer, ASinglePictureReturnsOnTheFirstPressAfterItsFade) {
   v.OnMouseAction(400, 300, 0, true);  // moves are no presses
   EXPECT_EQ(nextScene, nullptr);
   Press(v);
+  v.Exec();
   ASSERT_NE(dynamic_cast<SceneCG*>(nextScene), nullptr);
 }
 
@@ -178,6 +180,7 @@ TEST_F(Viewer, LeavingFadesToBlackAndTheMusicPlaysOn) {
   SceneCGView v(5, {"a.png"});
   ASSERT_TRUE(RunInit(v));
   EXPECT_TRUE(v.OnRButtonClicked());
+  EXPECT_TRUE(v.Exec());  // the next scene is chosen here
   ASSERT_NE(dynamic_cast<SceneCG*>(nextScene), nullptr);
   EXPECT_FALSE(v.Shutdown());
   EXPECT_TRUE(v.TransitionRunning());
@@ -203,6 +206,7 @@ TEST_F(Viewer, WithoutItsPicturesTheViewerNeitherWaitsNorShowsAnything) {
   SceneCGView none(0, {"missing.png", "gone.png"});
   EXPECT_TRUE(none.Init());
   Press(none);
+  none.Exec();
   EXPECT_NE(dynamic_cast<SceneCG*>(nextScene), nullptr);
 }
 

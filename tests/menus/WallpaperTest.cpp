@@ -95,6 +95,7 @@ TEST_F(Wallpaper, TheGalleryPagesWrapAndHoldTwelveTwelveAndSevenPictures) {
   // A thumbnail opens its picture's preview.
   const RECT& r = gallery.Thumbnails()[1]->Rect();
   gallery.OnMouseAction(r.left + 3, r.top + 3, 1, false);
+  gallery.Exec();  // the next scene is chosen here
   auto* select = dynamic_cast<SceneWallpaperSelect*>(nextScene);
   ASSERT_NE(select, nullptr);
   EXPECT_EQ(select->Index(), 13);
@@ -104,6 +105,7 @@ TEST_F(Wallpaper, TheGalleryPagesWrapAndHoldTwelveTwelveAndSevenPictures) {
   delete nextScene;
   nextScene = nullptr;
   EXPECT_TRUE(gallery.OnRButtonClicked());
+  gallery.Exec();
   EXPECT_NE(dynamic_cast<SceneMainMenu*>(nextScene), nullptr);
 }
 
@@ -112,6 +114,7 @@ TEST_F(Wallpaper, OnceTheGalleryIsLeavingPageTurnsAreDropped) {
   ASSERT_TRUE(RunInit(gallery));
   Pass(gallery);
   EXPECT_TRUE(gallery.OnRButtonClicked());
+  gallery.Exec();
   ASSERT_NE(nextScene, nullptr);
   EXPECT_FALSE(gallery.Shutdown());
   for (int button : {SceneWallpaperMenu::kNext, SceneWallpaperMenu::kPrev, SceneWallpaperMenu::kNext}) {
@@ -156,6 +159,31 @@ TEST_F(Wallpaper, ThePreviewsPicturesWrapAndReturnFindsThePageOfThePicture) {
   EXPECT_EQ(gallery->Page(), 1);
   select.Exec();  // Return stays chosen, and nothing more happens
   EXPECT_EQ(nextScene, gallery);
+}
+
+// Which buttons pick a size and which size each picks, by the preview's
+// button table: Large the largest (1600), Small the smallest (1024).
+TEST(WallpaperActions, TheThreeSizeButtonsPickTheirSizesAndNoOtherPicksOne) {
+  using B = SceneWallpaperSelect;
+  const struct {
+    const char* id;
+    bool picksSize = false;
+    int size;
+  } cases[] = {
+      {.id = "Large", .picksSize = true, .size = 2}, {.id = "Middle", .picksSize = true, .size = 1},
+      {.id = "Small", .picksSize = true, .size = 0}, {.id = "Setting", .size = -1},
+      {.id = "Prev", .size = -1},                    {.id = "Next", .size = -1},
+      {.id = "Return", .size = -1},
+  };
+  ASSERT_EQ(std::size(cases), size_t(B::kButtonCount));
+  for (int i = 0; i < B::kButtonCount; ++i) {
+    SCOPED_TRACE(cases[i].id);
+    EXPECT_STREQ(B::kButtons[i].id, cases[i].id);
+    EXPECT_EQ(ChoosesSize(B::kButtons[i].action), cases[i].picksSize);
+    EXPECT_EQ(B::SizeOfAction(B::kButtons[i].action), cases[i].size);
+  }
+  EXPECT_FALSE(ChoosesSize(WallpaperAction::kNone));
+  EXPECT_EQ(B::SizeOfAction(WallpaperAction::kNone), -1);
 }
 
 TEST_F(Wallpaper, TheFirstSizeFollowsTheDesktopsSize) {

@@ -152,13 +152,13 @@ int main(int argc, char** argv) {
     PazWriterOptions options;
     if (!Entries(script.parent_path(), entries, error) ||
         !WritePazPart((temporary / "scr.paz").string(), entries, options, &error) ||
-        !GetArchive(0)->Open((temporary / "scr").string().c_str())) {
+        !GetArchive(ArchiveId::kScripts)->Open((temporary / "scr").string().c_str())) {
       std::fprintf(stderr, "%s\n", error.empty() ? "scriptcheck: cannot build the script archive" : error.c_str());
       status = 2;
       break;
     }
     check.Run(Lower(script.filename().string()));
-    GetArchive(0)->Close();
+    GetArchive(ArchiveId::kScripts)->Close();
   }
   DestroyArchives();
   std::error_code ec;

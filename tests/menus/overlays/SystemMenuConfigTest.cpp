@@ -13,6 +13,7 @@
 #include "menus/MenuHooks.h"
 #include "menus/SceneMainMenu.h"
 #include "menus/SceneSystemConfig.h"
+#include "menus/overlays/ConfigItem.h"
 #include "platform/headless/HeadlessDialogs.h"
 #include "runtime/base/Clocks.h"
 #include "runtime/frame/PopupMenuLayout.h"
@@ -29,6 +30,7 @@ using menus_test::ReadFile;
 using menus_test::Rms;
 using menus_test::VolumeX;
 using Log = std::vector<std::string>;
+using I = ConfigItem;
 
 // The pointer x on a speed slider (item left 18) that reads v.
 int SpeedX(int position) { return 18 + 16 + position; }
@@ -44,29 +46,70 @@ TEST(SliderScale, PositionsAndValuesAtTheEdgesAndBetween) {
   for (const auto& c : toPosition) EXPECT_EQ(SystemMenuConfig::PercentToPosition(c.percent), c.position) << c.percent;
 }
 
+// What each range of item numbers means, by the overlay's item table: the
+// named tests below stand for these ranges.
+TEST(SettingsItems, TheNamedKindsCoverTheirNumbersAndNoOthers) {
+  const struct {
+    int first, last;
+    bool font = false, playMode = false, voice = false;
+  } ranges[] = {
+      {.first = 0, .last = 3},
+      {.first = 4, .last = 5, .font = true},
+      {.first = 6, .last = 7, .playMode = true},
+      {.first = 8, .last = 25},
+      {.first = 26, .last = 37, .voice = true},
+      {.first = 38, .last = 102},
+  };
+  for (const auto& r : ranges) {
+    for (int n = r.first; n <= r.last; ++n) {
+      SCOPED_TRACE(n);
+      EXPECT_EQ(StepsFont(ConfigItemOf(n)), r.font);
+      EXPECT_EQ(ChoosesPlayMode(ConfigItemOf(n)), r.playMode);
+      EXPECT_EQ(IsVoiceSwitch(ConfigItemOf(n)), r.voice);
+    }
+  }
+  // The voice switches in the order of the codes "yu" .. "ot".
+  EXPECT_EQ(ItemNumber(VoiceSwitch(0)), 26);
+  EXPECT_EQ(ItemNumber(VoiceSwitch(11)), 37);
+  EXPECT_EQ(VoiceSwitchIndex(ConfigItemOf(32)), 6);
+  // The numbers the shared items and the two buttons go by.
+  EXPECT_EQ(ItemNumber(I::kFullScreen), 8);
+  EXPECT_EQ(ItemNumber(I::kWindow), 9);
+  EXPECT_EQ(ItemNumber(I::kVolumeBGM), 17);
+  EXPECT_EQ(ItemNumber(I::kTestBGM), 23);
+  EXPECT_EQ(ItemNumber(I::kTestSE), 25);
+  EXPECT_EQ(ItemNumber(I::kOk), 100);
+  EXPECT_EQ(ItemNumber(I::kCancel), 101);
+}
+
 TEST(SettingsHits, ItemsByGroupWithHalfOpenRectangles) {
   const struct {
-    int x, y, item;
+    int x, y;
+    ConfigItem item;
   } cases[] = {
-      {18, 87, 1},    {261, 122, 1},  {262, 100, 0},  {17, 100, 0},  {18, 123, 2},   {100, 227, 3},  {100, 262, 0},
-      {215, 409, 4},  {241, 470, 5},  {40, 542, 6},   {236, 571, 7}, {298, 50, 8},   {514, 124, 9},  {298, 185, 10},
-      {400, 317, 13}, {400, 407, 14}, {400, 453, 15}, {400, 542, 16}, {544, 92, 17}, {786, 246, 19}, {711, 66, 20},
-      {771, 214, 22}, {667, 66, 23},  {704, 148, 24}, {552, 320, 26}, {664, 521, 31}, {665, 320, 32}, {781, 521, 37},
-      {558, 543, 100}, {660, 587, 100}, {661, 560, 0}, {672, 543, 101}, {780, 587, 101}, {276, 100, 0}, {538, 100, 0},
-      {600, 290, 0},  {600, 530, 0},
+      {18, 87, I::kSpeedTBR}, {261, 122, I::kSpeedTBR}, {262, 100, I::kNone}, {17, 100, I::kNone},
+      {18, 123, I::kSpeedRead}, {100, 227, I::kSpeedAutoPlay}, {100, 262, I::kNone}, {215, 409, I::kPreviousFont},
+      {241, 470, I::kNextFont}, {40, 542, I::kPlayModeOn}, {236, 571, I::kPlayModeOff}, {298, 50, I::kFullScreen},
+      {514, 124, I::kWindow}, {298, 185, I::kScreenEffect}, {400, 317, I::kSkipShowing},
+      {400, 407, I::kBacklogVoicePlayback}, {400, 453, I::kStopVoiceAtNext}, {400, 542, I::kProgressInBackground},
+      {544, 92, I::kVolumeBGM}, {786, 246, I::kVolumeSE}, {711, 66, I::kMuteBGM}, {771, 214, I::kMuteSE},
+      {667, 66, I::kTestBGM}, {704, 148, I::kTestVoice}, {552, 320, VoiceSwitch(0)}, {664, 521, VoiceSwitch(5)},
+      {665, 320, VoiceSwitch(6)}, {781, 521, VoiceSwitch(11)}, {558, 543, I::kOk}, {660, 587, I::kOk},
+      {661, 560, I::kNone}, {672, 543, I::kCancel}, {780, 587, I::kCancel}, {276, 100, I::kNone},
+      {538, 100, I::kNone}, {600, 290, I::kNone}, {600, 530, I::kNone},
   };
   for (const auto& c : cases) {
     POINT offset{-1, -1};
     EXPECT_EQ(SystemMenuConfig::FindItem(c.x, c.y, true, &offset), c.item) << c.x << "," << c.y;
   }
   POINT offset{};
-  ASSERT_EQ(SystemMenuConfig::FindItem(100, 130, true, &offset), 2);
+  ASSERT_EQ(SystemMenuConfig::FindItem(100, 130, true, &offset), I::kSpeedRead);
   EXPECT_EQ(offset.x, 82);
   EXPECT_EQ(offset.y, 7);
   // Window and full screen are not there to choose under a forced full screen.
-  EXPECT_EQ(SystemMenuConfig::FindItem(298, 50, false, nullptr), 0);
-  EXPECT_EQ(SystemMenuConfig::FindItem(400, 100, false, nullptr), 0);
-  EXPECT_EQ(SystemMenuConfig::FindItem(400, 200, false, nullptr), 10);
+  EXPECT_EQ(SystemMenuConfig::FindItem(298, 50, false, nullptr), I::kNone);
+  EXPECT_EQ(SystemMenuConfig::FindItem(400, 100, false, nullptr), I::kNone);
+  EXPECT_EQ(SystemMenuConfig::FindItem(400, 200, false, nullptr), I::kScreenEffect);
 }
 
 class SettingsOverlay : public ::testing::Test {
