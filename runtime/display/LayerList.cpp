@@ -139,30 +139,47 @@ bool LayerList::Compose(CImage* target, bool includeSpecial) {
     const RECT l = layer->Area();
     if (l.left < l.right && l.top < l.bottom) drawn_.push_back(DrawnLayer{layer, l});
   }
+  // A layer drawn from the target itself sees earlier rectangles drawn: the
+  // rectangles are then drawn whole, in their order.
+  const bool selfDrawn = std::any_of(drawn_.begin(), drawn_.end(),
+                                     [target](const DrawnLayer& drawn) { return drawn.layer->Picture() == target; });
   bool drew = false;
   for (int i = 0; i < dirty_->Count(); ++i) {
     if (!dirty_->IsValid(i)) continue;
-    const RECT d = dirty_->Rect(i);
-    for (const DrawnLayer& drawn : drawn_) {
-      const RECT& l = drawn.area;
-      if (l.left >= d.right || d.left >= l.right || l.top >= d.bottom || d.top >= l.bottom) continue;
-      drew = true;
-      RECT src = drawn.layer->sourceRect;
-      int32_t x = l.left, y = l.top;
-      if (l.left < d.left) {
-        src.left += d.left - l.left;
-        x = d.left;
-      }
-      if (l.right > d.right) src.right -= l.right - d.right;
-      if (l.top < d.top) {
-        src.top += d.top - l.top;
-        y = d.top;
-      }
-      if (l.bottom > d.bottom) src.bottom -= l.bottom - d.bottom;
-      if (src.left < src.right && src.top < src.bottom) DrawLayer(*drawn.layer, target, src, x, y);
+    const RECT whole = dirty_->Rect(i);
+    // Tall rectangles go in bands of rows, every layer over one band before
+    // the next, so that the band's part of the target stays in the cache.
+    for (int32_t top = whole.top; top < whole.bottom;) {
+      const int32_t bottom =
+          selfDrawn || int64_t(whole.bottom) - top <= kBandRows ? whole.bottom : top + kBandRows;
+      drew |= DrawRect(target, RECT{whole.left, top, whole.right, bottom});
+      top = bottom;
     }
   }
   drawn_.clear();
+  return drew;
+}
+
+bool LayerList::DrawRect(CImage* target, const RECT& d) const {
+  bool drew = false;
+  for (const DrawnLayer& drawn : drawn_) {
+    const RECT& l = drawn.area;
+    if (l.left >= d.right || d.left >= l.right || l.top >= d.bottom || d.top >= l.bottom) continue;
+    drew = true;
+    RECT src = drawn.layer->sourceRect;
+    int32_t x = l.left, y = l.top;
+    if (l.left < d.left) {
+      src.left += d.left - l.left;
+      x = d.left;
+    }
+    if (l.right > d.right) src.right -= l.right - d.right;
+    if (l.top < d.top) {
+      src.top += d.top - l.top;
+      y = d.top;
+    }
+    if (l.bottom > d.bottom) src.bottom -= l.bottom - d.bottom;
+    if (src.left < src.right && src.top < src.bottom) DrawLayer(*drawn.layer, target, src, x, y);
+  }
   return drew;
 }
 
