@@ -2,7 +2,9 @@
 #include "platform/FrameSize.h"
 
 #include <algorithm>
+#include <cstddef>
 
+#include "runtime/image/BlendKernels.h"
 #include "runtime/image/CImage.h"
 
 LayerList* layerList = nullptr;
@@ -116,13 +118,31 @@ void LayerList::SetPriority(Layer* layer, int32_t priority) {
 
 void LayerList::DrawLayer(const Layer& layer, CImage* target, const RECT& source, int32_t x, int32_t y) {
   const CImage* picture = layer.Picture();
-  const POINT at{x, y};
-  if (!layer.blend)
+  if (!layer.blend) {
     target->Blt(picture, &source, x, y);
-  else if (layer.opaqueCopy)
-    target->BltNonTransparent(picture, &source, &at);
+    return;
+  }
+  // The image's own blends, placed and clipped as they place them, with the
+  // kernel called straight: a pass of small rectangles makes many calls.
+  const bool opacity = !layer.opaqueCopy && layer.alpha < 255;
+  if (opacity && layer.alpha < 1) return;
+  if (!picture || !target->IsValid() || !picture->IsValid() || target->BitsPerPixel() != 32 ||
+      picture->BitsPerPixel() != 32)
+    return;
+  RECT s = source;
+  POINT at{x, y};
+  if (!CImage::ClipPlacement(s, at, picture->Width(), picture->Height(), target->Width(), target->Height())) return;
+  auto* dst = reinterpret_cast<uint32_t*>(target->GetPixelAddress(at.x, at.y));
+  const auto* src = reinterpret_cast<const uint32_t*>(picture->GetPixelAddress(s.left, s.top));
+  const ptrdiff_t dstPitch = target->Width(), srcPitch = picture->Width();
+  const int32_t width = s.right - s.left, height = s.bottom - s.top;
+  const blend_kernels::Kind kind = blend_kernels::Best();
+  if (layer.opaqueCopy)
+    blend_kernels::CopyNonTransparentRect(kind, dst, dstPitch, src, srcPitch, width, height);
+  else if (opacity)
+    blend_kernels::AlphaBlendOpacityRect(kind, dst, dstPitch, src, srcPitch, width, height, layer.alpha);
   else
-    target->AlphaBltOpacity(picture, &source, &at, layer.alpha);
+    blend_kernels::AlphaBlendRect(kind, dst, dstPitch, src, srcPitch, width, height);
 }
 
 bool LayerList::Compose(CImage* target, bool includeSpecial) {
