@@ -63,43 +63,40 @@ bool DirtyRectList::Add(const RECT* rect) {
   }
   Widen(bounds_, r);
   if (count_ == 0) return Append(&r);
-  RECT before{kFrameWidth, kFrameHeight, 0, 0};
+  // One walk: rectangles the new one covers go, and the first that it
+  // overlaps, which cannot be one of them, has the new one cut around it.
+  int first = -1;
   for (int i = 0; i < count_; ++i) {
     if (!valid_[i]) continue;
-    Widen(before, rects_[i]);
-    if (Inside(rects_[i], r)) valid_[i] = false;
+    if (Inside(rects_[i], r))
+      valid_[i] = false;
+    else if (first < 0 && Overlaps(rects_[i], r))
+      first = i;
   }
-  if (!IsEmpty(before) && Overlaps(before, r)) return Split(r);
-  return Append(&r);
+  return first < 0 ? Append(&r) : SplitAround(rects_[first], r);
 }
 
-bool DirtyRectList::Split(RECT n) {
-  const int inUse = count_;
-  for (int i = 0; i < inUse; ++i) {
-    if (!valid_[i] || !Overlaps(rects_[i], n)) continue;
-    const RECT r = rects_[i];
-    if (Inside(n, r)) return true;
-    if (n.top < r.top) {
-      const RECT strip{n.left, n.top, n.right, r.top};
-      if (!Add(&strip)) return false;
-      n.top = r.top;
-    }
-    if (n.bottom > r.bottom) {
-      const RECT strip{n.left, r.bottom, n.right, n.bottom};
-      if (!Add(&strip)) return false;
-      n.bottom = r.bottom;
-    }
-    if (n.left < r.left) {
-      const RECT strip{n.left, n.top, r.left, n.bottom};
-      if (!Add(&strip)) return false;
-      n.left = r.left;
-    }
-    if (n.right > r.right) {
-      const RECT strip{r.right, n.top, n.right, n.bottom};
-      if (!Add(&strip)) return false;
-      n.right = r.right;
-    }
-    return true;
+bool DirtyRectList::SplitAround(const RECT r, RECT n) {
+  if (Inside(n, r)) return true;
+  if (n.top < r.top) {
+    const RECT strip{n.left, n.top, n.right, r.top};
+    if (!Add(&strip)) return false;
+    n.top = r.top;
   }
-  return Append(&n);
+  if (n.bottom > r.bottom) {
+    const RECT strip{n.left, r.bottom, n.right, n.bottom};
+    if (!Add(&strip)) return false;
+    n.bottom = r.bottom;
+  }
+  if (n.left < r.left) {
+    const RECT strip{n.left, n.top, r.left, n.bottom};
+    if (!Add(&strip)) return false;
+    n.left = r.left;
+  }
+  if (n.right > r.right) {
+    const RECT strip{r.right, n.top, n.right, n.bottom};
+    if (!Add(&strip)) return false;
+    n.right = r.right;
+  }
+  return true;
 }

@@ -27,7 +27,8 @@ class DirtyRectList {
   bool IsValid(int i) const { return valid_[i]; }
 
  private:
-  bool Split(RECT rect);
+  // Adds the parts of n outside r, which n overlaps.
+  bool SplitAround(RECT r, RECT n);
 
   bool full_ = false;
   int count_ = 0;

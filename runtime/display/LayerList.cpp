@@ -2,7 +2,9 @@
 #include "platform/FrameSize.h"
 
 #include <algorithm>
+#include <cstddef>
 
+#include "runtime/image/BlendKernels.h"
 #include "runtime/image/CImage.h"
 
 LayerList* layerList = nullptr;
@@ -116,13 +118,31 @@ void LayerList::SetPriority(Layer* layer, int32_t priority) {
 
 void LayerList::DrawLayer(const Layer& layer, CImage* target, const RECT& source, int32_t x, int32_t y) {
   const CImage* picture = layer.Picture();
-  const POINT at{x, y};
-  if (!layer.blend)
+  if (!layer.blend) {
     target->Blt(picture, &source, x, y);
-  else if (layer.opaqueCopy)
-    target->BltNonTransparent(picture, &source, &at);
+    return;
+  }
+  // The image's own blends, placed and clipped as they place them, with the
+  // kernel called straight: a pass of small rectangles makes many calls.
+  const bool opacity = !layer.opaqueCopy && layer.alpha < 255;
+  if (opacity && layer.alpha < 1) return;
+  if (!picture || !target->IsValid() || !picture->IsValid() || target->BitsPerPixel() != 32 ||
+      picture->BitsPerPixel() != 32)
+    return;
+  RECT s = source;
+  POINT at{x, y};
+  if (!CImage::ClipPlacement(s, at, picture->Width(), picture->Height(), target->Width(), target->Height())) return;
+  auto* dst = reinterpret_cast<uint32_t*>(target->GetPixelAddress(at.x, at.y));
+  const auto* src = reinterpret_cast<const uint32_t*>(picture->GetPixelAddress(s.left, s.top));
+  const ptrdiff_t dstPitch = target->Width(), srcPitch = picture->Width();
+  const int32_t width = s.right - s.left, height = s.bottom - s.top;
+  const blend_kernels::Kind kind = blend_kernels::Best();
+  if (layer.opaqueCopy)
+    blend_kernels::CopyNonTransparentRect(kind, dst, dstPitch, src, srcPitch, width, height);
+  else if (opacity)
+    blend_kernels::AlphaBlendOpacityRect(kind, dst, dstPitch, src, srcPitch, width, height, layer.alpha);
   else
-    target->AlphaBltOpacity(picture, &source, &at, layer.alpha);
+    blend_kernels::AlphaBlendRect(kind, dst, dstPitch, src, srcPitch, width, height);
 }
 
 bool LayerList::Compose(CImage* target, bool includeSpecial) {
@@ -139,30 +159,47 @@ bool LayerList::Compose(CImage* target, bool includeSpecial) {
     const RECT l = layer->Area();
     if (l.left < l.right && l.top < l.bottom) drawn_.push_back(DrawnLayer{layer, l});
   }
+  // A layer drawn from the target itself sees earlier rectangles drawn: the
+  // rectangles are then drawn whole, in their order.
+  const bool selfDrawn = std::any_of(drawn_.begin(), drawn_.end(),
+                                     [target](const DrawnLayer& drawn) { return drawn.layer->Picture() == target; });
   bool drew = false;
   for (int i = 0; i < dirty_->Count(); ++i) {
     if (!dirty_->IsValid(i)) continue;
-    const RECT d = dirty_->Rect(i);
-    for (const DrawnLayer& drawn : drawn_) {
-      const RECT& l = drawn.area;
-      if (l.left >= d.right || d.left >= l.right || l.top >= d.bottom || d.top >= l.bottom) continue;
-      drew = true;
-      RECT src = drawn.layer->sourceRect;
-      int32_t x = l.left, y = l.top;
-      if (l.left < d.left) {
-        src.left += d.left - l.left;
-        x = d.left;
-      }
-      if (l.right > d.right) src.right -= l.right - d.right;
-      if (l.top < d.top) {
-        src.top += d.top - l.top;
-        y = d.top;
-      }
-      if (l.bottom > d.bottom) src.bottom -= l.bottom - d.bottom;
-      if (src.left < src.right && src.top < src.bottom) DrawLayer(*drawn.layer, target, src, x, y);
+    const RECT whole = dirty_->Rect(i);
+    // Tall rectangles go in bands of rows, every layer over one band before
+    // the next, so that the band's part of the target stays in the cache.
+    for (int32_t top = whole.top; top < whole.bottom;) {
+      const int32_t bottom =
+          selfDrawn || int64_t(whole.bottom) - top <= kBandRows ? whole.bottom : top + kBandRows;
+      drew |= DrawRect(target, RECT{whole.left, top, whole.right, bottom});
+      top = bottom;
     }
   }
   drawn_.clear();
+  return drew;
+}
+
+bool LayerList::DrawRect(CImage* target, const RECT& d) const {
+  bool drew = false;
+  for (const DrawnLayer& drawn : drawn_) {
+    const RECT& l = drawn.area;
+    if (l.left >= d.right || d.left >= l.right || l.top >= d.bottom || d.top >= l.bottom) continue;
+    drew = true;
+    RECT src = drawn.layer->sourceRect;
+    int32_t x = l.left, y = l.top;
+    if (l.left < d.left) {
+      src.left += d.left - l.left;
+      x = d.left;
+    }
+    if (l.right > d.right) src.right -= l.right - d.right;
+    if (l.top < d.top) {
+      src.top += d.top - l.top;
+      y = d.top;
+    }
+    if (l.bottom > d.bottom) src.bottom -= l.bottom - d.bottom;
+    if (src.left < src.right && src.top < src.bottom) DrawLayer(*drawn.layer, target, src, x, y);
+  }
   return drew;
 }
 

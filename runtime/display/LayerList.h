@@ -2,7 +2,9 @@
 // the dirty rectangles the presenter composes from them. Layers and the dirty
 // list are views: their owners keep them alive while they are registered.
 // Compose widens each rectangle to even columns, then draws the rectangles one
-// after another, each from the lowest layer up; the layers' areas are taken
+// after another, each from the lowest layer up, a tall one in bands of rows
+// (the same pixels: a layer never reads the target; one that is the target
+// itself has each rectangle drawn whole); the layers' areas are taken
 // once per call, and every pixel is read from the pictures as they are then
 // (nothing about a picture's contents is kept between calls). Main thread only.
 #pragma once
@@ -54,7 +56,12 @@ class LayerList {
 
  private:
   void AddDirty(const RECT& rect);
+  // Draws every layer of drawn_ that meets d, clipped to it; true when one did.
+  bool DrawRect(CImage* target, const RECT& d) const;
   void Sort();
+  // Rows of a band: its part of an 800-pixel frame (16 x 3200 bytes) stays
+  // in the core's cache while every layer is drawn over it.
+  static constexpr int32_t kBandRows = 16;
   static bool IsSpecial(int32_t priority) { return priority == kFacePriority || priority == kUpperFacePriority; }
 
   struct DrawnLayer {

@@ -41,40 +41,62 @@ void ScalarNonTransparent(uint32_t* dst, const uint32_t* src, int count) {
 }
 
 #ifdef QUILLMO_X86
-// d + floor((s - d) * w / 256) equals (d * (256 - w) + s * w) >> 8, whose terms
-// all fit unsigned 16-bit lanes for bytes and weights up to 256.
+// d + floor((s - d) * w / 256) is (d * 256 + (s - d) * w) >> 8, whose true
+// value lies in 0..65280 for bytes and weights up to 256: worked modulo 2^16 in
+// 16-bit lanes it comes out exact. A pixel's bytes are split into its blue and
+// red (masked in place) and its green and alpha (shifted down), two 16-bit
+// lanes each, so that no unpacking or packing is needed.
+//
+// Under alpha 255 every byte comes out as s - (s > d), which is
+// min(s, max(s - 1, d)) with the subtraction saturating: opaque runs take
+// that instead of the multiplications.
 
-inline __m128i Blend16(__m128i s, __m128i d, __m128i w) {
-  const __m128i iw = _mm_sub_epi16(_mm_set1_epi16(256), w);
-  return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(d, iw), _mm_mullo_epi16(s, w)), 8);
+inline __m128i BlendPairs(__m128i s, __m128i d, __m128i wBlueRed, __m128i wGreenAlpha) {
+  const __m128i low = _mm_set1_epi32(0x00FF00FF);
+  const __m128i high = _mm_set1_epi32(static_cast<int>(0xFF00FF00u));
+  const __m128i br = _mm_add_epi16(_mm_mullo_epi16(_mm_sub_epi16(_mm_and_si128(s, low), _mm_and_si128(d, low)), wBlueRed),
+                                   _mm_slli_epi16(d, 8));
+  const __m128i ga = _mm_add_epi16(
+      _mm_mullo_epi16(_mm_sub_epi16(_mm_srli_epi16(s, 8), _mm_srli_epi16(d, 8)), wGreenAlpha),
+      _mm_and_si128(d, high));
+  return _mm_or_si128(_mm_srli_epi16(br, 8), _mm_and_si128(ga, high));
 }
-inline __m128i AlphaLanes(__m128i px16) {
-  return _mm_shufflehi_epi16(_mm_shufflelo_epi16(px16, 0xFF), 0xFF);
+inline __m128i OpaqueOver(__m128i s, __m128i d) {
+  return _mm_min_epu8(s, _mm_max_epu8(_mm_subs_epu8(s, _mm_set1_epi8(1)), d));
+}
+// Each pixel's alpha in both of its 16-bit lanes.
+inline __m128i AlphaPairs(__m128i s) {
+  const __m128i a = _mm_srli_epi32(s, 24);
+  return _mm_or_si128(a, _mm_slli_epi32(a, 16));
 }
 
-// Weights of each 16-bit lane, from the unpacked source pixels.
-// kSkipClear: a source of alpha 0 leaves the destination as it is.
+// Weights of the four pixels' lanes. kSkipClear: a source of alpha 0 leaves
+// the destination as it is; kOpaqueRuns: alpha 255 may take OpaqueOver.
 struct Sse2AlphaWeights {
   static constexpr bool kSkipClear = true;
-  __m128i operator()(__m128i px16) const { return AlphaLanes(px16); }
+  static constexpr bool kOpaqueRuns = true;
+  __m128i Blend(__m128i s, __m128i d) const {
+    const __m128i w = AlphaPairs(s);
+    return BlendPairs(s, d, w, w);
+  }
 };
 struct Sse2OpacityWeights {
   static constexpr bool kSkipClear = false;  // the alpha byte still moves
-  explicit Sse2OpacityWeights(int opacity)
-      : op(_mm_set1_epi16(static_cast<short>(opacity))),
-        alphaLane(_mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0)),
-        oneInAlpha(_mm_and_si128(_mm_set1_epi16(1), alphaLane)) {}
-  __m128i operator()(__m128i px16) const {
-    const __m128i e = _mm_srli_epi16(_mm_mullo_epi16(AlphaLanes(px16), op), 8);
-    return _mm_or_si128(_mm_andnot_si128(alphaLane, e), oneInAlpha);
+  static constexpr bool kOpaqueRuns = false;
+  explicit Sse2OpacityWeights(int opacity) : op(_mm_set1_epi32(opacity)) {}
+  __m128i Blend(__m128i s, __m128i d) const {
+    const __m128i e = _mm_srli_epi32(_mm_mullo_epi16(_mm_srli_epi32(s, 24), op), 8);
+    return BlendPairs(s, d, _mm_or_si128(e, _mm_slli_epi32(e, 16)), _mm_or_si128(e, _mm_set1_epi32(0x10000)));
   }
-  __m128i op, alphaLane, oneInAlpha;
+  __m128i op;
 };
 
 // Blends four pixels a step; returns how many were done.
 template <class Weights>
 int Sse2Rows(uint32_t* dst, const uint32_t* src, int count, const Weights& weights) {
   const __m128i zero = _mm_setzero_si128();
+  const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
+  const __m128i ones = _mm_set1_epi32(-1);
   int i = 0;
   for (; i + 4 <= count; i += 4) {
     const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
@@ -82,11 +104,12 @@ int Sse2Rows(uint32_t* dst, const uint32_t* src, int count, const Weights& weigh
         _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(s, 24), zero)) == 0xFFFF)
       continue;
     const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-    const __m128i sl = _mm_unpacklo_epi8(s, zero), sh = _mm_unpackhi_epi8(s, zero);
-    const __m128i dl = _mm_unpacklo_epi8(d, zero), dh = _mm_unpackhi_epi8(d, zero);
-    const __m128i rl = Blend16(sl, dl, weights(sl));
-    const __m128i rh = Blend16(sh, dh, weights(sh));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(rl, rh));
+    __m128i r;
+    if (Weights::kOpaqueRuns && _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_or_si128(s, colour), ones)) == 0xFFFF)
+      r = OpaqueOver(s, d);
+    else
+      r = weights.Blend(s, d);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), r);
   }
   return i;
 }
@@ -117,40 +140,47 @@ void Sse2NonTransparent(uint32_t* dst, const uint32_t* src, int count) {
 
 #define AVX2_FN __attribute__((target("avx2")))
 
-AVX2_FN inline __m256i Blend16x(__m256i s, __m256i d, __m256i w) {
-  const __m256i iw = _mm256_sub_epi16(_mm256_set1_epi16(256), w);
-  return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(d, iw), _mm256_mullo_epi16(s, w)), 8);
+AVX2_FN inline __m256i BlendPairsx(__m256i s, __m256i d, __m256i wBlueRed, __m256i wGreenAlpha) {
+  const __m256i low = _mm256_set1_epi32(0x00FF00FF);
+  const __m256i high = _mm256_set1_epi32(static_cast<int>(0xFF00FF00u));
+  const __m256i br = _mm256_add_epi16(
+      _mm256_mullo_epi16(_mm256_sub_epi16(_mm256_and_si256(s, low), _mm256_and_si256(d, low)), wBlueRed),
+      _mm256_slli_epi16(d, 8));
+  const __m256i ga = _mm256_add_epi16(
+      _mm256_mullo_epi16(_mm256_sub_epi16(_mm256_srli_epi16(s, 8), _mm256_srli_epi16(d, 8)), wGreenAlpha),
+      _mm256_and_si256(d, high));
+  return _mm256_or_si256(_mm256_srli_epi16(br, 8), _mm256_and_si256(ga, high));
 }
-AVX2_FN inline __m256i AlphaLanesx(__m256i px16) {
-  return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(px16, 0xFF), 0xFF);
+AVX2_FN inline __m256i OpaqueOverx(__m256i s, __m256i d) {
+  return _mm256_min_epu8(s, _mm256_max_epu8(_mm256_subs_epu8(s, _mm256_set1_epi8(1)), d));
 }
 
 struct Avx2AlphaWeights {
   static constexpr bool kSkipClear = true;
-  AVX2_FN __m256i operator()(__m256i px16) const { return AlphaLanesx(px16); }
+  static constexpr bool kOpaqueRuns = true;
+  AVX2_FN __m256i Blend(__m256i s, __m256i d) const {
+    // The alpha byte into both 16-bit lanes of its pixel, zero above it.
+    const __m256i spread = _mm256_setr_epi8(3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1, 3, -1, 3, -1,
+                                            7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1);
+    const __m256i w = _mm256_shuffle_epi8(s, spread);
+    return BlendPairsx(s, d, w, w);
+  }
 };
 struct Avx2OpacityWeights {
   static constexpr bool kSkipClear = false;
+  static constexpr bool kOpaqueRuns = false;
   int opacity;
-  AVX2_FN __m256i operator()(__m256i px16) const {
-    const __m256i alphaLane = _mm256_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0);
+  AVX2_FN __m256i Blend(__m256i s, __m256i d) const {
     const __m256i e =
-        _mm256_srli_epi16(_mm256_mullo_epi16(AlphaLanesx(px16), _mm256_set1_epi16(static_cast<short>(opacity))), 8);
-    return _mm256_or_si256(_mm256_andnot_si256(alphaLane, e), _mm256_and_si256(_mm256_set1_epi16(1), alphaLane));
+        _mm256_srli_epi32(_mm256_mullo_epi16(_mm256_srli_epi32(s, 24), _mm256_set1_epi32(opacity)), 8);
+    return BlendPairsx(s, d, _mm256_or_si256(e, _mm256_slli_epi32(e, 16)),
+                       _mm256_or_si256(e, _mm256_set1_epi32(0x10000)));
   }
 };
 
 // The first n of eight 32-bit lanes, n 0..8.
 AVX2_FN inline __m256i LeadingLanes(int n) {
   return _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-}
-
-template <class Weights>
-AVX2_FN inline __m256i Avx2Blend8(__m256i s, __m256i d, const Weights& weights) {
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i sl = _mm256_unpacklo_epi8(s, zero), sh = _mm256_unpackhi_epi8(s, zero);
-  const __m256i dl = _mm256_unpacklo_epi8(d, zero), dh = _mm256_unpackhi_epi8(d, zero);
-  return _mm256_packus_epi16(Blend16x(sl, dl, weights(sl)), Blend16x(sh, dh, weights(sh)));
 }
 
 // One row, eight pixels a step; the last 1..7 through masked loads and
@@ -164,7 +194,8 @@ AVX2_FN inline void Avx2BlendRow(uint32_t* dst, const uint32_t* src, int count, 
     const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
     if (Weights::kSkipClear && _mm256_testz_si256(s, alpha)) continue;
     const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), Avx2Blend8(s, d, weights));
+    const __m256i r = Weights::kOpaqueRuns && _mm256_testc_si256(s, alpha) ? OpaqueOverx(s, d) : weights.Blend(s, d);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), r);
   }
   if (i == count) return;
   const __m256i lanes = LeadingLanes(count - i);
@@ -172,7 +203,7 @@ AVX2_FN inline void Avx2BlendRow(uint32_t* dst, const uint32_t* src, int count, 
   const __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(src + i), lanes);
   if (Weights::kSkipClear && _mm256_testz_si256(s, alpha)) return;
   const __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(dst + i), lanes);
-  _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + i), lanes, Avx2Blend8(s, d, weights));
+  _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + i), lanes, weights.Blend(s, d));
 }
 
 AVX2_FN inline void Avx2NonTransparentRow(uint32_t* dst, const uint32_t* src, int count) {

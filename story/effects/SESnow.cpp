@@ -49,7 +49,7 @@ void SESnow::Update(uint32_t now) {
   if (dirty && !dirty->IsFull() && DirtyRectList::kMaxRects - dirty->Count() < DirtyRectList::kMaxRects / 2) return;
   lastTime_ = now;
   for (RECT& r : drawn_) {
-    if (!Empty(r)) target->FillRect(&r, 0, 0);
+    if (!Empty(r)) FlakeClear(*target, r);
     r = RECT{};
   }
   clock_ = std::min(clock_ + dt, kClockCap);

@@ -27,7 +27,15 @@ Animater::~Animater() {
 
 bool Animater::Registered() const { return list_ && list_->Find(layer_.get()) != list_->Count(); }
 
-void Animater::AddFrame(const std::string& partName, PartPicture* picture) { frames_.emplace(partName, picture); }
+void Animater::AddFrame(const std::string& partName, PartPicture* picture) {
+  for (int i = 0; i < 3; ++i)
+    for (int slot : {kEyeSlots + i, kMouthSlots + i}) {
+      const char* name = slot < kMouthSlots ? kEyePartNames[i] : kMouthPartNames[i];
+      if (partName != name || added_[size_t(slot)]) continue;
+      added_[size_t(slot)] = true;
+      frames_[size_t(slot)] = picture;
+    }
+}
 
 void Animater::Restart() { started_ = false; }
 
@@ -108,14 +116,9 @@ const PartPicture* Animater::ShownFrame() const {
   return layer_->shown && layer_->image ? currentPicture_ : nullptr;
 }
 
-PartPicture* Animater::Frame(const char* partName) const {
-  const auto it = frames_.find(partName);
-  return it == frames_.end() ? nullptr : it->second;
-}
-
-void Animater::ShowFrame(const char* partName) {
+void Animater::ShowFrame(int slot) {
   Layer* layer = layer_.get();
-  if (PartPicture* picture = Frame(partName)) {
+  if (PartPicture* picture = Frame(slot)) {
     Attach(layer, picture);
   } else if (Registered() && layer->shown) {
     list_->Invalidate(layer, nullptr);

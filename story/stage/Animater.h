@@ -7,7 +7,7 @@
 // outlive the animation. Main thread only.
 #pragma once
 #include <cstdint>
-#include <map>
+#include <array>
 #include <memory>
 #include <string>
 
@@ -61,9 +61,11 @@ class Animater {
   const PartPicture* ShownFrame() const;
 
  protected:
-  // Shows the frame of that part name, or hides the layer when there is none.
-  void ShowFrame(const char* partName);
-  PartPicture* Frame(const char* partName) const;
+  // Frame slots: the eyes' three, then the mouth's three, in part-name order.
+  static constexpr int kEyeSlots = 0, kMouthSlots = 3, kSlotCount = 6;
+  // Shows the frame in that slot, or hides the layer when there is none.
+  void ShowFrame(int slot);
+  PartPicture* Frame(int slot) const { return slot >= 0 && slot < kSlotCount ? frames_[size_t(slot)] : nullptr; }
   bool Registered() const;
 
   std::string name_;
@@ -75,7 +77,9 @@ class Animater {
   uint32_t lastTick_ = 0;
   int32_t x_ = 0, y_ = 0;
   int32_t originX_ = 0, originY_ = 0;
-  std::map<std::string, PartPicture*> frames_;
+  // Found by slot on every step; names other than the six are never shown.
+  std::array<PartPicture*, kSlotCount> frames_{};
+  std::array<bool, kSlotCount> added_{};
   Layer* currentLayer_ = nullptr;
   PartPicture* currentPicture_ = nullptr;
 };

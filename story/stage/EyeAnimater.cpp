@@ -51,7 +51,7 @@ void EyeAnimater::AddFrame(const std::string& partName, PartPicture* picture) {
 }
 
 void EyeAnimater::Reset() {
-  ShowFrame(kEyePartNames[0]);
+  ShowFrame(kEyeSlots);
   remaining_ = ProgramRand() % kResetSpread;
 }
 
@@ -70,6 +70,6 @@ void EyeAnimater::Update(uint32_t tick) {
   const Step& step = pattern_[step_];
   remaining_ = step.ticks;
   if (step_ == 0 && patternNumber_ < kPausingPatterns) remaining_ += ProgramRand() % kPauseSpread + kPauseBase;
-  ShowFrame(kEyePartNames[step.frame]);
+  ShowFrame(kEyeSlots + step.frame);
   ++step_;
 }

@@ -20,13 +20,13 @@ void MouthAnimater::Reset() {
   // from here, as the first one did.
   frame_ = 0;
   previousLevel_ = 0;
-  ShowFrame(kMouthPartNames[0]);
+  ShowFrame(kMouthSlots);
 }
 
 void MouthAnimater::SetFrame(int32_t frame) {
   if (frame == frame_ || frame < 0 || frame > 2) return;
   frame_ = frame;
-  ShowFrame(kMouthPartNames[frame]);
+  ShowFrame(kMouthSlots + frame);
 }
 
 void MouthAnimater::UpdateLevel(const SoundLevelMeter& meter) {

@@ -249,6 +249,9 @@ TEST_F(DisplayList, PixelsDrawnIntoAClearScreenLayerShowWhenTheirPlaceIsComposed
       {{301, 19, 304, 22}, false},  // an odd width, widened to even columns
       {{500, 19, 509, 22}, true},   // nine columns of three rows in the whole screen
       {{7, 300, 8, 301}, true},
+      {{500, 14, 509, 18}, true},    // across the edge of two bands of rows
+      {{100, 30, 103, 35}, false},   // the same through a rectangle of its own
+      {{0, 0, 800, 600}, true},      // every row of every band
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.drawn.left << "," << c.drawn.top);
@@ -271,6 +274,45 @@ TEST_F(DisplayList, PixelsDrawnIntoAClearScreenLayerShowWhenTheirPlaceIsComposed
     dirty.Reset();
     ASSERT_EQ(frame.GetPixelRaw(c.drawn.left, c.drawn.top), kGround);
   }
+}
+
+// A layer's part is drawn as the picture's own copy and blends draw it: the
+// same placement and clipping (off any edge, source parts beyond the picture)
+// and the same pixels, for every operation a layer's flags choose.
+TEST_F(DisplayList, DrawLayerEqualsThePicturesOwnOperationWhereverItLands) {
+  std::mt19937 rng(21);
+  CImage picture(37, 23, 32), base(800, 600, 32);
+  Randomise(picture, rng, false);
+  Randomise(base, rng, true);
+  Layer* l = NewLayer(&picture, 10, true);
+  const RECT sources[] = {{0, 0, 37, 23}, {3, 2, 20, 23}, {-4, -3, 30, 20}, {10, 5, 60, 40}, {5, 5, 5, 9}};
+  const POINT places[] = {{100, 100}, {-9, 40}, {780, 590}, {-40, -30}, {799, 599}, {800, 0}, {0, 600}, {-3, 577}};
+  struct Op {
+    bool blend, opaqueCopy;
+    int alpha;
+  };
+  const Op ops[] = {{false, false, 256}, {true, true, 256}, {true, false, 256}, {true, false, 255},
+                    {true, false, 254}, {true, false, 128}, {true, false, 1},   {true, false, 0}};
+  for (const Op& op : ops)
+    for (const RECT& source : sources)
+      for (const POINT& at : places) {
+        SCOPED_TRACE(testing::Message() << op.blend << op.opaqueCopy << " alpha " << op.alpha << " source "
+                                        << source.left << "," << source.top << " at " << at.x << "," << at.y);
+        l->blend = op.blend;
+        l->opaqueCopy = op.opaqueCopy;
+        l->alpha = op.alpha;
+        CImage mine, want;
+        mine.Copy(&base);
+        want.Copy(&base);
+        LayerList::DrawLayer(*l, &mine, source, at.x, at.y);
+        if (!op.blend)
+          want.Blt(&picture, &source, at.x, at.y);
+        else if (op.opaqueCopy)
+          want.BltNonTransparent(&picture, &source, &at);
+        else
+          want.AlphaBltOpacity(&picture, &source, &at, op.alpha);
+        ASSERT_EQ(std::memcmp(mine.Bits(), want.Bits(), mine.Size()), 0);
+      }
 }
 
 // Reference: every layer drawn over the whole screen, clipped the way the list clips.

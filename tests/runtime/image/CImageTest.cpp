@@ -324,6 +324,54 @@ TEST(BlendKernels, RectanglesAreTheirRowsAndTouchNothingElse) {
   }
 }
 
+// Whole blocks of one alpha, 255 among them, which the packed forms may work
+// by a shortcut: every source byte against every destination byte, and opaque
+// runs that start and end inside a block, at the row's end and past it.
+TEST(BlendKernels, PackedFormsEqualScalarForEveryByteUnderEachAlpha) {
+  std::vector<uint32_t> src(256 * 256), base(256 * 256);
+  for (Kind kind : {Kind::Sse2, Kind::Avx2}) {
+    if (!blend_kernels::Available(kind)) continue;
+    for (int a : {1, 2, 127, 128, 254, 255}) {
+      for (int s = 0; s < 256; ++s)
+        for (int d = 0; d < 256; ++d) {
+          const size_t i = size_t(s) * 256 + d;
+          src[i] = uint32_t(a) << 24 | uint32_t(s) << 16 | uint32_t(255 - s) << 8 | uint32_t(s ^ d);
+          base[i] = uint32_t(d) << 24 | uint32_t(d) << 16 | uint32_t(d ^ 0x5A) << 8 | uint32_t(d);
+        }
+      for (int op : {256, 200}) {
+        std::vector<uint32_t> want(base), got(base);
+        if (op == 256) {
+          blend_kernels::AlphaBlendRow(Kind::Scalar, want.data(), src.data(), int(src.size()));
+          blend_kernels::AlphaBlendRow(kind, got.data(), src.data(), int(src.size()));
+        } else {
+          blend_kernels::AlphaBlendOpacityRow(Kind::Scalar, want.data(), src.data(), int(src.size()), op);
+          blend_kernels::AlphaBlendOpacityRow(kind, got.data(), src.data(), int(src.size()), op);
+        }
+        ASSERT_EQ(want, got) << int(kind) << " alpha " << a << " op " << op;
+      }
+    }
+    // Alpha 255: d + floor((s - d) * 255 / 256) in each byte, which is s - (s > d).
+    std::vector<uint32_t> one{0xFF102030u}, under{0x20082040u};
+    blend_kernels::AlphaBlendRow(kind, under.data(), one.data(), 1);
+    EXPECT_EQ(under[0], 0xFE0F2030u) << int(kind);
+    std::mt19937 rng(3);
+    std::vector<uint32_t> row(64), dst(64);
+    for (int start : {0, 1, 5, 8, 13}) {
+      for (int length : {3, 8, 11, 24, 64}) {
+        for (auto& v : row) v = rng() & 0x7FFFFFFFu;
+        for (auto& v : dst) v = rng();
+        for (int i = start; i < std::min(start + length, 64); ++i) row[size_t(i)] |= 0xFF000000u;
+        for (int count : {7, 16, 29, 64}) {
+          std::vector<uint32_t> want(dst), got(dst);
+          blend_kernels::AlphaBlendRow(Kind::Scalar, want.data(), row.data(), count);
+          blend_kernels::AlphaBlendRow(kind, got.data(), row.data(), count);
+          ASSERT_EQ(want, got) << int(kind) << " run " << start << "+" << length << " count " << count;
+        }
+      }
+    }
+  }
+}
+
 TEST(BlendKernels, ScalarMatchesTheFormulaExhaustivelyForOneChannel) {
   // Every source byte, destination byte and alpha through the blue channel.
   for (int a = 0; a < 256; a += 3)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <utility>
 #include <functional>
 #include <memory>
 #include <string>
@@ -79,14 +80,19 @@ class Effects : public ::testing::Test {
 };
 
 TEST(FlakeCopy, EqualsThePictureLibrarysMaximumCopyWhereverTheFlakeLands) {
-  CImage flake, base;
-  Paint(flake, 17, 13, 5, -1);
+  CImage base;
   Paint(base, 800, 600, 6, -1);
+  // The flakes' own sizes, and widths beside and past eight pixels a step.
+  const std::pair<int, int> sizes[] = {{17, 13}, {1, 1}, {6, 6}, {8, 3}, {10, 10}, {16, 16}, {25, 4}};
   const POINT places[] = {{100, 100}, {-5, 40}, {790, 40}, {40, -7}, {40, 595}, {-16, -12}, {799, 599},
-                          {-17, 0},   {800, 0}, {0, 600},  {0, -13}};
+                          {-17, 0},   {800, 0}, {0, 600},  {0, -13}, {-3, 300}, {793, 300}};
+  for (const auto& [width, height] : sizes)
   for (const int opacity : {-3, 0, 1, 100, 254, 255, 256, 1000})
     for (const POINT& at : places) {
-      SCOPED_TRACE(testing::Message() << "opacity " << opacity << " at " << at.x << "," << at.y);
+      CImage flake;
+      Paint(flake, width, height, 5 + width, -1);
+      SCOPED_TRACE(testing::Message() << width << "x" << height << " opacity " << opacity << " at " << at.x << ","
+                                      << at.y);
       CImage mine, reference;
       mine.Copy(&base);
       reference.Copy(&base);
