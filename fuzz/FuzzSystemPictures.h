@@ -24,6 +24,30 @@
 
 namespace fuzz_files {
 
+// Every libpng call of the write, under one jump buffer; false when libpng
+// gave up.
+inline bool WritePaletteUnderJump(png_structp write, png_infop info, int w, int h,
+                                  const std::vector<png_color>& palette, const std::vector<png_byte>& alphas,
+                                  const std::vector<uint8_t>& indices, std::vector<uint8_t>& out) {
+  if (setjmp(png_jmpbuf(write))) return false;
+  png_set_write_fn(
+      write, &out,
+      [](png_structp p, png_bytep data, png_size_t n) {
+        auto* to = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(p));
+        to->insert(to->end(), data, data + n);
+      },
+      nullptr);
+  png_set_IHDR(write, info, png_uint_32(w), png_uint_32(h), 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_PLTE(write, info, palette.data(), int(palette.size()));
+  png_set_tRNS(write, info, alphas.data(), int(alphas.size()), nullptr);
+  png_set_filter(write, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  png_write_info(write, info);
+  for (int y = 0; y < h; ++y) png_write_row(write, indices.data() + size_t(y) * size_t(w));
+  png_write_end(write, info);
+  return true;
+}
+
 // The picture of `png` as an 8-bit palette PNG with its alphas, when it has at
 // most 256 colours; the same bytes otherwise. Decoded, the two are the same
 // picture (checked).
@@ -58,26 +82,9 @@ inline std::vector<uint8_t> AsPalettePng(const std::vector<uint8_t>& png) {
   std::vector<uint8_t> out;
   png_structp write = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = write ? png_create_info_struct(write) : nullptr;
-  if (!info || setjmp(png_jmpbuf(write))) {
-    png_destroy_write_struct(&write, &info);
-    return png;
-  }
-  png_set_write_fn(
-      write, &out,
-      [](png_structp p, png_bytep data, png_size_t n) {
-        auto* to = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(p));
-        to->insert(to->end(), data, data + n);
-      },
-      nullptr);
-  png_set_IHDR(write, info, png_uint_32(w), png_uint_32(h), 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_set_PLTE(write, info, palette.data(), int(palette.size()));
-  png_set_tRNS(write, info, alphas.data(), int(alphas.size()), nullptr);
-  png_set_filter(write, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-  png_write_info(write, info);
-  for (int y = 0; y < h; ++y) png_write_row(write, indices.data() + size_t(y) * size_t(w));
-  png_write_end(write, info);
+  const bool written = info && WritePaletteUnderJump(write, info, w, h, palette, alphas, indices, out);
   png_destroy_write_struct(&write, &info);
+  if (!written) return png;
   CImage again;
   if (!load(out, again) || again.Width() != w || again.Height() != h ||
       std::memcmp(again.Bits(), picture.Bits(), size_t(w) * size_t(h) * 4) != 0)
