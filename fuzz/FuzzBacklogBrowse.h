@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "fuzz/FuzzSystemPictures.h"
 #include "platform/Win32Types.h"
 #include "runtime/base/CMultimediaTimer.h"
 #include "story/engine/Backlog.h"
@@ -16,14 +15,6 @@
 #include "tests/story/message/PanelFixture.h"
 
 namespace fuzz_files {
-
-// The message panel's pictures in archive 4, so that browsing draws text;
-// palette pictures, as the system pictures are (FuzzSystemPictures.h).
-inline std::vector<PazWriterEntry> PanelArchiveEntries() {
-  std::vector<PazWriterEntry> entries = panel_fixture::PanelPictures(std::filesystem::path(Directory()) / "scratch.png");
-  for (PazWriterEntry& entry : entries) entry.data = AsPalettePng(entry.data);
-  return entries;
-}
 
 inline void BrowseBacklog(ScriptEngine& engine, CMultimediaTimer& timer, const uint8_t* moves, size_t count) {
   auto pass = [&] {

@@ -10,6 +10,7 @@
 
 #include "fuzz/FuzzArchives.h"
 #include "fuzz/FuzzBacklogBrowse.h"
+#include "fuzz/FuzzSystemPictures.h"
 #include "runtime/archive/PazWriter.h"
 #include "runtime/display/DirtyRectList.h"
 #include "runtime/display/LayerList.h"
@@ -65,7 +66,7 @@ void Browse(Backlog& loaded, uint8_t choice) {
     GetArchive(4)->Close();
     if (!WritePazPart(scr + ".paz", scripts, PazWriterOptions{}, &error) || !GetArchive(0)->Open(scr.c_str()))
       std::abort();
-    if (!WritePazPart(sys + ".paz", fuzz_files::PanelArchiveEntries(), PazWriterOptions{}, &error) ||
+    if (!WritePazPart(sys + ".paz", fuzz_files::SystemPictureEntries(), PazWriterOptions{}, &error) ||
         !GetArchive(4)->Open(sys.c_str()))
       std::abort();
     static DirtyRectList dirty;
