@@ -16,11 +16,6 @@
 
 namespace fuzz_files {
 
-// The message panel's pictures in archive 4, so that browsing draws text.
-inline std::vector<PazWriterEntry> PanelArchiveEntries() {
-  return panel_fixture::PanelPictures(std::filesystem::path(Directory()) / "scratch.png");
-}
-
 inline void BrowseBacklog(ScriptEngine& engine, CMultimediaTimer& timer, const uint8_t* moves, size_t count) {
   auto pass = [&] {
     engine.Exec(-1);

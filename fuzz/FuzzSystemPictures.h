@@ -2,9 +2,15 @@
 // the engine, its panel, backlog, choices and screen effects load, at the
 // sizes the story's own have. A picture missing from an archive stands in
 // at the screen's size, so without these every input would pay for a dozen
-// screen-sized pictures (fifty of them for a snow effect's flakes).
+// screen-sized pictures (fifty of them for a snow effect's flakes). They are
+// flat, and stored as palette pictures: an input that sets up a panel decodes
+// its window, which as a 32-bit picture took a third of the input's time.
 #pragma once
+#include <png.h>
+
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,9 +19,78 @@
 #include "fuzz/FuzzFiles.h"
 #include "runtime/archive/Archives.h"
 #include "runtime/archive/PazWriter.h"
+#include "tests/support/BytesSource.h"
 #include "tests/story/message/PanelFixture.h"
 
 namespace fuzz_files {
+
+// Every libpng call of the write, under one jump buffer; false when libpng
+// gave up.
+inline bool WritePaletteUnderJump(png_structp write, png_infop info, int w, int h,
+                                  const std::vector<png_color>& palette, const std::vector<png_byte>& alphas,
+                                  const std::vector<uint8_t>& indices, std::vector<uint8_t>& out) {
+  if (setjmp(png_jmpbuf(write))) return false;
+  png_set_write_fn(
+      write, &out,
+      [](png_structp p, png_bytep data, png_size_t n) {
+        auto* to = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(p));
+        to->insert(to->end(), data, data + n);
+      },
+      nullptr);
+  png_set_IHDR(write, info, png_uint_32(w), png_uint_32(h), 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_PLTE(write, info, palette.data(), int(palette.size()));
+  png_set_tRNS(write, info, alphas.data(), int(alphas.size()), nullptr);
+  png_set_filter(write, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  png_write_info(write, info);
+  for (int y = 0; y < h; ++y) png_write_row(write, indices.data() + size_t(y) * size_t(w));
+  png_write_end(write, info);
+  return true;
+}
+
+// The picture of `png` as an 8-bit palette PNG with its alphas, when it has at
+// most 256 colours; the same bytes otherwise. Decoded, the two are the same
+// picture (checked).
+inline std::vector<uint8_t> AsPalettePng(const std::vector<uint8_t>& png) {
+  // Read as an archive entry is.
+  auto load = [](const std::vector<uint8_t>& bytes, CImage& picture) {
+    sound_test::BytesSource entry(bytes);
+    return picture.LoadPNGStream(&entry, true) && picture.BitsPerPixel() == 32;
+  };
+  CImage picture;
+  if (!load(png, picture)) return png;
+  const int w = picture.Width(), h = picture.Height();
+  std::vector<uint32_t> colours;
+  std::vector<uint8_t> indices(size_t(w) * size_t(h));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const uint32_t v = picture.GetPixelRaw(x, y);  // stored B, G, R, A
+      size_t i = 0;
+      while (i < colours.size() && colours[i] != v) ++i;
+      if (i == colours.size()) {
+        if (colours.size() == 256) return png;
+        colours.push_back(v);
+      }
+      indices[size_t(y) * size_t(w) + size_t(x)] = static_cast<uint8_t>(i);
+    }
+  std::vector<png_color> palette;
+  std::vector<png_byte> alphas;
+  for (uint32_t v : colours) {
+    palette.push_back({png_byte(v >> 16), png_byte(v >> 8), png_byte(v)});
+    alphas.push_back(png_byte(v >> 24));
+  }
+  std::vector<uint8_t> out;
+  png_structp write = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = write ? png_create_info_struct(write) : nullptr;
+  const bool written = info && WritePaletteUnderJump(write, info, w, h, palette, alphas, indices, out);
+  png_destroy_write_struct(&write, &info);
+  if (!written) return png;
+  CImage again;
+  if (!load(out, again) || again.Width() != w || again.Height() != h ||
+      std::memcmp(again.Bits(), picture.Bits(), size_t(w) * size_t(h) * 4) != 0)
+    std::abort();
+  return out;
+}
 
 inline std::vector<PazWriterEntry> SystemPictureEntries() {
   const std::filesystem::path scratch = std::filesystem::path(Directory()) / "scratch.png";
@@ -34,6 +109,7 @@ inline std::vector<PazWriterEntry> SystemPictureEntries() {
     panel_fixture::Flat(p, picture.w, picture.h, 0xC0C0C0, 200);
     entries.push_back({picture.name, panel_fixture::PngBytes(p, scratch)});
   }
+  for (PazWriterEntry& entry : entries) entry.data = AsPalettePng(entry.data);
   return entries;
 }
 

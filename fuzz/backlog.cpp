@@ -10,6 +10,7 @@
 
 #include "fuzz/FuzzArchives.h"
 #include "fuzz/FuzzBacklogBrowse.h"
+#include "fuzz/FuzzSystemPictures.h"
 #include "runtime/archive/PazWriter.h"
 #include "runtime/display/DirtyRectList.h"
 #include "runtime/display/LayerList.h"
@@ -67,7 +68,7 @@ void Browse(Backlog& loaded, uint8_t choice) {
     if (!WritePazPart(scr + ".paz", scripts, PazWriterOptions{}, &error) ||
         !GetArchive(ArchiveId::kScripts)->Open(scr.c_str()))
       std::abort();
-    if (!WritePazPart(sys + ".paz", fuzz_files::PanelArchiveEntries(), PazWriterOptions{}, &error) ||
+    if (!WritePazPart(sys + ".paz", fuzz_files::SystemPictureEntries(), PazWriterOptions{}, &error) ||
         !GetArchive(ArchiveId::kSystem)->Open(sys.c_str()))
       std::abort();
     static DirtyRectList dirty;

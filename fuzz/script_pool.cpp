@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fuzz/FuzzArchives.h"
@@ -51,18 +52,18 @@ std::vector<uint8_t> ExpandIncludes(const std::string& part) {
 // runs out: false then.
 bool FitsTheBudget(const std::vector<PazWriterEntry>& files, size_t file, int depth, std::vector<bool>& open,
                    int64_t& budget) {
-  const std::string text(files[file].data.begin(), files[file].data.end());
+  const std::string_view text(reinterpret_cast<const char*>(files[file].data.data()), files[file].data.size());
   open[file] = true;
   size_t start = 0;
   bool fits = true;
   while (fits && start < text.size()) {
     size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
+    if (end == std::string_view::npos) end = text.size();
     fits = --budget >= 0;
-    const std::string line = text.substr(start, end - start);
+    const std::string_view line = text.substr(start, end - start);
     if (fits && line.rfind("#include", 0) == 0 && depth < ScriptPool::kMaxIncludeDepth) {
-      size_t from = line.find_first_not_of(" \t", 8);
-      std::string name = from == std::string::npos ? std::string() : line.substr(from);
+      const size_t from = line.find_first_not_of(" \t", 8);
+      std::string name(from == std::string_view::npos ? std::string_view() : line.substr(from));
       name = name.substr(0, name.find_first_of(" \t\r"));
       for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
       for (size_t other = 0; fits && other < files.size(); ++other)
@@ -102,10 +103,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<bool> open(entries.size(), false);
   int64_t budget = kMaxLinesAnInput;
   if (!FitsTheBudget(entries, 0, 0, open, budget)) return 0;
-  GetArchive(ArchiveId::kScripts)->Close();
   std::string error;
   if (!WritePazPart(fuzz_files::Directory() + "scr.paz", entries, PazWriterOptions{}, &error)) return 0;
-  if (!GetArchive(ArchiveId::kScripts)->Open((fuzz_files::Directory() + "scr").c_str())) return 0;
+  // Closed as the input ends: what an input allocates it frees, or libFuzzer
+  // runs it again to look for a leak.
+  struct OpenScripts {
+    bool open = GetArchive(ArchiveId::kScripts)->Open((fuzz_files::Directory() + "scr").c_str());
+    ~OpenScripts() { GetArchive(ArchiveId::kScripts)->Close(); }
+  } scripts;
+  if (!scripts.open) return 0;
 
   VariableStore global, local;
   global.SetFile(fuzz_files::Directory(), "global.txt");  // written as the engine ends

@@ -106,7 +106,12 @@ fuzz_one() {
   mkdir -p "$fuzz_work/$name"
   cp -r "fuzz/corpus/$name/." "$fuzz_work/$name/" 2>/dev/null || true
   local status=0
+  # A feature counts as rare until it has been seen this many times: the
+  # default (255) suits runs of hours; in a run of seconds nearly every
+  # feature stays rare, and libFuzzer searches that whole list for each
+  # feature of each input, which took half the time of the slower targets.
   "$target" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 -malloc_limit_mb=512 -print_final_stats=0 \
+    -entropic_feature_frequency_threshold=16 \
     "$fuzz_work/$name" >"$fuzz_work/$name.log" 2>&1 || status=$?
   echo "$status" >"$fuzz_work/$name.status"
 }
