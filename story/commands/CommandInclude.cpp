@@ -1,6 +1,7 @@
 #include "story/commands/CommandInclude.h"
 
 #include "platform/DebugOutput.h"
+#include "runtime/archive/ArchiveId.h"
 #include "story/script/ScriptPool.h"
 
 void CommandInclude::SetParameters(CommandWords p) {
@@ -25,7 +26,7 @@ std::unique_ptr<Command> CommandInclude::Create() const {
 bool CommandInclude::OnLoad(ScriptPool* pool) {
   DebugPrintf("CommandInclude::OnLoad() is called. file=%s\n", filename_.c_str());
   if (pool == nullptr) return false;
-  if (!pool->LoadFromArchive(0, filename_.c_str(), true)) {
+  if (!pool->LoadFromArchive(ArchiveNumber(ArchiveId::kScripts), filename_.c_str(), true)) {
     DebugPrintf("CommandInclude::OnLoad() : ERROR : %s include failed.\n", filename_.c_str());
     return false;
   }

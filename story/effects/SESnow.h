@@ -6,6 +6,7 @@
 #pragma once
 #include <array>
 
+#include "runtime/archive/ArchiveId.h"
 #include "runtime/image/CImage.h"
 #include "story/effects/ScreenEffect.h"
 #include "story/effects/SnowFlake.h"
@@ -14,7 +15,7 @@ class SESnow : public ScreenEffect {
  public:
   static constexpr int kFlakes = 50;
   static constexpr int kFullIntensity = 256;
-  static constexpr int kPictureArchive = 4;
+  static constexpr int kPictureArchive = ArchiveNumber(ArchiveId::kSystem);
 
   SESnow();
   ~SESnow() override;

@@ -79,7 +79,7 @@ const KeywordTable& ScriptEngine::Keywords() const { return StandardKeywords(); 
 
 bool ScriptEngine::LoadScript(const char* fileName) {
   auto pool = std::make_unique<ScriptPool>(this);
-  if (!pool->LoadFromArchive(0, fileName, false)) return false;
+  if (!pool->LoadFromArchive(ArchiveNumber(ArchiveId::kScripts), fileName, false)) return false;
   SetPool(std::move(pool));
   return true;
 }
@@ -323,7 +323,7 @@ bool ScriptEngine::ChainToNext() {
   }
   auto pool = std::make_unique<ScriptPool>(this);
   if (pool_) pool_->SaveReadMarks();
-  const bool loaded = pool->LoadFromArchive(0, file.c_str(), false);
+  const bool loaded = pool->LoadFromArchive(ArchiveNumber(ArchiveId::kScripts), file.c_str(), false);
   if (loaded) {
     SetPool(std::move(pool));
     if (!label.empty()) {
