@@ -66,9 +66,9 @@ class ScriptEngineContext {
   // file takes, built without a call per line.
   void AppendLines(LineBlock& block) const;
   void Deserialize(const std::map<std::string, std::string>& tags);
-  // values[TagIndex(tag)]: the tag's value, null for a missing tag; the same
-  // record as Deserialize of a map holding those tags.
-  void Deserialize(std::span<const std::string* const, kTagCount> values);
+  // values[TagIndex(tag)]: the tag's value, empty for a missing tag; the
+  // same record as Deserialize of a map holding those tags.
+  void Deserialize(std::span<const std::string_view, kTagCount> values);
   // The number of a tag that Deserialize reads, in [0, kTagCount); -1 for
   // any other text.
   static int TagIndex(std::string_view tag);
