@@ -29,6 +29,9 @@ constexpr size_t kLeastRoom = 64 * 1024;
 // stream has: one with a smaller window is read as a stream, whose inflater
 // holds it to that window.
 constexpr uint8_t kFullWindowStream = 0x78;
+// Bytes after a whole body, so that a line end is looked for sixteen bytes
+// at a time up to the body's end and past it.
+constexpr size_t kBodyPadding = 16;
 
 struct DecompressorFree {
   void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
@@ -66,6 +69,27 @@ struct DecompressorFree {
   }
   while (p != end && *p != '\n' && *p != '\r' && *p != '\0') ++p;
   return p;
+}
+
+// The first LF, CR or zero byte from begin on, where the bytes are known to
+// hold one within reach of whole sixteen-byte reads, as a padded body does.
+[[gnu::always_inline]] inline const char* FindPaddedLineEnd(const char* begin) {
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i zero = _mm_setzero_si128();
+  for (const char* p = begin;; p += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i hits =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)), _mm_cmpeq_epi8(v, zero));
+    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+    if (mask != 0) return p + std::countr_zero(mask);
+  }
+#else
+  const char* p = begin;
+  while (*p != '\n' && *p != '\r' && *p != '\0') ++p;
+  return p;
+#endif
 }
 
 // Raw header bytes up to and without the next zero byte; false at the file's
@@ -113,12 +137,14 @@ bool ScriptLoad::OpenWhole(const std::string& fileName, std::string& identifier)
   if (!decompressor) return false;
   size_t room = std::min(kMaxBodyBytes, std::max(kLeastRoom, rest.size() * kFirstRoomFactor));
   for (;;) {
-    auto body = std::make_unique_for_overwrite<char[]>(room);
+    auto body = std::make_unique_for_overwrite<char[]>(room + kBodyPadding);
     size_t made = 0;
     // Trusted only whole: the stream checked to its end, checksum and all.
     const libdeflate_result r =
         libdeflate_zlib_decompress(decompressor.get(), rest.data(), rest.size(), body.get(), room, &made);
     if (r == LIBDEFLATE_SUCCESS) {
+      // Zero bytes after the body: a line end a search always meets.
+      std::memset(body.get() + made, 0, kBodyPadding);
       whole_ = std::move(body);
       wholeSize_ = made;
       break;
@@ -210,9 +236,9 @@ bool ScriptLoad::ReadLineView(std::string_view& line) {
     // other read goes through every rule.
     const char* begin = whole_.get() + wholeAt_;
     const char* end = whole_.get() + wholeSize_;
-    const char* stop = FindLineEnd(begin, end);
+    const char* stop = FindPaddedLineEnd(begin);
     const size_t length = static_cast<size_t>(stop - begin);
-    if (stop == end || length > kMaxLineBytes || lines_ == kMaxLines) return ReadWholeLineView(line);
+    if (stop >= end || length > kMaxLineBytes || lines_ == kMaxLines) return ReadWholeLineView(line);
     ++lines_;
     wholeAt_ += length + 1;
     line = std::string_view(begin, length);

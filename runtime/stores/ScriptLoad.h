@@ -8,11 +8,14 @@
 // Open replaces the identifier it is given with the file's.
 // ReadLineView is the one reader a stream of other lines overrides; it
 // hands out views of the inflated body.
-// A file of a clean stream, as every save writes, is read whole and
-// inflated at once, its lines then views of the body that stay until Close.
-// Any other file (damaged, oversized, of an unusual stream) is read in blocks
-// as a stream, a line that crosses from one block into the next copied, and
-// gives the same lines up to where it fails.
+// A file as every save writes it (a stream with the full window that
+// inflates whole, checksum and all, within kMaxBodyBytes, in a file of at
+// most a quarter of that) is read whole and inflated at once: its lines are
+// then views of the body, held until Close, and a read costs no call into
+// the inflater. Any other file (damaged, oversized, of another stream) is
+// read again from its start in blocks as a stream, a line that crosses from
+// one block into the next copied, and gives the same lines up to where it
+// fails.
 #pragma once
 #include <cstddef>
 #include <memory>

@@ -1,6 +1,7 @@
 #include "story/engine/Backlog.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include <set>
 #include <span>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "platform/DebugOutput.h"
@@ -36,8 +38,8 @@ constexpr int32_t kThumbTopMax = 124;
 constexpr int32_t kDragSpan = 127;
 constexpr int32_t kDragScale = 124;
 
-// The first TAB of a line, or its size. Keys are short: eight bytes at a
-// time find it sooner than a call or a byte loop would.
+// The first TAB of a line, or its size. Keys are short: eight or four bytes
+// at a time find it sooner than a call or a byte loop would.
 size_t FindTab(std::string_view line) {
   size_t at = 0;
   if constexpr (std::endian::native == std::endian::little) {
@@ -50,6 +52,14 @@ size_t FindTab(std::string_view line) {
       // The lowest set bit marks the first TAB exactly.
       const uint64_t hits = (word - kOnes) & ~word & kHighs;
       if (hits != 0) return at + static_cast<size_t>(std::countr_zero(hits)) / 8;
+    }
+    if (line.size() - at >= 4) {
+      uint32_t word;
+      std::memcpy(&word, line.data() + at, 4);
+      word ^= static_cast<uint32_t>(kOnes) * '\t';
+      const uint32_t hits = (word - static_cast<uint32_t>(kOnes)) & ~word & static_cast<uint32_t>(kHighs);
+      if (hits != 0) return at + static_cast<size_t>(std::countr_zero(hits)) / 8;
+      at += 4;
     }
   }
   while (at < line.size() && line[at] != '\t') ++at;
@@ -75,6 +85,12 @@ struct Backlog::Gathered {
 
   // The slot of a key; -1 for a key without one.
   [[gnu::always_inline]] static int SlotOf(std::string_view key) {
+    // Most keys are the context's three-letter tags, none of which starts
+    // with the entry's "L".
+    if (key.size() == 3) {
+      const int tag = ScriptEngineContext::TagIndex(key);
+      return tag < 0 ? -1 : kContextTags + tag;
+    }
     if (key.size() >= 2 && key[0] == 'L') {
       if (key.size() == 2) {
         if (key[1] == 'C') return kCount;
@@ -139,8 +155,11 @@ struct Backlog::Gathered {
   void Clear() {
     keys = 0;
     others.clear();
-    // The row slots are read only where stamped; the rest are read as they stand.
-    std::fill(values.begin(), values.begin() + kRowKeys, std::string_view());
+    // The row slots are read only where stamped; the rest are read as they
+    // stand, so they start each entry empty (copied whole, not one by one).
+    static constexpr std::array<std::string_view, kRowKeys> kNone{};
+    static_assert(std::is_trivially_copyable_v<std::string_view>);
+    std::memcpy(values.data(), kNone.data(), sizeof kNone);
     if (++stamp == 0) {
       std::fill(stamps.begin(), stamps.end(), 0u);
       stamp = 1;
@@ -306,7 +325,8 @@ bool Backlog::Load(ScriptLoad& reader) {
     const size_t tab = FindTab(line);
     if (tab == line.size()) continue;
     bytes += line.size();
-    if (bytes > kMaxEntryBytes || !keys.Set(line.substr(0, tab), line.substr(tab + 1), kMaxEntryKeys)) {
+    const std::string_view key(line.data(), tab), value(line.data() + tab + 1, line.size() - tab - 1);
+    if (bytes > kMaxEntryBytes || !keys.Set(key, value, kMaxEntryKeys)) {
       DebugPrintf("Backlog::Load() : an entry is too large.\n");
       refused = true;
     }

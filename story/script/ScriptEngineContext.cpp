@@ -375,7 +375,8 @@ void ScriptEngineContext::Deserialize(const std::map<std::string, std::string>& 
 }
 
 void ScriptEngineContext::Deserialize(std::span<const std::string_view, kTagCount> values) {
-  auto text = [&](int i) { return values[static_cast<size_t>(i)]; };
+  const std::string_view* const tags = values.data();
+  auto text = [tags](int i) { return tags[i]; };
   auto number = [&](int i) { return TagNumber(text(i)); };
   // Most of a record's texts are empty, here and in the file: an empty one
   // is left as it is.
