@@ -119,13 +119,13 @@ struct TagBucket {
   uint32_t code = 0;
   int index = -1;
 };
-constexpr uint32_t kTagBucketBits = 8;
+constexpr uint32_t kTagTableBits = 8;
 struct TagTable {
   uint32_t multiplier = 0;
-  std::array<TagBucket, size_t{1} << kTagBucketBits> buckets{};
+  std::array<TagBucket, size_t{1} << kTagTableBits> buckets{};
 };
 constexpr uint32_t TagBucketOf(uint32_t code, uint32_t multiplier) {
-  return (code * multiplier) >> (32 - kTagBucketBits);
+  return (code * multiplier) >> (32 - kTagTableBits);
 }
 constexpr TagTable kTagTable = [] {
   for (uint32_t multiplier = 2654435761u;; multiplier += 2) {
@@ -414,12 +414,19 @@ void ScriptEngineContext::Deserialize(std::span<const std::string_view, kTagCoun
   fields(kAfterStands, kAfterStandsIndex);
 }
 
-int ScriptEngineContext::TagIndex(std::string_view tag) {
-  if (tag.size() == 3) {
-    const uint32_t code = Code(tag);
-    const TagBucket& bucket = kTagTable.buckets[TagBucketOf(code, kTagTable.multiplier)];
-    return bucket.code == code ? bucket.index : -1;
-  }
+constinit const uint32_t ScriptEngineContext::kTagMultiplier = kTagTable.multiplier;
+
+constinit const std::array<ScriptEngineContext::TagBucket, size_t{1} << ScriptEngineContext::kTagBucketBits>
+    ScriptEngineContext::kTagBuckets = [] {
+      // TagIndex hashes as the table was built.
+      static_assert(kTagBucketBits == kTagTableBits);
+      std::array<TagBucket, size_t{1} << kTagBucketBits> buckets{};
+      for (size_t i = 0; i < buckets.size(); ++i)
+        buckets[i] = {kTagTable.buckets[i].code, kTagTable.buckets[i].index};
+      return buckets;
+    }();
+
+int ScriptEngineContext::PlaceTagIndex(std::string_view tag) {
   // "CT6_3": one digit, as every place below kMaxStands has.
   static_assert(kMaxStands <= 10);
   if (tag.size() != 5 || tag[4] < '0' || tag[4] >= '0' + kMaxStands) return -1;
