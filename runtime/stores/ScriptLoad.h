@@ -7,8 +7,15 @@
 // the read and closes the stream.
 // Open replaces the identifier it is given with the file's.
 // ReadLineView is the one reader a stream of other lines overrides; it
-// hands out views of the inflated block, copying only a line that crosses
-// from one block into the next.
+// hands out views of the inflated body.
+// A file as every save writes it (a stream with the full window that
+// inflates whole, checksum and all, within kMaxBodyBytes, in a file of at
+// most a quarter of that) is read whole and inflated at once: its lines are
+// then views of the body, held until Close, and a read costs no call into
+// the inflater. Any other file (damaged, oversized, of another stream) is
+// read again from its start in blocks as a stream, a line that crosses from
+// one block into the next copied, and gives the same lines up to where it
+// fails.
 #pragma once
 #include <cstddef>
 #include <memory>
@@ -42,11 +49,26 @@ class ScriptLoad : public ScriptStream {
   // The same line, copied.
   bool ReadLine(std::string& line);
   virtual const std::string& GetComment() const;
+  // True when every view a read has given stays valid until Close, not only
+  // until the next read: the body is in memory whole. A stream that hands
+  // out views of its own says so itself.
+  virtual bool KeepsLinesUntilClose() const { return whole_ != nullptr; }
 
  private:
+  // Reads and inflates a clean file whole; false, holding nothing, for any
+  // other, which is then read as a stream.
+  bool OpenWhole(const std::string& fileName, std::string& identifier);
+  // A read of the whole body that is not of an ended line within the bounds.
+  bool ReadWholeLineView(std::string_view& line);
+  // A read of a file read as a stream.
+  bool ReadStreamLineView(std::string_view& line);
   // Refills the line buffer; false when the stream gives nothing more.
   bool Refill();
 
+  // The inflated body of a file read whole, and the read position in it.
+  std::unique_ptr<char[]> whole_;
+  size_t wholeSize_ = 0;
+  size_t wholeAt_ = 0;
   std::unique_ptr<ZInflator> inflator_;
   std::string comment_;
   std::string buffer_;

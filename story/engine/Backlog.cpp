@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <set>
+#include <span>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "platform/DebugOutput.h"
@@ -34,7 +38,33 @@ constexpr int32_t kThumbTopMax = 124;
 constexpr int32_t kDragSpan = 127;
 constexpr int32_t kDragScale = 124;
 
-const std::string kEmpty;
+// The first TAB of a line, or its size. Keys are short: eight or four bytes
+// at a time find it sooner than a call or a byte loop would.
+size_t FindTab(std::string_view line) {
+  size_t at = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kHighs = 0x8080808080808080ull;
+    for (; line.size() - at >= 8; at += 8) {
+      uint64_t word;
+      std::memcpy(&word, line.data() + at, 8);
+      word ^= kOnes * '\t';
+      // The lowest set bit marks the first TAB exactly.
+      const uint64_t hits = (word - kOnes) & ~word & kHighs;
+      if (hits != 0) return at + static_cast<size_t>(std::countr_zero(hits)) / 8;
+    }
+    if (line.size() - at >= 4) {
+      uint32_t word;
+      std::memcpy(&word, line.data() + at, 4);
+      word ^= static_cast<uint32_t>(kOnes) * '\t';
+      const uint32_t hits = (word - static_cast<uint32_t>(kOnes)) & ~word & static_cast<uint32_t>(kHighs);
+      if (hits != 0) return at + static_cast<size_t>(std::countr_zero(hits)) / 8;
+      at += 4;
+    }
+  }
+  while (at < line.size() && line[at] != '\t') ++at;
+  return at;
+}
 
 }  // namespace
 
@@ -42,13 +72,25 @@ const std::string kEmpty;
 // from entry to entry: the entry's own keys, the context's tags and the
 // rows' keys each have a slot; any other key is only counted, so that the
 // cap on keys sees it. A key's last value stands, as in a map.
+// A slot holds a view of the value: of the reader's line where its lines
+// stay until the load ends, otherwise of the slot's own copy.
 struct Backlog::Gathered {
   enum : int { kCount, kNumber, kVoice, kSpeaker, kText, kContextTags };
   static constexpr int kRowKeys = kContextTags + ScriptEngineContext::kTagCount;
   static constexpr int kSlots = kRowKeys + 4 * kMaxLoadedRows;
 
+  explicit Gathered(bool copies) {
+    if (copies) owned.resize(kSlots);
+  }
+
   // The slot of a key; -1 for a key without one.
-  static int SlotOf(std::string_view key) {
+  [[gnu::always_inline]] static int SlotOf(std::string_view key) {
+    // Most keys are the context's three-letter tags, none of which starts
+    // with the entry's "L".
+    if (key.size() == 3) {
+      const int tag = ScriptEngineContext::TagIndex(key);
+      return tag < 0 ? -1 : kContextTags + tag;
+    }
     if (key.size() >= 2 && key[0] == 'L') {
       if (key.size() == 2) {
         if (key[1] == 'C') return kCount;
@@ -74,39 +116,59 @@ struct Backlog::Gathered {
   static int RowSlot(int column, int row) { return kRowKeys + 4 * row + (column - 1); }
 
   // False, storing nothing, for a new key when the entry holds cap keys.
-  bool Set(std::string_view key, std::string_view value, size_t cap) {
+  [[gnu::always_inline]] bool Set(std::string_view key, std::string_view value, size_t cap) {
     const int slot = SlotOf(key);
-    if (slot < 0) {
-      if (others.find(key) != others.end()) return true;
-      if (keys + others.size() >= cap) return false;
-      others.emplace(key);
-      return true;
-    }
+    if (slot < 0) return SetOther(key, cap);
     const size_t i = static_cast<size_t>(slot);
     if (stamps[i] != stamp) {
       if (keys + others.size() >= cap) return false;
       stamps[i] = stamp;
       ++keys;
     }
-    // Clear and append: the slot keeps its room, and the copy skips the
-    // general replace that assign goes through.
-    std::string& slotValue = values[i];
-    slotValue.clear();
-    slotValue.append(value);
+    if (owned.empty()) {
+      values[i] = value;
+    } else {
+      // Clear and append: the slot keeps its room.
+      std::string& copy = owned[i];
+      copy.clear();
+      copy.append(value);
+      values[i] = copy;
+    }
+    return true;
+  }
+  // A key without a slot: counted once.
+  [[gnu::noinline]] bool SetOther(std::string_view key, size_t cap) {
+    if (others.find(key) != others.end()) return true;
+    if (keys + others.size() >= cap) return false;
+    others.emplace(key);
     return true;
   }
   bool Has(int slot) const { return stamps[static_cast<size_t>(slot)] == stamp; }
-  const std::string& Text(int slot) const { return Has(slot) ? values[static_cast<size_t>(slot)] : kEmpty; }
+  // The entry's own keys and the context's tags read as empty when missing.
+  std::string_view Text(int slot) const { return values[static_cast<size_t>(slot)]; }
+  std::span<const std::string_view, ScriptEngineContext::kTagCount> Tags() const {
+    return std::span<const std::string_view, ScriptEngineContext::kTagCount>(values.data() + kContextTags,
+                                                                            ScriptEngineContext::kTagCount);
+  }
+  // A row's keys, present or not.
+  std::string_view RowText(int slot) const { return Has(slot) ? Text(slot) : std::string_view(); }
   void Clear() {
     keys = 0;
     others.clear();
+    // The row slots are read only where stamped; the rest are read as they
+    // stand, so they start each entry empty (copied whole, not one by one).
+    static constexpr std::array<std::string_view, kRowKeys> kNone{};
+    static_assert(std::is_trivially_copyable_v<std::string_view>);
+    std::memcpy(values.data(), kNone.data(), sizeof kNone);
     if (++stamp == 0) {
       std::fill(stamps.begin(), stamps.end(), 0u);
       stamp = 1;
     }
   }
 
-  std::vector<std::string> values = std::vector<std::string>(kSlots);
+  std::vector<std::string_view> values = std::vector<std::string_view>(kSlots);
+  // The slots' copies of their values, for a reader whose lines do not stay.
+  std::vector<std::string> owned;
   // A slot holds a value of this entry when its stamp is the entry's.
   std::vector<uint32_t> stamps = std::vector<uint32_t>(kSlots, 0u);
   uint32_t stamp = 1;
@@ -137,8 +199,8 @@ bool Backlog::Add(const std::string& voice, const std::string& speaker, const st
   return AddOwned(voice, speaker, text, number, rowPosition, context ? context->Clone() : nullptr);
 }
 
-bool Backlog::AddOwned(const std::string& voice, const std::string& speaker, const std::string& text,
-                       int32_t number, int32_t rowPosition, std::unique_ptr<ScriptEngineContext> context) {
+bool Backlog::AddOwned(std::string_view voice, std::string_view speaker, std::string_view text, int32_t number,
+                       int32_t rowPosition, std::unique_ptr<ScriptEngineContext> context) {
   BacklogEntry* e = last_;
   if (!(e && e->GetNumber() == number && e->IsNovelMode())) {
     entries_.push_back(std::make_unique<BacklogEntry>());
@@ -147,10 +209,7 @@ bool Backlog::AddOwned(const std::string& voice, const std::string& speaker, con
   }
   // The context first: it decides whether the values become rows.
   e->SetContext(std::move(context));
-  e->SetVoice(voice);
-  e->SetSpeaker(speaker);
-  e->SetText(text);
-  e->AddRowPosition(rowPosition);
+  e->SetMessage(voice, speaker, text, rowPosition);
   return true;
 }
 
@@ -170,7 +229,8 @@ BacklogEntry* Backlog::Entry(int32_t index) const {
 }
 
 bool Backlog::AddFromMap(const std::map<std::string, std::string>& values) {
-  Gathered keys;
+  // Views of the map's values, which stay.
+  Gathered keys(false);
   for (const auto& [key, value] : values) keys.Set(key, value, SIZE_MAX);
   return AddGathered(keys);
 }
@@ -179,10 +239,7 @@ bool Backlog::AddGathered(const Gathered& keys) {
   const int32_t rows = ScriptEngineInterface::parseInt(keys.Text(Gathered::kCount), 0);
   const int32_t number = ScriptEngineInterface::parseInt(keys.Text(Gathered::kNumber), 0);
   auto context = std::make_unique<ScriptEngineContext>();
-  std::array<const std::string*, ScriptEngineContext::kTagCount> tags{};
-  for (int i = 0; i < ScriptEngineContext::kTagCount; ++i)
-    if (keys.Has(Gathered::kContextTags + i)) tags[static_cast<size_t>(i)] = &keys.Text(Gathered::kContextTags + i);
-  context->Deserialize(tags);
+  context->Deserialize(keys.Tags());
   if (rows < 1)
     return AddOwned(keys.Text(Gathered::kVoice), keys.Text(Gathered::kSpeaker), keys.Text(Gathered::kText), number,
                     0, std::move(context));
@@ -201,9 +258,10 @@ bool Backlog::AddGathered(const Gathered& keys) {
   for (int32_t i = 0; i < rows; ++i) {
     // Each row keeps a copy of the context, the last row the context itself.
     auto rowContext = i + 1 < rows ? context->Clone() : std::move(context);
-    if (!AddOwned(keys.Text(Gathered::RowSlot(1, i)), keys.Text(Gathered::RowSlot(2, i)),
-                  keys.Text(Gathered::RowSlot(3, i)), number,
-                  std::clamp(ScriptEngineInterface::parseInt(keys.Text(Gathered::RowSlot(4, i)), 0), 0, kMaxRowPosition),
+    if (!AddOwned(keys.RowText(Gathered::RowSlot(1, i)), keys.RowText(Gathered::RowSlot(2, i)),
+                  keys.RowText(Gathered::RowSlot(3, i)), number,
+                  std::clamp(ScriptEngineInterface::parseInt(keys.RowText(Gathered::RowSlot(4, i)), 0), 0,
+                             kMaxRowPosition),
                   std::move(rowContext)))
       return false;
   }
@@ -231,10 +289,11 @@ bool Backlog::Save(ScriptSave& writer, int limit) const {
 
 bool Backlog::Load(ScriptLoad& reader) {
   Clear();
-  // Views of the reader's lines: a value is copied once, into its slot.
+  // Views of the reader's lines: a value stays a view where the lines stay
+  // until the load ends, and is copied once, into its slot, where they do not.
   std::string_view line;
   if (!reader.ReadLineView(line) || line != kBeginLine) return false;
-  Gathered keys;
+  Gathered keys(!reader.KeepsLinesUntilClose());
   size_t bytes = 0;
   // A damaged or oversized entry is dropped at its "ZZ"; the entries after
   // it still load.
@@ -263,12 +322,11 @@ bool Backlog::Load(ScriptLoad& reader) {
       refused = true;
       continue;
     }
-    // Keys are short: a loop finds the TAB sooner than a call would.
-    size_t tab = 0;
-    while (tab < line.size() && line[tab] != '\t') ++tab;
+    const size_t tab = FindTab(line);
     if (tab == line.size()) continue;
     bytes += line.size();
-    if (bytes > kMaxEntryBytes || !keys.Set(line.substr(0, tab), line.substr(tab + 1), kMaxEntryKeys)) {
+    const std::string_view key(line.data(), tab), value(line.data() + tab + 1, line.size() - tab - 1);
+    if (bytes > kMaxEntryBytes || !keys.Set(key, value, kMaxEntryKeys)) {
       DebugPrintf("Backlog::Load() : an entry is too large.\n");
       refused = true;
     }

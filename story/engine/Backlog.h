@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Win32Types.h"
@@ -88,7 +89,7 @@ class Backlog {
 
   POINT GaugePosition() const;
   // Add, keeping context itself instead of a copy.
-  bool AddOwned(const std::string& voice, const std::string& speaker, const std::string& text, int32_t number,
+  bool AddOwned(std::string_view voice, std::string_view speaker, std::string_view text, int32_t number,
                 int32_t rowPosition, std::unique_ptr<ScriptEngineContext> context);
   // One entry (or one page's rows) from gathered keys.
   bool AddGathered(const Gathered& keys);

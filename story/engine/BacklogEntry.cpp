@@ -47,6 +47,18 @@ void BacklogEntry::AddRowPosition(int32_t position) {
   if (IsNovelMode()) rowPositions_.push_back(position);
 }
 
+void BacklogEntry::SetMessage(std::string_view voice, std::string_view speaker, std::string_view text,
+                              int32_t rowPosition) {
+  voice_.assign(voice);
+  speaker_.assign(speaker);
+  text_.assign(text);
+  if (!IsNovelMode()) return;
+  rowVoices_.emplace_back(voice);
+  rowSpeakers_.emplace_back(speaker);
+  rowTexts_.emplace_back(text);
+  rowPositions_.push_back(rowPosition);
+}
+
 std::string BacklogEntry::GetRowText(int32_t row) const { return HasRow(row) ? rowTexts_[row] : text_; }
 
 std::string BacklogEntry::GetRowVoice(int32_t row) const {

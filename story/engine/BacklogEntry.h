@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -39,6 +40,9 @@ class BacklogEntry {
   virtual std::string GetSpeaker() const { return speaker_; }
   // A page's row position in the panel; ignored by an ordinary entry.
   virtual void AddRowPosition(int32_t position);
+  // One message: what SetVoice, SetSpeaker, SetText and AddRowPosition do in
+  // turn, without a string built for each.
+  void SetMessage(std::string_view voice, std::string_view speaker, std::string_view text, int32_t rowPosition);
   // 0 outside a page's rows.
   virtual int32_t GetRowPosition(int32_t row) const;
   // Keeps a copy of context (null clears it).

@@ -101,11 +101,45 @@ int TagNumber(std::string_view text) {
   return negative ? -value : value;
 }
 
-// A three-letter tag as one number, for the sorted lookup.
-uint32_t Code(std::string_view tag) {
+// A three-letter tag as one number, for the lookup.
+constexpr uint32_t Code(std::string_view tag) {
   return static_cast<uint32_t>(static_cast<unsigned char>(tag[0])) << 16 |
          static_cast<uint32_t>(static_cast<unsigned char>(tag[1])) << 8 | static_cast<unsigned char>(tag[2]);
 }
+
+constexpr std::string_view ThreeLetterTag(int i) {
+  if (i < kPlacesIndex) return kBeforeStands[i].tag;
+  if (i == kPlacesIndex) return kPlacesTag;
+  return kAfterStands[i - kAfterStandsIndex].tag;
+}
+
+// The three-letter tags hashed into a table where each has a bucket of its
+// own, found at compile time: a lookup is one probe and one comparison.
+struct TagBucket {
+  uint32_t code = 0;
+  int index = -1;
+};
+constexpr uint32_t kTagTableBits = 8;
+struct TagTable {
+  uint32_t multiplier = 0;
+  std::array<TagBucket, size_t{1} << kTagTableBits> buckets{};
+};
+constexpr uint32_t TagBucketOf(uint32_t code, uint32_t multiplier) {
+  return (code * multiplier) >> (32 - kTagTableBits);
+}
+constexpr TagTable kTagTable = [] {
+  for (uint32_t multiplier = 2654435761u;; multiplier += 2) {
+    TagTable table{multiplier, {}};
+    bool clash = false;
+    for (int i = 0; i < kStandNameIndex && !clash; ++i) {
+      const uint32_t code = Code(ThreeLetterTag(i));
+      TagBucket& bucket = table.buckets[TagBucketOf(code, multiplier)];
+      clash = bucket.index >= 0;
+      bucket = {code, i};
+    }
+    if (!clash) return table;
+  }
+}();
 
 }  // namespace
 
@@ -332,22 +366,30 @@ void ScriptEngineContext::AppendLines(LineBlock& block) const {
 }
 
 void ScriptEngineContext::Deserialize(const std::map<std::string, std::string>& t) {
-  std::array<const std::string*, kTagCount> values{};
+  std::array<std::string_view, kTagCount> values{};
   for (int i = 0; i < kTagCount; ++i) {
     const auto it = t.find(TagName(i));
-    if (it != t.end()) values[static_cast<size_t>(i)] = &it->second;
+    if (it != t.end()) values[static_cast<size_t>(i)] = it->second;
   }
   Deserialize(values);
 }
 
-void ScriptEngineContext::Deserialize(std::span<const std::string* const, kTagCount> values) {
-  static const std::string empty;
-  auto text = [&](int i) -> const std::string& { return values[static_cast<size_t>(i)] ? *values[static_cast<size_t>(i)] : empty; };
+void ScriptEngineContext::Deserialize(std::span<const std::string_view, kTagCount> values) {
+  const std::string_view* const tags = values.data();
+  auto text = [tags](int i) { return tags[i]; };
   auto number = [&](int i) { return TagNumber(text(i)); };
+  // Most of a record's texts are empty, here and in the file: an empty one
+  // is left as it is.
+  // Clear and append: the general replace of assign costs more than the copy.
+  auto assign = [](std::string& to, std::string_view from) {
+    if (from.empty() && to.empty()) return;
+    to.clear();
+    to.append(from);
+  };
   auto fields = [&](std::span<const TagField> table, int first) {
     for (const TagField& f : table) {
       if (f.text)
-        this->*f.text = text(first);
+        assign(this->*f.text, text(first));
       else
         this->*f.number = number(first);
       ++first;
@@ -364,46 +406,34 @@ void ScriptEngineContext::Deserialize(std::span<const std::string* const, kTagCo
     standPositions.reserve(standPositions.size() + static_cast<size_t>(places));
   }
   for (int i = 0; i < places; ++i) {
-    const std::string& name = text(kStandNameIndex + i);
+    const std::string_view name = text(kStandNameIndex + i);
     if (name.empty()) continue;
-    standFilenames.push_back(name);
+    standFilenames.emplace_back(name);
     standPositions.push_back(number(kStandPosIndex + i));
   }
   fields(kAfterStands, kAfterStandsIndex);
 }
 
-int ScriptEngineContext::TagIndex(std::string_view tag) {
+constinit const uint32_t ScriptEngineContext::kTagMultiplier = kTagTable.multiplier;
+
+constinit const std::array<ScriptEngineContext::TagBucket, size_t{1} << ScriptEngineContext::kTagBucketBits>
+    ScriptEngineContext::kTagBuckets = [] {
+      // TagIndex hashes as the table was built.
+      static_assert(kTagBucketBits == kTagTableBits);
+      std::array<TagBucket, size_t{1} << kTagBucketBits> buckets{};
+      for (size_t i = 0; i < buckets.size(); ++i)
+        buckets[i] = {kTagTable.buckets[i].code, kTagTable.buckets[i].index};
+      return buckets;
+    }();
+
+int ScriptEngineContext::PlaceTagIndex(std::string_view tag) {
   // "CT6_3": one digit, as every place below kMaxStands has.
   static_assert(kMaxStands <= 10);
-  if (tag.size() == 5 && tag.substr(0, 4) == std::string_view(kStandNamePrefix) && tag[4] >= '0' &&
-      tag[4] < '0' + kMaxStands)
-    return kStandNameIndex + (tag[4] - '0');
-  if (tag.size() == 5 && tag.substr(0, 4) == std::string_view(kStandPosPrefix) && tag[4] >= '0' &&
-      tag[4] < '0' + kMaxStands)
-    return kStandPosIndex + (tag[4] - '0');
-  if (tag.size() != 3) return -1;
-  // The three-letter tags in a small open-addressed table, built once.
-  static constexpr uint32_t kBuckets = 128;
-  struct Bucket {
-    uint32_t code = 0;
-    int index = -1;
-  };
-  auto bucketOf = [](uint32_t code) { return (code * 2654435761u) >> 25; };
-  static const auto table = [&bucketOf] {
-    std::array<Bucket, kBuckets> buckets{};
-    for (int i = 0; i < kStandNameIndex; ++i) {
-      const uint32_t code = Code(TagName(i));
-      uint32_t b = bucketOf(code);
-      while (buckets[b].index >= 0) b = (b + 1) % kBuckets;
-      buckets[b] = {code, i};
-    }
-    return buckets;
-  }();
-  const uint32_t code = Code(tag);
-  for (uint32_t b = bucketOf(code);; b = (b + 1) % kBuckets) {
-    if (table[b].index < 0) return -1;
-    if (table[b].code == code) return table[b].index;
-  }
+  if (tag.size() != 5 || tag[4] < '0' || tag[4] >= '0' + kMaxStands) return -1;
+  const std::string_view prefix = tag.substr(0, 4);
+  if (prefix == kStandNamePrefix) return kStandNameIndex + (tag[4] - '0');
+  if (prefix == kStandPosPrefix) return kStandPosIndex + (tag[4] - '0');
+  return -1;
 }
 
 void ScriptEngineContext::ApplyPanel(ScriptEngineInterface* engine) const {

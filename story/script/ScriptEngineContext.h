@@ -7,6 +7,9 @@
 //
 // A plain value: a clone owns copies of everything. Main thread only.
 #pragma once
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -69,12 +72,20 @@ class ScriptEngineContext {
   // file takes, built without a call per line.
   void AppendLines(LineBlock& block) const;
   void Deserialize(const std::map<std::string, std::string>& tags);
-  // values[TagIndex(tag)]: the tag's value, null for a missing tag; the same
-  // record as Deserialize of a map holding those tags.
-  void Deserialize(std::span<const std::string* const, kTagCount> values);
+  // values[TagIndex(tag)]: the tag's value, empty for a missing tag; the
+  // same record as Deserialize of a map holding those tags.
+  void Deserialize(std::span<const std::string_view, kTagCount> values);
   // The number of a tag that Deserialize reads, in [0, kTagCount); -1 for
-  // any other text.
-  static int TagIndex(std::string_view tag);
+  // any other text. A backlog load asks it for nearly every line: the
+  // three-letter tags are found here, at one probe.
+  static int TagIndex(std::string_view tag) {
+    if (tag.size() != 3) return PlaceTagIndex(tag);
+    const uint32_t code = static_cast<uint32_t>(static_cast<unsigned char>(tag[0])) << 16 |
+                          static_cast<uint32_t>(static_cast<unsigned char>(tag[1])) << 8 |
+                          static_cast<unsigned char>(tag[2]);
+    const TagBucket& bucket = kTagBuckets[(code * kTagMultiplier) >> (32 - kTagBucketBits)];
+    return bucket.code == code ? bucket.index : -1;
+  }
 
   void ApplyPanel(ScriptEngineInterface* engine) const;
   void ApplyTransition(ScriptEngineInterface* engine) const;
@@ -115,6 +126,18 @@ class ScriptEngineContext {
   int trParam = 0;
 
  private:
+  // The three-letter tags hashed into buckets, each tag alone in its own
+  // (ScriptEngineContext.cpp); an empty bucket holds code 0.
+  struct TagBucket {
+    uint32_t code;
+    int index;
+  };
+  static constexpr uint32_t kTagBucketBits = 8;
+  static const uint32_t kTagMultiplier;
+  static const std::array<TagBucket, size_t{1} << kTagBucketBits> kTagBuckets;
+  // TagIndex for the places' tags ("CT6_3") and any other text.
+  static int PlaceTagIndex(std::string_view tag);
+
   // Calls sink(tag, value) for each tag line in order, a number's value as
   // an int (ScriptEngineContext.cpp).
   template <class Sink>

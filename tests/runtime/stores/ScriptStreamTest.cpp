@@ -10,6 +10,7 @@
 #include "runtime/stores/ScriptLoad.h"
 #include "runtime/stores/ScriptSave.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/SmallWindowSave.h"
 #include "tests/support/TempDirectory.h"
 
 namespace {
@@ -41,6 +42,16 @@ SaveFileParts Split(const std::vector<uint8_t>& file) {
   parts.body.assign(out.begin(), out.begin() + outSize);
   parts.ok = true;
   return parts;
+}
+
+// A save file made by hand with the full window, as a save writes it.
+std::string FullWindowSave(const std::string& header, const std::string& body) {
+  std::vector<Bytef> packed(compressBound(body.size()));
+  uLongf size = packed.size();
+  if (compress2(packed.data(), &size, reinterpret_cast<const Bytef*>(body.data()), body.size(),
+                Z_DEFAULT_COMPRESSION) != Z_OK)
+    return {};
+  return header + std::string(packed.begin(), packed.begin() + size);
 }
 
 class ScriptStreamFiles : public ::testing::Test {
@@ -424,4 +435,55 @@ TEST_F(ScriptStreamFiles, ViewsGiveEveryLineAlsoWhereItCrossesABlock) {
   EXPECT_EQ(lines, expected);
   EXPECT_FALSE(load.ReadLineView(view));
   EXPECT_TRUE(view.empty());
+}
+
+// A save's own stream is read whole, any other in blocks: both give the same
+// lines, where a line crosses a block too, an empty line after each CR of a
+// CR LF, the same last line without its end, and the same cap on a line.
+TEST_F(ScriptStreamFiles, WholeAndBlockReadingGiveTheSameLines) {
+  const std::string header("id\0c\0\0\0\0\0", 9);
+  std::vector<std::string> expected;
+  std::string body;
+  for (size_t i = 0; body.size() < 3 * 64 * 1024; ++i) {
+    expected.push_back("k" + std::to_string(i) + "\t" + std::string(i * 53 % 409, static_cast<char>('a' + i % 26)));
+    body += expected.back() + (i % 7 == 3 ? "\r\n" : "\n");
+    if (i % 7 == 3) expected.emplace_back();
+  }
+  body += "tail";
+  const std::string over = "x\n" + std::string(ScriptLoad::kMaxLineBytes + 1, 'y') + "\nz\n";
+  struct Case {
+    const char* name;
+    std::string lines, overlong;
+    bool whole;
+  };
+  const Case cases[] = {{"whole", FullWindowSave(header, body), FullWindowSave(header, over), true},
+                        {"blocks", SmallWindowSave(header, body), SmallWindowSave(header, over), false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_FALSE(c.lines.empty());
+    dir_.Write("lines.sav", c.lines);
+    ScriptLoad load;
+    std::string identifier;
+    ASSERT_TRUE(load.Open(dir_.File("lines.sav"), identifier));
+    EXPECT_EQ(identifier, "id");
+    EXPECT_EQ(load.GetComment(), "c");
+    EXPECT_EQ(load.KeepsLinesUntilClose(), c.whole);
+    std::vector<std::string> lines;
+    std::string_view view;
+    while (load.ReadLineView(view)) lines.emplace_back(view);
+    EXPECT_EQ(lines, expected);
+    // The last line comes without its end: the read says the stream ended.
+    EXPECT_EQ(view, "tail");
+    EXPECT_FALSE(load.ReadLineView(view));
+    EXPECT_TRUE(view.empty());
+
+    dir_.Write("over.sav", c.overlong);
+    ScriptLoad capped;
+    ASSERT_TRUE(capped.Open(dir_.File("over.sav"), identifier));
+    ASSERT_TRUE(capped.ReadLineView(view));
+    EXPECT_EQ(view, "x");
+    EXPECT_FALSE(capped.ReadLineView(view));
+    EXPECT_LE(view.size(), ScriptLoad::kMaxLineBytes);
+    EXPECT_FALSE(capped.ReadLineView(view));
+  }
 }

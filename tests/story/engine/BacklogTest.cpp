@@ -11,6 +11,7 @@
 #include "story/script/ScriptEngineContext.h"
 #include "tests/support/LineScriptLoad.h"
 #include "tests/support/LineScriptSave.h"
+#include "tests/support/SmallWindowSave.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -181,6 +182,46 @@ TEST(BacklogLoad, RoundTripThroughASaveFile) {
   ASSERT_TRUE(loaded.Load(r));
   ASSERT_EQ(loaded.Count(), 3);
   EXPECT_EQ(loaded.Entry(2)->GetSpeaker(), "s2");
+}
+
+// A save's own file is read whole and the entries' values are views of its
+// body; a file read in blocks gives views that last one line, so its values
+// are copied. Entries whose lines cross the blocks load the same either way.
+TEST(BacklogLoad, EntriesCrossingTheBlocksOfAFileLoadTheSameReadWholeOrInBlocks) {
+  TempDir dir;
+  Backlog b;
+  const ScriptEngineContext page = Context(2, "page.ogg");
+  for (int i = 0; i < 300; ++i) {
+    const std::string n = std::to_string(i);
+    const ScriptEngineContext c = Context(1, "bgm" + n + ".ogg");
+    b.Add("v" + n, "s" + n, std::string(200 + i % 97, static_cast<char>('a' + i % 26)) + n, i, 0, &c);
+    if (i % 50 == 0) {
+      b.Add("p0", "Ann", "row zero " + n, 1000 + i, 10, &page);
+      b.Add("p1", "Bo", "row one " + n, 1000 + i, 62, &page);
+    }
+  }
+  {
+    ScriptSave w;
+    ASSERT_TRUE(w.Open(dir.File("whole.sav"), "id", "comment"));
+    ASSERT_TRUE(b.Save(w, -1));
+    ASSERT_TRUE(w.Close());
+  }
+  const std::string blocks = SmallWindowCopy(dir.Read("whole.sav"));
+  ASSERT_FALSE(blocks.empty());
+  dir.Write("blocks.sav", blocks);
+  // The end line takes the newest entry away again.
+  b.RemoveLast();
+  const std::vector<std::string> expected = RoundTripLines(b);
+  for (const char* name : {"whole.sav", "blocks.sav"}) {
+    ScriptLoad r;
+    std::string id;
+    ASSERT_TRUE(r.Open(dir.File(name), id)) << name;
+    EXPECT_EQ(r.KeepsLinesUntilClose(), std::string(name) == "whole.sav") << name;
+    Backlog loaded;
+    ASSERT_TRUE(loaded.Load(r)) << name;
+    EXPECT_EQ(loaded.Count(), b.Count()) << name;
+    EXPECT_EQ(RoundTripLines(loaded), expected) << name;
+  }
 }
 
 TEST(BacklogLoad, BrokenBlocks) {
