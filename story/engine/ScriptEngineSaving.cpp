@@ -148,7 +148,7 @@ bool ScriptEngine::LoadGame(const std::string& path, const std::string& expected
   std::unique_ptr<ScriptPool> newPool;
   if (pool_ == nullptr || scriptName != pool_->GetScriptName()) {
     newPool = std::make_unique<ScriptPool>(this);
-    if (scriptName.empty() || !newPool->LoadFromArchive(0, scriptName.c_str(), false)) {
+    if (scriptName.empty() || !newPool->LoadFromArchive(ArchiveNumber(ArchiveId::kScripts), scriptName.c_str(), false)) {
       DebugPrintf("ScriptEngine::LoadGame() : script file %s load failed.\n", scriptName.c_str());
       return false;
     }

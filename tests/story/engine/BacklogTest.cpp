@@ -190,10 +190,10 @@ TEST(BacklogLoad, RoundTripThroughASaveFile) {
 TEST(BacklogLoad, EntriesCrossingTheBlocksOfAFileLoadTheSameReadWholeOrInBlocks) {
   TempDir dir;
   Backlog b;
-  const ScriptEngineContext page = Context(2, "page.ogg");
+  const ScriptEngineContext page = Context(PanelMode::kPage, "page.ogg");
   for (int i = 0; i < 300; ++i) {
     const std::string n = std::to_string(i);
-    const ScriptEngineContext c = Context(1, "bgm" + n + ".ogg");
+    const ScriptEngineContext c = Context(PanelMode::kWindow, "bgm" + n + ".ogg");
     b.Add("v" + n, "s" + n, std::string(200 + i % 97, static_cast<char>('a' + i % 26)) + n, i, 0, &c);
     if (i % 50 == 0) {
       b.Add("p0", "Ann", "row zero " + n, 1000 + i, 10, &page);
