@@ -105,10 +105,16 @@ BENCHMARK(BM_FillTenSlots)->Unit(benchmark::kMicrosecond);
 void BM_FillTenSlotsDecodingAll(benchmark::State& state) { FillTenSlots(state, nullptr); }
 BENCHMARK(BM_FillTenSlotsDecodingAll)->Unit(benchmark::kMicrosecond);
 
-void BM_LibpngTenThumbnails(benchmark::State& state) {
+// The thumbnails of the page the peers decode: slots 10 to 19.
+std::vector<std::string> PageThumbnailPaths() {
   const Folder& folder = TheFolder();
   std::vector<std::string> paths;
   for (int n = 10; n < 20; ++n) paths.push_back(folder.Thumbnail(n));
+  return paths;
+}
+
+void BM_LibpngTenThumbnails(benchmark::State& state) {
+  const std::vector<std::string> paths = PageThumbnailPaths();
   std::vector<uint8_t> pixels;
   for (auto _ : state) {
     for (const std::string& path : paths) {
@@ -125,9 +131,7 @@ void BM_LibpngTenThumbnails(benchmark::State& state) {
 BENCHMARK(BM_LibpngTenThumbnails)->Unit(benchmark::kMicrosecond);
 
 void BM_SpngTenThumbnails(benchmark::State& state) {
-  const Folder& folder = TheFolder();
-  std::vector<std::string> paths;
-  for (int n = 10; n < 20; ++n) paths.push_back(folder.Thumbnail(n));
+  const std::vector<std::string> paths = PageThumbnailPaths();
   std::vector<uint8_t> pixels;
   for (auto _ : state) {
     for (const std::string& path : paths) {
@@ -140,9 +144,7 @@ BENCHMARK(BM_SpngTenThumbnails)->Unit(benchmark::kMicrosecond);
 
 // Our reader alone on the same ten files, as the page asks for them (alpha dropped).
 void BM_LoadTenThumbnails(benchmark::State& state) {
-  const Folder& folder = TheFolder();
-  std::vector<std::string> paths;
-  for (int n = 10; n < 20; ++n) paths.push_back(folder.Thumbnail(n));
+  const std::vector<std::string> paths = PageThumbnailPaths();
   CImage image;
   for (auto _ : state) {
     for (const std::string& path : paths) {
