@@ -13,6 +13,9 @@ start_debug_player
 start_first_scenario
 click_at 400 300  # the next message, typed; its click wait
 xdotool mousemove --window "$window" 20 590
+# A slow player may still show the first message a while: the shot that
+# stands must be of the next one.
+shot_until "$work/next.png" "$work/street.png" above 0.01 "800x150+0+440" || fail "the next message did not come (change $c)"
 steady_shot "$work/before.png"
 xdotool key --window "$window" alt+q
 wait_for 'QSAVE clicked.' 5
