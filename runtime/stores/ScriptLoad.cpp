@@ -37,6 +37,16 @@ struct DecompressorFree {
   void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
 };
 
+#if defined(__SSE2__)
+// The LF, CR and zero bytes among the sixteen at p, one bit each.
+[[gnu::always_inline]] inline unsigned LineEndsIn16(const char* p) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\r')));
+  const __m128i hits = _mm_or_si128(ends, _mm_cmpeq_epi8(v, _mm_setzero_si128()));
+  return static_cast<unsigned>(_mm_movemask_epi8(hits));
+}
+#endif
+
 // The first LF, CR or zero byte in [begin, end), or end; sixteen or eight
 // bytes at a time, as most lines are short and a byte loop costs more than
 // the line. No read passes end.
@@ -48,14 +58,8 @@ struct DecompressorFree {
   const char* p = begin;
 #if defined(__SSE2__)
   // Most lines end within their first sixteen bytes: one step finds them.
-  const __m128i lf = _mm_set1_epi8('\n');
-  const __m128i cr = _mm_set1_epi8('\r');
-  const __m128i zero = _mm_setzero_si128();
   for (; end - p >= 16; p += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i hits =
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)), _mm_cmpeq_epi8(v, zero));
-    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+    const unsigned mask = LineEndsIn16(p);
     if (mask != 0) return p + std::countr_zero(mask);
   }
 #endif
@@ -75,14 +79,8 @@ struct DecompressorFree {
 // hold one within reach of whole sixteen-byte reads, as a padded body does.
 [[gnu::always_inline]] inline const char* FindPaddedLineEnd(const char* begin) {
 #if defined(__SSE2__)
-  const __m128i lf = _mm_set1_epi8('\n');
-  const __m128i cr = _mm_set1_epi8('\r');
-  const __m128i zero = _mm_setzero_si128();
   for (const char* p = begin;; p += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i hits =
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)), _mm_cmpeq_epi8(v, zero));
-    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+    const unsigned mask = LineEndsIn16(p);
     if (mask != 0) return p + std::countr_zero(mask);
   }
 #else
