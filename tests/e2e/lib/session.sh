@@ -178,7 +178,8 @@ shot() { timeout 30 import -window "$window" "$1" || fail "no screenshot"; }
 try_shot() { timeout 15 import -window "$window" "$1" 2>/dev/null || { find_window; return 1; }; }
 # A screenshot in $1 once the screen, or its crop $2 (WxH+X+Y), stands
 # still: two shots a moment apart that agree, and not a black screen, which
-# is what stands between the scenes. Up to 20 s.
+# is what stands between the scenes. Up to 20 s. The last screen that stood
+# is kept for settle.
 steady_shot() {
   local previous="$work/steady-previous.png" c=1 until=$((SECONDS + $(tenths 20) / 10))
   try_shot "$previous" || rm -f "$previous"
@@ -187,7 +188,10 @@ steady_shot() {
     try_shot "$1" || { rm -f "$1"; continue; }
     [ -f "$previous" ] || { mv "$1" "$previous"; continue; }
     c="$(change "$previous" "$1" "${2:-}")"
-    if below "$c" 0.004 && above "$(brightness "$1" "${2:-}")" 0.01; then return 0; fi
+    if below "$c" 0.004 && above "$(brightness "$1" "${2:-}")" 0.01; then
+      [ -n "${2:-}" ] || cp "$1" "$work/last-steady.png"
+      return 0
+    fi
     mv "$1" "$previous"
   done
   fail "the screen did not stand still (change $c)"
@@ -224,6 +228,10 @@ last_scene() { last_line 'Scene::Scene() is called'; }
 # each way): waits for a scene made since the screen last settled (and,
 # where $1 names a log line, after the last such line), then for the screen
 # to stand; the shot is $work/settled.png.
+# A slow player may make the new scene while the old one still shows: the
+# screen that stands must differ from the last one that stood before (a
+# story that ends where it began comes back to the screen it settled on
+# then, so that one is not the picture to differ from).
 settle() {
   local mark="${scene_mark:-0}" after
   if [ -n "${1:-}" ]; then
@@ -232,10 +240,8 @@ settle() {
   fi
   scene_since() { [ "$(last_scene)" -gt "$mark" ]; }
   wait_until 20 scene_since || fail "no new scene came${1:+ after '$1'}"
-  # A slow player may make the new scene while the old one still shows:
-  # the screen that stands must differ from where it last settled.
   local before="$work/settled-before.png" until=$((SECONDS + $(tenths 20) / 10))
-  if [ -f "$work/settled.png" ]; then mv "$work/settled.png" "$before"; else rm -f "$before"; fi
+  if [ -f "$work/last-steady.png" ]; then mv "$work/last-steady.png" "$before"; else rm -f "$before"; fi
   while :; do
     steady_shot "$work/settled.png"
     [ -f "$before" ] || break
