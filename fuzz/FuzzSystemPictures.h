@@ -19,6 +19,7 @@
 #include "fuzz/FuzzFiles.h"
 #include "runtime/archive/Archives.h"
 #include "runtime/archive/PazWriter.h"
+#include "runtime/image/PictureCache.h"
 #include "tests/support/BytesSource.h"
 #include "tests/story/message/PanelFixture.h"
 
@@ -122,6 +123,10 @@ inline void PrepareSystemPictures() {
     if (!WritePazPart(sys + ".paz", SystemPictureEntries(), PazWriterOptions{}, &error)) std::abort();
     GetArchive(ArchiveId::kSystem)->Close();
     if (!GetArchive(ArchiveId::kSystem)->Open(sys.c_str())) std::abort();
+    // The program keeps its small archive pictures decoded from one story to
+    // the next; so do the inputs here.
+    static PictureCache kept;
+    pictureCache = &kept;
     return true;
   }();
   (void)ready;
