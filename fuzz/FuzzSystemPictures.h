@@ -114,7 +114,15 @@ inline std::vector<PazWriterEntry> SystemPictureEntries() {
   return entries;
 }
 
-// The archives prepared (FuzzArchives.h) and archive 4 holding the pictures; once a process.
+// The program keeps its small archive pictures decoded from one story to
+// the next; so do the inputs here. Once a process.
+inline void KeepPicturesDecoded() {
+  static PictureCache kept;
+  pictureCache = &kept;
+}
+
+// The archives prepared (FuzzArchives.h) and archive 4 holding the pictures,
+// kept decoded; once a process.
 inline void PrepareSystemPictures() {
   static const bool ready = [] {
     PrepareArchives();
@@ -123,10 +131,7 @@ inline void PrepareSystemPictures() {
     if (!WritePazPart(sys + ".paz", SystemPictureEntries(), PazWriterOptions{}, &error)) std::abort();
     GetArchive(ArchiveId::kSystem)->Close();
     if (!GetArchive(ArchiveId::kSystem)->Open(sys.c_str())) std::abort();
-    // The program keeps its small archive pictures decoded from one story to
-    // the next; so do the inputs here.
-    static PictureCache kept;
-    pictureCache = &kept;
+    KeepPicturesDecoded();
     return true;
   }();
   (void)ready;
