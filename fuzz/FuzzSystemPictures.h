@@ -19,6 +19,7 @@
 #include "fuzz/FuzzFiles.h"
 #include "runtime/archive/Archives.h"
 #include "runtime/archive/PazWriter.h"
+#include "runtime/image/PictureCache.h"
 #include "tests/support/BytesSource.h"
 #include "tests/story/message/PanelFixture.h"
 
@@ -113,7 +114,15 @@ inline std::vector<PazWriterEntry> SystemPictureEntries() {
   return entries;
 }
 
-// The archives prepared (FuzzArchives.h) and archive 4 holding the pictures; once a process.
+// The program keeps its small archive pictures decoded from one story to
+// the next; so do the inputs here. Once a process.
+inline void KeepPicturesDecoded() {
+  static PictureCache kept;
+  pictureCache = &kept;
+}
+
+// The archives prepared (FuzzArchives.h) and archive 4 holding the pictures,
+// kept decoded; once a process.
 inline void PrepareSystemPictures() {
   static const bool ready = [] {
     PrepareArchives();
@@ -122,6 +131,7 @@ inline void PrepareSystemPictures() {
     if (!WritePazPart(sys + ".paz", SystemPictureEntries(), PazWriterOptions{}, &error)) std::abort();
     GetArchive(ArchiveId::kSystem)->Close();
     if (!GetArchive(ArchiveId::kSystem)->Open(sys.c_str())) std::abort();
+    KeepPicturesDecoded();
     return true;
   }();
   (void)ready;

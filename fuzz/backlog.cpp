@@ -71,6 +71,7 @@ void Browse(Backlog& loaded, uint8_t choice) {
     if (!WritePazPart(sys + ".paz", fuzz_files::SystemPictureEntries(), PazWriterOptions{}, &error) ||
         !GetArchive(ArchiveId::kSystem)->Open(sys.c_str()))
       std::abort();
+    fuzz_files::KeepPicturesDecoded();
     static DirtyRectList dirty;
     static LayerList list;
     list.SetDirtyRectList(&dirty);

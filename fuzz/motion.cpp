@@ -9,11 +9,13 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "fuzz/FuzzArchives.h"
 #include "fuzz/FuzzFiles.h"
 #include "fuzz/FuzzSystemPictures.h"
 #include "runtime/archive/Archives.h"
+#include "runtime/archive/PazWriter.h"
 #include "runtime/base/Clocks.h"
 #include "runtime/base/quillmoFDConstants.h"
 #include "runtime/display/DirtyRectList.h"
@@ -48,6 +50,13 @@ class MotionEngine : public ScriptEngine {
 };
 
 const char* const kMethods[] = {"Rain", "RainH", "Snow", "SnowH", "Crossing", "WScroll", "fadeout", "end", "", "x"};
+// The backgrounds a stage or a wide scroll names: one in the archive, smaller
+// than the screen, and one that is missing and stands in at the screen's size.
+// A stage makes its own background picture, so a missing one costs a fresh
+// screen-sized picture each time: the operation's byte above its kind
+// chooses, so that half the stages pay it.
+const char* const kBackgrounds[] = {"bg.png", "gone.png"};
+constexpr int kBackgroundWidth = 200, kBackgroundHeight = 150;
 const char* const kKinds[] = {"Z", "v", "H", "o", "T", "", "q"};
 
 constexpr int kMaxOperations = 64;
@@ -73,10 +82,29 @@ struct Screen {
   }
 };
 
+// The background archive (2) holding kBackgrounds[0]; once a process.
+void PrepareBackgrounds() {
+  static const bool ready = [] {
+    fuzz_files::PrepareSystemPictures();
+    const std::string bg = fuzz_files::Directory() + ArchiveName(ArchiveId::kBackground);
+    CImage picture;
+    panel_fixture::Flat(picture, kBackgroundWidth, kBackgroundHeight, 0x406080, 255);
+    const std::vector<PazWriterEntry> entries{
+        {kBackgrounds[0],
+         fuzz_files::AsPalettePng(panel_fixture::PngBytes(picture, fuzz_files::Directory() + "scratch.png"))}};
+    std::string error;
+    if (!WritePazPart(bg + ".paz", entries, PazWriterOptions{}, &error)) std::abort();
+    GetArchive(ArchiveId::kBackground)->Close();
+    if (!GetArchive(ArchiveId::kBackground)->Open(bg.c_str())) std::abort();
+    return true;
+  }();
+  (void)ready;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz_files::PrepareSystemPictures();
+  PrepareBackgrounds();
   static Screen screen;
   DirtyRectList& dirty = screen.dirty;
   LayerList& list = screen.list;
@@ -99,7 +127,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Reader in(data, size);
     int screenWork = 0;
     for (int op = 0; op < kMaxOperations && screenWork < kMaxScreenWork && in.More(); ++op) {
-      const int kind = in.Byte() % 10;
+      const uint8_t code = in.Byte();
+      const int kind = code % 10;
+      const std::string background = kBackgrounds[code / 10 % 2];
       if (kind >= 5) ++screenWork;
       if (kind >= 8 && IsTurningShake(engine.Motion().Mode())) screenWork += 2;
       switch (kind) {
@@ -118,10 +148,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 6: {
           const char* method = kMethods[in.Byte() % 10];
           const int32_t startX = in.Int(), count = in.Int();
-          engine.cmdif_SetEffect(method, "bg.png:" + std::to_string(startX), count, in.Int());
+          engine.cmdif_SetEffect(method, background + ":" + std::to_string(startX), count, in.Int());
           break;
         }
-        case 7: engine.cmdif_SetStage("", "bg.png", in.Int(), in.Int(), {}, {}); break;
+        case 7: engine.cmdif_SetStage("", background, in.Int(), in.Int(), {}, {}); break;
         default: {
           SetClock(scrollClock, static_cast<uint32_t>(in.Int()));
           SetClock(waitCounter, in.Byte());

@@ -28,16 +28,25 @@ namespace {
 
 const char kId[] = "Zavell/EMBERWICKLANTERN 1.00";
 
-// Scripts under the names the demo story's saves carry, and the running one.
+// Scripts under the names the demo story's saves carry, and the two running
+// ones: one with its window up, one with the panel hidden.
 std::vector<PazWriterEntry> Scripts() {
-  std::string story = ".panel 1 255\n";
-  for (int n = 1; n <= 40; ++n) story += ".message " + std::to_string(n) + " * * 言葉\n";
-  story += ".end\n";
+  std::string messages;
+  for (int n = 1; n <= 40; ++n) messages += ".message " + std::to_string(n) + " * * 言葉\n";
+  messages += ".end\n";
+  const std::string story = ".panel 1 255\n" + messages, hidden = ".panel 0 255\n" + messages;
   std::vector<PazWriterEntry> entries;
-  for (const char* name : {"fd_a01.sc", "fd_a01b.sc", "fd_a02.sc", "a.sc", "running.sc"})
+  for (const char* name : {"fd_a01.sc", "fd_a01b.sc", "fd_a02.sc", "a.sc", "window.sc"})
     entries.push_back({name, std::vector<uint8_t>(story.begin(), story.end())});
+  entries.push_back({"running.sc", std::vector<uint8_t>(hidden.begin(), hidden.end())});
   return entries;
 }
+
+// The running story of an input. Its window is decoded and faded in afresh
+// for each input, which took half an input's time, while the panel a load
+// brings (the save's context, its backlog, the loaded script) is what is
+// fuzzed here: one input in eight, by its length, finds the window up.
+const char* RunningScript(size_t size) { return size % 8 == 0 ? "window.sc" : "running.sc"; }
 
 std::vector<std::string> BacklogLines(ScriptEngine& e) {
   std::vector<std::string> lines;
@@ -69,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   global.SetFile(fuzz_files::Directory(), "global.txt");  // written as the engine ends
   storyVariables = &local;
   ScriptEngine engine(&global, &local, nullptr, nullptr, false);
-  if (!engine.LoadScript("running.sc")) std::abort();
+  if (!engine.LoadScript(RunningScript(size))) std::abort();
   for (int pass = 0; pass < 4; ++pass) engine.Exec(-1);
   local.Insert("Game", "kept");
   const ScriptEngineContext alone;
