@@ -116,10 +116,29 @@ void LayerList::SetPriority(Layer* layer, int32_t priority) {
   Invalidate(layer, nullptr);
 }
 
+void LayerList::CopyLayer(const CImage* picture, CImage* target, const RECT& source, int32_t x, int32_t y) {
+  // Placed and clipped as the image's own copy places them; its row copies
+  // take the string instruction, slow on short rows on some processors.
+  if (!picture || picture == target || !picture->IsValid() || !target->IsValid() || picture->BitsPerPixel() != 32 ||
+      target->BitsPerPixel() != 32) {
+    target->Blt(picture, &source, x, y);
+    return;
+  }
+  const int32_t W = target->Width(), H = target->Height();
+  if (x < 0 || y < 0 || x >= W || y >= H) return;
+  const RECT s{std::max(source.left, 0), std::max(source.top, 0), std::min(source.right, picture->Width()),
+               std::min(source.bottom, picture->Height())};
+  const int32_t width = std::min(s.right - s.left, W - x), height = std::min(s.bottom - s.top, H - y);
+  if (width <= 0 || height <= 0) return;
+  blend_kernels::CopyRect(blend_kernels::Best(), reinterpret_cast<uint32_t*>(target->GetPixelAddress(x, y)), W,
+                          reinterpret_cast<const uint32_t*>(picture->GetPixelAddress(s.left, s.top)),
+                          picture->Width(), width, height);
+}
+
 void LayerList::DrawLayer(const Layer& layer, CImage* target, const RECT& source, int32_t x, int32_t y) {
   const CImage* picture = layer.Picture();
   if (!layer.blend) {
-    target->Blt(picture, &source, x, y);
+    CopyLayer(picture, target, source, x, y);
     return;
   }
   // The image's own blends, placed and clipped as they place them, with the
@@ -145,6 +164,41 @@ void LayerList::DrawLayer(const Layer& layer, CImage* target, const RECT& source
     blend_kernels::AlphaBlendRect(kind, dst, dstPitch, src, srcPitch, width, height);
 }
 
+void LayerList::Prepare(DrawnLayer& drawn, const CImage* target) const {
+  const Layer& layer = *drawn.layer;
+  const CImage* picture = layer.Picture();
+  drawn.operation = Operation::PerRectangle;
+  if (!picture || !picture->IsValid() || !target->IsValid() || picture->BitsPerPixel() != 32 ||
+      target->BitsPerPixel() != 32)
+    return;
+  RECT s = layer.sourceRect;
+  POINT at = layer.position;
+  if (!layer.blend) {
+    // The image's copy clamps a source part beyond the picture's top left
+    // without moving it, and draws the target over itself row by row.
+    if (picture == target || s.left < 0 || s.top < 0) return;
+    drawn.operation = Operation::Copy;
+  } else {
+    const bool opacity = !layer.opaqueCopy && layer.alpha < 255;
+    drawn.operation = layer.opaqueCopy ? Operation::NonTransparent
+                      : opacity        ? Operation::OpacityBlend
+                                       : Operation::AlphaBlend;
+    if (opacity && layer.alpha < 1) drawn.operation = Operation::None;
+  }
+  drawn.alpha = layer.alpha;
+  // The placement maps the screen to the picture by one offset; any part of
+  // it clipped to a rectangle is that rectangle's part of this one.
+  if (!CImage::ClipPlacement(s, at, picture->Width(), picture->Height(), target->Width(), target->Height())) {
+    drawn.operation = Operation::None;
+    return;
+  }
+  drawn.clipped = RECT{at.x, at.y, at.x + (s.right - s.left), at.y + (s.bottom - s.top)};
+  drawn.pixels = reinterpret_cast<const uint32_t*>(picture->Bits());
+  drawn.pitch = picture->Width();
+  drawn.dx = s.left - at.x;
+  drawn.dy = s.top - at.y;
+}
+
 bool LayerList::Compose(CImage* target, bool includeSpecial) {
   if (!dirty_ || !target) return false;
   for (int i = 0; i < dirty_->Count(); ++i) {
@@ -152,12 +206,14 @@ bool LayerList::Compose(CImage* target, bool includeSpecial) {
     r.left &= ~1;
     r.right = (r.right + 1) & ~1;
   }
-  // The layers drawn and their screen areas, worked out once for every rectangle.
+  // The layers drawn, their screen areas and operations, worked out once for every rectangle.
   drawn_.clear();
   for (const Layer* layer : layers_) {
     if (!layer->IsDrawn() || (!includeSpecial && IsSpecial(layer->priority))) continue;
     const RECT l = layer->Area();
-    if (l.left < l.right && l.top < l.bottom) drawn_.push_back(DrawnLayer{layer, l});
+    if (l.left >= l.right || l.top >= l.bottom) continue;
+    drawn_.push_back(DrawnLayer{layer, l, RECT{}, nullptr, 0, 0, 0, Operation::None, 0});
+    Prepare(drawn_.back(), target);
   }
   // A layer drawn from the target itself sees earlier rectangles drawn: the
   // rectangles are then drawn whole, in their order.
@@ -167,12 +223,14 @@ bool LayerList::Compose(CImage* target, bool includeSpecial) {
   for (int i = 0; i < dirty_->Count(); ++i) {
     if (!dirty_->IsValid(i)) continue;
     const RECT whole = dirty_->Rect(i);
+    const bool outside = whole.left < 0 || whole.top < 0 || whole.right > target->Width() ||
+                         whole.bottom > target->Height();
     // Tall rectangles go in bands of rows, every layer over one band before
     // the next, so that the band's part of the target stays in the cache.
     for (int32_t top = whole.top; top < whole.bottom;) {
       const int32_t bottom =
           selfDrawn || int64_t(whole.bottom) - top <= kBandRows ? whole.bottom : top + kBandRows;
-      drew |= DrawRect(target, RECT{whole.left, top, whole.right, bottom});
+      drew |= DrawRect(target, RECT{whole.left, top, whole.right, bottom}, outside);
       top = bottom;
     }
   }
@@ -180,25 +238,54 @@ bool LayerList::Compose(CImage* target, bool includeSpecial) {
   return drew;
 }
 
-bool LayerList::DrawRect(CImage* target, const RECT& d) const {
+bool LayerList::DrawRect(CImage* target, const RECT& d, bool outside) const {
   bool drew = false;
+  auto* frame = reinterpret_cast<uint32_t*>(target->Bits());
+  const ptrdiff_t frameWidth = target->Width();
+  const blend_kernels::Kind kind = blend_kernels::Best();
   for (const DrawnLayer& drawn : drawn_) {
     const RECT& l = drawn.area;
     if (l.left >= d.right || d.left >= l.right || l.top >= d.bottom || d.top >= l.bottom) continue;
     drew = true;
-    RECT src = drawn.layer->sourceRect;
-    int32_t x = l.left, y = l.top;
-    if (l.left < d.left) {
-      src.left += d.left - l.left;
-      x = d.left;
+    if (drawn.operation == Operation::None) continue;
+    if (drawn.operation == Operation::PerRectangle || (outside && drawn.operation == Operation::Copy)) {
+      RECT src = drawn.layer->sourceRect;
+      int32_t x = l.left, y = l.top;
+      if (l.left < d.left) {
+        src.left += d.left - l.left;
+        x = d.left;
+      }
+      if (l.right > d.right) src.right -= l.right - d.right;
+      if (l.top < d.top) {
+        src.top += d.top - l.top;
+        y = d.top;
+      }
+      if (l.bottom > d.bottom) src.bottom -= l.bottom - d.bottom;
+      if (src.left < src.right && src.top < src.bottom) DrawLayer(*drawn.layer, target, src, x, y);
+      continue;
     }
-    if (l.right > d.right) src.right -= l.right - d.right;
-    if (l.top < d.top) {
-      src.top += d.top - l.top;
-      y = d.top;
+    const RECT& c = drawn.clipped;
+    const int32_t left = std::max(c.left, d.left), top = std::max(c.top, d.top);
+    const int32_t width = std::min(c.right, d.right) - left, height = std::min(c.bottom, d.bottom) - top;
+    if (width <= 0 || height <= 0) continue;
+    uint32_t* dst = frame + top * frameWidth + left;
+    const uint32_t* src = drawn.pixels + (top + drawn.dy) * drawn.pitch + (left + drawn.dx);
+    switch (drawn.operation) {
+      case Operation::Copy:
+        blend_kernels::CopyRect(kind, dst, frameWidth, src, drawn.pitch, width, height);
+        break;
+      case Operation::AlphaBlend:
+        blend_kernels::AlphaBlendRect(kind, dst, frameWidth, src, drawn.pitch, width, height);
+        break;
+      case Operation::OpacityBlend:
+        blend_kernels::AlphaBlendOpacityRect(kind, dst, frameWidth, src, drawn.pitch, width, height, drawn.alpha);
+        break;
+      case Operation::NonTransparent:
+        blend_kernels::CopyNonTransparentRect(kind, dst, frameWidth, src, drawn.pitch, width, height);
+        break;
+      default:
+        break;
     }
-    if (l.bottom > d.bottom) src.bottom -= l.bottom - d.bottom;
-    if (src.left < src.right && src.top < src.bottom) DrawLayer(*drawn.layer, target, src, x, y);
   }
   return drew;
 }

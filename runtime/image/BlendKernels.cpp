@@ -244,6 +244,32 @@ AVX2_FN void Avx2AlphaRect(uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* sr
   _mm256_zeroupper();
 }
 
+AVX2_FN void Avx2CopyRect(uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* src, ptrdiff_t srcPitch, int width,
+                          int height) {
+  for (int y = 0; y < height; ++y, dst += dstPitch, src += srcPitch) {
+    int i = 0;
+    for (; i + 32 <= width; i += 32) {
+      const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+      const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i + 8));
+      const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i + 16));
+      const __m256i e = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i + 24));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), a);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i + 8), b);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i + 16), c);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i + 24), e);
+    }
+    for (; i + 8 <= width; i += 8)
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
+                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i)));
+    if (i < width) {
+      const __m256i lanes = LeadingLanes(width - i);
+      _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + i), lanes,
+                             _mm256_maskload_epi32(reinterpret_cast<const int*>(src + i), lanes));
+    }
+  }
+  _mm256_zeroupper();
+}
+
 AVX2_FN void Avx2OpacityRect(uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* src, ptrdiff_t srcPitch, int width,
                              int height, int opacity) {
   const Avx2OpacityWeights weights{opacity};
@@ -331,6 +357,16 @@ void CopyNonTransparentRect(Kind kind, uint32_t* dst, ptrdiff_t dstPitch, const 
 #endif
     ScalarNonTransparent(dst, src, width);
   }
+}
+
+void CopyRect(Kind kind, uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* src, ptrdiff_t srcPitch, int width,
+              int height) {
+  if (width < 1 || height < 1) return;
+#ifdef QUILLMO_X86
+  if (kind == Kind::Avx2) return Avx2CopyRect(dst, dstPitch, src, srcPitch, width, height);
+#endif
+  for (int y = 0; y < height; ++y, dst += dstPitch, src += srcPitch)
+    std::memmove(dst, src, size_t(width) * sizeof(uint32_t));
 }
 
 void AlphaBlendRow(Kind kind, uint32_t* dst, const uint32_t* src, int count) {
