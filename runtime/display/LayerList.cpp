@@ -7,6 +7,10 @@
 #include "runtime/image/BlendKernels.h"
 #include "runtime/image/CImage.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 LayerList* layerList = nullptr;
 
 namespace {
@@ -215,6 +219,18 @@ bool LayerList::Compose(CImage* target, bool includeSpecial) {
     drawn_.push_back(DrawnLayer{layer, l, RECT{}, nullptr, 0, 0, 0, Operation::None, 0});
     Prepare(drawn_.back(), target);
   }
+  const size_t padded = (drawn_.size() + 7) / 8 * 8;
+  sides_.resize(4 * padded);
+  for (size_t i = 0; i < padded; ++i) {
+    const RECT l = i < drawn_.size() ? drawn_[i].area : RECT{};
+    sides_[i] = l.left;
+    sides_[padded + i] = l.top;
+    sides_[2 * padded + i] = l.right;
+    sides_[3 * padded + i] = l.bottom;
+  }
+  frame_ = reinterpret_cast<uint32_t*>(target->Bits());
+  frameWidth_ = target->Width();
+  kind_ = blend_kernels::Best();
   // A layer drawn from the target itself sees earlier rectangles drawn: the
   // rectangles are then drawn whole, in their order.
   const bool selfDrawn = std::any_of(drawn_.begin(), drawn_.end(),
@@ -240,54 +256,82 @@ bool LayerList::Compose(CImage* target, bool includeSpecial) {
 
 bool LayerList::DrawRect(CImage* target, const RECT& d, bool outside) const {
   bool drew = false;
-  auto* frame = reinterpret_cast<uint32_t*>(target->Bits());
-  const ptrdiff_t frameWidth = target->Width();
-  const blend_kernels::Kind kind = blend_kernels::Best();
-  for (const DrawnLayer& drawn : drawn_) {
-    const RECT& l = drawn.area;
-    if (l.left >= d.right || d.left >= l.right || l.top >= d.bottom || d.top >= l.bottom) continue;
-    drew = true;
-    if (drawn.operation == Operation::None) continue;
-    if (drawn.operation == Operation::PerRectangle || (outside && drawn.operation == Operation::Copy)) {
-      RECT src = drawn.layer->sourceRect;
-      int32_t x = l.left, y = l.top;
-      if (l.left < d.left) {
-        src.left += d.left - l.left;
-        x = d.left;
-      }
-      if (l.right > d.right) src.right -= l.right - d.right;
-      if (l.top < d.top) {
-        src.top += d.top - l.top;
-        y = d.top;
-      }
-      if (l.bottom > d.bottom) src.bottom -= l.bottom - d.bottom;
-      if (src.left < src.right && src.top < src.bottom) DrawLayer(*drawn.layer, target, src, x, y);
-      continue;
-    }
-    const RECT& c = drawn.clipped;
-    const int32_t left = std::max(c.left, d.left), top = std::max(c.top, d.top);
-    const int32_t width = std::min(c.right, d.right) - left, height = std::min(c.bottom, d.bottom) - top;
-    if (width <= 0 || height <= 0) continue;
-    uint32_t* dst = frame + top * frameWidth + left;
-    const uint32_t* src = drawn.pixels + (top + drawn.dy) * drawn.pitch + (left + drawn.dx);
-    switch (drawn.operation) {
-      case Operation::Copy:
-        blend_kernels::CopyRect(kind, dst, frameWidth, src, drawn.pitch, width, height);
-        break;
-      case Operation::AlphaBlend:
-        blend_kernels::AlphaBlendRect(kind, dst, frameWidth, src, drawn.pitch, width, height);
-        break;
-      case Operation::OpacityBlend:
-        blend_kernels::AlphaBlendOpacityRect(kind, dst, frameWidth, src, drawn.pitch, width, height, drawn.alpha);
-        break;
-      case Operation::NonTransparent:
-        blend_kernels::CopyNonTransparentRect(kind, dst, frameWidth, src, drawn.pitch, width, height);
-        break;
-      default:
-        break;
-    }
+  for (size_t base = 0; base < drawn_.size(); base += 8) {
+    unsigned meets = Meeting(d, base);
+    if (meets) drew = true;
+    for (; meets; meets &= meets - 1) DrawPart(drawn_[base + size_t(__builtin_ctz(meets))], target, d, outside);
   }
   return drew;
+}
+
+unsigned LayerList::Meeting(const RECT& d, size_t base) const {
+  // Eight at a time without a branch for each: a pass of small rectangles
+  // meets few of many layers, in no pattern a predictor learns.
+  const size_t padded = sides_.size() / 4;
+  const int32_t* lefts = sides_.data() + base;
+  const int32_t* tops = lefts + padded;
+  const int32_t* rights = tops + padded;
+  const int32_t* bottoms = rights + padded;
+  unsigned meets = 0;
+#ifdef __SSE2__
+  const __m128i left = _mm_set1_epi32(d.left), top = _mm_set1_epi32(d.top), right = _mm_set1_epi32(d.right),
+                bottom = _mm_set1_epi32(d.bottom);
+  const auto load = [](const int32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+  for (size_t k = 0; k < 8; k += 4) {
+    const __m128i across = _mm_and_si128(_mm_cmplt_epi32(load(lefts + k), right), _mm_cmplt_epi32(left, load(rights + k)));
+    const __m128i down = _mm_and_si128(_mm_cmplt_epi32(load(tops + k), bottom), _mm_cmplt_epi32(top, load(bottoms + k)));
+    meets |= unsigned(_mm_movemask_ps(_mm_castsi128_ps(_mm_and_si128(across, down)))) << k;
+  }
+#else
+  for (size_t k = 0; k < 8; ++k)
+    meets |= unsigned((lefts[k] < d.right) & (d.left < rights[k]) & (tops[k] < d.bottom) & (d.top < bottoms[k])) << k;
+#endif
+  return meets;
+}
+
+void LayerList::DrawPart(const DrawnLayer& drawn, CImage* target, const RECT& d, bool outside) const {
+  const RECT& l = drawn.area;
+  if (drawn.operation == Operation::None) return;
+  if (drawn.operation == Operation::PerRectangle || (outside && drawn.operation == Operation::Copy)) {
+    RECT src = drawn.layer->sourceRect;
+    int32_t x = l.left, y = l.top;
+    if (l.left < d.left) {
+      src.left += d.left - l.left;
+      x = d.left;
+    }
+    if (l.right > d.right) src.right -= l.right - d.right;
+    if (l.top < d.top) {
+      src.top += d.top - l.top;
+      y = d.top;
+    }
+    if (l.bottom > d.bottom) src.bottom -= l.bottom - d.bottom;
+    if (src.left < src.right && src.top < src.bottom) DrawLayer(*drawn.layer, target, src, x, y);
+    return;
+  }
+  const RECT& c = drawn.clipped;
+  const int32_t left = std::max(c.left, d.left), top = std::max(c.top, d.top);
+  const int32_t width = std::min(c.right, d.right) - left, height = std::min(c.bottom, d.bottom) - top;
+  if (width <= 0 || height <= 0) return;
+  const ptrdiff_t frameWidth = frameWidth_;
+  const blend_kernels::Kind kind = kind_;
+  uint32_t* dst = frame_ + top * frameWidth + left;
+  const uint32_t* src = drawn.pixels + (top + drawn.dy) * drawn.pitch + (left + drawn.dx);
+  switch (drawn.operation) {
+    case Operation::Copy:
+      blend_kernels::CopyRect(kind, dst, frameWidth, src, drawn.pitch, width, height);
+      break;
+    case Operation::AlphaBlend:
+      blend_kernels::AlphaBlendRect(kind, dst, frameWidth, src, drawn.pitch, width, height);
+      break;
+    case Operation::OpacityBlend:
+      blend_kernels::AlphaBlendOpacityRect(kind, dst, frameWidth, src, drawn.pitch, width, height, drawn.alpha);
+      break;
+    case Operation::NonTransparent:
+      blend_kernels::CopyNonTransparentRect(kind, dst, frameWidth, src, drawn.pitch, width, height);
+      break;
+    default:
+      break;
+  }
 }
 
 void LayerList::DrawLayers(CImage* target, bool includeSpecial) {

@@ -16,6 +16,7 @@
 #include "platform/Win32Types.h"
 #include "runtime/display/DirtyRectList.h"
 #include "runtime/display/Layer.h"
+#include "runtime/image/BlendKernels.h"
 
 class CImage;
 
@@ -82,12 +83,23 @@ class LayerList {
     int alpha;
   };
   void Prepare(DrawnLayer& drawn, const CImage* target) const;
+  // Bit k set when layer base + k of drawn_ meets d; base a multiple of eight.
+  unsigned Meeting(const RECT& d, size_t base) const;
+  // Draws drawn's part inside d, which its area meets.
+  void DrawPart(const DrawnLayer& drawn, CImage* target, const RECT& d, bool outside) const;
 
   bool changed_ = false;
   DirtyRectList* dirty_ = nullptr;
   std::vector<Layer*> layers_;
   // Scratch of one Compose: the layers it draws; kept to reuse its storage.
   std::vector<DrawnLayer> drawn_;
+  // Their areas' left sides, then the tops, rights and bottoms, each padded
+  // to a multiple of eight with empty areas.
+  std::vector<int32_t> sides_;
+  // The target's pixels and width, and the kernels' kind, for one Compose.
+  uint32_t* frame_ = nullptr;
+  ptrdiff_t frameWidth_ = 0;
+  blend_kernels::Kind kind_ = blend_kernels::Kind::Scalar;
 };
 
 // The one display list of the program; null until the program objects exist.

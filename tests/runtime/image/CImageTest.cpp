@@ -324,6 +324,68 @@ TEST(BlendKernels, RectanglesAreTheirRowsAndTouchNothingElse) {
   }
 }
 
+// A copy is its rows copied; the pixels beside and between them stay.
+TEST(BlendKernels, CopyRectangleCopiesItsRowsAndTouchesNothingElse) {
+  constexpr int kPitch = 53, kRows = 6;
+  std::mt19937 rng(12);
+  std::vector<uint32_t> src(kPitch * kRows), base(kPitch * kRows);
+  for (auto& v : src) v = rng();
+  for (auto& v : base) v = rng();
+  for (Kind kind : {Kind::Scalar, Kind::Sse2, Kind::Avx2}) {
+    if (!blend_kernels::Available(kind)) continue;
+    for (int x : {0, 3}) {
+      for (int width : {0, 1, 7, 8, 9, 15, 16, 17, 31, 32, 33, 36, 40, 47}) {
+        for (int height : {0, 1, kRows - 1}) {
+          std::vector<uint32_t> want(base), got(base);
+          const size_t at = size_t(x) + kPitch;
+          for (int y = 0; y < height; ++y)
+            for (int i = 0; i < width; ++i) want[at + size_t(y) * kPitch + i] = src[at + size_t(y) * kPitch + i];
+          blend_kernels::CopyRect(kind, got.data() + at, kPitch, src.data() + at, kPitch, width, height);
+          ASSERT_EQ(want, got) << int(kind) << " x " << x << " " << width << "x" << height;
+        }
+      }
+    }
+  }
+}
+
+// A picture blended over itself: each pixel over itself, whatever the width
+// (the packed forms then may not read ahead of their stores).
+TEST(BlendKernels, RectangleOverItselfIsEachPixelOverItself) {
+  constexpr int kPitch = 41, kRows = 3;
+  std::mt19937 rng(13);
+  std::vector<uint32_t> base(kPitch * kRows);
+  for (auto& v : base) v = rng();
+  for (size_t i = 0; i < base.size(); i += 4) base[i] &= 0x00FFFFFFu;
+  for (size_t i = 1; i < base.size(); i += 6) base[i] |= 0xFF000000u;
+  for (Kind kind : {Kind::Sse2, Kind::Avx2}) {
+    if (!blend_kernels::Available(kind)) continue;
+    for (int width : {5, 8, 9, 15, 17, 36, 40}) {
+      for (int op : {256, 100, 0}) {
+        std::vector<uint32_t> want(base), got(base);
+        for (int y = 0; y < kRows; ++y)
+          for (int i = 0; i < width; ++i) {
+            uint32_t& p = want[size_t(y) * kPitch + i];
+            const uint32_t one = p;
+            if (op == 256)
+              blend_kernels::AlphaBlendRow(Kind::Scalar, &p, &one, 1);
+            else if (op == 0)
+              blend_kernels::CopyNonTransparentRow(Kind::Scalar, &p, &one, 1);
+            else
+              blend_kernels::AlphaBlendOpacityRow(Kind::Scalar, &p, &one, 1, op);
+          }
+        uint32_t* d = got.data();
+        if (op == 256)
+          blend_kernels::AlphaBlendRect(kind, d, kPitch, d, kPitch, width, kRows);
+        else if (op == 0)
+          blend_kernels::CopyNonTransparentRect(kind, d, kPitch, d, kPitch, width, kRows);
+        else
+          blend_kernels::AlphaBlendOpacityRect(kind, d, kPitch, d, kPitch, width, kRows, op);
+        ASSERT_EQ(want, got) << int(kind) << " width " << width << " op " << op;
+      }
+    }
+  }
+}
+
 // Whole blocks of one alpha, 255 among them, which the packed forms may work
 // by a shortcut: every source byte against every destination byte, and opaque
 // runs that start and end inside a block, at the row's end and past it.
