@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -382,6 +384,29 @@ TEST(BlendKernels, RectangleOverItselfIsEachPixelOverItself) {
           blend_kernels::AlphaBlendOpacityRect(kind, d, kPitch, d, kPitch, width, kRows, op);
         ASSERT_EQ(want, got) << int(kind) << " width " << width << " op " << op;
       }
+    }
+  }
+}
+
+// A source that the row's own stores reach (a picture drawn over itself a
+// few pixels along): the 256-bit form reads each step of eight after storing
+// the steps before it, the last few pixels included, as it always has.
+TEST(BlendKernels, SourceReachedByTheStoresIsReadStepByStep) {
+  if (!blend_kernels::Available(Kind::Avx2)) GTEST_SKIP() << "no AVX2";
+  std::mt19937 rng(14);
+  std::vector<uint32_t> base(64);
+  for (auto& v : base) v = rng();
+  for (int shift : {1, 3, 8}) {
+    for (int width : {12, 20, 36}) {
+      std::vector<uint32_t> want(base), got(base);
+      for (int i = 0; i < width; i += 8) {
+        uint32_t step[8];
+        const int n = std::min(8, width - i);
+        std::copy(want.begin() + i, want.begin() + i + n, step);
+        blend_kernels::AlphaBlendRow(Kind::Scalar, want.data() + shift + i, step, n);
+      }
+      blend_kernels::AlphaBlendRow(Kind::Avx2, got.data() + shift, got.data(), width);
+      ASSERT_EQ(want, got) << "shift " << shift << " width " << width;
     }
   }
 }
