@@ -122,7 +122,8 @@ void LayerList::SetPriority(Layer* layer, int32_t priority) {
 
 void LayerList::CopyLayer(const CImage* picture, CImage* target, const RECT& source, int32_t x, int32_t y) {
   // Placed and clipped as the image's own copy places them; its row copies
-  // take the string instruction, slow on short rows on some processors.
+  // take the string instruction, which starts slowly: a pass of short rows
+  // would pay that on every row.
   if (!picture || picture == target || !picture->IsValid() || !target->IsValid() || picture->BitsPerPixel() != 32 ||
       target->BitsPerPixel() != 32) {
     target->Blt(picture, &source, x, y);
