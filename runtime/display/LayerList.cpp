@@ -24,6 +24,31 @@ bool IsFrameTarget(const CImage* target) {
          target->Height() == kFrameHeight && target->BitsPerPixel() == 32;
 }
 
+// Bit k set when area k meets d, for the eight areas whose left sides start
+// at lefts, their tops, rights and bottoms each stride further on. Eight at a
+// time without a branch for each: a pass of small rectangles meets few of
+// many layers, in no pattern a predictor learns.
+inline unsigned Meeting(const RECT& d, const int32_t* lefts, size_t stride) {
+  const int32_t* tops = lefts + stride;
+  const int32_t* rights = tops + stride;
+  const int32_t* bottoms = rights + stride;
+  unsigned meets = 0;
+#ifdef __SSE2__
+  const __m128i left = _mm_set1_epi32(d.left), top = _mm_set1_epi32(d.top), right = _mm_set1_epi32(d.right),
+                bottom = _mm_set1_epi32(d.bottom);
+  const auto load = [](const int32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+  for (size_t k = 0; k < 8; k += 4) {
+    const __m128i across = _mm_and_si128(_mm_cmplt_epi32(load(lefts + k), right), _mm_cmplt_epi32(left, load(rights + k)));
+    const __m128i down = _mm_and_si128(_mm_cmplt_epi32(load(tops + k), bottom), _mm_cmplt_epi32(top, load(bottoms + k)));
+    meets |= unsigned(_mm_movemask_ps(_mm_castsi128_ps(_mm_and_si128(across, down)))) << k;
+  }
+#else
+  for (size_t k = 0; k < 8; ++k)
+    meets |= unsigned((lefts[k] < d.right) & (d.left < rights[k]) & (tops[k] < d.bottom) & (d.top < bottoms[k])) << k;
+#endif
+  return meets;
+}
+
 }  // namespace
 
 LayerList::~LayerList() {
@@ -257,37 +282,13 @@ bool LayerList::Compose(CImage* target, bool includeSpecial) {
 
 bool LayerList::DrawRect(CImage* target, const RECT& d, bool outside) const {
   bool drew = false;
+  const size_t padded = sides_.size() / 4;
   for (size_t base = 0; base < drawn_.size(); base += 8) {
-    unsigned meets = Meeting(d, base);
+    unsigned meets = Meeting(d, sides_.data() + base, padded);
     if (meets) drew = true;
     for (; meets; meets &= meets - 1) DrawPart(drawn_[base + size_t(__builtin_ctz(meets))], target, d, outside);
   }
   return drew;
-}
-
-unsigned LayerList::Meeting(const RECT& d, size_t base) const {
-  // Eight at a time without a branch for each: a pass of small rectangles
-  // meets few of many layers, in no pattern a predictor learns.
-  const size_t padded = sides_.size() / 4;
-  const int32_t* lefts = sides_.data() + base;
-  const int32_t* tops = lefts + padded;
-  const int32_t* rights = tops + padded;
-  const int32_t* bottoms = rights + padded;
-  unsigned meets = 0;
-#ifdef __SSE2__
-  const __m128i left = _mm_set1_epi32(d.left), top = _mm_set1_epi32(d.top), right = _mm_set1_epi32(d.right),
-                bottom = _mm_set1_epi32(d.bottom);
-  const auto load = [](const int32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
-  for (size_t k = 0; k < 8; k += 4) {
-    const __m128i across = _mm_and_si128(_mm_cmplt_epi32(load(lefts + k), right), _mm_cmplt_epi32(left, load(rights + k)));
-    const __m128i down = _mm_and_si128(_mm_cmplt_epi32(load(tops + k), bottom), _mm_cmplt_epi32(top, load(bottoms + k)));
-    meets |= unsigned(_mm_movemask_ps(_mm_castsi128_ps(_mm_and_si128(across, down)))) << k;
-  }
-#else
-  for (size_t k = 0; k < 8; ++k)
-    meets |= unsigned((lefts[k] < d.right) & (d.left < rights[k]) & (tops[k] < d.bottom) & (d.top < bottoms[k])) << k;
-#endif
-  return meets;
 }
 
 void LayerList::DrawPart(const DrawnLayer& drawn, CImage* target, const RECT& d, bool outside) const {

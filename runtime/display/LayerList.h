@@ -83,8 +83,6 @@ class LayerList {
     int alpha;
   };
   void Prepare(DrawnLayer& drawn, const CImage* target) const;
-  // Bit k set when layer base + k of drawn_ meets d; base a multiple of eight.
-  unsigned Meeting(const RECT& d, size_t base) const;
   // Draws drawn's part inside d, which its area meets.
   void DrawPart(const DrawnLayer& drawn, CImage* target, const RECT& d, bool outside) const;
 
