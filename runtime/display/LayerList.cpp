@@ -7,6 +7,10 @@
 #include "runtime/image/BlendKernels.h"
 #include "runtime/image/CImage.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 LayerList* layerList = nullptr;
 
 namespace {
@@ -18,6 +22,31 @@ bool SameRect(const RECT& a, const RECT& b) {
 bool IsFrameTarget(const CImage* target) {
   return target && target->IsValid() && target->Width() == kFrameWidth &&
          target->Height() == kFrameHeight && target->BitsPerPixel() == 32;
+}
+
+// Bit k set when area k meets d, for the eight areas whose left sides start
+// at lefts, their tops, rights and bottoms each stride further on. Eight at a
+// time without a branch for each: a pass of small rectangles meets few of
+// many layers, in no pattern a predictor learns.
+inline unsigned Meeting(const RECT& d, const int32_t* lefts, size_t stride) {
+  const int32_t* tops = lefts + stride;
+  const int32_t* rights = tops + stride;
+  const int32_t* bottoms = rights + stride;
+  unsigned meets = 0;
+#ifdef __SSE2__
+  const __m128i left = _mm_set1_epi32(d.left), top = _mm_set1_epi32(d.top), right = _mm_set1_epi32(d.right),
+                bottom = _mm_set1_epi32(d.bottom);
+  const auto load = [](const int32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+  for (size_t k = 0; k < 8; k += 4) {
+    const __m128i across = _mm_and_si128(_mm_cmplt_epi32(load(lefts + k), right), _mm_cmplt_epi32(left, load(rights + k)));
+    const __m128i down = _mm_and_si128(_mm_cmplt_epi32(load(tops + k), bottom), _mm_cmplt_epi32(top, load(bottoms + k)));
+    meets |= unsigned(_mm_movemask_ps(_mm_castsi128_ps(_mm_and_si128(across, down)))) << k;
+  }
+#else
+  for (size_t k = 0; k < 8; ++k)
+    meets |= unsigned((lefts[k] < d.right) & (d.left < rights[k]) & (tops[k] < d.bottom) & (d.top < bottoms[k])) << k;
+#endif
+  return meets;
 }
 
 }  // namespace
@@ -116,10 +145,30 @@ void LayerList::SetPriority(Layer* layer, int32_t priority) {
   Invalidate(layer, nullptr);
 }
 
+void LayerList::CopyLayer(const CImage* picture, CImage* target, const RECT& source, int32_t x, int32_t y) {
+  // Placed and clipped as the image's own copy places them; its row copies
+  // take the string instruction, which starts slowly: a pass of short rows
+  // would pay that on every row.
+  if (!picture || picture == target || !picture->IsValid() || !target->IsValid() || picture->BitsPerPixel() != 32 ||
+      target->BitsPerPixel() != 32) {
+    target->Blt(picture, &source, x, y);
+    return;
+  }
+  const int32_t W = target->Width(), H = target->Height();
+  if (x < 0 || y < 0 || x >= W || y >= H) return;
+  const RECT s{std::max(source.left, 0), std::max(source.top, 0), std::min(source.right, picture->Width()),
+               std::min(source.bottom, picture->Height())};
+  const int32_t width = std::min(s.right - s.left, W - x), height = std::min(s.bottom - s.top, H - y);
+  if (width <= 0 || height <= 0) return;
+  blend_kernels::CopyRect(blend_kernels::Best(), reinterpret_cast<uint32_t*>(target->GetPixelAddress(x, y)), W,
+                          reinterpret_cast<const uint32_t*>(picture->GetPixelAddress(s.left, s.top)),
+                          picture->Width(), width, height);
+}
+
 void LayerList::DrawLayer(const Layer& layer, CImage* target, const RECT& source, int32_t x, int32_t y) {
   const CImage* picture = layer.Picture();
   if (!layer.blend) {
-    target->Blt(picture, &source, x, y);
+    CopyLayer(picture, target, source, x, y);
     return;
   }
   // The image's own blends, placed and clipped as they place them, with the
@@ -145,6 +194,41 @@ void LayerList::DrawLayer(const Layer& layer, CImage* target, const RECT& source
     blend_kernels::AlphaBlendRect(kind, dst, dstPitch, src, srcPitch, width, height);
 }
 
+void LayerList::Prepare(DrawnLayer& drawn, const CImage* target) const {
+  const Layer& layer = *drawn.layer;
+  const CImage* picture = layer.Picture();
+  drawn.operation = Operation::PerRectangle;
+  if (!picture || !picture->IsValid() || !target->IsValid() || picture->BitsPerPixel() != 32 ||
+      target->BitsPerPixel() != 32)
+    return;
+  RECT s = layer.sourceRect;
+  POINT at = layer.position;
+  if (!layer.blend) {
+    // The image's copy clamps a source part beyond the picture's top left
+    // without moving it, and draws the target over itself row by row.
+    if (picture == target || s.left < 0 || s.top < 0) return;
+    drawn.operation = Operation::Copy;
+  } else {
+    const bool opacity = !layer.opaqueCopy && layer.alpha < 255;
+    drawn.operation = layer.opaqueCopy ? Operation::NonTransparent
+                      : opacity        ? Operation::OpacityBlend
+                                       : Operation::AlphaBlend;
+    if (opacity && layer.alpha < 1) drawn.operation = Operation::None;
+  }
+  drawn.alpha = layer.alpha;
+  // The placement maps the screen to the picture by one offset; any part of
+  // it clipped to a rectangle is that rectangle's part of this one.
+  if (!CImage::ClipPlacement(s, at, picture->Width(), picture->Height(), target->Width(), target->Height())) {
+    drawn.operation = Operation::None;
+    return;
+  }
+  drawn.clipped = RECT{at.x, at.y, at.x + (s.right - s.left), at.y + (s.bottom - s.top)};
+  drawn.pixels = reinterpret_cast<const uint32_t*>(picture->Bits());
+  drawn.pitch = picture->Width();
+  drawn.dx = s.left - at.x;
+  drawn.dy = s.top - at.y;
+}
+
 bool LayerList::Compose(CImage* target, bool includeSpecial) {
   if (!dirty_ || !target) return false;
   for (int i = 0; i < dirty_->Count(); ++i) {
@@ -152,13 +236,27 @@ bool LayerList::Compose(CImage* target, bool includeSpecial) {
     r.left &= ~1;
     r.right = (r.right + 1) & ~1;
   }
-  // The layers drawn and their screen areas, worked out once for every rectangle.
+  // The layers drawn, their screen areas and operations, worked out once for every rectangle.
   drawn_.clear();
   for (const Layer* layer : layers_) {
     if (!layer->IsDrawn() || (!includeSpecial && IsSpecial(layer->priority))) continue;
     const RECT l = layer->Area();
-    if (l.left < l.right && l.top < l.bottom) drawn_.push_back(DrawnLayer{layer, l});
+    if (l.left >= l.right || l.top >= l.bottom) continue;
+    drawn_.push_back(DrawnLayer{layer, l, RECT{}, nullptr, 0, 0, 0, Operation::None, 0});
+    Prepare(drawn_.back(), target);
   }
+  const size_t padded = (drawn_.size() + 7) / 8 * 8;
+  sides_.resize(4 * padded);
+  for (size_t i = 0; i < padded; ++i) {
+    const RECT l = i < drawn_.size() ? drawn_[i].area : RECT{};
+    sides_[i] = l.left;
+    sides_[padded + i] = l.top;
+    sides_[2 * padded + i] = l.right;
+    sides_[3 * padded + i] = l.bottom;
+  }
+  frame_ = reinterpret_cast<uint32_t*>(target->Bits());
+  frameWidth_ = target->Width();
+  kind_ = blend_kernels::Best();
   // A layer drawn from the target itself sees earlier rectangles drawn: the
   // rectangles are then drawn whole, in their order.
   const bool selfDrawn = std::any_of(drawn_.begin(), drawn_.end(),
@@ -167,12 +265,14 @@ bool LayerList::Compose(CImage* target, bool includeSpecial) {
   for (int i = 0; i < dirty_->Count(); ++i) {
     if (!dirty_->IsValid(i)) continue;
     const RECT whole = dirty_->Rect(i);
+    const bool outside = whole.left < 0 || whole.top < 0 || whole.right > target->Width() ||
+                         whole.bottom > target->Height();
     // Tall rectangles go in bands of rows, every layer over one band before
     // the next, so that the band's part of the target stays in the cache.
     for (int32_t top = whole.top; top < whole.bottom;) {
       const int32_t bottom =
           selfDrawn || int64_t(whole.bottom) - top <= kBandRows ? whole.bottom : top + kBandRows;
-      drew |= DrawRect(target, RECT{whole.left, top, whole.right, bottom});
+      drew |= DrawRect(target, RECT{whole.left, top, whole.right, bottom}, outside);
       top = bottom;
     }
   }
@@ -180,12 +280,21 @@ bool LayerList::Compose(CImage* target, bool includeSpecial) {
   return drew;
 }
 
-bool LayerList::DrawRect(CImage* target, const RECT& d) const {
+bool LayerList::DrawRect(CImage* target, const RECT& d, bool outside) const {
   bool drew = false;
-  for (const DrawnLayer& drawn : drawn_) {
-    const RECT& l = drawn.area;
-    if (l.left >= d.right || d.left >= l.right || l.top >= d.bottom || d.top >= l.bottom) continue;
-    drew = true;
+  const size_t padded = sides_.size() / 4;
+  for (size_t base = 0; base < drawn_.size(); base += 8) {
+    unsigned meets = Meeting(d, sides_.data() + base, padded);
+    if (meets) drew = true;
+    for (; meets; meets &= meets - 1) DrawPart(drawn_[base + size_t(__builtin_ctz(meets))], target, d, outside);
+  }
+  return drew;
+}
+
+void LayerList::DrawPart(const DrawnLayer& drawn, CImage* target, const RECT& d, bool outside) const {
+  const RECT& l = drawn.area;
+  if (drawn.operation == Operation::None) return;
+  if (drawn.operation == Operation::PerRectangle || (outside && drawn.operation == Operation::Copy)) {
     RECT src = drawn.layer->sourceRect;
     int32_t x = l.left, y = l.top;
     if (l.left < d.left) {
@@ -199,8 +308,32 @@ bool LayerList::DrawRect(CImage* target, const RECT& d) const {
     }
     if (l.bottom > d.bottom) src.bottom -= l.bottom - d.bottom;
     if (src.left < src.right && src.top < src.bottom) DrawLayer(*drawn.layer, target, src, x, y);
+    return;
   }
-  return drew;
+  const RECT& c = drawn.clipped;
+  const int32_t left = std::max(c.left, d.left), top = std::max(c.top, d.top);
+  const int32_t width = std::min(c.right, d.right) - left, height = std::min(c.bottom, d.bottom) - top;
+  if (width <= 0 || height <= 0) return;
+  const ptrdiff_t frameWidth = frameWidth_;
+  const blend_kernels::Kind kind = kind_;
+  uint32_t* dst = frame_ + top * frameWidth + left;
+  const uint32_t* src = drawn.pixels + (top + drawn.dy) * drawn.pitch + (left + drawn.dx);
+  switch (drawn.operation) {
+    case Operation::Copy:
+      blend_kernels::CopyRect(kind, dst, frameWidth, src, drawn.pitch, width, height);
+      break;
+    case Operation::AlphaBlend:
+      blend_kernels::AlphaBlendRect(kind, dst, frameWidth, src, drawn.pitch, width, height);
+      break;
+    case Operation::OpacityBlend:
+      blend_kernels::AlphaBlendOpacityRect(kind, dst, frameWidth, src, drawn.pitch, width, height, drawn.alpha);
+      break;
+    case Operation::NonTransparent:
+      blend_kernels::CopyNonTransparentRect(kind, dst, frameWidth, src, drawn.pitch, width, height);
+      break;
+    default:
+      break;
+  }
 }
 
 void LayerList::DrawLayers(CImage* target, bool includeSpecial) {

@@ -4,9 +4,10 @@
 // Compose widens each rectangle to even columns, then draws the rectangles one
 // after another, each from the lowest layer up, a tall one in bands of rows
 // (the same pixels: a layer never reads the target; one that is the target
-// itself has each rectangle drawn whole); the layers' areas are taken
-// once per call, and every pixel is read from the pictures as they are then
-// (nothing about a picture's contents is kept between calls). Main thread only.
+// itself has each rectangle drawn whole); each layer's area, clipped to the
+// target and its picture, and its operation are worked out once per call, and
+// every pixel is read from the pictures as they are then (nothing about a
+// picture's contents is kept between calls). Main thread only.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include "platform/Win32Types.h"
 #include "runtime/display/DirtyRectList.h"
 #include "runtime/display/Layer.h"
+#include "runtime/image/BlendKernels.h"
 
 class CImage;
 
@@ -56,24 +58,46 @@ class LayerList {
 
  private:
   void AddDirty(const RECT& rect);
+  static void CopyLayer(const CImage* picture, CImage* target, const RECT& source, int32_t x, int32_t y);
   // Draws every layer of drawn_ that meets d, clipped to it; true when one did.
-  bool DrawRect(CImage* target, const RECT& d) const;
+  // d lies inside the target unless outside says otherwise.
+  bool DrawRect(CImage* target, const RECT& d, bool outside) const;
   void Sort();
   // Rows of a band: its part of an 800-pixel frame (16 x 3200 bytes) stays
   // in the core's cache while every layer is drawn over it.
   static constexpr int32_t kBandRows = 16;
   static bool IsSpecial(int32_t priority) { return priority == kFacePriority || priority == kUpperFacePriority; }
 
+  // How a layer of one Compose is drawn: straight by a kernel from the part
+  // worked out once, or through DrawLayer for each rectangle (copies the
+  // image's own copy places differently, and pictures the kernels don't take).
+  enum class Operation { None, Copy, AlphaBlend, OpacityBlend, NonTransparent, PerRectangle };
   struct DrawnLayer {
     const Layer* layer;
-    RECT area;
+    RECT area;      // on the screen, unclipped: what a rectangle meets
+    RECT clipped;   // the part of it drawn, inside the target and the picture
+    const uint32_t* pixels;  // the picture's first pixel
+    ptrdiff_t pitch;         // in pixels
+    int32_t dx, dy;          // picture column and row minus screen column and row
+    Operation operation;
+    int alpha;
   };
+  void Prepare(DrawnLayer& drawn, const CImage* target) const;
+  // Draws drawn's part inside d, which its area meets.
+  void DrawPart(const DrawnLayer& drawn, CImage* target, const RECT& d, bool outside) const;
 
   bool changed_ = false;
   DirtyRectList* dirty_ = nullptr;
   std::vector<Layer*> layers_;
   // Scratch of one Compose: the layers it draws; kept to reuse its storage.
   std::vector<DrawnLayer> drawn_;
+  // Their areas' left sides, then the tops, rights and bottoms, each padded
+  // to a multiple of eight with empty areas.
+  std::vector<int32_t> sides_;
+  // The target's pixels and width, and the kernels' kind, for one Compose.
+  uint32_t* frame_ = nullptr;
+  ptrdiff_t frameWidth_ = 0;
+  blend_kernels::Kind kind_ = blend_kernels::Kind::Scalar;
 };
 
 // The one display list of the program; null until the program objects exist.

@@ -183,44 +183,94 @@ AVX2_FN inline __m256i LeadingLanes(int n) {
   return _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
 }
 
-// One row, eight pixels a step; the last 1..7 through masked loads and
-// stores, so that the row never leaves the 256-bit instructions (mixing them
-// with the legacy SSE encoding stalls at every switch).
+// One row, eight pixels a step. The last 1..7 of a row of eight or more come
+// from one more step over the row's last eight, worked out from the
+// destination as it was before the row (each pixel's result depends on its
+// own two pixels only, so the pixels it shares with the step before come out
+// the same) and stored after it; that needs a source that the row's stores
+// don't reach. Shorter rows, or rows whose source the stores may reach, take
+// masked loads and stores, slow on some processors. Either way the row never
+// leaves the 256-bit instructions (mixing them with the legacy SSE encoding
+// stalls at every switch).
 template <class Weights>
-AVX2_FN inline void Avx2BlendRow(uint32_t* dst, const uint32_t* src, int count, const Weights& weights) {
+AVX2_FN inline __m256i Avx2BlendStep(__m256i s, __m256i d, const Weights& weights) {
   const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-  int i = 0;
-  for (; i + 8 <= count; i += 8) {
+  if (Weights::kSkipClear && _mm256_testz_si256(s, alpha)) return d;
+  return Weights::kOpaqueRuns && _mm256_testc_si256(s, alpha) ? OpaqueOverx(s, d) : weights.Blend(s, d);
+}
+
+template <class Weights>
+AVX2_FN inline void Avx2BlendRow(uint32_t* dst, const uint32_t* src, int count, const Weights& weights,
+                                 bool apart) {
+  const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  const int whole = count & ~7;
+  const bool lastStep = apart && whole != count && count >= 8;
+  __m256i last = _mm256_setzero_si256();
+  if (lastStep)
+    last = Avx2BlendStep(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + count - 8)),
+                         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + count - 8)), weights);
+  for (int i = 0; i < whole; i += 8) {
     const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
     if (Weights::kSkipClear && _mm256_testz_si256(s, alpha)) continue;
     const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
     const __m256i r = Weights::kOpaqueRuns && _mm256_testc_si256(s, alpha) ? OpaqueOverx(s, d) : weights.Blend(s, d);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), r);
   }
-  if (i == count) return;
-  const __m256i lanes = LeadingLanes(count - i);
+  if (whole == count) return;
+  if (lastStep) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + count - 8), last);
+    return;
+  }
+  const __m256i lanes = LeadingLanes(count - whole);
   // Lanes masked off load as 0 and are never stored.
-  const __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(src + i), lanes);
+  const __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(src + whole), lanes);
   if (Weights::kSkipClear && _mm256_testz_si256(s, alpha)) return;
-  const __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(dst + i), lanes);
-  _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + i), lanes, weights.Blend(s, d));
+  const __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(dst + whole), lanes);
+  _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + whole), lanes, weights.Blend(s, d));
 }
 
-AVX2_FN inline void Avx2NonTransparentRow(uint32_t* dst, const uint32_t* src, int count) {
+AVX2_FN inline __m256i Avx2NonTransparentStep(__m256i s, __m256i d) {
+  const __m256i clear =
+      _mm256_cmpeq_epi32(_mm256_and_si256(s, _mm256_set1_epi32(static_cast<int>(0xFF000000u))), _mm256_setzero_si256());
+  return _mm256_blendv_epi8(s, d, clear);
+}
+
+AVX2_FN inline void Avx2NonTransparentRow(uint32_t* dst, const uint32_t* src, int count, bool apart) {
   const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
   const __m256i zero = _mm256_setzero_si256();
-  int i = 0;
-  for (; i + 8 <= count; i += 8) {
+  const int whole = count & ~7;
+  const bool lastStep = apart && whole != count && count >= 8;
+  __m256i last = _mm256_setzero_si256();
+  if (lastStep)
+    last = Avx2NonTransparentStep(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + count - 8)),
+                                  _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + count - 8)));
+  for (int i = 0; i < whole; i += 8) {
     const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
     const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
-    const __m256i clear = _mm256_cmpeq_epi32(_mm256_and_si256(s, alphaMask), zero);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_blendv_epi8(s, d, clear));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), Avx2NonTransparentStep(s, d));
   }
-  if (i == count) return;
-  const __m256i lanes = LeadingLanes(count - i);
-  const __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(src + i), lanes);
+  if (whole == count) return;
+  if (lastStep) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + count - 8), last);
+    return;
+  }
+  const __m256i lanes = LeadingLanes(count - whole);
+  const __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(src + whole), lanes);
   const __m256i shown = _mm256_andnot_si256(_mm256_cmpeq_epi32(_mm256_and_si256(s, alphaMask), zero), lanes);
-  _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + i), shown, s);
+  _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + whole), shown, s);
+}
+
+// Whether no store into the destination rectangle reaches the source's pixels.
+inline bool Apart(const uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* src, ptrdiff_t srcPitch, int width,
+                  int height) {
+  const auto begin = [](const uint32_t* p, ptrdiff_t pitch, int h) {
+    return reinterpret_cast<uintptr_t>(pitch < 0 ? p + pitch * (h - 1) : p);
+  };
+  const auto end = [](const uint32_t* p, ptrdiff_t pitch, int w, int h) {
+    return reinterpret_cast<uintptr_t>(pitch < 0 ? p + w : p + pitch * (h - 1) + w);
+  };
+  return end(dst, dstPitch, width, height) <= begin(src, srcPitch, height) ||
+         end(src, srcPitch, width, height) <= begin(dst, dstPitch, height);
 }
 
 // Short rows of a large picture each start on lines the hardware has not
@@ -235,11 +285,42 @@ inline void PrefetchRow(const uint32_t* row, int width) {
 AVX2_FN void Avx2AlphaRect(uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* src, ptrdiff_t srcPitch, int width,
                            int height) {
   const bool prefetch = width <= kPrefetchWidest && height > kPrefetchRows;
+  const bool apart = Apart(dst, dstPitch, src, srcPitch, width, height);
   if (prefetch)
     for (int y = 0; y < kPrefetchRows; ++y) PrefetchRow(src + y * srcPitch, width);
   for (int y = 0; y < height; ++y, dst += dstPitch, src += srcPitch) {
     if (prefetch && y + kPrefetchRows < height) PrefetchRow(src + kPrefetchRows * srcPitch, width);
-    Avx2BlendRow(dst, src, width, Avx2AlphaWeights{});
+    Avx2BlendRow(dst, src, width, Avx2AlphaWeights{}, apart);
+  }
+  _mm256_zeroupper();
+}
+
+AVX2_FN void Avx2CopyRect(uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* src, ptrdiff_t srcPitch, int width,
+                          int height) {
+  for (int y = 0; y < height; ++y, dst += dstPitch, src += srcPitch) {
+    int i = 0;
+    for (; i + 32 <= width; i += 32) {
+      const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+      const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i + 8));
+      const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i + 16));
+      const __m256i e = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i + 24));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), a);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i + 8), b);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i + 16), c);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i + 24), e);
+    }
+    for (; i + 8 <= width; i += 8)
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
+                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i)));
+    if (i < width && width >= 8) {
+      // The row's last eight again: the pixels shared come out the same.
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + width - 8),
+                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + width - 8)));
+    } else if (i < width) {
+      const __m256i lanes = LeadingLanes(width - i);
+      _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + i), lanes,
+                             _mm256_maskload_epi32(reinterpret_cast<const int*>(src + i), lanes));
+    }
   }
   _mm256_zeroupper();
 }
@@ -247,13 +328,15 @@ AVX2_FN void Avx2AlphaRect(uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* sr
 AVX2_FN void Avx2OpacityRect(uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* src, ptrdiff_t srcPitch, int width,
                              int height, int opacity) {
   const Avx2OpacityWeights weights{opacity};
-  for (int y = 0; y < height; ++y, dst += dstPitch, src += srcPitch) Avx2BlendRow(dst, src, width, weights);
+  const bool apart = Apart(dst, dstPitch, src, srcPitch, width, height);
+  for (int y = 0; y < height; ++y, dst += dstPitch, src += srcPitch) Avx2BlendRow(dst, src, width, weights, apart);
   _mm256_zeroupper();
 }
 
 AVX2_FN void Avx2NonTransparentRect(uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* src, ptrdiff_t srcPitch,
                                     int width, int height) {
-  for (int y = 0; y < height; ++y, dst += dstPitch, src += srcPitch) Avx2NonTransparentRow(dst, src, width);
+  const bool apart = Apart(dst, dstPitch, src, srcPitch, width, height);
+  for (int y = 0; y < height; ++y, dst += dstPitch, src += srcPitch) Avx2NonTransparentRow(dst, src, width, apart);
   _mm256_zeroupper();
 }
 #endif
@@ -331,6 +414,16 @@ void CopyNonTransparentRect(Kind kind, uint32_t* dst, ptrdiff_t dstPitch, const 
 #endif
     ScalarNonTransparent(dst, src, width);
   }
+}
+
+void CopyRect(Kind kind, uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* src, ptrdiff_t srcPitch, int width,
+              int height) {
+  if (width < 1 || height < 1) return;
+#ifdef QUILLMO_X86
+  if (kind == Kind::Avx2) return Avx2CopyRect(dst, dstPitch, src, srcPitch, width, height);
+#endif
+  for (int y = 0; y < height; ++y, dst += dstPitch, src += srcPitch)
+    std::memmove(dst, src, size_t(width) * sizeof(uint32_t));
 }
 
 void AlphaBlendRow(Kind kind, uint32_t* dst, const uint32_t* src, int count) {

@@ -32,6 +32,9 @@ void AlphaBlendOpacityRect(Kind kind, uint32_t* dst, ptrdiff_t dstPitch, const u
                            int width, int height, int opacity);
 void CopyNonTransparentRect(Kind kind, uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* src, ptrdiff_t srcPitch,
                             int width, int height);
+// Copies every pixel; the two rectangles must not overlap.
+void CopyRect(Kind kind, uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* src, ptrdiff_t srcPitch, int width,
+              int height);
 
 inline void AlphaBlendRow(uint32_t* dst, const uint32_t* src, int count) {
   AlphaBlendRow(Best(), dst, src, count);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -395,6 +396,122 @@ TEST_F(DisplayList, DirtyComposeEqualsFullComposeOverRandomScenes) {
     dirty.Reset();
     NaiveCompose(*list, reference);
     ASSERT_EQ(std::memcmp(frame.Bits(), reference.Bits(), frame.Size()), 0) << "step " << step;
+  }
+}
+
+// One byte of d + floor((s - d) * w / 256).
+uint32_t Towards(uint32_t d, uint32_t s, int shift, int w) {
+  const int sv = int(s >> shift & 0xFF), dv = int(d >> shift & 0xFF);
+  return uint32_t(dv + int(std::floor((sv - dv) * w / 256.0))) << shift;
+}
+
+// A layer's pixel over the one below it, by the layer's flags.
+uint32_t Over(const Layer& layer, uint32_t d, uint32_t s) {
+  const int a = int(s >> 24);
+  if (!layer.blend) return s;
+  if (layer.opaqueCopy) return a ? s : d;
+  if (layer.alpha >= 255) return Blended(d, s);
+  const int e = a * layer.alpha >> 8;
+  return Towards(d, s, 0, e) | Towards(d, s, 8, e) | Towards(d, s, 16, e) | Towards(d, s, 24, 1);
+}
+
+// The frame as the rule makes it: inside the rectangles (widened to even
+// columns), every drawn layer in turn over each pixel it covers whose source
+// pixel lies inside its picture; elsewhere the frame as it was.
+void RuleCompose(const LayerList& list, const std::vector<RECT>& rects, CImage& frame) {
+  for (RECT r : rects) {
+    r.left &= ~1;
+    r.right = (r.right + 1) & ~1;
+    for (int y = std::max(0, int(r.top)); y < std::min(frame.Height(), int(r.bottom)); ++y)
+      for (int x = std::max(0, int(r.left)); x < std::min(frame.Width(), int(r.right)); ++x) {
+        uint32_t d = frame.GetPixelRaw(x, y);
+        for (size_t i = 0; i < list.Count(); ++i) {
+          const Layer& layer = *list.At(i);
+          if (!layer.IsDrawn() || (layer.blend && !layer.opaqueCopy && layer.alpha < 1)) continue;
+          const RECT a = layer.Area();
+          if (x < a.left || x >= a.right || y < a.top || y >= a.bottom) continue;
+          const int sx = x - layer.position.x + layer.sourceRect.left, sy = y - layer.position.y + layer.sourceRect.top;
+          const CImage* p = layer.Picture();
+          if (sx < 0 || sy < 0 || sx >= p->Width() || sy >= p->Height()) continue;
+          d = Over(layer, d, p->GetPixelRaw(sx, sy));
+        }
+        *reinterpret_cast<uint32_t*>(frame.GetPixelAddress(x, y)) = d;
+      }
+  }
+}
+
+// Scenes of a few small layers, each composed through the dirty rectangles
+// given and held against the rule pixel by pixel: opaque, clear and partly
+// clear pictures, every operation a layer's flags choose, layers off every
+// edge and source parts beyond their pictures, hidden ones, odd widths, more
+// layers than one group of eight, and a picture written after a compose.
+TEST_F(DisplayList, ComposeEqualsEveryLayerDrawnInTurnByTheRule) {
+  std::mt19937 rng(1234);
+  CImage background(800, 600, 32);
+  Randomise(background, rng, true);
+  NewLayer(&background, 0, false);
+  struct Part {
+    int width, height;
+    bool opaque;
+    bool blend, opaqueCopy;
+    int alpha;
+    POINT at;
+    RECT source;  // empty: the whole picture
+  };
+  const Part parts[] = {
+      {37, 21, false, true, false, 256, {3, 5}, {}},                // partly clear, odd width
+      {40, 12, false, true, false, 256, {-9, -4}, {}},              // off the top left
+      {24, 10, false, true, true, 256, {780, 594}, {}},             // opaque copy off the bottom right
+      {33, 30, false, true, false, 128, {20, 8}, {}},               // half opacity
+      {19, 17, true, false, false, 256, {50, 2}, {}},               // a plain copy
+      {16, 16, false, true, false, 0, {30, 10}, {}},                // opacity 0: nothing
+      {45, 25, false, true, false, 255, {10, 20}, {-5, -3, 30, 40}},  // a source part beyond the picture
+      {29, 18, true, false, false, 256, {-6, 30}, {2, 3, 40, 18}},   // a copy whose source runs past the right
+      {36, 14, false, true, false, 256, {61, 9}, {}},
+      {12, 40, false, true, false, 254, {5, 0}, {}},                // taller than a band of rows
+      {9, 9, false, true, true, 256, {0, 0}, {}},
+  };
+  std::vector<std::unique_ptr<CImage>> pictures;
+  std::vector<Layer*> placed;
+  for (const Part& part : parts) {
+    pictures.push_back(std::make_unique<CImage>(part.width, part.height, 32));
+    Randomise(*pictures.back(), rng, part.opaque);
+    Layer* l = NewLayer(pictures.back().get(), 10 + int(placed.size()), part.blend);
+    l->opaqueCopy = part.opaqueCopy;
+    l->alpha = part.alpha;
+    if (part.source.right > part.source.left) list->SetSourceRect(l, &part.source);
+    POINT at = part.at;
+    list->Move(l, &at, false);
+    placed.push_back(l);
+  }
+  Layer* hidden = NewLayer(pictures[0].get(), 500, true);
+  hidden->visible = false;
+  Layer* notShown = NewLayer(pictures[3].get(), 501, true);
+  notShown->shown = false;
+
+  CImage frame(800, 600, 32), want(800, 600, 32);
+  const std::vector<std::vector<RECT>> passes = {
+      {{0, 0, 800, 600}},
+      {{1, 1, 2, 2}},                                        // one pixel, widened to two
+      {{3, 5, 40, 26}, {41, 0, 80, 60}, {760, 580, 800, 600}},  // odd edges, the corners
+      {{0, 0, 13, 600}},                                     // tall and narrow, across every band
+      {{7, 9, 70, 45}, {0, 44, 100, 47}},
+  };
+  for (size_t i = 0; i < passes.size(); ++i) {
+    SCOPED_TRACE(testing::Message() << "pass " << i);
+    if (i == 3) {
+      // A picture written after it was composed shows its new pixels.
+      Randomise(*pictures[0], rng, false);
+      Randomise(*pictures[9], rng, false);
+    }
+    dirty.Reset();
+    for (const RECT& r : passes[i]) dirty.Add(&r);
+    ASSERT_EQ(std::memcmp(want.Bits(), frame.Bits(), frame.Size()), 0);
+    list->Compose(&frame, true);
+    RuleCompose(*list, passes[i], want);
+    for (int y = 0; y < 600; ++y)
+      for (int x = 0; x < 800; ++x)
+        ASSERT_EQ(frame.GetPixelRaw(x, y), want.GetPixelRaw(x, y)) << x << "," << y;
   }
 }
 

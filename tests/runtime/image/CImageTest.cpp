@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -320,6 +322,91 @@ TEST(BlendKernels, RectanglesAreTheirRowsAndTouchNothingElse) {
           }
         }
       }
+    }
+  }
+}
+
+// A copy is its rows copied; the pixels beside and between them stay.
+TEST(BlendKernels, CopyRectangleCopiesItsRowsAndTouchesNothingElse) {
+  constexpr int kPitch = 53, kRows = 6;
+  std::mt19937 rng(12);
+  std::vector<uint32_t> src(kPitch * kRows), base(kPitch * kRows);
+  for (auto& v : src) v = rng();
+  for (auto& v : base) v = rng();
+  for (Kind kind : {Kind::Scalar, Kind::Sse2, Kind::Avx2}) {
+    if (!blend_kernels::Available(kind)) continue;
+    for (int x : {0, 3}) {
+      for (int width : {0, 1, 7, 8, 9, 15, 16, 17, 31, 32, 33, 36, 40, 47}) {
+        for (int height : {0, 1, kRows - 1}) {
+          std::vector<uint32_t> want(base), got(base);
+          const size_t at = size_t(x) + kPitch;
+          for (int y = 0; y < height; ++y)
+            for (int i = 0; i < width; ++i) want[at + size_t(y) * kPitch + i] = src[at + size_t(y) * kPitch + i];
+          blend_kernels::CopyRect(kind, got.data() + at, kPitch, src.data() + at, kPitch, width, height);
+          ASSERT_EQ(want, got) << int(kind) << " x " << x << " " << width << "x" << height;
+        }
+      }
+    }
+  }
+}
+
+// A picture blended over itself: each pixel over itself, whatever the width
+// (the packed forms then may not read ahead of their stores).
+TEST(BlendKernels, RectangleOverItselfIsEachPixelOverItself) {
+  constexpr int kPitch = 41, kRows = 3;
+  std::mt19937 rng(13);
+  std::vector<uint32_t> base(kPitch * kRows);
+  for (auto& v : base) v = rng();
+  for (size_t i = 0; i < base.size(); i += 4) base[i] &= 0x00FFFFFFu;
+  for (size_t i = 1; i < base.size(); i += 6) base[i] |= 0xFF000000u;
+  for (Kind kind : {Kind::Sse2, Kind::Avx2}) {
+    if (!blend_kernels::Available(kind)) continue;
+    for (int width : {5, 8, 9, 15, 17, 36, 40}) {
+      for (int op : {256, 100, 0}) {
+        std::vector<uint32_t> want(base), got(base);
+        for (int y = 0; y < kRows; ++y)
+          for (int i = 0; i < width; ++i) {
+            uint32_t& p = want[size_t(y) * kPitch + i];
+            const uint32_t one = p;
+            if (op == 256)
+              blend_kernels::AlphaBlendRow(Kind::Scalar, &p, &one, 1);
+            else if (op == 0)
+              blend_kernels::CopyNonTransparentRow(Kind::Scalar, &p, &one, 1);
+            else
+              blend_kernels::AlphaBlendOpacityRow(Kind::Scalar, &p, &one, 1, op);
+          }
+        uint32_t* d = got.data();
+        if (op == 256)
+          blend_kernels::AlphaBlendRect(kind, d, kPitch, d, kPitch, width, kRows);
+        else if (op == 0)
+          blend_kernels::CopyNonTransparentRect(kind, d, kPitch, d, kPitch, width, kRows);
+        else
+          blend_kernels::AlphaBlendOpacityRect(kind, d, kPitch, d, kPitch, width, kRows, op);
+        ASSERT_EQ(want, got) << int(kind) << " width " << width << " op " << op;
+      }
+    }
+  }
+}
+
+// A source that the row's own stores reach (a picture drawn over itself a
+// few pixels along): the 256-bit form reads each step of eight after storing
+// the steps before it, the last few pixels included, as it always has.
+TEST(BlendKernels, SourceReachedByTheStoresIsReadStepByStep) {
+  if (!blend_kernels::Available(Kind::Avx2)) GTEST_SKIP() << "no AVX2";
+  std::mt19937 rng(14);
+  std::vector<uint32_t> base(64);
+  for (auto& v : base) v = rng();
+  for (int shift : {1, 3, 8}) {
+    for (int width : {12, 20, 36}) {
+      std::vector<uint32_t> want(base), got(base);
+      for (int i = 0; i < width; i += 8) {
+        uint32_t step[8];
+        const int n = std::min(8, width - i);
+        std::copy(want.begin() + i, want.begin() + i + n, step);
+        blend_kernels::AlphaBlendRow(Kind::Scalar, want.data() + shift + i, step, n);
+      }
+      blend_kernels::AlphaBlendRow(Kind::Avx2, got.data() + shift, got.data(), width);
+      ASSERT_EQ(want, got) << "shift " << shift << " width " << width;
     }
   }
 }
