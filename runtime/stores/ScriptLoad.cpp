@@ -135,7 +135,7 @@ bool ScriptLoad::OpenWhole(const std::string& fileName, std::string& identifier)
   if (!decompressor) return false;
   size_t room = std::min(kMaxBodyBytes, std::max(kLeastRoom, rest.size() * kFirstRoomFactor));
   for (;;) {
-    auto body = std::make_unique_for_overwrite<char[]>(room + kBodyPadding);
+    auto body = std::make_shared_for_overwrite<char[]>(room + kBodyPadding);
     size_t made = 0;
     // Trusted only whole: the stream checked to its end, checksum and all.
     const libdeflate_result r =

@@ -53,6 +53,11 @@ class ScriptLoad : public ScriptStream {
   // until the next read: the body is in memory whole. A stream that hands
   // out views of its own says so itself.
   virtual bool KeepsLinesUntilClose() const { return whole_ != nullptr; }
+  // The body of a file read whole, shared with a reader that keeps views of
+  // its lines past Close, and its bytes; null and empty for any other file
+  // and after Close.
+  std::shared_ptr<const char[]> ShareBody() const { return whole_; }
+  std::string_view BodyBytes() const { return std::string_view(whole_.get(), wholeSize_); }
 
  private:
   // Reads and inflates a clean file whole; false, holding nothing, for any
@@ -66,7 +71,7 @@ class ScriptLoad : public ScriptStream {
   bool Refill();
 
   // The inflated body of a file read whole, and the read position in it.
-  std::unique_ptr<char[]> whole_;
+  std::shared_ptr<char[]> whole_;
   size_t wholeSize_ = 0;
   size_t wholeAt_ = 0;
   std::unique_ptr<ZInflator> inflator_;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <set>
 #include <span>
 #include <string_view>
@@ -19,6 +20,7 @@
 #include "runtime/stores/LineBlock.h"
 #include "runtime/stores/ScriptLoad.h"
 #include "runtime/stores/ScriptSave.h"
+#include "story/engine/BacklogLines.h"
 #include "story/script/ScriptEngineContext.h"
 #include "story/script/ScriptEngineInterface.h"
 
@@ -38,33 +40,104 @@ constexpr int32_t kThumbTopMax = 124;
 constexpr int32_t kDragSpan = 127;
 constexpr int32_t kDragScale = 124;
 
-// The first TAB of a line, or its size. Keys are short: eight or four bytes
-// at a time find it sooner than a call or a byte loop would.
-size_t FindTab(std::string_view line) {
-  size_t at = 0;
-  if constexpr (std::endian::native == std::endian::little) {
-    constexpr uint64_t kOnes = 0x0101010101010101ull;
-    constexpr uint64_t kHighs = 0x8080808080808080ull;
-    for (; line.size() - at >= 8; at += 8) {
-      uint64_t word;
-      std::memcpy(&word, line.data() + at, 8);
-      word ^= kOnes * '\t';
-      // The lowest set bit marks the first TAB exactly.
-      const uint64_t hits = (word - kOnes) & ~word & kHighs;
-      if (hits != 0) return at + static_cast<size_t>(std::countr_zero(hits)) / 8;
-    }
-    if (line.size() - at >= 4) {
-      uint32_t word;
-      std::memcpy(&word, line.data() + at, 4);
-      word ^= static_cast<uint32_t>(kOnes) * '\t';
-      const uint32_t hits = (word - static_cast<uint32_t>(kOnes)) & ~word & static_cast<uint32_t>(kHighs);
-      if (hits != 0) return at + static_cast<size_t>(std::countr_zero(hits)) / 8;
-      at += 4;
-    }
+using backlog_lines::FindTab;
+
+// A number as the saver writes it (an optional '-' and one to nine digits)
+// or empty, read as parseInt and the context read it, who would read no
+// other text without a word in the log.
+bool PlainNumber(std::string_view text, int32_t& value) {
+  value = 0;
+  if (text.empty()) return true;
+  const bool negative = text[0] == '-';
+  if (negative) text.remove_prefix(1);
+  if (text.empty() || text.size() > 9) return false;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
   }
-  while (at < line.size() && line[at] != '\t') ++at;
-  return at;
+  if (negative) value = -value;
+  return true;
 }
+
+// One entry's lines as a load looks them over, where they are one run of a
+// save's body that stays: what decides at the entry's "ZZ" whether it can be
+// deferred, which it can when a load would build it without a word in the
+// log, as a new ordinary entry within the caps.
+class EntryRun {
+ public:
+  explicit EntryRun(std::string_view body)
+      : bodyBegin_(reinterpret_cast<uintptr_t>(body.data())), bodyEnd_(bodyBegin_ + body.size()) {}
+
+  // Takes the entry's next line; false, taking nothing, for a line that is
+  // not the next of the run in the body or is longer than a read gives.
+  [[gnu::always_inline]] bool Take(std::string_view line) {
+    const uintptr_t at = reinterpret_cast<uintptr_t>(line.data());
+    if (begin_ == nullptr) {
+      if (at < bodyBegin_) return false;
+    } else if (line.data() != end_ + 1) {
+      return false;
+    }
+    if (at > bodyEnd_ || line.size() > bodyEnd_ - at || line.size() > ScriptLoad::kMaxLineBytes) return false;
+    // The byte between two lines of the run ends the first.
+    if (begin_ != nullptr && !backlog_lines::IsLineEnd(*end_)) return false;
+    if (begin_ == nullptr) begin_ = line.data();
+    end_ = line.data() + line.size();
+    const size_t tab = FindTab(line);
+    if (tab == line.size()) return true;
+    ++keys_;
+    bytes_ += line.size();
+    const std::string_view value = line.substr(tab + 1);
+    if (tab == 2) {
+      if (line[0] == 'L') {
+        if (line[1] == 'C') count_ = value;
+        if (line[1] == '0') number_ = value;
+      }
+    } else if (tab == 3 || tab == 5) {
+      const int tag = ScriptEngineContext::TagIndex(line.substr(0, tab));
+      if (ScriptEngineContext::IsNumberTag(tag)) {
+        int32_t unused = 0;
+        quiet_ = quiet_ && PlainNumber(value, unused);
+        if (tag == ScriptEngineContext::kPanelModeTag) panel_ = value;
+      }
+    }
+    return true;
+  }
+  // True, with the entry's number, when the entry can be deferred after last.
+  bool Deferrable(int32_t& number, const BacklogEntry* last) const {
+    int32_t rows = 0, mode = 0;
+    if (!quiet_ || keys_ > Backlog::kMaxEntryKeys || bytes_ > Backlog::kMaxEntryBytes) return false;
+    if (!PlainNumber(count_, rows) || rows >= 1 || !PlainNumber(number_, number) || !PlainNumber(panel_, mode))
+      return false;
+    if (PanelModeOf(mode) == BacklogEntry::kNovelPanelMode) return false;
+    // A new entry: not one that extends the page before it.
+    return !(last && last->GetNumber() == number && last->IsNovelMode());
+  }
+  std::string_view Lines() const {
+    return begin_ ? std::string_view(begin_, static_cast<size_t>(end_ - begin_)) : std::string_view();
+  }
+  // The lines taken so far, one by one.
+  template <class Take>
+  void ForEachLine(Take&& take) const {
+    if (begin_) backlog_lines::ForEachLine(Lines(), take);
+  }
+  void Clear() {
+    begin_ = end_ = nullptr;
+    keys_ = bytes_ = 0;
+    count_ = number_ = panel_ = {};
+    quiet_ = true;
+  }
+
+ private:
+  uintptr_t bodyBegin_, bodyEnd_;
+  const char* begin_ = nullptr;
+  const char* end_ = nullptr;
+  // Lines with a TAB, and their bytes: over the caps only with more.
+  size_t keys_ = 0, bytes_ = 0;
+  // The last "LC", "L0" and panel mode values.
+  std::string_view count_, number_, panel_;
+  // Every number tag's value is plain or empty.
+  bool quiet_ = true;
+};
 
 }  // namespace
 
@@ -152,8 +225,28 @@ struct Backlog::Gathered {
   }
   // A row's keys, present or not.
   std::string_view RowText(int slot) const { return Has(slot) ? Text(slot) : std::string_view(); }
+  // One line of the entry, by the rules of a load: a damaged or oversized
+  // entry is refused at its first line past a cap and reads no more lines.
+  void TakeLine(std::string_view line) {
+    if (refused) return;
+    if (line.size() > ScriptLoad::kMaxLineBytes) {
+      DebugPrintf("Backlog::Load() : a line is too long.\n");
+      refused = true;
+      return;
+    }
+    const size_t tab = FindTab(line);
+    if (tab == line.size()) return;
+    bytes += line.size();
+    const std::string_view key(line.data(), tab), value(line.data() + tab + 1, line.size() - tab - 1);
+    if (bytes > kMaxEntryBytes || !Set(key, value, kMaxEntryKeys)) {
+      DebugPrintf("Backlog::Load() : an entry is too large.\n");
+      refused = true;
+    }
+  }
   void Clear() {
     keys = 0;
+    bytes = 0;
+    refused = false;
     others.clear();
     // The row slots are read only where stamped; the rest are read as they
     // stand, so they start each entry empty (copied whole, not one by one).
@@ -174,6 +267,9 @@ struct Backlog::Gathered {
   uint32_t stamp = 1;
   size_t keys = 0;
   std::set<std::string, std::less<>> others;
+  // The bytes of the entry's lines, and whether a cap refused it.
+  size_t bytes = 0;
+  bool refused = false;
 };
 
 Backlog::~Backlog() { Clear(); }
@@ -294,10 +390,14 @@ bool Backlog::Load(ScriptLoad& reader) {
   std::string_view line;
   if (!reader.ReadLineView(line) || line != kBeginLine) return false;
   Gathered keys(!reader.KeepsLinesUntilClose());
-  size_t bytes = 0;
+  // A body that stays: its entries' lines are only looked over, most entries
+  // deferred; an entry that cannot be (or a line not of the body) is gathered.
+  const std::shared_ptr<const char[]> body = reader.KeepsLinesUntilClose() ? reader.ShareBody() : nullptr;
+  const std::string_view bodyBytes = body ? reader.BodyBytes() : std::string_view();
+  EntryRun run(bodyBytes);
+  bool gathering = body == nullptr;
   // A damaged or oversized entry is dropped at its "ZZ"; the entries after
   // it still load.
-  bool refused = false;
   while (reader.ReadLineView(line)) {
     if (line == kEndLine) {
       // The saved message adds itself again when the story shows it.
@@ -310,26 +410,28 @@ bool Backlog::Load(ScriptLoad& reader) {
         DebugPrintf("Backlog::Load() : more than %d entries.\n", kMaxLoadedEntries);
         return false;
       }
-      if (refused || !AddGathered(keys)) DebugPrintf("Backlog::Load() : entry %d skipped.\n", Count());
+      int32_t number = 0;
+      if (!gathering && run.Deferrable(number, last_)) {
+        entries_.push_back(std::make_unique<BacklogEntry>());
+        last_ = entries_.back().get();
+        last_->SetNumber(number);
+        last_->Defer(body, run.Lines());
+      } else {
+        if (!gathering) run.ForEachLine([&keys](std::string_view l) { keys.TakeLine(l); });
+        if (keys.refused || !AddGathered(keys)) DebugPrintf("Backlog::Load() : entry %d skipped.\n", Count());
+      }
       keys.Clear();
-      bytes = 0;
-      refused = false;
+      run.Clear();
+      gathering = body == nullptr;
       continue;
     }
-    if (refused) continue;
-    if (line.size() > ScriptLoad::kMaxLineBytes) {
-      DebugPrintf("Backlog::Load() : a line is too long.\n");
-      refused = true;
-      continue;
+    if (!gathering) {
+      if (run.Take(line)) continue;
+      // From here the entry is gathered line by line, from its first line.
+      run.ForEachLine([&keys](std::string_view l) { keys.TakeLine(l); });
+      gathering = true;
     }
-    const size_t tab = FindTab(line);
-    if (tab == line.size()) continue;
-    bytes += line.size();
-    const std::string_view key(line.data(), tab), value(line.data() + tab + 1, line.size() - tab - 1);
-    if (bytes > kMaxEntryBytes || !keys.Set(key, value, kMaxEntryKeys)) {
-      DebugPrintf("Backlog::Load() : an entry is too large.\n");
-      refused = true;
-    }
+    keys.TakeLine(line);
   }
   return false;
 }

@@ -426,6 +426,22 @@ constinit const std::array<ScriptEngineContext::TagBucket, size_t{1} << ScriptEn
       return buckets;
     }();
 
+constinit const int ScriptEngineContext::kPanelModeTag = [] {
+  for (int i = 0; i < kPlacesIndex; ++i)
+    if (kBeforeStands[i].number == &Context::panelMode) return i;
+  return -1;
+}();
+
+constinit const uint64_t ScriptEngineContext::kNumberTags = [] {
+  uint64_t bits = uint64_t{1} << kPlacesIndex;
+  for (int i = 0; i < kPlacesIndex; ++i)
+    if (kBeforeStands[i].number) bits |= uint64_t{1} << i;
+  for (int i = 0; i < static_cast<int>(std::size(kAfterStands)); ++i)
+    if (kAfterStands[i].number) bits |= uint64_t{1} << (kAfterStandsIndex + i);
+  for (int i = 0; i < kMaxStands; ++i) bits |= uint64_t{1} << (kStandPosIndex + i);
+  return bits;
+}();
+
 int ScriptEngineContext::PlaceTagIndex(std::string_view tag) {
   // "CT6_3": one digit, as every place below kMaxStands has.
   static_assert(kMaxStands <= 10);
