@@ -245,6 +245,54 @@ bool ScriptLoad::ReadLineView(std::string_view& line) {
   return ReadStreamLineView(line);
 }
 
+size_t ScriptLoad::ReadLineViews(std::string_view* lines, size_t max, std::string_view until) {
+  if (!whole_) return 0;
+  const char* const body = whole_.get();
+  const size_t size = wholeSize_;
+  max = std::min(max, kMaxLines - lines_);
+  size_t n = 0;
+  size_t start = wholeAt_;
+  if (max == 0 || start >= size) return 0;
+  // The lines ReadLineView gives at once: ended inside the body, within the
+  // bound on a line.
+#if defined(__SSE2__)
+  // Sixteen bytes at a time, each line end a bit: most lines are shorter
+  // than that, so a step finds one or two of them. A step reads no further
+  // than the padding after the body.
+  size_t block = start;
+  unsigned ends = LineEndsIn16(body + block);
+  for (;;) {
+    while (ends == 0) {
+      block += 16;
+      if (block >= size || block - start > kMaxLineBytes) goto done;
+      ends = LineEndsIn16(body + block);
+    }
+    const size_t stop = block + static_cast<size_t>(std::countr_zero(ends));
+    ends &= ends - 1;
+    if (stop >= size || stop - start > kMaxLineBytes) break;
+    const std::string_view line(body + start, stop - start);
+    lines[n++] = line;
+    start = stop + 1;
+    if (n == max || line == until) break;
+  }
+done:
+#else
+  while (n < max) {
+    const char* begin = body + start;
+    const char* stop = FindPaddedLineEnd(begin);
+    const size_t length = static_cast<size_t>(stop - begin);
+    if (stop >= body + size || length > kMaxLineBytes) break;
+    const std::string_view line(begin, length);
+    lines[n++] = line;
+    start += length + 1;
+    if (line == until) break;
+  }
+#endif
+  wholeAt_ = start;
+  lines_ += n;
+  return n;
+}
+
 [[gnu::noinline]] bool ScriptLoad::ReadStreamLineView(std::string_view& line) {
   spill_.clear();
   line = {};

@@ -48,6 +48,13 @@ class ScriptLoad : public ScriptStream {
   virtual bool ReadLineView(std::string_view& line);
   // The same line, copied.
   bool ReadLine(std::string& line);
+  // Up to max lines at once into lines, as as many ReadLineView calls would
+  // give them, stopping after a line equal to until; each a view of the body
+  // that stays until Close. Fewer, maybe none, where a read would do other
+  // than hand out an ended line within the bounds (and always for a file
+  // read as a stream): the next ReadLineView then gives the next line under
+  // every rule. A reader that overrides ReadLineView overrides this too.
+  virtual size_t ReadLineViews(std::string_view* lines, size_t max, std::string_view until);
   virtual const std::string& GetComment() const;
   // True when every view a read has given stays valid until Close, not only
   // until the next read: the body is in memory whole. A stream that hands

@@ -42,6 +42,17 @@ constexpr int32_t kDragScale = 124;
 
 using backlog_lines::FindTab;
 
+// Text PlainNumber reads: an optional '-' and one to nine digits, or empty.
+[[gnu::always_inline]] inline bool IsPlainNumber(std::string_view text) {
+  size_t i = !text.empty() && text[0] == '-' ? 1 : 0;
+  const size_t digits = text.size() - i;
+  if (digits == 0) return i == 0;
+  if (digits > 9) return false;
+  for (; i < text.size(); ++i)
+    if (static_cast<unsigned char>(text[i] - '0') > 9) return false;
+  return true;
+}
+
 // A number as the saver writes it (an optional '-' and one to nine digits)
 // or empty, read as parseInt and the context read it, who would read no
 // other text without a word in the log.
@@ -69,49 +80,55 @@ class EntryRun {
       : bodyBegin_(reinterpret_cast<uintptr_t>(body.data())), bodyEnd_(bodyBegin_ + body.size()) {}
 
   // Takes the entry's next line; false, taking nothing, for a line that is
-  // not the next of the run in the body or is longer than a read gives.
-  [[gnu::always_inline]] bool Take(std::string_view line) {
-    const uintptr_t at = reinterpret_cast<uintptr_t>(line.data());
-    if (begin_ == nullptr) {
-      if (at < bodyBegin_) return false;
-    } else if (line.data() != end_ + 1) {
+  // not the next of the run in the body or is longer than a read gives. A
+  // line of a batch follows the one before it in the body, as the reader
+  // hands a batch.
+  [[gnu::always_inline]] bool Take(std::string_view line, bool batched) {
+    const char* const p = line.data();
+    const size_t n = line.size();
+    if (lines_ == 0 || !batched) {
+      const uintptr_t at = reinterpret_cast<uintptr_t>(p);
+      // Lines of the run follow one another in the body, one line end between them.
+      if (lines_ == 0 ? at < bodyBegin_ : p != end_ + 1 || !backlog_lines::IsLineEnd(*end_)) return false;
+      if (at > bodyEnd_ || n > bodyEnd_ - at || n > ScriptLoad::kMaxLineBytes) return false;
+      if (lines_ == 0) begin_ = p;
+    } else if (p != end_ + 1) {
       return false;
     }
-    if (at > bodyEnd_ || line.size() > bodyEnd_ - at || line.size() > ScriptLoad::kMaxLineBytes) return false;
-    // The byte between two lines of the run ends the first.
-    if (begin_ != nullptr && !backlog_lines::IsLineEnd(*end_)) return false;
-    if (begin_ == nullptr) begin_ = line.data();
-    end_ = line.data() + line.size();
-    const size_t tab = FindTab(line);
-    if (tab == line.size()) return true;
-    ++keys_;
-    bytes_ += line.size();
-    const std::string_view value = line.substr(tab + 1);
-    if (tab == 2) {
-      if (line[0] == 'L') {
-        if (line[1] == 'C') count_ = value;
-        if (line[1] == '0') number_ = value;
+    end_ = p + n;
+    ++lines_;
+    // Keys are two letters ("L0"), three (the context's tags) or five (a
+    // place's), the TAB right after: most lines are read at a glance. A key
+    // is the text up to the first TAB, so the shorter keys come first.
+    if (n >= 3 && p[2] == '\t') {
+      if (p[0] == 'L') {
+        if (p[1] == 'C') count_ = line.substr(3);
+        if (p[1] == '0') {
+          number_ = line.substr(3);
+          hasNumber_ = true;
+        }
       }
-    } else if (tab == 3 || tab == 5) {
-      const int tag = ScriptEngineContext::TagIndex(line.substr(0, tab));
-      if (ScriptEngineContext::IsNumberTag(tag)) {
-        int32_t unused = 0;
-        quiet_ = quiet_ && PlainNumber(value, unused);
-        if (tag == ScriptEngineContext::kPanelModeTag) panel_ = value;
-      }
+    } else if (n >= 4 && p[3] == '\t') {
+      TakeTag(line, 3);
+    } else if (n >= 6 && p[5] == '\t') {
+      TakeTag(line, 5);
     }
     return true;
   }
   // True, with the entry's number, when the entry can be deferred after last.
   bool Deferrable(int32_t& number, const BacklogEntry* last) const {
     int32_t rows = 0, mode = 0;
-    if (!quiet_ || keys_ > Backlog::kMaxEntryKeys || bytes_ > Backlog::kMaxEntryBytes) return false;
+    // Within the caps: no more keys than lines, no more bytes than the run.
+    if (!quiet_ || lines_ > Backlog::kMaxEntryKeys || Lines().size() > Backlog::kMaxEntryBytes) return false;
     if (!PlainNumber(count_, rows) || rows >= 1 || !PlainNumber(number_, number) || !PlainNumber(panel_, mode))
       return false;
     if (PanelModeOf(mode) == BacklogEntry::kNovelPanelMode) return false;
     // A new entry: not one that extends the page before it.
     return !(last && last->GetNumber() == number && last->IsNovelMode());
   }
+  // The entry's "L0" line, where it has one: its last value.
+  bool HasNumber() const { return hasNumber_; }
+  std::string_view Number() const { return number_; }
   std::string_view Lines() const {
     return begin_ ? std::string_view(begin_, static_cast<size_t>(end_ - begin_)) : std::string_view();
   }
@@ -122,19 +139,31 @@ class EntryRun {
   }
   void Clear() {
     begin_ = end_ = nullptr;
-    keys_ = bytes_ = 0;
+    lines_ = 0;
     count_ = number_ = panel_ = {};
+    hasNumber_ = false;
     quiet_ = true;
   }
 
  private:
+  // A tag's value: the panel mode's kept, any other only looked at. Most
+  // values are plain numbers or empty, which no tag reads with a word in the
+  // log: only the others need their tag looked up.
+  [[gnu::always_inline]] void TakeTag(std::string_view line, size_t tab) {
+    const std::string_view key(line.data(), tab), value(line.data() + tab + 1, line.size() - tab - 1);
+    if (key == ScriptEngineContext::kPanelModeTagName) panel_ = value;
+    if (IsPlainNumber(value)) return;
+    if (ScriptEngineContext::IsNumberTag(ScriptEngineContext::TagIndex(key))) quiet_ = false;
+  }
+
   uintptr_t bodyBegin_, bodyEnd_;
+  // The run: its first byte and the end of its last line.
   const char* begin_ = nullptr;
   const char* end_ = nullptr;
-  // Lines with a TAB, and their bytes: over the caps only with more.
-  size_t keys_ = 0, bytes_ = 0;
+  size_t lines_ = 0;
   // The last "LC", "L0" and panel mode values.
   std::string_view count_, number_, panel_;
+  bool hasNumber_ = false;
   // Every number tag's value is plain or empty.
   bool quiet_ = true;
 };
@@ -383,7 +412,9 @@ bool Backlog::Save(ScriptSave& writer, int limit) const {
   return writer.WriteLines(block.View());
 }
 
-bool Backlog::Load(ScriptLoad& reader) {
+bool Backlog::Load(ScriptLoad& reader) { return Load(reader, nullptr); }
+
+bool Backlog::Load(ScriptLoad& reader, const StandIn& standIn) {
   Clear();
   // Views of the reader's lines: a value stays a view where the lines stay
   // until the load ends, and is copied once, into its slot, where they do not.
@@ -393,47 +424,73 @@ bool Backlog::Load(ScriptLoad& reader) {
   // A body that stays: its entries' lines are only looked over, most entries
   // deferred; an entry that cannot be (or a line not of the body) is gathered.
   const std::shared_ptr<const char[]> body = reader.KeepsLinesUntilClose() ? reader.ShareBody() : nullptr;
-  const std::string_view bodyBytes = body ? reader.BodyBytes() : std::string_view();
-  EntryRun run(bodyBytes);
+  EntryRun run(body ? reader.BodyBytes() : std::string_view());
   bool gathering = body == nullptr;
-  // A damaged or oversized entry is dropped at its "ZZ"; the entries after
-  // it still load.
-  while (reader.ReadLineView(line)) {
-    if (line == kEndLine) {
-      // The saved message adds itself again when the story shows it.
-      if (!entries_.empty()) entries_.pop_back();
-      last_ = entries_.empty() ? nullptr : entries_.back().get();
-      return true;
+  // For standIn: the value of the newest "L0" line, and of the newest one
+  // before the newest "ZZ".
+  std::string number, entryNumber;
+  bool entryRead = false;
+  auto gather = [&](std::string_view l) {
+    if (standIn && l.size() >= 3 && l[0] == 'L' && l[1] == '0' && l[2] == '\t') number.assign(l.substr(3));
+    keys.TakeLine(l);
+  };
+  // An entry's "ZZ": false past the cap on entries.
+  auto endEntry = [&]() {
+    if (Count() >= kMaxLoadedEntries) {
+      DebugPrintf("Backlog::Load() : more than %d entries.\n", kMaxLoadedEntries);
+      return false;
     }
-    if (line == kEntryEndLine) {
-      if (Count() >= kMaxLoadedEntries) {
-        DebugPrintf("Backlog::Load() : more than %d entries.\n", kMaxLoadedEntries);
-        return false;
-      }
-      int32_t number = 0;
-      if (!gathering && run.Deferrable(number, last_)) {
-        entries_.push_back(std::make_unique<BacklogEntry>());
-        last_ = entries_.back().get();
-        last_->SetNumber(number);
-        last_->Defer(body, run.Lines());
-      } else {
-        if (!gathering) run.ForEachLine([&keys](std::string_view l) { keys.TakeLine(l); });
-        if (keys.refused || !AddGathered(keys)) DebugPrintf("Backlog::Load() : entry %d skipped.\n", Count());
-      }
+    int32_t n = 0;
+    if (!gathering && run.Deferrable(n, last_)) {
+      entries_.push_back(std::make_unique<BacklogEntry>());
+      last_ = entries_.back().get();
+      last_->SetNumber(n);
+      last_->Defer(body, run.Lines());
+      if (standIn && run.HasNumber()) number.assign(run.Number());
+    } else {
+      if (!gathering) run.ForEachLine(gather);
+      if (keys.refused || !AddGathered(keys)) DebugPrintf("Backlog::Load() : entry %d skipped.\n", Count());
       keys.Clear();
-      run.Clear();
-      gathering = body == nullptr;
-      continue;
     }
-    if (!gathering) {
-      if (run.Take(line)) continue;
-      // From here the entry is gathered line by line, from its first line.
-      run.ForEachLine([&keys](std::string_view l) { keys.TakeLine(l); });
-      gathering = true;
+    run.Clear();
+    gathering = body == nullptr;
+    entryNumber = number;
+    entryRead = true;
+    return true;
+  };
+  // A damaged or oversized entry is dropped at its "ZZ"; the entries after
+  // it still load. Lines come in batches where the reader can hand them so.
+  constexpr size_t kBatch = 64;
+  std::string_view batch[kBatch];
+  for (;;) {
+    size_t count = reader.ReadLineViews(batch, kBatch, kEndLine);
+    const bool batched = count != 0;
+    if (!batched) {
+      if (!reader.ReadLineView(batch[0])) return false;
+      count = 1;
     }
-    keys.TakeLine(line);
+    for (size_t i = 0; i < count; ++i) {
+      line = batch[i];
+      if (line == kEntryEndLine) {
+        if (!endEntry()) return false;
+        continue;
+      }
+      if (line == kEndLine) {
+        if (standIn && entryRead && standIn(entryNumber) && !endEntry()) return false;
+        // The saved message adds itself again when the story shows it.
+        if (!entries_.empty()) entries_.pop_back();
+        last_ = entries_.empty() ? nullptr : entries_.back().get();
+        return true;
+      }
+      if (!gathering) {
+        if (run.Take(line, batched)) continue;
+        // From here the entry is gathered line by line, from its first line.
+        run.ForEachLine(gather);
+        gathering = true;
+      }
+      gather(line);
+    }
   }
-  return false;
 }
 
 POINT Backlog::GaugePosition() const {

@@ -53,7 +53,7 @@ constexpr TagField kBeforeStands[] = {
     {"CS1", &Context::scriptFilename, nullptr}, {"CS2", nullptr, &Context::scriptPointer},
     {"CS3", nullptr, &Context::scriptID},       {"CF1", nullptr, &Context::fontColor},
     {"CF2", nullptr, &Context::fontSize},       {"CF3", nullptr, &Context::rubySize},
-    {"CP1", nullptr, &Context::panelMode},      {"CT1", &Context::stageFGFilename, nullptr},
+    {Context::kPanelModeTagName, nullptr, &Context::panelMode},      {"CT1", &Context::stageFGFilename, nullptr},
     {"CT2", &Context::stageBGFilename, nullptr}, {"CT3", nullptr, &Context::stageBGX},
     {"CT4", nullptr, &Context::stageBGY}};
 constexpr std::string_view kPlacesTag = "CT5";

@@ -90,6 +90,7 @@ class ScriptEngineContext {
   // The number of the panel mode's tag; whether a tag's value is read as a
   // number, which Deserialize logs when it cannot read it.
   static const int kPanelModeTag;
+  static constexpr std::string_view kPanelModeTagName = "CP1";
   static bool IsNumberTag(int index) { return index >= 0 && (kNumberTags >> index & 1u) != 0; }
 
   void ApplyPanel(ScriptEngineInterface* engine) const;
