@@ -31,7 +31,8 @@ constexpr size_t kLeastRoom = 64 * 1024;
 constexpr uint8_t kFullWindowStream = 0x78;
 // Bytes after a whole body, so that a line end is looked for sixteen bytes
 // at a time up to the body's end and past it.
-constexpr size_t kBodyPadding = 16;
+constexpr size_t kBodyPadding = ScriptLoad::kRestPadding;
+static_assert(kBodyPadding >= 16);
 
 struct DecompressorFree {
   void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
@@ -245,52 +246,17 @@ bool ScriptLoad::ReadLineView(std::string_view& line) {
   return ReadStreamLineView(line);
 }
 
-size_t ScriptLoad::ReadLineViews(std::string_view* lines, size_t max, std::string_view until) {
-  if (!whole_) return 0;
-  const char* const body = whole_.get();
-  const size_t size = wholeSize_;
-  max = std::min(max, kMaxLines - lines_);
-  size_t n = 0;
-  size_t start = wholeAt_;
-  if (max == 0 || start >= size) return 0;
-  // The lines ReadLineView gives at once: ended inside the body, within the
-  // bound on a line.
-#if defined(__SSE2__)
-  // Sixteen bytes at a time, each line end a bit: most lines are shorter
-  // than that, so a step finds one or two of them. A step reads no further
-  // than the padding after the body.
-  size_t block = start;
-  unsigned ends = LineEndsIn16(body + block);
-  for (;;) {
-    while (ends == 0) {
-      block += 16;
-      if (block >= size || block - start > kMaxLineBytes) goto done;
-      ends = LineEndsIn16(body + block);
-    }
-    const size_t stop = block + static_cast<size_t>(std::countr_zero(ends));
-    ends &= ends - 1;
-    if (stop >= size || stop - start > kMaxLineBytes) break;
-    const std::string_view line(body + start, stop - start);
-    lines[n++] = line;
-    start = stop + 1;
-    if (n == max || line == until) break;
-  }
-done:
-#else
-  while (n < max) {
-    const char* begin = body + start;
-    const char* stop = FindPaddedLineEnd(begin);
-    const size_t length = static_cast<size_t>(stop - begin);
-    if (stop >= body + size || length > kMaxLineBytes) break;
-    const std::string_view line(begin, length);
-    lines[n++] = line;
-    start += length + 1;
-    if (line == until) break;
-  }
-#endif
-  wholeAt_ = start;
-  lines_ += n;
-  return n;
+bool ScriptLoad::PeekRest(std::string_view& rest, size_t& linesLeft) {
+  if (!whole_) return false;
+  rest = std::string_view(whole_.get() + wholeAt_, wholeSize_ - wholeAt_);
+  linesLeft = kMaxLines - lines_;
+  return true;
+}
+
+void ScriptLoad::SkipRest(size_t bytes, size_t lines) {
+  if (!whole_) return;
+  wholeAt_ += std::min(bytes, wholeSize_ - wholeAt_);
+  lines_ += std::min(lines, kMaxLines - lines_);
 }
 
 [[gnu::noinline]] bool ScriptLoad::ReadStreamLineView(std::string_view& line) {

@@ -48,13 +48,17 @@ class ScriptLoad : public ScriptStream {
   virtual bool ReadLineView(std::string_view& line);
   // The same line, copied.
   bool ReadLine(std::string& line);
-  // Up to max lines at once into lines, as as many ReadLineView calls would
-  // give them, stopping after a line equal to until; each a view of the body
-  // that stays until Close. Fewer, maybe none, where a read would do other
-  // than hand out an ended line within the bounds (and always for a file
-  // read as a stream): the next ReadLineView then gives the next line under
-  // every rule. A reader that overrides ReadLineView overrides this too.
-  virtual size_t ReadLineViews(std::string_view* lines, size_t max, std::string_view until);
+  // For a reader that splits lines itself by ReadLineView's rules: the
+  // unread rest of a body read whole, and how many more lines a read may
+  // give; false for a file read as a stream and after Close. kRestPadding
+  // readable bytes follow the rest, so a search may read whole sixteen-byte
+  // steps up to its end. A reader that overrides ReadLineView overrides this
+  // too.
+  virtual bool PeekRest(std::string_view& rest, size_t& linesLeft);
+  // Marks the first bytes of the rest, lines whole lines each with its end,
+  // as read.
+  virtual void SkipRest(size_t bytes, size_t lines);
+  static constexpr size_t kRestPadding = 16;
   virtual const std::string& GetComment() const;
   // True when every view a read has given stays valid until Close, not only
   // until the next read: the body is in memory whole. A stream that hands

@@ -80,20 +80,17 @@ class EntryRun {
       : bodyBegin_(reinterpret_cast<uintptr_t>(body.data())), bodyEnd_(bodyBegin_ + body.size()) {}
 
   // Takes the entry's next line; false, taking nothing, for a line that is
-  // not the next of the run in the body or is longer than a read gives. A
-  // line of a batch follows the one before it in the body, as the reader
-  // hands a batch.
-  [[gnu::always_inline]] bool Take(std::string_view line, bool batched) {
+  // not the next of the run in the body or is longer than a read gives. The
+  // lines a split of the body gives follow one another.
+  [[gnu::always_inline]] bool Take(std::string_view line, bool split) {
     const char* const p = line.data();
     const size_t n = line.size();
-    if (lines_ == 0 || !batched) {
+    if (lines_ == 0 || !split) {
       const uintptr_t at = reinterpret_cast<uintptr_t>(p);
       // Lines of the run follow one another in the body, one line end between them.
       if (lines_ == 0 ? at < bodyBegin_ : p != end_ + 1 || !backlog_lines::IsLineEnd(*end_)) return false;
       if (at > bodyEnd_ || n > bodyEnd_ - at || n > ScriptLoad::kMaxLineBytes) return false;
       if (lines_ == 0) begin_ = p;
-    } else if (p != end_ + 1) {
-      return false;
     }
     end_ = p + n;
     ++lines_;
@@ -458,38 +455,56 @@ bool Backlog::Load(ScriptLoad& reader, const StandIn& standIn) {
     entryRead = true;
     return true;
   };
+  // One line: false to end the load, with result.
+  bool result = false;
+  auto take = [&](std::string_view l, bool split) __attribute__((always_inline)) {
+    if (l == kEntryEndLine) {
+      if (endEntry()) return true;
+      result = false;
+      return false;
+    }
+    if (l == kEndLine) {
+      result = true;
+      if (standIn && entryRead && standIn(entryNumber) && !endEntry()) {
+        result = false;
+        return false;
+      }
+      // The saved message adds itself again when the story shows it.
+      if (!entries_.empty()) entries_.pop_back();
+      last_ = entries_.empty() ? nullptr : entries_.back().get();
+      return false;
+    }
+    if (!gathering) {
+      if (run.Take(l, split)) return true;
+      // From here the entry is gathered line by line, from its first line.
+      run.ForEachLine(gather);
+      gathering = true;
+    }
+    gather(l);
+    return true;
+  };
   // A damaged or oversized entry is dropped at its "ZZ"; the entries after
-  // it still load. Lines come in batches where the reader can hand them so.
-  constexpr size_t kBatch = 64;
-  std::string_view batch[kBatch];
+  // it still load. Where the reader hands out the rest of its body, the
+  // lines are split here at once, up to where a read would do other than
+  // give an ended line within the bounds; that line comes from a read.
   for (;;) {
-    size_t count = reader.ReadLineViews(batch, kBatch, kEndLine);
-    const bool batched = count != 0;
-    if (!batched) {
-      if (!reader.ReadLineView(batch[0])) return false;
-      count = 1;
+    std::string_view rest;
+    size_t linesLeft = 0;
+    if (reader.PeekRest(rest, linesLeft)) {
+      size_t count = 0;
+      bool more = true;
+      const size_t bytes = backlog_lines::ScanLines(rest.data(), rest.data() + rest.size(), linesLeft,
+                                                    ScriptLoad::kMaxLineBytes, count,
+                                                    [&](std::string_view l) {
+                                                      more = take(l, true);
+                                                      return more;
+                                                    });
+      reader.SkipRest(bytes, count);
+      if (!more) return result;
+      if (count != 0) continue;
     }
-    for (size_t i = 0; i < count; ++i) {
-      line = batch[i];
-      if (line == kEntryEndLine) {
-        if (!endEntry()) return false;
-        continue;
-      }
-      if (line == kEndLine) {
-        if (standIn && entryRead && standIn(entryNumber) && !endEntry()) return false;
-        // The saved message adds itself again when the story shows it.
-        if (!entries_.empty()) entries_.pop_back();
-        last_ = entries_.empty() ? nullptr : entries_.back().get();
-        return true;
-      }
-      if (!gathering) {
-        if (run.Take(line, batched)) continue;
-        // From here the entry is gathered line by line, from its first line.
-        run.ForEachLine(gather);
-        gathering = true;
-      }
-      gather(line);
-    }
+    if (!reader.ReadLineView(line)) return false;
+    if (!take(line, false)) return result;
   }
 }
 

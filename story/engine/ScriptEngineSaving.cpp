@@ -44,9 +44,9 @@ class CheckedLoad : public ScriptLoad {
     if (!variablesRead && line == "<end variables>") variablesWhole = true;
     return true;
   }
-  size_t ReadLineViews(std::string_view* lines, size_t max, std::string_view until) override {
+  bool PeekRest(std::string_view& rest, size_t& linesLeft) override {
     // The variables block is looked at line by line.
-    return variablesRead ? ScriptLoad::ReadLineViews(lines, max, until) : 0;
+    return variablesRead && ScriptLoad::PeekRest(rest, linesLeft);
   }
   // Set once the variables block has been read.
   bool variablesRead = false;
