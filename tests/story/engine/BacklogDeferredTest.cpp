@@ -13,6 +13,7 @@
 #include "runtime/stores/ScriptLoad.h"
 #include "runtime/stores/ScriptSave.h"
 #include "story/engine/Backlog.h"
+#include "story/engine/BacklogLines.h"
 #include "story/script/ScriptEngineContext.h"
 #include "tests/support/DebugLines.h"
 #include "tests/support/LineScriptLoad.h"
@@ -280,5 +281,46 @@ TEST(BacklogDeferred, ChangingADeferredEntryKeepsWhatItDidNotChange) {
     EXPECT_EQ(e->GetVoice(), change == 2 ? "new.ogg" : "v1") << change;
     EXPECT_EQ(e->GetText(), change == 1 ? "text" : "new text") << change;
     EXPECT_EQ(e->GetContext()->bgmFilename, change == 1 ? "" : "one.ogg") << change;
+  }
+}
+
+// A load splits a whole body's lines itself: it must give the lines a read
+// gives, stop before a line a read would not give at once (unended, too
+// long), and stop after the line its taker refuses or the last one allowed.
+TEST(BacklogDeferred, SplittingABodyGivesTheLinesAReadGives) {
+  const std::string longLine(40, 'x');
+  struct Case {
+    const char* what;
+    std::string bytes;
+    size_t max, maxBytes;
+    std::vector<std::string> lines;
+    size_t used;
+  };
+  const std::string crossing = std::string(15, 'a') + "\n" + std::string(17, 'b') + "\r\r" + std::string(33, 'c') + "\n";
+  const Case cases[] = {
+      {"ends of every kind", std::string("a\tb\nc\r\nd", 8) + std::string(1, '\0') + "e\n", 99, 99,
+       {"a\tb", "c", "", "d", "e"}, 11},
+      {"lines across the steps", crossing, 99, 99,
+       {std::string(15, 'a'), std::string(17, 'b'), "", std::string(33, 'c')}, crossing.size()},
+      {"an unended last line stays", "a\nb", 99, 99, {"a"}, 2},
+      {"a line over the bound stays", "a\n" + longLine + "\nb\n", 99, 39, {"a"}, 2},
+      {"a line at the bound is given", "a\n" + longLine + "\n", 99, 40, {"a", longLine}, 43},
+      {"no more lines than allowed", "a\nb\nc\n", 2, 99, {"a", "b"}, 4},
+      {"the refused line is the last", "a\nstop\nc\n", 99, 99, {"a", "stop"}, 7},
+      {"nothing", "", 99, 99, {}, 0},
+  };
+  for (const Case& c : cases) {
+    // Room to read whole steps past the end, as a body has.
+    std::string padded = c.bytes + std::string(16, '\0');
+    std::vector<std::string> got;
+    size_t count = 0;
+    const size_t used = backlog_lines::ScanLines(padded.data(), padded.data() + c.bytes.size(), c.max, c.maxBytes, count,
+                                                 [&got](std::string_view l) {
+                                                   got.emplace_back(l);
+                                                   return l != "stop";
+                                                 });
+    EXPECT_EQ(got, c.lines) << c.what;
+    EXPECT_EQ(count, got.size()) << c.what;
+    EXPECT_EQ(used, c.used) << c.what;
   }
 }
