@@ -44,7 +44,9 @@ using backlog_lines::FindTab;
 
 // Text PlainNumber reads: an optional '-' and one to nine digits, or empty.
 [[gnu::always_inline]] inline bool IsPlainNumber(std::string_view text) {
-  size_t i = !text.empty() && text[0] == '-' ? 1 : 0;
+  // Most values are empty or one digit.
+  if (text.size() <= 1) return text.empty() || static_cast<unsigned char>(text[0] - '0') <= 9;
+  size_t i = text[0] == '-' ? 1 : 0;
   const size_t digits = text.size() - i;
   if (digits == 0) return i == 0;
   if (digits > 9) return false;
@@ -56,16 +58,13 @@ using backlog_lines::FindTab;
 // A number as the saver writes it (an optional '-' and one to nine digits)
 // or empty, read as parseInt and the context read it, who would read no
 // other text without a word in the log.
-bool PlainNumber(std::string_view text, int32_t& value) {
+[[gnu::always_inline]] inline bool IsPlainNumber(std::string_view text);
+
+[[gnu::always_inline]] inline bool PlainNumber(std::string_view text, int32_t& value) {
   value = 0;
-  if (text.empty()) return true;
-  const bool negative = text[0] == '-';
-  if (negative) text.remove_prefix(1);
-  if (text.empty() || text.size() > 9) return false;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + (c - '0');
-  }
+  if (!IsPlainNumber(text)) return false;
+  const bool negative = !text.empty() && text[0] == '-';
+  for (const char c : text.substr(negative ? 1 : 0)) value = value * 10 + (c - '0');
   if (negative) value = -value;
   return true;
 }
