@@ -42,24 +42,20 @@ constexpr int32_t kDragScale = 124;
 
 using backlog_lines::FindTab;
 
-// Text PlainNumber reads: an optional '-' and one to nine digits, or empty.
+// A number as the saver writes it (an optional '-' and one to nine digits)
+// or empty: what parseInt and the context read without a word in the log,
+// which other text may cost.
 [[gnu::always_inline]] inline bool IsPlainNumber(std::string_view text) {
   // Most values are empty or one digit.
   if (text.size() <= 1) return text.empty() || static_cast<unsigned char>(text[0] - '0') <= 9;
   size_t i = text[0] == '-' ? 1 : 0;
-  const size_t digits = text.size() - i;
-  if (digits == 0) return i == 0;
-  if (digits > 9) return false;
+  if (text.size() - i > 9) return false;
   for (; i < text.size(); ++i)
     if (static_cast<unsigned char>(text[i] - '0') > 9) return false;
   return true;
 }
 
-// A number as the saver writes it (an optional '-' and one to nine digits)
-// or empty, read as parseInt and the context read it, who would read no
-// other text without a word in the log.
-[[gnu::always_inline]] inline bool IsPlainNumber(std::string_view text);
-
+// The value of such a text; false for any other.
 [[gnu::always_inline]] inline bool PlainNumber(std::string_view text, int32_t& value) {
   value = 0;
   if (!IsPlainNumber(text)) return false;
