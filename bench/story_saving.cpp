@@ -5,6 +5,15 @@
 // parsed; written, not built) show the streams' share of a load and of a
 // save, and the finished file written as it is, with and without its
 // fsync, shows what the atomic write costs.
+//
+// A load (BM_LoadStory) opens the file, reads it whole, inflates it at once
+// with libdeflate into a fresh body, reads the variables, and reads the
+// backlog block, every entry looked over, checked against the caps and
+// deferred (its texts and context read from the body only when shown),
+// then drops the reader and the backlog. Its peer (BM_ZlibInflateBody)
+// inflates the same packed body with zlib's one-call uncompress into a
+// buffer of the known size, reused: the inflating alone, as an expert who
+// knows the size would do it, with no file, no allocation and no parsing.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 

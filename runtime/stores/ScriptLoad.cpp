@@ -31,7 +31,8 @@ constexpr size_t kLeastRoom = 64 * 1024;
 constexpr uint8_t kFullWindowStream = 0x78;
 // Bytes after a whole body, so that a line end is looked for sixteen bytes
 // at a time up to the body's end and past it.
-constexpr size_t kBodyPadding = 16;
+constexpr size_t kBodyPadding = ScriptLoad::kRestPadding;
+static_assert(kBodyPadding >= 16);
 
 struct DecompressorFree {
   void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
@@ -135,7 +136,7 @@ bool ScriptLoad::OpenWhole(const std::string& fileName, std::string& identifier)
   if (!decompressor) return false;
   size_t room = std::min(kMaxBodyBytes, std::max(kLeastRoom, rest.size() * kFirstRoomFactor));
   for (;;) {
-    auto body = std::make_unique_for_overwrite<char[]>(room + kBodyPadding);
+    auto body = std::make_shared_for_overwrite<char[]>(room + kBodyPadding);
     size_t made = 0;
     // Trusted only whole: the stream checked to its end, checksum and all.
     const libdeflate_result r =
@@ -243,6 +244,19 @@ bool ScriptLoad::ReadLineView(std::string_view& line) {
     return true;
   }
   return ReadStreamLineView(line);
+}
+
+bool ScriptLoad::PeekRest(std::string_view& rest, size_t& linesLeft) {
+  if (!whole_) return false;
+  rest = std::string_view(whole_.get() + wholeAt_, wholeSize_ - wholeAt_);
+  linesLeft = kMaxLines - lines_;
+  return true;
+}
+
+void ScriptLoad::SkipRest(size_t bytes, size_t lines) {
+  if (!whole_) return;
+  wholeAt_ += std::min(bytes, wholeSize_ - wholeAt_);
+  lines_ += std::min(lines, kMaxLines - lines_);
 }
 
 [[gnu::noinline]] bool ScriptLoad::ReadStreamLineView(std::string_view& line) {

@@ -48,11 +48,27 @@ class ScriptLoad : public ScriptStream {
   virtual bool ReadLineView(std::string_view& line);
   // The same line, copied.
   bool ReadLine(std::string& line);
+  // For a reader that splits lines itself by ReadLineView's rules: the
+  // unread rest of a body read whole, and how many more lines a read may
+  // give; false for a file read as a stream and after Close. kRestPadding
+  // readable bytes follow the rest, so a search may read whole sixteen-byte
+  // steps up to its end. A reader that overrides ReadLineView overrides this
+  // too.
+  virtual bool PeekRest(std::string_view& rest, size_t& linesLeft);
+  // Marks the first bytes of the rest, lines whole lines each with its end,
+  // as read.
+  virtual void SkipRest(size_t bytes, size_t lines);
+  static constexpr size_t kRestPadding = 16;
   virtual const std::string& GetComment() const;
   // True when every view a read has given stays valid until Close, not only
   // until the next read: the body is in memory whole. A stream that hands
   // out views of its own says so itself.
   virtual bool KeepsLinesUntilClose() const { return whole_ != nullptr; }
+  // The body of a file read whole, shared with a reader that keeps views of
+  // its lines past Close, and its bytes; null and empty for any other file
+  // and after Close.
+  std::shared_ptr<const char[]> ShareBody() const { return whole_; }
+  std::string_view BodyBytes() const { return std::string_view(whole_.get(), wholeSize_); }
 
  private:
   // Reads and inflates a clean file whole; false, holding nothing, for any
@@ -66,7 +82,7 @@ class ScriptLoad : public ScriptStream {
   bool Refill();
 
   // The inflated body of a file read whole, and the read position in it.
-  std::unique_ptr<char[]> whole_;
+  std::shared_ptr<char[]> whole_;
   size_t wholeSize_ = 0;
   size_t wholeAt_ = 0;
   std::unique_ptr<ZInflator> inflator_;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <set>
 #include <span>
 #include <string_view>
@@ -19,6 +20,7 @@
 #include "runtime/stores/LineBlock.h"
 #include "runtime/stores/ScriptLoad.h"
 #include "runtime/stores/ScriptSave.h"
+#include "story/engine/BacklogLines.h"
 #include "story/script/ScriptEngineContext.h"
 #include "story/script/ScriptEngineInterface.h"
 
@@ -38,33 +40,125 @@ constexpr int32_t kThumbTopMax = 124;
 constexpr int32_t kDragSpan = 127;
 constexpr int32_t kDragScale = 124;
 
-// The first TAB of a line, or its size. Keys are short: eight or four bytes
-// at a time find it sooner than a call or a byte loop would.
-size_t FindTab(std::string_view line) {
-  size_t at = 0;
-  if constexpr (std::endian::native == std::endian::little) {
-    constexpr uint64_t kOnes = 0x0101010101010101ull;
-    constexpr uint64_t kHighs = 0x8080808080808080ull;
-    for (; line.size() - at >= 8; at += 8) {
-      uint64_t word;
-      std::memcpy(&word, line.data() + at, 8);
-      word ^= kOnes * '\t';
-      // The lowest set bit marks the first TAB exactly.
-      const uint64_t hits = (word - kOnes) & ~word & kHighs;
-      if (hits != 0) return at + static_cast<size_t>(std::countr_zero(hits)) / 8;
-    }
-    if (line.size() - at >= 4) {
-      uint32_t word;
-      std::memcpy(&word, line.data() + at, 4);
-      word ^= static_cast<uint32_t>(kOnes) * '\t';
-      const uint32_t hits = (word - static_cast<uint32_t>(kOnes)) & ~word & static_cast<uint32_t>(kHighs);
-      if (hits != 0) return at + static_cast<size_t>(std::countr_zero(hits)) / 8;
-      at += 4;
-    }
-  }
-  while (at < line.size() && line[at] != '\t') ++at;
-  return at;
+using backlog_lines::FindTab;
+
+// A number as the saver writes it (an optional '-' and one to nine digits)
+// or empty: what parseInt and the context read without a word in the log,
+// which other text may cost.
+[[gnu::always_inline]] inline bool IsPlainNumber(std::string_view text) {
+  // Most values are empty or one digit.
+  if (text.size() <= 1) return text.empty() || static_cast<unsigned char>(text[0] - '0') <= 9;
+  size_t i = text[0] == '-' ? 1 : 0;
+  if (text.size() - i > 9) return false;
+  for (; i < text.size(); ++i)
+    if (static_cast<unsigned char>(text[i] - '0') > 9) return false;
+  return true;
 }
+
+// The value of such a text; false for any other.
+[[gnu::always_inline]] inline bool PlainNumber(std::string_view text, int32_t& value) {
+  value = 0;
+  if (!IsPlainNumber(text)) return false;
+  const bool negative = !text.empty() && text[0] == '-';
+  for (const char c : text.substr(negative ? 1 : 0)) value = value * 10 + (c - '0');
+  if (negative) value = -value;
+  return true;
+}
+
+// One entry's lines as a load looks them over, where they are one run of a
+// save's body that stays: what decides at the entry's "ZZ" whether it can be
+// deferred, which it can when a load would build it without a word in the
+// log, as a new ordinary entry within the caps.
+class EntryRun {
+ public:
+  explicit EntryRun(std::string_view body)
+      : bodyBegin_(reinterpret_cast<uintptr_t>(body.data())), bodyEnd_(bodyBegin_ + body.size()) {}
+
+  // Takes the entry's next line; false, taking nothing, for a line that is
+  // not the next of the run in the body or is longer than a read gives. The
+  // lines a split of the body gives follow one another.
+  [[gnu::always_inline]] bool Take(std::string_view line, bool split) {
+    const char* const p = line.data();
+    const size_t n = line.size();
+    if (lines_ == 0 || !split) {
+      const uintptr_t at = reinterpret_cast<uintptr_t>(p);
+      // Lines of the run follow one another in the body, one line end between them.
+      if (lines_ == 0 ? at < bodyBegin_ : p != end_ + 1 || !backlog_lines::IsLineEnd(*end_)) return false;
+      if (at > bodyEnd_ || n > bodyEnd_ - at || n > ScriptLoad::kMaxLineBytes) return false;
+      if (lines_ == 0) begin_ = p;
+    }
+    end_ = p + n;
+    ++lines_;
+    // Keys are two letters ("L0"), three (the context's tags) or five (a
+    // place's), the TAB right after: most lines are read at a glance. A key
+    // is the text up to the first TAB, so the shorter keys come first.
+    if (n >= 3 && p[2] == '\t') {
+      if (p[0] == 'L') {
+        if (p[1] == 'C') count_ = line.substr(3);
+        if (p[1] == '0') {
+          number_ = line.substr(3);
+          hasNumber_ = true;
+        }
+      }
+    } else if (n >= 4 && p[3] == '\t') {
+      TakeTag(line, 3);
+    } else if (n >= 6 && p[5] == '\t') {
+      TakeTag(line, 5);
+    }
+    return true;
+  }
+  // True, with the entry's number, when the entry can be deferred after last.
+  bool Deferrable(int32_t& number, const BacklogEntry* last) const {
+    int32_t rows = 0, mode = 0;
+    // Within the caps: no more keys than lines, no more bytes than the run.
+    if (!quiet_ || lines_ > Backlog::kMaxEntryKeys || Lines().size() > Backlog::kMaxEntryBytes) return false;
+    if (!PlainNumber(count_, rows) || rows >= 1 || !PlainNumber(number_, number) || !PlainNumber(panel_, mode))
+      return false;
+    if (PanelModeOf(mode) == BacklogEntry::kNovelPanelMode) return false;
+    // A new entry: not one that extends the page before it.
+    return !(last && last->GetNumber() == number && last->IsNovelMode());
+  }
+  // The entry's "L0" line, where it has one: its last value.
+  bool HasNumber() const { return hasNumber_; }
+  std::string_view Number() const { return number_; }
+  std::string_view Lines() const {
+    return begin_ ? std::string_view(begin_, static_cast<size_t>(end_ - begin_)) : std::string_view();
+  }
+  // The lines taken so far, one by one.
+  template <class Take>
+  void ForEachLine(Take&& take) const {
+    if (begin_) backlog_lines::ForEachLine(Lines(), take);
+  }
+  void Clear() {
+    begin_ = end_ = nullptr;
+    lines_ = 0;
+    count_ = number_ = panel_ = {};
+    hasNumber_ = false;
+    quiet_ = true;
+  }
+
+ private:
+  // A tag's value: the panel mode's kept, any other only looked at. Most
+  // values are plain numbers or empty, which no tag reads with a word in the
+  // log: only the others need their tag looked up.
+  [[gnu::always_inline]] void TakeTag(std::string_view line, size_t tab) {
+    const std::string_view key(line.data(), tab), value(line.data() + tab + 1, line.size() - tab - 1);
+    if (key == ScriptEngineContext::kPanelModeTagName) panel_ = value;
+    if (IsPlainNumber(value)) return;
+    if (ScriptEngineContext::IsNumberTag(ScriptEngineContext::TagIndex(key))) quiet_ = false;
+  }
+
+  uintptr_t bodyBegin_, bodyEnd_;
+  // The run: its first byte and the end of its last line.
+  const char* begin_ = nullptr;
+  const char* end_ = nullptr;
+  size_t lines_ = 0;
+  // The last "LC", "L0" and panel mode values.
+  std::string_view count_, number_, panel_;
+  bool hasNumber_ = false;
+  // Every number tag's value is plain or empty.
+  bool quiet_ = true;
+};
 
 }  // namespace
 
@@ -152,8 +246,28 @@ struct Backlog::Gathered {
   }
   // A row's keys, present or not.
   std::string_view RowText(int slot) const { return Has(slot) ? Text(slot) : std::string_view(); }
+  // One line of the entry, by the rules of a load: a damaged or oversized
+  // entry is refused at its first line past a cap and reads no more lines.
+  void TakeLine(std::string_view line) {
+    if (refused) return;
+    if (line.size() > ScriptLoad::kMaxLineBytes) {
+      DebugPrintf("Backlog::Load() : a line is too long.\n");
+      refused = true;
+      return;
+    }
+    const size_t tab = FindTab(line);
+    if (tab == line.size()) return;
+    bytes += line.size();
+    const std::string_view key(line.data(), tab), value(line.data() + tab + 1, line.size() - tab - 1);
+    if (bytes > kMaxEntryBytes || !Set(key, value, kMaxEntryKeys)) {
+      DebugPrintf("Backlog::Load() : an entry is too large.\n");
+      refused = true;
+    }
+  }
   void Clear() {
     keys = 0;
+    bytes = 0;
+    refused = false;
     others.clear();
     // The row slots are read only where stamped; the rest are read as they
     // stand, so they start each entry empty (copied whole, not one by one).
@@ -174,6 +288,9 @@ struct Backlog::Gathered {
   uint32_t stamp = 1;
   size_t keys = 0;
   std::set<std::string, std::less<>> others;
+  // The bytes of the entry's lines, and whether a cap refused it.
+  size_t bytes = 0;
+  bool refused = false;
 };
 
 Backlog::~Backlog() { Clear(); }
@@ -287,51 +404,103 @@ bool Backlog::Save(ScriptSave& writer, int limit) const {
   return writer.WriteLines(block.View());
 }
 
-bool Backlog::Load(ScriptLoad& reader) {
+bool Backlog::Load(ScriptLoad& reader) { return Load(reader, nullptr); }
+
+bool Backlog::Load(ScriptLoad& reader, const StandIn& standIn) {
   Clear();
   // Views of the reader's lines: a value stays a view where the lines stay
   // until the load ends, and is copied once, into its slot, where they do not.
   std::string_view line;
   if (!reader.ReadLineView(line) || line != kBeginLine) return false;
   Gathered keys(!reader.KeepsLinesUntilClose());
-  size_t bytes = 0;
-  // A damaged or oversized entry is dropped at its "ZZ"; the entries after
-  // it still load.
-  bool refused = false;
-  while (reader.ReadLineView(line)) {
-    if (line == kEndLine) {
+  // A body that stays: its entries' lines are only looked over, most entries
+  // deferred; an entry that cannot be (or a line not of the body) is gathered.
+  const std::shared_ptr<const char[]> body = reader.KeepsLinesUntilClose() ? reader.ShareBody() : nullptr;
+  EntryRun run(body ? reader.BodyBytes() : std::string_view());
+  bool gathering = body == nullptr;
+  // For standIn: the value of the newest "L0" line, and of the newest one
+  // before the newest "ZZ".
+  std::string number, entryNumber;
+  bool entryRead = false;
+  auto gather = [&](std::string_view l) {
+    if (standIn && l.size() >= 3 && l[0] == 'L' && l[1] == '0' && l[2] == '\t') number.assign(l.substr(3));
+    keys.TakeLine(l);
+  };
+  // An entry's "ZZ": false past the cap on entries.
+  auto endEntry = [&]() {
+    if (Count() >= kMaxLoadedEntries) {
+      DebugPrintf("Backlog::Load() : more than %d entries.\n", kMaxLoadedEntries);
+      return false;
+    }
+    int32_t n = 0;
+    if (!gathering && run.Deferrable(n, last_)) {
+      entries_.push_back(std::make_unique<BacklogEntry>());
+      last_ = entries_.back().get();
+      last_->SetNumber(n);
+      last_->Defer(body, run.Lines());
+      if (standIn && run.HasNumber()) number.assign(run.Number());
+    } else {
+      if (!gathering) run.ForEachLine(gather);
+      if (keys.refused || !AddGathered(keys)) DebugPrintf("Backlog::Load() : entry %d skipped.\n", Count());
+      keys.Clear();
+    }
+    run.Clear();
+    gathering = body == nullptr;
+    entryNumber = number;
+    entryRead = true;
+    return true;
+  };
+  // One line: false to end the load, with result.
+  bool result = false;
+  auto take = [&](std::string_view l, bool split) __attribute__((always_inline)) {
+    if (l == kEntryEndLine) {
+      if (endEntry()) return true;
+      result = false;
+      return false;
+    }
+    if (l == kEndLine) {
+      result = true;
+      if (standIn && entryRead && standIn(entryNumber) && !endEntry()) {
+        result = false;
+        return false;
+      }
       // The saved message adds itself again when the story shows it.
       if (!entries_.empty()) entries_.pop_back();
       last_ = entries_.empty() ? nullptr : entries_.back().get();
-      return true;
+      return false;
     }
-    if (line == kEntryEndLine) {
-      if (Count() >= kMaxLoadedEntries) {
-        DebugPrintf("Backlog::Load() : more than %d entries.\n", kMaxLoadedEntries);
-        return false;
-      }
-      if (refused || !AddGathered(keys)) DebugPrintf("Backlog::Load() : entry %d skipped.\n", Count());
-      keys.Clear();
-      bytes = 0;
-      refused = false;
-      continue;
+    if (!gathering) {
+      if (run.Take(l, split)) return true;
+      // From here the entry is gathered line by line, from its first line.
+      run.ForEachLine(gather);
+      gathering = true;
     }
-    if (refused) continue;
-    if (line.size() > ScriptLoad::kMaxLineBytes) {
-      DebugPrintf("Backlog::Load() : a line is too long.\n");
-      refused = true;
-      continue;
+    gather(l);
+    return true;
+  };
+  // A damaged or oversized entry is dropped at its "ZZ"; the entries after
+  // it still load. Where the reader hands out the rest of its body, the
+  // lines are split here at once, up to where a read would do other than
+  // give an ended line within the bounds; that line comes from a read.
+  for (;;) {
+    std::string_view rest;
+    size_t linesLeft = 0;
+    if (reader.PeekRest(rest, linesLeft)) {
+      size_t count = 0;
+      bool more = true;
+      const size_t bytes = backlog_lines::ScanLines(rest.data(), rest.data() + rest.size(), linesLeft,
+                                                    ScriptLoad::kMaxLineBytes, count,
+                                                    [&](std::string_view l) {
+                                                      more = take(l, true);
+                                                      return more;
+                                                    });
+      reader.SkipRest(bytes, count);
+      if (!more) return result;
+      if (count != 0) continue;
     }
-    const size_t tab = FindTab(line);
-    if (tab == line.size()) continue;
-    bytes += line.size();
-    const std::string_view key(line.data(), tab), value(line.data() + tab + 1, line.size() - tab - 1);
-    if (bytes > kMaxEntryBytes || !keys.Set(key, value, kMaxEntryKeys)) {
-      DebugPrintf("Backlog::Load() : an entry is too large.\n");
-      refused = true;
-    }
+    if (!reader.ReadLineView(line)) return false;
+    if (!take(line, false)) return result;
   }
-  return false;
 }
 
 POINT Backlog::GaugePosition() const {

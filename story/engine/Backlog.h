@@ -12,10 +12,13 @@
 // a line longer than the save stream ever gives, or one that cannot be built
 // is skipped at its "ZZ" with a log line, the entries after it still loading.
 // The number of entries is capped too: past it the load is refused (false),
-// keeping the entries read before.
+// keeping the entries read before. Where the reader's body stays, an
+// ordinary entry that loads without a word in the log is deferred
+// (BacklogEntry): it shares the body and reads its lines when first asked.
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -73,6 +76,12 @@ class Backlog {
   // limit < 0: every entry; otherwise only the newest limit entries.
   virtual bool Save(ScriptSave& writer, int limit) const;
   virtual bool Load(ScriptLoad& reader);
+  // Decides at the end line of a block that read an entry whether a
+  // stand-in entry, of the lines since the last "ZZ", comes before the end
+  // line, to be taken away instead of the newest entry; given the value of
+  // the last "L0" line before the last "ZZ", empty without one.
+  using StandIn = std::function<bool(std::string_view lastNumber)>;
+  bool Load(ScriptLoad& reader, const StandIn& standIn);
 
   // Views of the gauge picture, the thumb and the gauge layer.
   void SetGauge(const CImage* gaugeImage, const CImage* ballImage, const Layer* gaugeLayer);

@@ -1,11 +1,13 @@
 #include "story/engine/BacklogEntry.h"
 
+#include <array>
 #include <charconv>
 #include <cstring>
 #include <string_view>
 #include <type_traits>
 
 #include "runtime/stores/LineBlock.h"
+#include "story/engine/BacklogLines.h"
 
 using namespace std::string_view_literals;
 
@@ -28,17 +30,51 @@ struct Digits {
 
 }  // namespace
 
+void BacklogEntry::Defer(std::shared_ptr<const char[]> body, std::string_view run) {
+  deferredRun_ = run;
+  deferredBody_ = std::move(body);
+}
+
+void BacklogEntry::ReadDeferred() const {
+  // Entries are made and kept non-const; only what a read gives is filled in.
+  auto* self = const_cast<BacklogEntry*>(this);
+  // The body stays until the values are copied out of it.
+  const std::shared_ptr<const char[]> body = std::move(self->deferredBody_);
+  std::array<std::string_view, ScriptEngineContext::kTagCount> tags{};
+  // L1, L2, L3: voice, speaker, text. A key's last value stands.
+  std::string_view fields[3];
+  backlog_lines::ForEachLine(deferredRun_, [&](std::string_view line) {
+    const size_t tab = backlog_lines::FindTab(line);
+    if (tab == line.size()) return;
+    const std::string_view key = line.substr(0, tab), value = line.substr(tab + 1);
+    if (key.size() == 2 && key[0] == 'L') {
+      if (key[1] >= '1' && key[1] <= '3') fields[key[1] - '1'] = value;
+      return;
+    }
+    const int tag = ScriptEngineContext::TagIndex(key);
+    if (tag >= 0) tags[static_cast<size_t>(tag)] = value;
+  });
+  self->deferredRun_ = {};
+  auto context = std::make_unique<ScriptEngineContext>();
+  context->Deserialize(tags);
+  self->context_ = std::move(context);
+  self->SetMessage(fields[0], fields[1], fields[2], 0);
+}
+
 void BacklogEntry::SetText(const std::string& text) {
+  Resolve();
   text_ = text;
   if (IsNovelMode()) rowTexts_.push_back(text);
 }
 
 void BacklogEntry::SetVoice(const std::string& voice) {
+  Resolve();
   voice_ = voice;
   if (IsNovelMode()) rowVoices_.push_back(voice);
 }
 
 void BacklogEntry::SetSpeaker(const std::string& speaker) {
+  Resolve();
   speaker_ = speaker;
   if (IsNovelMode()) rowSpeakers_.push_back(speaker);
 }
@@ -49,6 +85,7 @@ void BacklogEntry::AddRowPosition(int32_t position) {
 
 void BacklogEntry::SetMessage(std::string_view voice, std::string_view speaker, std::string_view text,
                               int32_t rowPosition) {
+  Resolve();
   voice_.assign(voice);
   speaker_.assign(speaker);
   text_.assign(text);
@@ -59,13 +96,18 @@ void BacklogEntry::SetMessage(std::string_view voice, std::string_view speaker, 
   rowPositions_.push_back(rowPosition);
 }
 
-std::string BacklogEntry::GetRowText(int32_t row) const { return HasRow(row) ? rowTexts_[row] : text_; }
+std::string BacklogEntry::GetRowText(int32_t row) const {
+  Resolve();
+  return HasRow(row) ? rowTexts_[row] : text_;
+}
 
 std::string BacklogEntry::GetRowVoice(int32_t row) const {
+  Resolve();
   return HasRow(row) && row < static_cast<int32_t>(rowVoices_.size()) ? rowVoices_[row] : voice_;
 }
 
 std::string BacklogEntry::GetRowSpeaker(int32_t row) const {
+  Resolve();
   return HasRow(row) && row < static_cast<int32_t>(rowSpeakers_.size()) ? rowSpeakers_[row] : speaker_;
 }
 
@@ -74,12 +116,16 @@ int32_t BacklogEntry::GetRowPosition(int32_t row) const {
 }
 
 void BacklogEntry::SetContext(const ScriptEngineContext* context) {
+  Resolve();
   context_ = context ? context->Clone() : nullptr;
 }
 
 int32_t BacklogEntry::GetRowCount() const { return IsNovelMode() ? static_cast<int32_t>(rowTexts_.size()) : 0; }
 
-bool BacklogEntry::IsNovelMode() const { return context_ && context_->GetPanelMode() == kNovelPanelMode; }
+bool BacklogEntry::IsNovelMode() const {
+  // A deferred entry is an ordinary one: no need to read it.
+  return !deferredBody_ && context_ && context_->GetPanelMode() == kNovelPanelMode;
+}
 
 bool BacklogEntry::RemoveLastRow() {
   if (GetRowCount() < 2) return false;
@@ -103,6 +149,7 @@ bool BacklogEntry::Serialize(std::vector<std::string>& lines) const {
 
 template <class Sink>
 void BacklogEntry::ForEachKey(Sink&& sink) const {
+  Resolve();
   Digits key;
   const int32_t rows = GetRowCount();
   if (rows < 1) {

@@ -5,6 +5,12 @@
 // page); that copy decides whether it is a page: a set voice, speaker or
 // text is then appended as a new row as well. An ordinary entry answers
 // every row with its one voice, speaker and text. Main thread only.
+//
+// A loaded ordinary entry may be deferred: it keeps its number and a view of
+// its lines in a save's body, sharing the body, and reads its voice, speaker,
+// text and context from them when first asked for any of them (or changed,
+// or saved), dropping its share of the body then. What it reads is what a
+// load would have built at once; a deferred entry is never a page.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -31,13 +37,22 @@ class BacklogEntry {
   virtual int32_t GetNumber() const { return number_; }
   virtual void SetText(const std::string& text);
   virtual std::string GetRowText(int32_t row) const;
-  virtual std::string GetText() const { return text_; }
+  virtual std::string GetText() const {
+    Resolve();
+    return text_;
+  }
   virtual void SetVoice(const std::string& voice);
   virtual std::string GetRowVoice(int32_t row) const;
-  virtual std::string GetVoice() const { return voice_; }
+  virtual std::string GetVoice() const {
+    Resolve();
+    return voice_;
+  }
   virtual void SetSpeaker(const std::string& speaker);
   virtual std::string GetRowSpeaker(int32_t row) const;
-  virtual std::string GetSpeaker() const { return speaker_; }
+  virtual std::string GetSpeaker() const {
+    Resolve();
+    return speaker_;
+  }
   // A page's row position in the panel; ignored by an ordinary entry.
   virtual void AddRowPosition(int32_t position);
   // One message: what SetVoice, SetSpeaker, SetText and AddRowPosition do in
@@ -48,8 +63,14 @@ class BacklogEntry {
   // Keeps a copy of context (null clears it).
   virtual void SetContext(const ScriptEngineContext* context);
   // Takes context itself, for a caller that has no more use for it.
-  void SetContext(std::unique_ptr<ScriptEngineContext> context) { context_ = std::move(context); }
-  virtual ScriptEngineContext* GetContext() const { return context_.get(); }
+  void SetContext(std::unique_ptr<ScriptEngineContext> context) {
+    Resolve();
+    context_ = std::move(context);
+  }
+  virtual ScriptEngineContext* GetContext() const {
+    Resolve();
+    return context_.get();
+  }
   // 0 for an ordinary entry.
   virtual int32_t GetRowCount() const;
   virtual bool IsNovelMode() const;
@@ -63,7 +84,19 @@ class BacklogEntry {
   // The same lines, each ended by its LF, appended to block.
   void AppendLines(LineBlock& block) const;
 
+  // Makes this entry (new, holding only its number) a deferred ordinary
+  // entry whose keys are the lines of run, a view of body's bytes; body
+  // stays alive while the entry is deferred.
+  void Defer(std::shared_ptr<const char[]> body, std::string_view run);
+  bool IsDeferred() const { return deferredBody_ != nullptr; }
+
  private:
+  // Reads a deferred entry's lines, once.
+  void Resolve() const {
+    if (deferredBody_) ReadDeferred();
+  }
+  void ReadDeferred() const;
+
   bool HasRow(int32_t row) const { return IsNovelMode() && row >= 0 && row < static_cast<int32_t>(rowTexts_.size()); }
   // Calls sink(key, value) for the entry's own lines, before the context's;
   // a number's value as an int32_t.
@@ -79,4 +112,7 @@ class BacklogEntry {
   std::vector<std::string> rowVoices_, rowSpeakers_, rowTexts_;
   std::vector<int32_t> rowPositions_;
   std::unique_ptr<ScriptEngineContext> context_;
+  // A deferred entry's share of the body and its lines in it.
+  std::shared_ptr<const char[]> deferredBody_;
+  std::string_view deferredRun_;
 };

@@ -36,44 +36,21 @@ constexpr const char* kContextPrefix = "!";
 
 // Reads a save for the load: tells whether the variables block was read to
 // its end (a file cut or damaged before that cannot give back the story it
-// saved), and guards the backlog's newest entry. The backlog's reader drops
-// its newest entry, taking it for the resumed message's own, which that
-// message adds again when it is shown. A save taken before that entry
-// existed (at a pause, while typing) ends with an older message's entry;
-// then a stand-in entry comes before the end line, to be dropped instead.
+// saved).
 class CheckedLoad : public ScriptLoad {
  public:
   bool ReadLineView(std::string_view& line) override {
-    if (endPending_) {
-      endPending_ = false;
-      line = kEndBacklog;
-      return true;
-    }
     if (!ScriptLoad::ReadLineView(line)) return false;
-    if (!variablesRead) {
-      if (line == "<end variables>") variablesWhole = true;
-    } else if (line.starts_with("L0\t")) {
-      entryNumber_ = std::atoi(std::string(line.substr(3)).c_str());
-    } else if (line == "ZZ") {
-      lastNumber_ = entryNumber_;
-      entries_ = true;
-    } else if (line == kEndBacklog && entries_ && lastNumber_ != resumedNumber) {
-      line = "ZZ";
-      endPending_ = true;
-    }
+    if (!variablesRead && line == "<end variables>") variablesWhole = true;
     return true;
   }
-  // Set once the variables block has been read, with the resumed message's number.
+  bool PeekRest(std::string_view& rest, size_t& linesLeft) override {
+    // The variables block is looked at line by line.
+    return variablesRead && ScriptLoad::PeekRest(rest, linesLeft);
+  }
+  // Set once the variables block has been read.
   bool variablesRead = false;
   bool variablesWhole = false;
-  int resumedNumber = -1;
-
- private:
-  static constexpr const char* kEndBacklog = "<<end backlog>>";
-  bool endPending_ = false;
-  bool entries_ = false;
-  int entryNumber_ = 0;
-  int lastNumber_ = 0;
 };
 
 }  // namespace
@@ -138,10 +115,17 @@ bool ScriptEngine::LoadGame(const std::string& path, const std::string& expected
   auto loaded = std::make_unique<ScriptEngineContext>();
   loaded->Load(&variables);
   variables.EraseRange(kContextPrefix);
-  load.resumedNumber = loaded->scriptID;
+  const int resumedNumber = loaded->scriptID;
   Backlog backlog;
   // A missing or damaged backlog block leaves what it gave; the load goes on.
-  backlog.Load(load);
+  // The backlog's reader drops its newest entry, taking it for the resumed
+  // message's own, which that message adds again when it is shown. A save
+  // taken before that entry existed (at a pause, while typing) ends with an
+  // older message's entry; then a stand-in entry comes before the end line,
+  // to be dropped instead.
+  backlog.Load(load, [resumedNumber](std::string_view lastNumber) {
+    return std::atoi(std::string(lastNumber).c_str()) != resumedNumber;
+  });
   load.Close();
 
   const std::string scriptName = loaded->scriptFilename;

@@ -53,7 +53,7 @@ constexpr TagField kBeforeStands[] = {
     {"CS1", &Context::scriptFilename, nullptr}, {"CS2", nullptr, &Context::scriptPointer},
     {"CS3", nullptr, &Context::scriptID},       {"CF1", nullptr, &Context::fontColor},
     {"CF2", nullptr, &Context::fontSize},       {"CF3", nullptr, &Context::rubySize},
-    {"CP1", nullptr, &Context::panelMode},      {"CT1", &Context::stageFGFilename, nullptr},
+    {Context::kPanelModeTagName, nullptr, &Context::panelMode},      {"CT1", &Context::stageFGFilename, nullptr},
     {"CT2", &Context::stageBGFilename, nullptr}, {"CT3", nullptr, &Context::stageBGX},
     {"CT4", nullptr, &Context::stageBGY}};
 constexpr std::string_view kPlacesTag = "CT5";
@@ -425,6 +425,22 @@ constinit const std::array<ScriptEngineContext::TagBucket, size_t{1} << ScriptEn
         buckets[i] = {kTagTable.buckets[i].code, kTagTable.buckets[i].index};
       return buckets;
     }();
+
+constinit const int ScriptEngineContext::kPanelModeTag = [] {
+  for (int i = 0; i < kPlacesIndex; ++i)
+    if (kBeforeStands[i].number == &Context::panelMode) return i;
+  return -1;
+}();
+
+constinit const uint64_t ScriptEngineContext::kNumberTags = [] {
+  uint64_t bits = uint64_t{1} << kPlacesIndex;
+  for (int i = 0; i < kPlacesIndex; ++i)
+    if (kBeforeStands[i].number) bits |= uint64_t{1} << i;
+  for (int i = 0; i < static_cast<int>(std::size(kAfterStands)); ++i)
+    if (kAfterStands[i].number) bits |= uint64_t{1} << (kAfterStandsIndex + i);
+  for (int i = 0; i < kMaxStands; ++i) bits |= uint64_t{1} << (kStandPosIndex + i);
+  return bits;
+}();
 
 int ScriptEngineContext::PlaceTagIndex(std::string_view tag) {
   // "CT6_3": one digit, as every place below kMaxStands has.

@@ -87,6 +87,12 @@ class ScriptEngineContext {
     return bucket.code == code ? bucket.index : -1;
   }
 
+  // The number of the panel mode's tag; whether a tag's value is read as a
+  // number, which Deserialize logs when it cannot read it.
+  static const int kPanelModeTag;
+  static constexpr std::string_view kPanelModeTagName = "CP1";
+  static bool IsNumberTag(int index) { return index >= 0 && (kNumberTags >> index & 1u) != 0; }
+
   void ApplyPanel(ScriptEngineInterface* engine) const;
   void ApplyTransition(ScriptEngineInterface* engine) const;
   void ApplyGraphics(ScriptEngineInterface* engine) const;
@@ -135,6 +141,9 @@ class ScriptEngineContext {
   static constexpr uint32_t kTagBucketBits = 8;
   static const uint32_t kTagMultiplier;
   static const std::array<TagBucket, size_t{1} << kTagBucketBits> kTagBuckets;
+  // Bit i set for the number tags (IsNumberTag).
+  static const uint64_t kNumberTags;
+  static_assert(kTagCount <= 64);
   // TagIndex for the places' tags ("CT6_3") and any other text.
   static int PlaceTagIndex(std::string_view tag);
 

@@ -1,0 +1,117 @@
+// The pieces of a save's backlog lines that both a load and an entry read
+// later from the same bytes need: where a key ends and where a line ends,
+// and the lines of a body split at once. Plain functions on views; no state.
+#pragma once
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace backlog_lines {
+
+// The first TAB of a line, or its size. Keys are short: eight or four bytes
+// at a time find it sooner than a call or a byte loop would.
+inline size_t FindTab(std::string_view line) {
+  size_t at = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kHighs = 0x8080808080808080ull;
+    for (; line.size() - at >= 8; at += 8) {
+      uint64_t word;
+      std::memcpy(&word, line.data() + at, 8);
+      word ^= kOnes * '\t';
+      // The lowest set bit marks the first TAB exactly.
+      const uint64_t hits = (word - kOnes) & ~word & kHighs;
+      if (hits != 0) return at + static_cast<size_t>(std::countr_zero(hits)) / 8;
+    }
+    if (line.size() - at >= 4) {
+      uint32_t word;
+      std::memcpy(&word, line.data() + at, 4);
+      word ^= static_cast<uint32_t>(kOnes) * '\t';
+      const uint32_t hits = (word - static_cast<uint32_t>(kOnes)) & ~word & static_cast<uint32_t>(kHighs);
+      if (hits != 0) return at + static_cast<size_t>(std::countr_zero(hits)) / 8;
+      at += 4;
+    }
+  }
+  while (at < line.size() && line[at] != '\t') ++at;
+  return at;
+}
+
+// A byte that ends a line of the save stream.
+inline bool IsLineEnd(char c) { return c == '\n' || c == '\r' || c == '\0'; }
+
+// Calls take(line) for each line of a run of lines as the save stream gave
+// them one after another: each ended by one LF, CR or zero byte, the last
+// one without its end. An empty run is one empty line.
+template <class Take>
+void ForEachLine(std::string_view run, Take&& take) {
+  const char* p = run.data();
+  const char* const end = p + run.size();
+  for (;;) {
+    const char* stop = p;
+    while (stop != end && !IsLineEnd(*stop)) ++stop;
+    take(std::string_view(p, static_cast<size_t>(stop - p)));
+    if (stop == end) return;
+    p = stop + 1;
+  }
+}
+
+// Calls take(line) for the ended lines at the front of [begin, end) while
+// take returns true (the line it refuses is still given), for at most max
+// lines and only lines of at most maxBytes. Reads whole sixteen-byte steps:
+// up to fifteen bytes past end must be readable. Returns the bytes of the
+// lines given with their ends; lines: how many.
+template <class Take>
+size_t ScanLines(const char* begin, const char* end, size_t max, size_t maxBytes, size_t& lines, Take&& take) {
+  lines = 0;
+  size_t count = 0;
+  const char* start = begin;
+  if (max == 0 || begin >= end) return 0;
+#if defined(__SSE2__)
+  // One step marks the line ends of sixteen bytes, a bit each; most lines
+  // are shorter, so a step gives one or two of them.
+  const char* block = begin;
+  auto ends16 = [](const char* p) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))),
+                                      _mm_cmpeq_epi8(v, _mm_setzero_si128()));
+    return static_cast<unsigned>(_mm_movemask_epi8(hits));
+  };
+  unsigned ends = ends16(block);
+  for (;;) {
+    while (ends == 0) {
+      block += 16;
+      if (block >= end || static_cast<size_t>(block - start) > maxBytes) {
+        lines = count;
+        return static_cast<size_t>(start - begin);
+      }
+      ends = ends16(block);
+    }
+    const char* stop = block + std::countr_zero(ends);
+    ends &= ends - 1u;
+    if (stop >= end || static_cast<size_t>(stop - start) > maxBytes) break;
+    const bool more = take(std::string_view(start, static_cast<size_t>(stop - start)));
+    ++count;
+    start = stop + 1;
+    if (!more || count == max) break;
+  }
+#else
+  while (count < max) {
+    const char* stop = start;
+    while (stop != end && !IsLineEnd(*stop)) ++stop;
+    if (stop == end || static_cast<size_t>(stop - start) > maxBytes) break;
+    const bool more = take(std::string_view(start, static_cast<size_t>(stop - start)));
+    ++count;
+    start = stop + 1;
+    if (!more) break;
+  }
+#endif
+  lines = count;
+  return static_cast<size_t>(start - begin);
+}
+
+}  // namespace backlog_lines

@@ -1,0 +1,326 @@
+// A save's own file keeps its body after a load and most entries read their
+// lines from it only when first asked; a file read line by line builds every
+// entry at once. Both must give the same backlog, the same log lines at the
+// same moment, and the same saved lines again.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "runtime/stores/ScriptLoad.h"
+#include "runtime/stores/ScriptSave.h"
+#include "story/engine/Backlog.h"
+#include "story/engine/BacklogLines.h"
+#include "story/script/ScriptEngineContext.h"
+#include "tests/support/DebugLines.h"
+#include "tests/support/LineScriptLoad.h"
+#include "tests/support/LineScriptSave.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+const char kBegin[] = "<<begin backlog>>";
+const char kEnd[] = "<<end backlog>>";
+
+// The lines a save stream gives for body: ended by LF, CR or a zero byte;
+// a last line without its end is not given.
+std::vector<std::string> StreamLines(const std::string& body) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (const char c : body) {
+    if (c == '\n' || c == '\r' || c == '\0') {
+      lines.push_back(line);
+      line.clear();
+    } else {
+      line.push_back(c);
+    }
+  }
+  return lines;
+}
+
+std::string Join(const std::vector<std::string>& lines) {
+  std::string body;
+  for (const std::string& l : lines) body += l + "\n";
+  return body;
+}
+
+// A save file whose body is these bytes, as the program's own saves are
+// written (read whole by a load).
+void WriteSave(const TempDir& dir, const std::string& name, const std::string& body) {
+  ScriptSave w;
+  ASSERT_TRUE(w.Open(dir.File(name), "id", "comment"));
+  ASSERT_TRUE(w.WriteLines(body));
+  ASSERT_TRUE(w.Close());
+}
+
+// All an entry shows and plays, read through its public face.
+std::vector<std::string> Face(const BacklogEntry& e) {
+  std::vector<std::string> f{std::to_string(e.GetNumber()), e.IsNovelMode() ? "page" : "ordinary",
+                             std::to_string(e.GetRowCount()), e.GetVoice(), e.GetSpeaker(), e.GetText()};
+  for (int32_t row = 0; row <= e.GetRowCount(); ++row) {
+    f.push_back(e.GetRowVoice(row) + "|" + e.GetRowSpeaker(row) + "|" + e.GetRowText(row) + "|" +
+                std::to_string(e.GetRowPosition(row)));
+  }
+  if (const ScriptEngineContext* c = e.GetContext()) c->Serialize(f);
+  return f;
+}
+
+struct Loaded {
+  bool result = false;
+  std::vector<std::vector<std::string>> faces;
+  std::vector<std::string> saved;
+  std::vector<std::string> logAtLoad, logAfter;
+  std::vector<bool> deferred;
+};
+
+Loaded Read(Backlog& b, ScriptLoad& r, const Backlog::StandIn& standIn) {
+  Loaded l;
+  DebugLines log;
+  log.Start();
+  l.result = standIn ? b.Load(r, standIn) : b.Load(r);
+  l.logAtLoad = log.Take();
+  for (int32_t i = 0; i < b.Count(); ++i) l.deferred.push_back(b.Entry(i)->IsDeferred());
+  for (int32_t i = 0; i < b.Count(); ++i) l.faces.push_back(Face(*b.Entry(i)));
+  LineScriptSave w;
+  EXPECT_TRUE(b.Save(w, -1));
+  l.saved = w.lines;
+  l.logAfter = log.Take();
+  log.Stop();
+  return l;
+}
+
+// The body read whole from a file, and the same lines one by one.
+std::pair<Loaded, Loaded> LoadBothWays(const std::string& body, const Backlog::StandIn& standIn = nullptr) {
+  TempDir dir;
+  WriteSave(dir, "b.sav", body);
+  ScriptLoad whole;
+  std::string id;
+  EXPECT_TRUE(whole.Open(dir.File("b.sav"), id));
+  EXPECT_TRUE(whole.KeepsLinesUntilClose());
+  Backlog fromFile;
+  Loaded a = Read(fromFile, whole, standIn);
+  LineScriptLoad lines(StreamLines(body));
+  Backlog fromLines;
+  Loaded b = Read(fromLines, lines, standIn);
+  return {std::move(a), std::move(b)};
+}
+
+void ExpectSame(const Loaded& file, const Loaded& lines, const std::string& what) {
+  EXPECT_EQ(file.result, lines.result) << what;
+  EXPECT_EQ(file.faces, lines.faces) << what;
+  EXPECT_EQ(file.saved, lines.saved) << what;
+  EXPECT_EQ(file.logAtLoad, lines.logAtLoad) << what;
+  // Reading a deferred entry later says nothing the load did not.
+  EXPECT_EQ(file.logAfter, lines.logAfter) << what;
+}
+
+std::vector<std::string> Entry(int number, const std::string& text, std::vector<std::string> context = {}) {
+  std::vector<std::string> lines{"LC\t0", "L0\t" + std::to_string(number), "L1\tv" + std::to_string(number),
+                                 "L2\t灯里", "L3\t" + text};
+  lines.insert(lines.end(), context.begin(), context.end());
+  lines.push_back("ZZ");
+  return lines;
+}
+
+std::vector<std::string> Block(std::vector<std::vector<std::string>> entries) {
+  std::vector<std::string> lines{kBegin};
+  for (auto& e : entries) lines.insert(lines.end(), e.begin(), e.end());
+  lines.push_back(kEnd);
+  return lines;
+}
+
+// A context as a save writes it, from a record.
+std::vector<std::string> SavedContext(PanelMode mode, const std::string& bgm) {
+  ScriptEngineContext c;
+  c.SetScriptFilename("fd_a01.sc");
+  c.SetPanelMode(mode);
+  c.SetStage("", "bg_street.png", 0, 0, {"st_yu.png", "st_ak.png"}, {250, 560});
+  c.SetBGM(bgm);
+  std::vector<std::string> lines;
+  c.Serialize(lines);
+  return lines;
+}
+
+}  // namespace
+
+TEST(BacklogDeferred, SavedEntriesAreDeferredAndReadAsIfBuiltAtOnce) {
+  const auto window = SavedContext(PanelMode::kWindow, "BGM_03.ogg");
+  const auto [file, lines] = LoadBothWays(Join(Block({Entry(1, "一つ目", window), Entry(2, "second", window),
+                                                     Entry(3, "third", SavedContext(PanelMode::kNone, "")),
+                                                     Entry(4, "the resumed one", window)})));
+  ExpectSame(file, lines, "saved entries");
+  ASSERT_EQ(file.faces.size(), 3u);
+  EXPECT_EQ(file.deferred, (std::vector<bool>{true, true, true}));
+  EXPECT_EQ(lines.deferred, (std::vector<bool>{false, false, false}));
+  EXPECT_EQ(file.faces[0][5], "一つ目");
+  EXPECT_TRUE(file.logAtLoad.empty());
+}
+
+// Whatever a load would do at once (log, refuse, merge into a page) it still
+// does at once: such an entry is built, and only the others deferred.
+TEST(BacklogDeferred, EntriesReadOrRefusedAtOnceStayAsTheyWere) {
+  const auto window = SavedContext(PanelMode::kWindow, "bgm.ogg");
+  std::vector<std::string> tooManyKeys;
+  for (size_t i = 0; i <= Backlog::kMaxEntryKeys; ++i) tooManyKeys.push_back("k" + std::to_string(i) + "\tv");
+  tooManyKeys.push_back("ZZ");
+  const std::vector<std::string> page = {"LC\t2",   "L0\t7",     "CP1\t2",  "L1_0\tp0", "L2_0\tAnn", "L3_0\tzero",
+                                         "L4_0\t10", "L1_1\tp1", "L2_1\tBo", "L3_1\tone", "L4_1\t62",  "ZZ"};
+  const struct {
+    const char* what;
+    std::vector<std::vector<std::string>> entries;
+    std::vector<bool> deferred;  // of the entries kept, the resumed one taken away
+  } cases[] = {
+      {"a number the context cannot read logs at the load",
+       {Entry(1, "a", {"CS2\tabc", "CF1\t12x"}), Entry(2, "b", window), Entry(3, "c")},
+       {false, true}},
+      {"numbers in other forms read the same", {Entry(1, "a", {"CS2\t+5", "CT3\t 7", "Ce3\t-0", "CT5\t1234567890"}), Entry(2, "z")}, {false}},
+      {"entry numbers the loader cannot read", {Entry(1, "a", {"L0\tx"}), Entry(2, "b", {"LC\t"}), Entry(3, "c", {"LC\t-"}), Entry(9, "z")},
+       {false, true, false}},
+      {"a page, a one-row page and an entry that extends it",
+       {page, Entry(7, "joins the page", {"CP1\t2"}), Entry(7, "ends the page"), Entry(8, "after", window), Entry(9, "z")},
+       {false, true}},
+      {"refused entries between deferred ones",
+       {Entry(1, "a", window), tooManyKeys, {"LC\t2", "CP1\t2", "L1_0\t", "ZZ"}, Entry(2, "b"), Entry(9, "z")},
+       {true, true}},
+      {"keys that only look like the entry's",
+       {Entry(1, "a", {"L0\t\t5", "L\t0", "\tL3\tx", "LC0\t1", "CP1x\t2", "CT6_0\tst.png", "CT5\t1", "CT7_0\tfar"}),
+        Entry(2, "b", {"L3\tlast value stands", "junk line", "", "CT5\t1", "CT6_0\tst.png", "CT7_0\t40"}),
+        Entry(9, "z")},
+       {false, true}},
+  };
+  for (const auto& c : cases) {
+    const auto [file, lines] = LoadBothWays(Join(Block(c.entries)));
+    ExpectSame(file, lines, c.what);
+    EXPECT_EQ(file.deferred, c.deferred) << c.what;
+  }
+}
+
+// Lines end at LF, CR or a zero byte; a deferred entry reads its lines again
+// by the same rule, never running into the next entry.
+TEST(BacklogDeferred, LineEndsOfEveryKindReadTheSame) {
+  const std::string bodies[] = {
+      std::string(kBegin) + "\r\nLC\t0\r\nL0\t1\r\nL3\tcrlf\r\nCB1\tbgm.ogg\r\nZZ\r\nL3\tz\r\nZZ\r\n" + kEnd + "\r\n",
+      std::string(kBegin) + "\rL3\tcr\rCS1\ta.sc\rZZ\rL3\tz\rZZ\r" + kEnd + "\r",
+      std::string(kBegin) + "\nL3\tzero" + std::string(1, '\0') + "CB1\tcut\nZZ\nL3\tnext\nZZ\nL3\tz\nZZ\n" + kEnd + "\n",
+      std::string(kBegin) + "\nZZ\n\n\nZZ\nL3\tz\nZZ\n" + kEnd + "\n",
+      // No end line: every entry stays, the last lines without their "ZZ" dropped.
+      std::string(kBegin) + "\nL3\ta\nZZ\nL3\tb\nZZ\nL3\tunended",
+  };
+  for (const std::string& body : bodies) {
+    const auto [file, lines] = LoadBothWays(body);
+    ExpectSame(file, lines, body);
+    EXPECT_FALSE(file.faces.empty()) << body;
+  }
+}
+
+// The save's own reader puts a stand-in entry, of the lines since the last
+// "ZZ", before the end line when the newest entry is not the resumed one.
+TEST(BacklogDeferred, TheStandInEntryComesOfTheLinesBeforeTheEndLine) {
+  const std::string body = Join({kBegin, "L0\t4", "L3\tfour", "ZZ", "L0\t5", "L3\tfive", "ZZ", "L3\tafter", kEnd});
+  std::vector<std::string> asked;
+  for (const bool standIn : {false, true}) {
+    const auto [file, lines] = LoadBothWays(body, [&](std::string_view last) {
+      asked.emplace_back(last);
+      return standIn;
+    });
+    ExpectSame(file, lines, standIn ? "stand-in" : "no stand-in");
+    // Without it the newest entry goes; with it the entry of the trailing lines does.
+    ASSERT_EQ(file.faces.size(), standIn ? 2u : 1u);
+    EXPECT_EQ(file.faces.back()[5], standIn ? "five" : "four");
+  }
+  EXPECT_EQ(asked, (std::vector<std::string>(4, "5")));
+}
+
+// A deferred entry shares the body: it reads right after its reader, the
+// file and the backlog that loaded it are gone.
+TEST(BacklogDeferred, AnEntryOutlivesItsReaderFileAndBacklog) {
+  Backlog kept;
+  {
+    TempDir dir;
+    WriteSave(dir, "b.sav", Join(Block({Entry(1, "first", SavedContext(PanelMode::kWindow, "one.ogg")),
+                                        Entry(2, "second", SavedContext(PanelMode::kWindow, "two.ogg")),
+                                        Entry(3, "resumed")})));
+    auto reader = std::make_unique<ScriptLoad>();
+    std::string id;
+    ASSERT_TRUE(reader->Open(dir.File("b.sav"), id));
+    auto loaded = std::make_unique<Backlog>();
+    ASSERT_TRUE(loaded->Load(*reader));
+    reader->Close();
+    reader.reset();
+    kept.SwapEntries(*loaded);
+    loaded.reset();
+  }
+  ASSERT_EQ(kept.Count(), 2);
+  ASSERT_TRUE(kept.Entry(1)->IsDeferred());
+  EXPECT_EQ(kept.Entry(1)->GetText(), "second");
+  EXPECT_FALSE(kept.Entry(1)->IsDeferred());
+  ASSERT_NE(kept.Entry(0)->GetContext(), nullptr);
+  EXPECT_EQ(kept.Entry(0)->GetContext()->bgmFilename, "one.ogg");
+  EXPECT_EQ(kept.Entry(0)->GetContext()->standFilenames, (std::vector<std::string>{"st_yu.png", "st_ak.png"}));
+}
+
+// A change to a deferred entry comes after what it read, never under it.
+TEST(BacklogDeferred, ChangingADeferredEntryKeepsWhatItDidNotChange) {
+  TempDir dir;
+  WriteSave(dir, "b.sav", Join(Block({Entry(1, "text", SavedContext(PanelMode::kWindow, "one.ogg")), Entry(2, "z")})));
+  const ScriptEngineContext other;
+  for (int change = 0; change < 3; ++change) {
+    ScriptLoad r;
+    std::string id;
+    ASSERT_TRUE(r.Open(dir.File("b.sav"), id));
+    Backlog b;
+    ASSERT_TRUE(b.Load(r));
+    BacklogEntry* e = b.Entry(0);
+    ASSERT_TRUE(e->IsDeferred());
+    if (change == 0) e->SetText("new text");
+    if (change == 1) e->SetContext(&other);
+    if (change == 2) e->SetMessage("new.ogg", "Bo", "new text", 0);
+    EXPECT_EQ(e->GetVoice(), change == 2 ? "new.ogg" : "v1") << change;
+    EXPECT_EQ(e->GetText(), change == 1 ? "text" : "new text") << change;
+    EXPECT_EQ(e->GetContext()->bgmFilename, change == 1 ? "" : "one.ogg") << change;
+  }
+}
+
+// A load splits a whole body's lines itself: it must give the lines a read
+// gives, stop before a line a read would not give at once (unended, too
+// long), and stop after the line its taker refuses or the last one allowed.
+TEST(BacklogDeferred, SplittingABodyGivesTheLinesAReadGives) {
+  const std::string longLine(40, 'x');
+  struct Case {
+    const char* what;
+    std::string bytes;
+    size_t max, maxBytes;
+    std::vector<std::string> lines;
+    size_t used;
+  };
+  const std::string crossing = std::string(15, 'a') + "\n" + std::string(17, 'b') + "\r\r" + std::string(33, 'c') + "\n";
+  const Case cases[] = {
+      {"ends of every kind", std::string("a\tb\nc\r\nd", 8) + std::string(1, '\0') + "e\n", 99, 99,
+       {"a\tb", "c", "", "d", "e"}, 11},
+      {"lines across the steps", crossing, 99, 99,
+       {std::string(15, 'a'), std::string(17, 'b'), "", std::string(33, 'c')}, crossing.size()},
+      {"an unended last line stays", "a\nb", 99, 99, {"a"}, 2},
+      {"a line over the bound stays", "a\n" + longLine + "\nb\n", 99, 39, {"a"}, 2},
+      {"a line at the bound is given", "a\n" + longLine + "\n", 99, 40, {"a", longLine}, 43},
+      {"no more lines than allowed", "a\nb\nc\n", 2, 99, {"a", "b"}, 4},
+      {"the refused line is the last", "a\nstop\nc\n", 99, 99, {"a", "stop"}, 7},
+      {"nothing", "", 99, 99, {}, 0},
+  };
+  for (const Case& c : cases) {
+    // Room to read whole steps past the end, as a body has.
+    std::string padded = c.bytes + std::string(16, '\0');
+    std::vector<std::string> got;
+    size_t count = 0;
+    const size_t used = backlog_lines::ScanLines(padded.data(), padded.data() + c.bytes.size(), c.max, c.maxBytes, count,
+                                                 [&got](std::string_view l) {
+                                                   got.emplace_back(l);
+                                                   return l != "stop";
+                                                 });
+    EXPECT_EQ(got, c.lines) << c.what;
+    EXPECT_EQ(count, got.size()) << c.what;
+    EXPECT_EQ(used, c.used) << c.what;
+  }
+}
