@@ -122,6 +122,39 @@ void BM_HeavySnowPass(benchmark::State& state) {
   }
 }
 
+// The effect's step of the same pass alone, without the compose: the part of
+// the pass that the peer, replaying recorded steps, does not pay.
+void BM_HeavySnowStepOnly(benchmark::State& state) {
+  FlakeArchives archives;
+  DirtyRectList dirty;
+  LayerList list;
+  list.SetDirtyRectList(&dirty);
+  CImage page, frame(kW, kH, 32);
+  StagePage(page);
+  Layer pageLayer(&page), effect;
+  pageLayer.shown = true;
+  pageLayer.opaqueCopy = true;
+  effect.priority = kEffectLayerPriority;
+  list.Add(&pageLayer);
+  list.Add(&effect);
+  SeedProgramRand(1);
+  SESnowH snow;
+  snow.Attach(&list, &effect, nullptr);
+  list.Compose(&frame, true);
+  dirty.Reset();
+  uint32_t now = 0;
+  for (int i = 0; i < 200; ++i) {
+    snow.Update(now += 10);
+    list.Compose(&frame, true);
+    dirty.Reset();
+  }
+  for (auto _ : state) {
+    snow.Update(now += 10);
+    dirty.Reset();
+    benchmark::ClobberMemory();
+  }
+}
+
 // pixman on the same dirty rectangles: each one refilled from the stage, then
 // every live flake that meets it laid over it, clipped to it.
 void BM_HeavySnowPassPixman(benchmark::State& state) {
@@ -247,6 +280,7 @@ void BM_FullFrameCopy(benchmark::State& state) {
 
 BENCHMARK(BM_HeavySnowPass);
 BENCHMARK(BM_HeavySnowPassPixman);
+BENCHMARK(BM_HeavySnowStepOnly);
 BENCHMARK_CAPTURE(BM_ShakeStep, zoom, "Z", 8);
 BENCHMARK_CAPTURE(BM_ShakeStep, vertical, "V", 8);
 BENCHMARK_CAPTURE(BM_ShakeStep, horizontal, "H", 8);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "runtime/display/LayerDrawer.h"
 #include "runtime/image/BlendKernels.h"
 #include "runtime/image/CImage.h"
 
@@ -117,6 +118,7 @@ void LayerList::SetPriority(Layer* layer, int32_t priority) {
 }
 
 void LayerList::DrawLayer(const Layer& layer, CImage* target, const RECT& source, int32_t x, int32_t y) {
+  if (layer.drawer && layer.drawer->Draw(layer, target, source, x, y)) return;
   const CImage* picture = layer.Picture();
   if (!layer.blend) {
     target->Blt(picture, &source, x, y);

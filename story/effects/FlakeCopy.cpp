@@ -71,6 +71,39 @@ FLAKES_AVX2_FN void Avx2Rows(uint32_t* d, ptrdiff_t dPitch, const uint32_t* s, p
   }
   _mm256_zeroupper();
 }
+
+FLAKES_AVX2_FN void Avx2MaxRows(uint32_t* d, ptrdiff_t dPitch, const uint32_t* s, ptrdiff_t sPitch, int64_t count,
+                                int64_t rows) {
+  const int64_t whole = count & ~int64_t(7);
+  const __m256i tail = _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(count - whole)),
+                                          _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+  for (int64_t row = 0; row < rows; ++row, d += dPitch, s += sPitch) {
+    int64_t i = 0;
+    for (; i < whole; i += 8) {
+      const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+      const __m256i under = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_max_epu32(under, v));
+    }
+    if (i == count) continue;
+    const __m256i v = _mm256_maskload_epi32(reinterpret_cast<const int*>(s + i), tail);
+    const __m256i under = _mm256_maskload_epi32(reinterpret_cast<const int*>(d + i), tail);
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(d + i), tail, _mm256_max_epu32(under, v));
+  }
+  _mm256_zeroupper();
+}
+
+FLAKES_AVX2_FN void Avx2ClearRows(uint32_t* d, ptrdiff_t dPitch, int64_t count, int64_t rows) {
+  const int64_t whole = count & ~int64_t(7);
+  const __m256i tail = _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(count - whole)),
+                                          _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+  const __m256i zero = _mm256_setzero_si256();
+  for (int64_t row = 0; row < rows; ++row, d += dPitch) {
+    int64_t i = 0;
+    for (; i < whole; i += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), zero);
+    if (i != count) _mm256_maskstore_epi32(reinterpret_cast<int*>(d + i), tail, zero);
+  }
+  _mm256_zeroupper();
+}
 #endif
 
 }  // namespace
@@ -95,12 +128,58 @@ bool FlakeCopy(CImage& target, const CImage& source, int32_t x, int32_t y, int o
   return true;
 }
 
+bool FlakeMax(CImage& target, const CImage& scaled, int32_t x, int32_t y) {
+  if (!target.IsValid() || !scaled.IsValid() || target.BitsPerPixel() != 32 || scaled.BitsPerPixel() != 32)
+    return false;
+  const int64_t w = scaled.Width();
+  const Placement p = Place(target.Width(), target.Height(), x, y, w, scaled.Height());
+  if (p.Empty()) return false;
+  uint32_t* d = reinterpret_cast<uint32_t*>(target.Bits()) + p.top * target.Width() + p.left;
+  const uint32_t* s = reinterpret_cast<const uint32_t*>(scaled.Bits()) + (p.top - y) * w + (p.left - x);
+  const int64_t count = p.right - p.left, rows = p.bottom - p.top;
+#ifdef QUILLMO_FLAKES_AVX2
+  if (blend_kernels::Best() == blend_kernels::Kind::Avx2) {
+    Avx2MaxRows(d, target.Width(), s, w, count, rows);
+    return true;
+  }
+#endif
+  for (int64_t row = 0; row < rows; ++row, d += target.Width(), s += w)
+    for (int64_t i = 0; i < count; ++i) d[i] = std::max(d[i], s[i]);
+  return true;
+}
+
+bool FlakeScale(const CImage& source, int opacity, CImage& scaled) {
+  if (!source.IsValid() || source.BitsPerPixel() != 32 || !scaled.Create(source.Width(), source.Height(), 32)) {
+    scaled.Release();
+    return false;
+  }
+  const bool weighted = opacity < 255;
+  const uint32_t o = static_cast<uint32_t>(std::max(opacity, 0));
+  const auto* s = reinterpret_cast<const uint32_t*>(source.Bits());
+  auto* d = reinterpret_cast<uint32_t*>(scaled.Bits());
+  const size_t n = size_t(source.Width()) * size_t(source.Height());
+  for (size_t i = 0; i < n; ++i) {
+    uint32_t a = s[i] >> 24;
+    if (weighted) a = (a * o) >> 8;
+    d[i] = a == 0 ? 0 : (s[i] & 0x00FFFFFFu) | (a << 24);
+  }
+  return true;
+}
+
 void FlakeClear(CImage& target, const RECT& rect) {
   if (!target.IsValid() || target.BitsPerPixel() != 32) return;
   const Placement p = Place(target.Width(), target.Height(), rect.left, rect.top, int64_t(rect.right) - rect.left,
                             int64_t(rect.bottom) - rect.top);
   if (p.Empty()) return;
   uint32_t* d = reinterpret_cast<uint32_t*>(target.Bits()) + p.top * target.Width() + p.left;
-  const size_t bytes = size_t(p.right - p.left) * 4;
+  const int64_t count = p.right - p.left;
+#ifdef QUILLMO_FLAKES_AVX2
+  // A flake's rows are a few dozen bytes: stores in place beat a call per row.
+  if (blend_kernels::Best() == blend_kernels::Kind::Avx2) {
+    Avx2ClearRows(d, target.Width(), count, p.bottom - p.top);
+    return;
+  }
+#endif
+  const size_t bytes = size_t(count) * 4;
   for (int64_t row = p.top; row < p.bottom; ++row, d += target.Width()) std::memset(d, 0, bytes);
 }

@@ -13,5 +13,13 @@ class CImage;
 
 // False when nothing of the source lands on the target.
 bool FlakeCopy(CImage& target, const CImage& source, int32_t x, int32_t y, int opacity);
+// The source with each pixel as the copy at that opacity lays it: alpha
+// scaled, and 0 where that alpha comes out 0. Copying the result at full
+// opacity (256) gives what copying the source at the opacity gives. False,
+// leaving scaled invalid, when the source is not a 32-bit picture.
+bool FlakeScale(const CImage& source, int opacity, CImage& scaled);
+// The copy at full opacity of a picture FlakeScale made (its clear pixels
+// are 0, which never wins): the larger of the two values, nothing else.
+bool FlakeMax(CImage& target, const CImage& scaled, int32_t x, int32_t y);
 // Sets the part of rect that lies on a 32-bit target to 0 (clear black).
 void FlakeClear(CImage& target, const RECT& rect);

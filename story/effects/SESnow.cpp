@@ -52,11 +52,17 @@ void SESnow::Update(uint32_t now) {
     if (!Empty(r)) FlakeClear(*target, r);
     r = RECT{};
   }
+  sprites_.SetPicture(target);
+  sprites_.Clear();
   clock_ = std::min(clock_ + dt, kClockCap);
   if (!fadingOut_)
     intensity_ = static_cast<int>(std::min<int64_t>(intensity_ + clock_ / 16, kFullIntensity));
   else
     intensity_ = static_cast<int>(std::max<int64_t>(intensity_ - clock_ / 16, -1));
+  if (intensity_ != shownOpacity_) {
+    for (size_t i = 0; i < pictures_.size(); ++i) FlakeScale(pictures_[i], intensity_, shown_[i]);
+    shownOpacity_ = intensity_;
+  }
   for (size_t i = 0; i < flakes_.size(); ++i) {
     SnowFlake& flake = flakes_[i];
     if (!flake.alive) {
@@ -70,12 +76,15 @@ void SESnow::Update(uint32_t now) {
     RECT area = PictureRect(flake, flake.prevX, flake.prevY);
     if (flake.alive) {
       const RECT now = PictureRect(flake, flake.x, flake.y);
-      FlakeCopy(*target, pictures_[size_t(flake.size)], flake.x, flake.y, intensity_);
+      const CImage& shown = shown_[size_t(flake.size)];
+      FlakeMax(*target, shown, flake.x, flake.y);
+      sprites_.Add(&shown, flake.x, flake.y);
       drawn_[i] = now;
       area = RECT{std::min(area.left, now.left), std::min(area.top, now.top), std::max(area.right, now.right),
                   std::max(area.bottom, now.bottom)};
     }
     if (dirty && !Empty(area)) dirty->Add(&area);
   }
+  sprites_.Finish();
   if (fadingOut_ && intensity_ < 1) finished_ = true;
 }

@@ -2,12 +2,15 @@
 // "snowL.png" of the system archive) that fade in as the effect starts and
 // fade out after FadeOut, when the effect then finishes. Only the rectangles
 // the flakes left and reached are redrawn; a step is skipped while the dirty
-// list is more than half full.
+// list is more than half full. The effect layer draws the flakes straight
+// from their pictures (FlakeSprites) wherever that shows what blending the
+// effect's picture shows.
 #pragma once
 #include <array>
 
 #include "runtime/archive/ArchiveId.h"
 #include "runtime/image/CImage.h"
+#include "story/effects/FlakeSprites.h"
 #include "story/effects/ScreenEffect.h"
 #include "story/effects/SnowFlake.h"
 
@@ -21,6 +24,7 @@ class SESnow : public ScreenEffect {
   ~SESnow() override;
   void Update(uint32_t now) override;
   void FadeOut() override;
+  const LayerDrawer* Drawer() const override { return &sprites_; }
 
   int Intensity() const { return intensity_; }
   const SnowFlake& Flake(int i) const { return flakes_[size_t(i)]; }
@@ -36,8 +40,12 @@ class SESnow : public ScreenEffect {
   int64_t clock_ = 0;
   int intensity_ = 0;
   std::array<CImage, 3> pictures_;
+  // The pictures at the opacity the flakes were last drawn with.
+  std::array<CImage, 3> shown_;
+  int shownOpacity_ = -2;
   std::array<SnowFlake, kFlakes> flakes_;
   // Where each flake was drawn last, cleared before the next step instead of
   // the whole picture: nothing else draws on the effect's picture.
   std::array<RECT, kFlakes> drawn_{};
+  FlakeSprites sprites_;
 };

@@ -13,6 +13,7 @@
 #include "runtime/image/CImage.h"
 
 class Layer;
+class LayerDrawer;
 class LayerList;
 
 class ScreenEffect {
@@ -40,6 +41,9 @@ class ScreenEffect {
   bool IsFadingOut() const { return fadingOut_; }
 
  protected:
+  // What draws the layer in place of its picture where it can, set on the
+  // layer by Attach; none by default. Lives as long as the effect.
+  virtual const LayerDrawer* Drawer() const { return nullptr; }
   // The layer's picture, or null when there is nothing to draw on.
   CImage* Target() const;
   // Ticks since the last drawn step: 1 the first time, then |now - last|,
@@ -52,6 +56,8 @@ class ScreenEffect {
   Layer* layer_ = nullptr;
   Layer* secondLayer_ = nullptr;
   std::unique_ptr<CImage> surface_;
+  // The drawer Attach set on the layer, taken off again by the destructor.
+  const LayerDrawer* drawer_ = nullptr;
   bool visible_ = true;
   bool layerVisible_ = true;
   bool attached_ = false;
