@@ -8,19 +8,106 @@
 #include "runtime/image/BlendKernels.h"
 #include "runtime/image/CImage.h"
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define QUILLMO_SPRITES_AVX2 1
+#endif
+
+namespace {
+
+// The blend of every byte, d + floor((s - d) * a / 256), is
+// (d * (256 - a) + s * a) / 256, which never leaves 16 bits: with s * a and
+// 256 - a ready, a byte costs a multiply, an add and a shift. Eight pixels
+// take four rows of sixteen 16-bit values: s * a and 256 - a for pixels
+// 0, 1, 4, 5 (the frame's pixels as the low unpack spreads them), then for
+// 2, 3, 6, 7 (the high unpack).
+constexpr int kBlockValues = 64;
+constexpr int kLowPixels[4] = {0, 1, 4, 5};
+constexpr int kHighPixels[4] = {2, 3, 6, 7};
+
+#ifdef QUILLMO_SPRITES_AVX2
+#define SPRITES_AVX2_FN __attribute__((target("avx2")))
+
+SPRITES_AVX2_FN inline __m256i BlendBlock(__m256i d, const uint16_t* w) {
+  const __m256i zero = _mm256_setzero_si256();
+  const auto* v = reinterpret_cast<const __m256i*>(w);
+  const __m256i low = _mm256_srli_epi16(
+      _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), _mm256_loadu_si256(v + 2)),
+                       _mm256_loadu_si256(v)),
+      8);
+  const __m256i high = _mm256_srli_epi16(
+      _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), _mm256_loadu_si256(v + 3)),
+                       _mm256_loadu_si256(v + 1)),
+      8);
+  return _mm256_packus_epi16(low, high);
+}
+
+// Rows of a flake's whole width; the last block of a row not a multiple of
+// eight wide through masked loads and stores.
+SPRITES_AVX2_FN void Avx2BlendRows(uint32_t* dst, ptrdiff_t pitch, const uint16_t* w, int32_t width, int32_t blocks,
+                                   int32_t rows) {
+  const int32_t whole = width / 8;
+  const __m256i tail =
+      _mm256_cmpgt_epi32(_mm256_set1_epi32(width - whole * 8), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+  for (int32_t row = 0; row < rows; ++row, dst += pitch) {
+    int32_t b = 0;
+    for (; b < whole; ++b, w += kBlockValues) {
+      auto* d = reinterpret_cast<__m256i*>(dst + b * 8);
+      _mm256_storeu_si256(d, BlendBlock(_mm256_loadu_si256(d), w));
+    }
+    if (b < blocks) {
+      int* d = reinterpret_cast<int*>(dst + b * 8);
+      _mm256_maskstore_epi32(d, tail, BlendBlock(_mm256_maskload_epi32(d, tail), w));
+      w += kBlockValues;
+    }
+  }
+  _mm256_zeroupper();
+}
+#endif
+
+}  // namespace
+
+void FlakeSprites::SetKind(int kind, const CImage* scaled) {
+  if (kind < 0) return;
+  if (size_t(kind) >= kinds_.size()) kinds_.resize(size_t(kind) + 1);
+  Kind& k = kinds_[size_t(kind)];
+  k = Kind{};
+  if (!scaled || !scaled->IsValid() || scaled->BitsPerPixel() != 32) return;
+  k.bits = reinterpret_cast<const uint32_t*>(scaled->Bits());
+  k.width = scaled->Width();
+  k.height = scaled->Height();
+  k.blocks = (k.width + 7) / 8;
+  k.weighted.assign(size_t(k.blocks) * size_t(k.height) * kBlockValues, 0);
+  uint16_t* out = k.weighted.data();
+  for (int32_t y = 0; y < k.height; ++y)
+    for (int32_t b = 0; b < k.blocks; ++b, out += kBlockValues)
+      for (int half = 0; half < 2; ++half)
+        for (int p = 0; p < 4; ++p) {
+          const int32_t x = b * 8 + (half ? kHighPixels[p] : kLowPixels[p]);
+          // Past the flake's right edge: weights that leave the frame as it is.
+          const uint32_t v = x < k.width ? k.bits[size_t(y) * size_t(k.width) + size_t(x)] : 0;
+          const uint32_t a = v >> 24;
+          for (int c = 0; c < 4; ++c) {
+            const int slot = (p / 2) * 8 + (p % 2) * 4 + c;
+            out[half * 16 + slot] = static_cast<uint16_t>(((v >> (8 * c)) & 0xFF) * a);
+            out[32 + half * 16 + slot] = static_cast<uint16_t>(256 - a);
+          }
+        }
+}
+
 void FlakeSprites::Clear() {
   sprites_.clear();
   tallest_ = 0;
 }
 
-void FlakeSprites::Add(const CImage* flake, int32_t x, int32_t y) {
-  if (!flake || !flake->IsValid() || flake->BitsPerPixel() != 32) return;
-  const int64_t right = int64_t(x) + flake->Width(), bottom = int64_t(y) + flake->Height();
+void FlakeSprites::Add(int kind, int32_t x, int32_t y) {
+  if (kind < 0 || size_t(kind) >= kinds_.size() || !kinds_[size_t(kind)].bits) return;
+  const Kind& k = kinds_[size_t(kind)];
+  const int64_t right = int64_t(x) + k.width, bottom = int64_t(y) + k.height;
   // One that cannot meet any picture draws nothing either way.
   if (right <= 0 || bottom <= 0 || right > INT32_MAX || bottom > INT32_MAX) return;
-  sprites_.push_back(Sprite{Span{x, y, int32_t(right), int32_t(bottom)},
-                            reinterpret_cast<const uint32_t*>(flake->Bits()), flake->Width()});
-  tallest_ = std::max(tallest_, flake->Height());
+  sprites_.push_back(Sprite{Span{x, y, int32_t(right), int32_t(bottom)}, kind});
+  tallest_ = std::max(tallest_, k.height);
 }
 
 void FlakeSprites::Finish() {
@@ -67,11 +154,20 @@ bool FlakeSprites::Draw(const Layer& layer, CImage* target, const RECT& source, 
   const int32_t dx = at.x - s.left, dy = at.y - s.top;
   for (int i = 0; i < count; ++i) {
     const Sprite& sprite = *met[i];
+    const Kind& k = kinds_[size_t(sprite.kind)];
     const Span& part = parts[i];
     uint32_t* dst = frame + ptrdiff_t(part.top + dy) * W + (part.left + dx);
-    const uint32_t* src =
-        sprite.bits + ptrdiff_t(part.top - sprite.rect.top) * sprite.width + (part.left - sprite.rect.left);
-    blend_kernels::AlphaBlendRect(kind, dst, W, src, sprite.width, part.right - part.left, part.bottom - part.top);
+    const int32_t row = part.top - sprite.rect.top, column = part.left - sprite.rect.left;
+#ifdef QUILLMO_SPRITES_AVX2
+    // The flake's whole width: its ready products.
+    if (kind == blend_kernels::Kind::Avx2 && column == 0 && part.right == sprite.rect.right) {
+      Avx2BlendRows(dst, W, k.weighted.data() + size_t(row) * size_t(k.blocks) * kBlockValues, k.width, k.blocks,
+                    part.bottom - part.top);
+      continue;
+    }
+#endif
+    const uint32_t* src = k.bits + ptrdiff_t(row) * k.width + column;
+    blend_kernels::AlphaBlendRect(kind, dst, W, src, k.width, part.right - part.left, part.bottom - part.top);
   }
   return true;
 }

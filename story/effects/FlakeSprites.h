@@ -2,15 +2,18 @@
 // straight from their own small pictures, set as the effect layer's drawer.
 // The effect's picture is clear but for these flakes, each laid with the
 // maximum copy at full weight from a picture already scaled to the flakes'
-// opacity; where at most one flake covers a pixel, blending that flake's
-// pixel gives what blending the effect's picture gives, and a clear pixel
-// blends to nothing. Where two flakes meet inside the part asked for, where
-// the layer is drawn other than as a plain blend, or where it shows another
-// picture, the drawer declines and the effect's picture is blended as usual.
+// opacity (FlakeScale); where at most one flake covers a pixel, blending that
+// flake's pixel gives what blending the effect's picture gives, and a clear
+// pixel blends to nothing. Where two flakes meet inside the part asked for,
+// where the layer is drawn other than as a plain blend, or where it shows
+// another picture, the drawer declines and the effect's picture is blended
+// as usual.
 //
-// Holds views only: the effect's picture and the flakes' pictures belong to
-// the effect, which keeps them unchanged between Clear and its next Clear.
-// Main thread only.
+// Each kind of flake is kept ready for the blend as 16-bit products (source
+// times alpha, and 256 minus alpha, per byte), so that a pixel costs a
+// multiply and an add. Holds views only: the effect's picture and the scaled
+// pictures belong to the effect, which keeps them unchanged between Clear
+// and its next Clear. Main thread only.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -28,10 +31,13 @@ class FlakeSprites : public LayerDrawer {
   explicit FlakeSprites(const CImage* picture = nullptr) : picture_(picture) {}
 
   void SetPicture(const CImage* picture) { picture_ = picture; }
+  // The scaled picture of one kind of flake, kept as a view; null or one
+  // that is not 32-bit makes the kind draw nothing.
+  void SetKind(int kind, const CImage* scaled);
   // Forgets every flake (the effect's picture has just been cleared).
   void Clear();
-  // A flake laid with its top-left corner at (x, y) of the effect's picture.
-  void Add(const CImage* flake, int32_t x, int32_t y);
+  // A flake of a kind laid with its top-left corner at (x, y) of the picture.
+  void Add(int kind, int32_t x, int32_t y);
   // Once every flake of a step is added, before the next drawing.
   void Finish();
   int Count() const { return static_cast<int>(sprites_.size()); }
@@ -43,13 +49,21 @@ class FlakeSprites : public LayerDrawer {
   struct Span {
     int32_t left, top, right, bottom;
   };
+  struct Kind {
+    const uint32_t* bits = nullptr;
+    int32_t width = 0, height = 0;
+    // Per row, per eight pixels: the products in the order the packed
+    // blend unpacks the frame's pixels (see FlakeSprites.cpp).
+    std::vector<uint16_t> weighted;
+    int32_t blocks = 0;
+  };
   struct Sprite {
     Span rect;
-    const uint32_t* bits;
-    int32_t width;
+    int32_t kind;
   };
 
   const CImage* picture_;
+  std::vector<Kind> kinds_;
   std::vector<Sprite> sprites_;
   // The tallest flake since Clear: a flake meeting rows from top on starts
   // below top minus this.

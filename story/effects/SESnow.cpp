@@ -60,7 +60,10 @@ void SESnow::Update(uint32_t now) {
   else
     intensity_ = static_cast<int>(std::max<int64_t>(intensity_ - clock_ / 16, -1));
   if (intensity_ != shownOpacity_) {
-    for (size_t i = 0; i < pictures_.size(); ++i) FlakeScale(pictures_[i], intensity_, shown_[i]);
+    for (size_t i = 0; i < pictures_.size(); ++i) {
+      FlakeScale(pictures_[i], intensity_, shown_[i]);
+      sprites_.SetKind(int(i), &shown_[i]);
+    }
     shownOpacity_ = intensity_;
   }
   for (size_t i = 0; i < flakes_.size(); ++i) {
@@ -78,7 +81,7 @@ void SESnow::Update(uint32_t now) {
       const RECT now = PictureRect(flake, flake.x, flake.y);
       const CImage& shown = shown_[size_t(flake.size)];
       FlakeMax(*target, shown, flake.x, flake.y);
-      sprites_.Add(&shown, flake.x, flake.y);
+      sprites_.Add(flake.size, flake.x, flake.y);
       drawn_[i] = now;
       area = RECT{std::min(area.left, now.left), std::min(area.top, now.top), std::max(area.right, now.right),
                   std::max(area.bottom, now.bottom)};

@@ -159,9 +159,11 @@ TEST_F(EffectLayer, EveryEffectShowsAsItsPictureBlendedOverTheStageAtEveryStep) 
 // through every way a layer can be drawn: with the drawer, each must equal
 // the drawing without it.
 TEST(FlakeSprites, DrawsWhatTheLayersPictureDrawsOrDeclines) {
-  CImage flakes[2];
+  // Widths of whole, whole and part, and part of eight pixels.
+  CImage flakes[3];
   Paint(flakes[0], 16, 16, 41, -1);
   Paint(flakes[1], 10, 7, 42, -1);
+  Paint(flakes[2], 5, 3, 45, -1);
   CImage picture(800, 600, 32), other(800, 600, 32);
   picture.Clear();
   Paint(other, 800, 600, 43, -1);
@@ -170,18 +172,20 @@ TEST(FlakeSprites, DrawsWhatTheLayersPictureDrawsOrDeclines) {
   };
   // (100, 100) and (108, 110) meet; the rest stand alone, three cut by the
   // picture's edges and one wholly off it.
-  const Flake laid[] = {{0, 100, 100}, {1, 108, 110}, {0, 300, 50}, {1, 40, 400}, {0, -6, 200},
-                        {1, 795, 596},  {0, 500, -9},  {1, -20, -20}, {0, 620, 300}};
+  const Flake laid[] = {{0, 100, 100}, {1, 108, 110}, {0, 300, 50}, {1, 40, 400},  {0, -6, 200},
+                        {1, 795, 596},  {0, 500, -9},  {1, -20, -20}, {0, 620, 300}, {2, 200, 500}};
   for (const int opacity : {256, 200, 1}) {
     SCOPED_TRACE(testing::Message() << "opacity " << opacity);
-    CImage scaled[2];
-    ASSERT_TRUE(FlakeScale(flakes[0], opacity, scaled[0]));
-    ASSERT_TRUE(FlakeScale(flakes[1], opacity, scaled[1]));
+    CImage scaled[3];
     picture.Clear();
     FlakeSprites sprites(&picture);
+    for (int kind = 0; kind < 3; ++kind) {
+      ASSERT_TRUE(FlakeScale(flakes[kind], opacity, scaled[kind]));
+      sprites.SetKind(kind, &scaled[kind]);
+    }
     for (const Flake& f : laid) {
       FlakeMax(picture, scaled[f.kind], f.x, f.y);
-      sprites.Add(&scaled[f.kind], f.x, f.y);
+      sprites.Add(f.kind, f.x, f.y);
     }
     sprites.Finish();
     struct Part {
@@ -195,6 +199,7 @@ TEST(FlakeSprites, DrawsWhatTheLayersPictureDrawsOrDeclines) {
         {"a band through a flake", {280, 55, 340, 61}, {280, 55}},
         {"a column through a flake", {305, 40, 309, 80}, {305, 40}},
         {"a flake whole", {300, 50, 316, 66}, {300, 50}},
+        {"the smallest flake's rows", {190, 501, 220, 503}, {190, 501}},
         {"moved elsewhere", {290, 40, 330, 80}, {10, 500}},
         {"the picture's corners", {0, 0, 30, 30}, {0, 0}},
         {"the far corner", {780, 580, 800, 600}, {780, 580}},
