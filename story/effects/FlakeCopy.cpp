@@ -72,11 +72,11 @@ FLAKES_AVX2_FN void Avx2Rows(uint32_t* d, ptrdiff_t dPitch, const uint32_t* s, p
   _mm256_zeroupper();
 }
 
+// The last 1..7 of a row one by one: masked stores cost this processor
+// family several times a full one.
 FLAKES_AVX2_FN void Avx2MaxRows(uint32_t* d, ptrdiff_t dPitch, const uint32_t* s, ptrdiff_t sPitch, int64_t count,
                                 int64_t rows) {
   const int64_t whole = count & ~int64_t(7);
-  const __m256i tail = _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(count - whole)),
-                                          _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
   for (int64_t row = 0; row < rows; ++row, d += dPitch, s += sPitch) {
     int64_t i = 0;
     for (; i < whole; i += 8) {
@@ -84,23 +84,18 @@ FLAKES_AVX2_FN void Avx2MaxRows(uint32_t* d, ptrdiff_t dPitch, const uint32_t* s
       const __m256i under = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_max_epu32(under, v));
     }
-    if (i == count) continue;
-    const __m256i v = _mm256_maskload_epi32(reinterpret_cast<const int*>(s + i), tail);
-    const __m256i under = _mm256_maskload_epi32(reinterpret_cast<const int*>(d + i), tail);
-    _mm256_maskstore_epi32(reinterpret_cast<int*>(d + i), tail, _mm256_max_epu32(under, v));
+    for (; i < count; ++i) d[i] = std::max(d[i], s[i]);
   }
   _mm256_zeroupper();
 }
 
 FLAKES_AVX2_FN void Avx2ClearRows(uint32_t* d, ptrdiff_t dPitch, int64_t count, int64_t rows) {
   const int64_t whole = count & ~int64_t(7);
-  const __m256i tail = _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(count - whole)),
-                                          _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
   const __m256i zero = _mm256_setzero_si256();
   for (int64_t row = 0; row < rows; ++row, d += dPitch) {
     int64_t i = 0;
     for (; i < whole; i += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), zero);
-    if (i != count) _mm256_maskstore_epi32(reinterpret_cast<int*>(d + i), tail, zero);
+    for (; i < count; ++i) d[i] = 0;
   }
   _mm256_zeroupper();
 }

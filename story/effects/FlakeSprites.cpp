@@ -42,24 +42,28 @@ SPRITES_AVX2_FN inline __m256i BlendBlock(__m256i d, const uint16_t* w) {
   return _mm256_packus_epi16(low, high);
 }
 
-// Rows of a flake's whole width; the last block of a row not a multiple of
-// eight wide through masked loads and stores.
-SPRITES_AVX2_FN void Avx2BlendRows(uint32_t* dst, ptrdiff_t pitch, const uint16_t* w, int32_t width, int32_t blocks,
-                                   int32_t rows) {
+// Rows of a flake's whole width. The last block of a row not a multiple of
+// eight wide is blended whole too: past the flake's edge its weights leave
+// the frame's pixels as they are (masked stores cost this processor family
+// several times a full one). Only where that block would pass the end of the
+// frame are its pixels blended one by one.
+SPRITES_AVX2_FN void Avx2BlendRows(uint32_t* dst, ptrdiff_t pitch, const uint32_t* end, const uint16_t* w,
+                                   const uint32_t* src, int32_t width, int32_t blocks, int32_t rows) {
   const int32_t whole = width / 8;
-  const __m256i tail =
-      _mm256_cmpgt_epi32(_mm256_set1_epi32(width - whole * 8), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-  for (int32_t row = 0; row < rows; ++row, dst += pitch) {
+  for (int32_t row = 0; row < rows; ++row, dst += pitch, src += width) {
     int32_t b = 0;
     for (; b < whole; ++b, w += kBlockValues) {
       auto* d = reinterpret_cast<__m256i*>(dst + b * 8);
       _mm256_storeu_si256(d, BlendBlock(_mm256_loadu_si256(d), w));
     }
-    if (b < blocks) {
-      int* d = reinterpret_cast<int*>(dst + b * 8);
-      _mm256_maskstore_epi32(d, tail, BlendBlock(_mm256_maskload_epi32(d, tail), w));
-      w += kBlockValues;
+    if (b == blocks) continue;
+    if (dst + b * 8 + 8 <= end) {
+      auto* d = reinterpret_cast<__m256i*>(dst + b * 8);
+      _mm256_storeu_si256(d, BlendBlock(_mm256_loadu_si256(d), w));
+    } else {
+      blend_kernels::AlphaBlendRow(blend_kernels::Kind::Scalar, dst + b * 8, src + b * 8, width - b * 8);
     }
+    w += kBlockValues;
   }
   _mm256_zeroupper();
 }
@@ -161,8 +165,8 @@ bool FlakeSprites::Draw(const Layer& layer, CImage* target, const RECT& source, 
 #ifdef QUILLMO_SPRITES_AVX2
     // The flake's whole width: its ready products.
     if (kind == blend_kernels::Kind::Avx2 && column == 0 && part.right == sprite.rect.right) {
-      Avx2BlendRows(dst, W, k.weighted.data() + size_t(row) * size_t(k.blocks) * kBlockValues, k.width, k.blocks,
-                    part.bottom - part.top);
+      Avx2BlendRows(dst, W, frame + ptrdiff_t(W) * H, k.weighted.data() + size_t(row) * size_t(k.blocks) * kBlockValues,
+                    k.bits + ptrdiff_t(row) * k.width, k.width, k.blocks, part.bottom - part.top);
       continue;
     }
 #endif

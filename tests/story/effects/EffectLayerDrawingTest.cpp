@@ -170,10 +170,11 @@ TEST(FlakeSprites, DrawsWhatTheLayersPictureDrawsOrDeclines) {
   struct Flake {
     int kind, x, y;
   };
-  // (100, 100) and (108, 110) meet; the rest stand alone, three cut by the
+  // (100, 100) and (108, 110) meet; the rest stand alone, four cut by the
   // picture's edges and one wholly off it.
-  const Flake laid[] = {{0, 100, 100}, {1, 108, 110}, {0, 300, 50}, {1, 40, 400},  {0, -6, 200},
-                        {1, 795, 596},  {0, 500, -9},  {1, -20, -20}, {0, 620, 300}, {2, 200, 500}};
+  // (790, 593) ends on the picture's last pixel, (797, 300) passes its right edge.
+  const Flake laid[] = {{0, 100, 100}, {1, 108, 110}, {0, 300, 50}, {1, 40, 400},  {0, -6, 200},   {1, 790, 593},
+                        {2, 797, 300},  {0, 500, -9},  {1, -20, -20}, {0, 620, 300}, {2, 200, 500}};
   for (const int opacity : {256, 200, 1}) {
     SCOPED_TRACE(testing::Message() << "opacity " << opacity);
     CImage scaled[3];
@@ -203,6 +204,7 @@ TEST(FlakeSprites, DrawsWhatTheLayersPictureDrawsOrDeclines) {
         {"moved elsewhere", {290, 40, 330, 80}, {10, 500}},
         {"the picture's corners", {0, 0, 30, 30}, {0, 0}},
         {"the far corner", {780, 580, 800, 600}, {780, 580}},
+        {"the last rows", {600, 590, 800, 600}, {600, 590}},
         {"hanging off the target", {610, 290, 650, 330}, {780, -10}},
         {"beyond the picture", {790, 590, 900, 700}, {0, 0}},
         {"wholly off the target", {300, 50, 316, 66}, {900, 0}},
