@@ -84,6 +84,11 @@ FLAKES_AVX2_FN void Avx2MaxRows(uint32_t* d, ptrdiff_t dPitch, const uint32_t* s
       const __m256i under = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_max_epu32(under, v));
     }
+    if (count - i >= 4) {
+      auto* at = reinterpret_cast<__m128i*>(d + i);
+      _mm_storeu_si128(at, _mm_max_epu32(_mm_loadu_si128(at), _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i))));
+      i += 4;
+    }
     for (; i < count; ++i) d[i] = std::max(d[i], s[i]);
   }
   _mm256_zeroupper();
@@ -95,7 +100,16 @@ FLAKES_AVX2_FN void Avx2ClearRows(uint32_t* d, ptrdiff_t dPitch, int64_t count, 
   for (int64_t row = 0; row < rows; ++row, d += dPitch) {
     int64_t i = 0;
     for (; i < whole; i += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), zero);
-    for (; i < count; ++i) d[i] = 0;
+    // Stores of the rest's size: a loop of them becomes a call per row.
+    if (count - i >= 4) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm256_castsi256_si128(zero));
+      i += 4;
+    }
+    if (count - i >= 2) {
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(d + i), _mm256_castsi256_si128(zero));
+      i += 2;
+    }
+    if (i < count) d[i] = 0;
   }
   _mm256_zeroupper();
 }

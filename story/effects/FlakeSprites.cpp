@@ -100,22 +100,38 @@ void FlakeSprites::SetKind(int kind, const CImage* scaled) {
 }
 
 void FlakeSprites::Clear() {
+  for (const Sprite& sprite : sprites_)
+    for (int32_t cy = sprite.cellTop; cy < sprite.cellBottom; ++cy)
+      for (int32_t cx = sprite.cellLeft; cx < sprite.cellRight; ++cx) cells_[size_t(cy) * size_t(columns_) + size_t(cx)] = 0;
   sprites_.clear();
-  tallest_ = 0;
+  overflow_ = false;
+  const int32_t columns = picture_ ? (picture_->Width() + kCell - 1) / kCell : 0;
+  const int32_t rows = picture_ ? (picture_->Height() + kCell - 1) / kCell : 0;
+  if (columns != columns_ || rows != rows_) {
+    columns_ = columns;
+    rows_ = rows;
+    cells_.assign(size_t(columns) * size_t(rows), 0);
+  }
 }
 
 void FlakeSprites::Add(int kind, int32_t x, int32_t y) {
-  if (kind < 0 || size_t(kind) >= kinds_.size() || !kinds_[size_t(kind)].bits) return;
+  if (kind < 0 || size_t(kind) >= kinds_.size() || !kinds_[size_t(kind)].bits || !picture_) return;
   const Kind& k = kinds_[size_t(kind)];
   const int64_t right = int64_t(x) + k.width, bottom = int64_t(y) + k.height;
-  // One that cannot meet any picture draws nothing either way.
-  if (right <= 0 || bottom <= 0 || right > INT32_MAX || bottom > INT32_MAX) return;
-  sprites_.push_back(Sprite{Span{x, y, int32_t(right), int32_t(bottom)}, kind});
-  tallest_ = std::max(tallest_, k.height);
-}
-
-void FlakeSprites::Finish() {
-  std::sort(sprites_.begin(), sprites_.end(), [](const Sprite& a, const Sprite& b) { return a.rect.top < b.rect.top; });
+  // One that lies off the picture draws nothing either way.
+  const int64_t W = picture_->Width(), H = picture_->Height();
+  if (right <= 0 || bottom <= 0 || x >= W || y >= H) return;
+  if (sprites_.size() == size_t(kMostSprites)) {
+    overflow_ = true;
+    return;
+  }
+  Sprite sprite{Span{x, y, int32_t(right), int32_t(bottom)}, kind, int32_t(std::max<int64_t>(x, 0) / kCell),
+                int32_t(std::max<int64_t>(y, 0) / kCell), int32_t((std::min(right, W) - 1) / kCell + 1),
+                int32_t((std::min(bottom, H) - 1) / kCell + 1)};
+  const uint64_t bit = uint64_t(1) << sprites_.size();
+  for (int32_t cy = sprite.cellTop; cy < sprite.cellBottom; ++cy)
+    for (int32_t cx = sprite.cellLeft; cx < sprite.cellRight; ++cx) cells_[size_t(cy) * size_t(columns_) + size_t(cx)] |= bit;
+  sprites_.push_back(sprite);
 }
 
 bool FlakeSprites::Draw(const Layer& layer, CImage* target, const RECT& source, int32_t x, int32_t y) const {
@@ -133,26 +149,30 @@ bool FlakeSprites::Draw(const Layer& layer, CImage* target, const RECT& source, 
                       s.right <= picture->Width() && s.bottom <= picture->Height() && at.x >= 0 && at.y >= 0 &&
                       int64_t(at.x) + (s.right - s.left) <= W && int64_t(at.y) + (s.bottom - s.top) <= H;
   if (!inside && !CImage::ClipPlacement(s, at, picture->Width(), picture->Height(), W, H)) return true;
-  // The flakes meeting s, in order of their tops, each cut to s.
-  const Sprite* met[kMostInOnePart];
-  Span parts[kMostInOnePart];
+  if (overflow_) return false;
+  // The flakes meeting s, each cut to s.
+  uint64_t near = 0;
+  const int32_t cellRight = (s.right - 1) / kCell, cellBottom = (s.bottom - 1) / kCell;
+  for (int32_t cy = s.top / kCell; cy <= cellBottom; ++cy)
+    for (int32_t cx = s.left / kCell; cx <= cellRight; ++cx) near |= cells_[size_t(cy) * size_t(columns_) + size_t(cx)];
+  const Sprite* met[kMostSprites];
+  Span parts[kMostSprites];
   int count = 0;
-  const int64_t from = int64_t(s.top) - tallest_;
-  auto it = std::partition_point(sprites_.begin(), sprites_.end(),
-                                 [from](const Sprite& sprite) { return sprite.rect.top <= from; });
-  for (; it != sprites_.end() && it->rect.top < s.bottom; ++it) {
-    const Span part{std::max(it->rect.left, s.left), std::max(it->rect.top, s.top), std::min(it->rect.right, s.right),
-                    std::min(it->rect.bottom, s.bottom)};
+  for (; near; near &= near - 1) {
+    const Sprite& sprite = sprites_[size_t(__builtin_ctzll(near))];
+    const Span part{std::max(sprite.rect.left, s.left), std::max(sprite.rect.top, s.top),
+                    std::min(sprite.rect.right, s.right), std::min(sprite.rect.bottom, s.bottom)};
     if (part.left >= part.right || part.top >= part.bottom) continue;
-    if (count == kMostInOnePart) return false;
-    met[count] = &*it;
+    met[count] = &sprite;
     parts[count] = part;
     ++count;
   }
   // Two flakes on one pixel show their maximum, which the picture holds.
   for (int i = 0; i < count; ++i)
-    for (int j = i + 1; j < count && parts[j].top < parts[i].bottom; ++j)
-      if (parts[j].left < parts[i].right && parts[i].left < parts[j].right) return false;
+    for (int j = i + 1; j < count; ++j)
+      if (parts[j].left < parts[i].right && parts[i].left < parts[j].right && parts[j].top < parts[i].bottom &&
+          parts[i].top < parts[j].bottom)
+        return false;
   const blend_kernels::Kind kind = blend_kernels::Best();
   auto* frame = reinterpret_cast<uint32_t*>(target->Bits());
   const int32_t dx = at.x - s.left, dy = at.y - s.top;

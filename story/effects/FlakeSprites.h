@@ -25,12 +25,16 @@ class CImage;
 
 class FlakeSprites : public LayerDrawer {
  public:
-  // More flakes than this meeting one part are left to the picture.
-  static constexpr int kMostInOnePart = 64;
+  // Flakes kept at once; past this the drawer declines until the next Clear.
+  static constexpr int kMostSprites = 64;
 
-  explicit FlakeSprites(const CImage* picture = nullptr) : picture_(picture) {}
+  explicit FlakeSprites(const CImage* picture = nullptr) : picture_(picture) { Clear(); }
 
-  void SetPicture(const CImage* picture) { picture_ = picture; }
+  // The effect's picture; forgets every flake.
+  void SetPicture(const CImage* picture) {
+    picture_ = picture;
+    Clear();
+  }
   // The scaled picture of one kind of flake, kept as a view; null or one
   // that is not 32-bit makes the kind draw nothing.
   void SetKind(int kind, const CImage* scaled);
@@ -38,8 +42,6 @@ class FlakeSprites : public LayerDrawer {
   void Clear();
   // A flake of a kind laid with its top-left corner at (x, y) of the picture.
   void Add(int kind, int32_t x, int32_t y);
-  // Once every flake of a step is added, before the next drawing.
-  void Finish();
   int Count() const { return static_cast<int>(sprites_.size()); }
 
   bool Draw(const Layer& layer, CImage* target, const RECT& source, int32_t x, int32_t y) const override;
@@ -60,12 +62,17 @@ class FlakeSprites : public LayerDrawer {
   struct Sprite {
     Span rect;
     int32_t kind;
+    // The squares it meets.
+    int32_t cellLeft, cellTop, cellRight, cellBottom;
   };
 
   const CImage* picture_;
   std::vector<Kind> kinds_;
   std::vector<Sprite> sprites_;
-  // The tallest flake since Clear: a flake meeting rows from top on starts
-  // below top minus this.
-  int32_t tallest_ = 0;
+  bool overflow_ = false;
+  // The picture in squares of kCell pixels, each with one bit for every
+  // flake that meets it: a part finds its flakes from the squares it meets.
+  static constexpr int32_t kCell = 32;
+  int32_t columns_ = 0, rows_ = 0;
+  std::vector<uint64_t> cells_;
 };

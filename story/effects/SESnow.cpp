@@ -53,7 +53,6 @@ void SESnow::Update(uint32_t now) {
     r = RECT{};
   }
   sprites_.SetPicture(target);
-  sprites_.Clear();
   clock_ = std::min(clock_ + dt, kClockCap);
   if (!fadingOut_)
     intensity_ = static_cast<int>(std::min<int64_t>(intensity_ + clock_ / 16, kFullIntensity));
@@ -88,6 +87,5 @@ void SESnow::Update(uint32_t now) {
     }
     if (dirty && !Empty(area)) dirty->Add(&area);
   }
-  sprites_.Finish();
   if (fadingOut_ && intensity_ < 1) finished_ = true;
 }

@@ -7,6 +7,7 @@
 // differ from a plain one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -188,7 +189,6 @@ TEST(FlakeSprites, DrawsWhatTheLayersPictureDrawsOrDeclines) {
       FlakeMax(picture, scaled[f.kind], f.x, f.y);
       sprites.Add(f.kind, f.x, f.y);
     }
-    sprites.Finish();
     struct Part {
       const char* what;
       RECT source;
@@ -238,6 +238,40 @@ TEST(FlakeSprites, DrawsWhatTheLayersPictureDrawsOrDeclines) {
           LayerList::DrawLayer(layer, &want, p.source, p.at.x, p.at.y);
           ASSERT_TRUE(SamePixels(mine, want));
         }
+  }
+}
+
+// More flakes than it keeps: the drawer declines and the picture shows them
+// all, whichever part is asked for.
+TEST(FlakeSprites, MoreFlakesThanItKeepsShowAsThePictureShowsThem) {
+  CImage flake, scaled;
+  Paint(flake, 10, 10, 46, -1);
+  ASSERT_TRUE(FlakeScale(flake, 256, scaled));
+  for (const int n : {FlakeSprites::kMostSprites - 1, FlakeSprites::kMostSprites, FlakeSprites::kMostSprites + 1,
+                      FlakeSprites::kMostSprites + 9}) {
+    SCOPED_TRACE(n);
+    CImage picture(800, 600, 32);
+    picture.Clear();
+    FlakeSprites sprites(&picture);
+    sprites.SetKind(0, &scaled);
+    // Apart, in rows of twenty, the last ones lowest.
+    for (int i = 0; i < n; ++i) {
+      FlakeMax(picture, scaled, 20 + (i % 20) * 30, 20 + (i / 20) * 30);
+      sprites.Add(0, 20 + (i % 20) * 30, 20 + (i / 20) * 30);
+    }
+    EXPECT_EQ(sprites.Count(), std::min(n, FlakeSprites::kMostSprites));
+    Layer layer(&picture);
+    layer.blend = true;
+    for (const RECT part : {RECT{0, 0, 800, 600}, RECT{0, 100, 800, 150}}) {
+      CImage mine, want;
+      Paint(mine, 800, 600, 47);
+      want.Copy(&mine);
+      layer.drawer = &sprites;
+      LayerList::DrawLayer(layer, &mine, part, part.left, part.top);
+      layer.drawer = nullptr;
+      LayerList::DrawLayer(layer, &want, part, part.left, part.top);
+      ASSERT_TRUE(SamePixels(mine, want));
+    }
   }
 }
 
