@@ -94,7 +94,8 @@ FLAKES_AVX2_FN void Avx2MaxRows(uint32_t* d, ptrdiff_t dPitch, const uint32_t* s
   _mm256_zeroupper();
 }
 
-FLAKES_AVX2_FN void Avx2ClearRows(uint32_t* d, ptrdiff_t dPitch, int64_t count, int64_t rows) {
+// Kept as stores: the compiler would make the row loop a call to memset per row.
+__attribute__((optimize("no-tree-loop-distribute-patterns"))) FLAKES_AVX2_FN void Avx2ClearRows(uint32_t* d, ptrdiff_t dPitch, int64_t count, int64_t rows) {
   const int64_t whole = count & ~int64_t(7);
   const __m256i zero = _mm256_setzero_si256();
   for (int64_t row = 0; row < rows; ++row, d += dPitch) {
@@ -137,11 +138,17 @@ bool FlakeCopy(CImage& target, const CImage& source, int32_t x, int32_t y, int o
   return true;
 }
 
-bool FlakeMax(CImage& target, const CImage& scaled, int32_t x, int32_t y) {
+bool FlakeMax(CImage& target, const CImage& scaled, int32_t x, int32_t y, const RECT* within) {
   if (!target.IsValid() || !scaled.IsValid() || target.BitsPerPixel() != 32 || scaled.BitsPerPixel() != 32)
     return false;
   const int64_t w = scaled.Width();
-  const Placement p = Place(target.Width(), target.Height(), x, y, w, scaled.Height());
+  Placement p = Place(target.Width(), target.Height(), x, y, w, scaled.Height());
+  if (within) {
+    p.left = std::max<int64_t>(p.left, within->left);
+    p.top = std::max<int64_t>(p.top, within->top);
+    p.right = std::min<int64_t>(p.right, within->right);
+    p.bottom = std::min<int64_t>(p.bottom, within->bottom);
+  }
   if (p.Empty()) return false;
   uint32_t* d = reinterpret_cast<uint32_t*>(target.Bits()) + p.top * target.Width() + p.left;
   const uint32_t* s = reinterpret_cast<const uint32_t*>(scaled.Bits()) + (p.top - y) * w + (p.left - x);

@@ -19,7 +19,8 @@ bool FlakeCopy(CImage& target, const CImage& source, int32_t x, int32_t y, int o
 // leaving scaled invalid, when the source is not a 32-bit picture.
 bool FlakeScale(const CImage& source, int opacity, CImage& scaled);
 // The copy at full opacity of a picture FlakeScale made (its clear pixels
-// are 0, which never wins): the larger of the two values, nothing else.
-bool FlakeMax(CImage& target, const CImage& scaled, int32_t x, int32_t y);
+// are 0, which never wins): the larger of the two values, nothing else;
+// only inside within, when given.
+bool FlakeMax(CImage& target, const CImage& scaled, int32_t x, int32_t y, const RECT* within = nullptr);
 // Sets the part of rect that lies on a 32-bit target to 0 (clear black).
 void FlakeClear(CImage& target, const RECT& rect);

@@ -7,6 +7,7 @@
 #include "runtime/display/Layer.h"
 #include "runtime/image/BlendKernels.h"
 #include "runtime/image/CImage.h"
+#include "story/effects/FlakeCopy.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -77,6 +78,7 @@ void FlakeSprites::SetKind(int kind, const CImage* scaled) {
   Kind& k = kinds_[size_t(kind)];
   k = Kind{};
   if (!scaled || !scaled->IsValid() || scaled->BitsPerPixel() != 32) return;
+  k.scaled = scaled;
   k.bits = reinterpret_cast<const uint32_t*>(scaled->Bits());
   k.width = scaled->Width();
   k.height = scaled->Height();
@@ -132,6 +134,23 @@ void FlakeSprites::Add(int kind, int32_t x, int32_t y) {
   for (int32_t cy = sprite.cellTop; cy < sprite.cellBottom; ++cy)
     for (int32_t cx = sprite.cellLeft; cx < sprite.cellRight; ++cx) cells_[size_t(cy) * size_t(columns_) + size_t(cx)] |= bit;
   sprites_.push_back(sprite);
+}
+
+void FlakeSprites::LayAgain(CImage& target, const RECT& r) const {
+  if (!picture_ || sprites_.empty()) return;
+  const RECT c{std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, picture_->Width()),
+               std::min(r.bottom, picture_->Height())};
+  if (c.left >= c.right || c.top >= c.bottom) return;
+  uint64_t near = 0;
+  for (int32_t cy = c.top / kCell; cy <= (c.bottom - 1) / kCell; ++cy)
+    for (int32_t cx = c.left / kCell; cx <= (c.right - 1) / kCell; ++cx)
+      near |= cells_[size_t(cy) * size_t(columns_) + size_t(cx)];
+  for (; near; near &= near - 1) {
+    const Sprite& sprite = sprites_[size_t(__builtin_ctzll(near))];
+    const Span& a = sprite.rect;
+    if (a.left >= c.right || c.left >= a.right || a.top >= c.bottom || c.top >= a.bottom) continue;
+    FlakeMax(target, *kinds_[size_t(sprite.kind)].scaled, a.left, a.top, &c);
+  }
 }
 
 bool FlakeSprites::Draw(const Layer& layer, CImage* target, const RECT& source, int32_t x, int32_t y) const {

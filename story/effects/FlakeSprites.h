@@ -43,6 +43,10 @@ class FlakeSprites : public LayerDrawer {
   // A flake of a kind laid with its top-left corner at (x, y) of the picture.
   void Add(int kind, int32_t x, int32_t y);
   int Count() const { return static_cast<int>(sprites_.size()); }
+  // Every flake kept that meets r laid again on target (the effect's
+  // picture) with the maximum copy, cut to r: once r has been cleared, the
+  // flakes laid before show there again.
+  void LayAgain(CImage& target, const RECT& r) const;
 
   bool Draw(const Layer& layer, CImage* target, const RECT& source, int32_t x, int32_t y) const override;
 
@@ -52,6 +56,7 @@ class FlakeSprites : public LayerDrawer {
     int32_t left, top, right, bottom;
   };
   struct Kind {
+    const CImage* scaled = nullptr;
     const uint32_t* bits = nullptr;
     int32_t width = 0, height = 0;
     // Per row, per eight pixels: the products in the order the packed

@@ -48,10 +48,11 @@ void SESnow::Update(uint32_t now) {
   DirtyRectList* dirty = layers_->GetDirtyRectList();
   if (dirty && !dirty->IsFull() && DirtyRectList::kMaxRects - dirty->Count() < DirtyRectList::kMaxRects / 2) return;
   lastTime_ = now;
-  for (RECT& r : drawn_) {
-    if (!Empty(r)) FlakeClear(*target, r);
-    r = RECT{};
-  }
+  // Each flake's last place is cleared just before it is laid anew, while
+  // those lines are at hand; flakes laid earlier in the step that the
+  // clearing cut into are laid again there.
+  const std::array<RECT, kFlakes> last = drawn_;
+  drawn_.fill(RECT{});
   sprites_.SetPicture(target);
   clock_ = std::min(clock_ + dt, kClockCap);
   if (!fadingOut_)
@@ -67,6 +68,10 @@ void SESnow::Update(uint32_t now) {
   }
   for (size_t i = 0; i < flakes_.size(); ++i) {
     SnowFlake& flake = flakes_[i];
+    if (!Empty(last[i])) {
+      FlakeClear(*target, last[i]);
+      sprites_.LayAgain(*target, last[i]);
+    }
     if (!flake.alive) {
       if (flake.sideways)
         flake.SpawnSideways(true);

@@ -19,6 +19,8 @@ class SESnow : public ScreenEffect {
   static constexpr int kFlakes = 50;
   static constexpr int kFullIntensity = 256;
   static constexpr int kPictureArchive = ArchiveNumber(ArchiveId::kSystem);
+  // Every flake laid is kept for the layer's drawing and for laying again.
+  static_assert(kFlakes <= FlakeSprites::kMostSprites);
 
   SESnow();
   ~SESnow() override;
