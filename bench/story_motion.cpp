@@ -3,7 +3,9 @@
 //   holds ten stands: the effect's step and the composition of the dirty
 //   rectangles it leaves, against pixman redrawing the same dirty rectangles
 //   of each step: the stage copied into each rectangle, then every flake that
-//   meets it laid over it as an OVER sprite clipped to it;
+//   meets it laid over it as an OVER sprite clipped to it; and the effect's
+//   step of that pass alone, which the peer, replaying recorded steps, does
+//   not pay;
 // - one shake step of each kind against one full-frame copy.
 #include <benchmark/benchmark.h>
 #include <pixman.h>

@@ -11,6 +11,12 @@
 #include <immintrin.h>
 #define QUILLMO_FLAKES_AVX2 1
 #endif
+// Keeps a loop of stores a loop: gcc would make each row's a call to memset.
+#if defined(__GNUC__) && !defined(__clang__)
+#define FLAKES_STORES_STAY __attribute__((optimize("no-tree-loop-distribute-patterns")))
+#else
+#define FLAKES_STORES_STAY
+#endif
 
 namespace {
 
@@ -94,8 +100,7 @@ FLAKES_AVX2_FN void Avx2MaxRows(uint32_t* d, ptrdiff_t dPitch, const uint32_t* s
   _mm256_zeroupper();
 }
 
-// Kept as stores: the compiler would make the row loop a call to memset per row.
-__attribute__((optimize("no-tree-loop-distribute-patterns"))) FLAKES_AVX2_FN void Avx2ClearRows(uint32_t* d, ptrdiff_t dPitch, int64_t count, int64_t rows) {
+FLAKES_STORES_STAY FLAKES_AVX2_FN void Avx2ClearRows(uint32_t* d, ptrdiff_t dPitch, int64_t count, int64_t rows) {
   const int64_t whole = count & ~int64_t(7);
   const __m256i zero = _mm256_setzero_si256();
   for (int64_t row = 0; row < rows; ++row, d += dPitch) {

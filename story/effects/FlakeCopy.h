@@ -3,7 +3,11 @@
 // decides), the source's alpha first scaled by an opacity of 0 to 256 below
 // 255; a source pixel whose alpha comes out 0 leaves the target as it is.
 // Clipped to the target once, then walked row by row, eight pixels a step
-// where the processor has AVX2.
+// where the processor has AVX2 (the last few of a row one by one: masked
+// stores cost this processor family several times a full one). Beside it,
+// the same copy split in two, for the snow: the source scaled once per
+// opacity, then laid with a plain maximum; and the clearing of a flake's
+// last place.
 #pragma once
 #include <cstdint>
 

@@ -42,12 +42,12 @@ class SESnow : public ScreenEffect {
   int64_t clock_ = 0;
   int intensity_ = 0;
   std::array<CImage, 3> pictures_;
-  // The pictures at the opacity the flakes were last drawn with.
+  // The pictures scaled to the opacity the flakes were last drawn with.
   std::array<CImage, 3> shown_;
   int shownOpacity_ = -2;
   std::array<SnowFlake, kFlakes> flakes_;
-  // Where each flake was drawn last, cleared before the next step instead of
-  // the whole picture: nothing else draws on the effect's picture.
+  // Where each flake was drawn last, cleared in the next step instead of the
+  // whole picture: nothing else draws on the effect's picture.
   std::array<RECT, kFlakes> drawn_{};
   FlakeSprites sprites_;
 };
