@@ -239,6 +239,15 @@ void BM_HeavySnowPassPixman(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
   state.counters["rects"] = double(rectCount) / 256;
+  // The composite calls a pass makes: one per rectangle, one per flake on it.
+  size_t calls = 0;
+  for (const Step& step : steps)
+    for (const RECT& r : step.rects) {
+      ++calls;
+      for (const Sprite& f : step.flakes)
+        calls += f.x < r.right && r.left < f.x + sizes[f.size] && f.y < r.bottom && r.top < f.y + sizes[f.size];
+    }
+  state.counters["composites"] = double(calls) / 256;
   for (pixman_image_t* image : {src, dst, sprites[0], sprites[1], sprites[2]}) pixman_image_unref(image);
 }
 
