@@ -102,6 +102,7 @@ void FlakeSprites::SetKind(int kind, const CImage* scaled) {
 }
 
 void FlakeSprites::Clear() {
+  stale_ = stale_ || !sprites_.empty();
   for (const Sprite& sprite : sprites_)
     for (int32_t cy = sprite.cellTop; cy < sprite.cellBottom; ++cy)
       for (int32_t cx = sprite.cellLeft; cx < sprite.cellRight; ++cx) cells_[size_t(cy) * size_t(columns_) + size_t(cx)] = 0;
@@ -125,6 +126,7 @@ void FlakeSprites::Add(int kind, int32_t x, int32_t y) {
   if (right <= 0 || bottom <= 0 || x >= W || y >= H) return;
   if (sprites_.size() == size_t(kMostSprites)) {
     overflow_ = true;
+    stale_ = true;
     return;
   }
   Sprite sprite{Span{x, y, int32_t(right), int32_t(bottom)}, kind, int32_t(std::max<int64_t>(x, 0) / kCell),
@@ -136,29 +138,31 @@ void FlakeSprites::Add(int kind, int32_t x, int32_t y) {
   sprites_.push_back(sprite);
 }
 
-void FlakeSprites::LayAgain(CImage& target, const RECT& r) const {
-  if (!picture_ || sprites_.empty()) return;
-  const RECT c{std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, picture_->Width()),
-               std::min(r.bottom, picture_->Height())};
-  if (c.left >= c.right || c.top >= c.bottom) return;
-  uint64_t near = 0;
-  for (int32_t cy = c.top / kCell; cy <= (c.bottom - 1) / kCell; ++cy)
-    for (int32_t cx = c.left / kCell; cx <= (c.right - 1) / kCell; ++cx)
-      near |= cells_[size_t(cy) * size_t(columns_) + size_t(cx)];
-  for (; near; near &= near - 1) {
-    const Sprite& sprite = sprites_[size_t(__builtin_ctzll(near))];
-    const Span& a = sprite.rect;
-    if (a.left >= c.right || c.left >= a.right || a.top >= c.bottom || c.top >= a.bottom) continue;
-    FlakeMax(target, *kinds_[size_t(sprite.kind)].scaled, a.left, a.top, &c);
+void FlakeSprites::BringUpToDate() const {
+  if (!stale_ || !picture_) return;
+  stale_ = false;
+  for (const RECT& r : laid_) FlakeClear(*picture_, r);
+  laid_.clear();
+  for (const Sprite& sprite : sprites_) {
+    const CImage* scaled = kinds_[size_t(sprite.kind)].scaled;
+    if (!scaled) continue;
+    FlakeMax(*picture_, *scaled, sprite.rect.left, sprite.rect.top);
+    laid_.push_back(RECT{sprite.rect.left, sprite.rect.top, sprite.rect.right, sprite.rect.bottom});
   }
 }
 
 bool FlakeSprites::Draw(const Layer& layer, CImage* target, const RECT& source, int32_t x, int32_t y) const {
   const CImage* picture = picture_;
-  if (!picture || layer.Picture() != picture || !layer.blend || layer.opaqueCopy || layer.alpha < 255) return false;
+  if (!picture || layer.Picture() != picture) return false;
+  // Declined, the picture is blended: it must show the flakes kept.
+  auto decline = [this] {
+    BringUpToDate();
+    return false;
+  };
+  if (!layer.blend || layer.opaqueCopy || layer.alpha < 255) return decline();
   if (!target || target == picture || !target->IsValid() || target->BitsPerPixel() != 32 || !picture->IsValid() ||
       picture->BitsPerPixel() != 32)
-    return false;
+    return decline();
   RECT s = source;
   POINT at{x, y};
   const int32_t W = target->Width(), H = target->Height();
@@ -168,7 +172,7 @@ bool FlakeSprites::Draw(const Layer& layer, CImage* target, const RECT& source, 
                       s.right <= picture->Width() && s.bottom <= picture->Height() && at.x >= 0 && at.y >= 0 &&
                       int64_t(at.x) + (s.right - s.left) <= W && int64_t(at.y) + (s.bottom - s.top) <= H;
   if (!inside && !CImage::ClipPlacement(s, at, picture->Width(), picture->Height(), W, H)) return true;
-  if (overflow_) return false;
+  if (overflow_) return decline();
   // The flakes meeting s, each cut to s.
   uint64_t near = 0;
   const int32_t cellRight = (s.right - 1) / kCell, cellBottom = (s.bottom - 1) / kCell;
@@ -191,7 +195,7 @@ bool FlakeSprites::Draw(const Layer& layer, CImage* target, const RECT& source, 
     for (int j = i + 1; j < count; ++j)
       if (parts[j].left < parts[i].right && parts[i].left < parts[j].right && parts[j].top < parts[i].bottom &&
           parts[i].top < parts[j].bottom)
-        return false;
+        return decline();
   const blend_kernels::Kind kind = blend_kernels::Best();
   auto* frame = reinterpret_cast<uint32_t*>(target->Bits());
   const int32_t dx = at.x - s.left, dy = at.y - s.top;

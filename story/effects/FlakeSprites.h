@@ -1,13 +1,19 @@
-// The flakes as they lie on an effect's picture, drawn again onto the screen
-// straight from their own small pictures, set as the effect layer's drawer.
-// The effect's picture is clear but for these flakes, each laid with the
-// maximum copy at full weight from a picture already scaled to the flakes'
-// opacity (FlakeScale); where at most one flake covers a pixel, blending that
-// flake's pixel gives what blending the effect's picture gives, and a clear
-// pixel blends to nothing. Where two flakes meet inside the part asked for,
-// where the layer is drawn other than as a plain blend, or where it shows
-// another picture, the drawer declines and the effect's picture is blended
-// as usual.
+// The flakes an effect shows on its picture, drawn onto the screen straight
+// from their own small pictures, set as the effect layer's drawer. The
+// effect's picture is clear but for these flakes, each laid with the maximum
+// copy at full weight from a picture already scaled to the flakes' opacity
+// (FlakeScale); where at most one flake covers a pixel, blending that flake's
+// pixel gives what blending the effect's picture gives, and a clear pixel
+// blends to nothing. Where two flakes meet inside the part asked for, where
+// the layer is drawn other than as a plain blend, or where it shows another
+// picture, the drawer declines and the effect's picture is blended as usual.
+//
+// The flakes are what the effect keeps; its picture is made from them only
+// when something reads it: BringUpToDate clears what was laid the last time
+// and lays the flakes kept now, and the drawer does so itself before it
+// declines while the layer shows that picture. Nothing else may draw on the
+// picture, and every flake must be kept (no more than kMostSprites), or the
+// picture made would lack it.
 //
 // Each kind of flake is kept ready for the blend as 16-bit products (source
 // times alpha, and 256 minus alpha, per byte), so that a pixel costs a
@@ -28,25 +34,27 @@ class FlakeSprites : public LayerDrawer {
   // Flakes kept at once; past this the drawer declines until the next Clear.
   static constexpr int kMostSprites = 64;
 
-  explicit FlakeSprites(const CImage* picture = nullptr) : picture_(picture) { Clear(); }
+  explicit FlakeSprites(CImage* picture = nullptr) : picture_(picture) { Clear(); }
 
-  // The effect's picture; forgets every flake.
-  void SetPicture(const CImage* picture) {
+  // The effect's picture; forgets every flake. What was laid on the last
+  // picture is cleared from this one when it is brought up to date.
+  void SetPicture(CImage* picture) {
     picture_ = picture;
     Clear();
   }
   // The scaled picture of one kind of flake, kept as a view; null or one
   // that is not 32-bit makes the kind draw nothing.
   void SetKind(int kind, const CImage* scaled);
-  // Forgets every flake (the effect's picture has just been cleared).
+  // Forgets every flake; the picture keeps what was laid until it is
+  // brought up to date.
   void Clear();
   // A flake of a kind laid with its top-left corner at (x, y) of the picture.
   void Add(int kind, int32_t x, int32_t y);
   int Count() const { return static_cast<int>(sprites_.size()); }
-  // Every flake kept that meets r laid again on target (the effect's
-  // picture) with the maximum copy, cut to r: once r has been cleared, the
-  // flakes laid before show there again.
-  void LayAgain(CImage& target, const RECT& r) const;
+  // The picture made to show exactly the flakes kept: what was laid before
+  // is cleared, every flake kept laid with the maximum copy. Does nothing
+  // when no flake was kept or forgotten since the last time.
+  void BringUpToDate() const;
 
   bool Draw(const Layer& layer, CImage* target, const RECT& source, int32_t x, int32_t y) const override;
 
@@ -71,10 +79,14 @@ class FlakeSprites : public LayerDrawer {
     int32_t cellLeft, cellTop, cellRight, cellBottom;
   };
 
-  const CImage* picture_;
+  CImage* picture_;
   std::vector<Kind> kinds_;
   std::vector<Sprite> sprites_;
   bool overflow_ = false;
+  // The parts of the picture laid when it was last brought up to date, and
+  // whether the flakes kept have changed since.
+  mutable std::vector<RECT> laid_;
+  mutable bool stale_ = false;
   // The picture in squares of kCell pixels, each with one bit for every
   // flake that meets it: a part finds its flakes from the squares it meets.
   static constexpr int32_t kCell = 32;

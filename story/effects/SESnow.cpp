@@ -48,11 +48,7 @@ void SESnow::Update(uint32_t now) {
   DirtyRectList* dirty = layers_->GetDirtyRectList();
   if (dirty && !dirty->IsFull() && DirtyRectList::kMaxRects - dirty->Count() < DirtyRectList::kMaxRects / 2) return;
   lastTime_ = now;
-  // Each flake's last place is cleared just before it is laid anew, while
-  // those lines are at hand; flakes laid earlier in the step that the
-  // clearing cut into are laid again there.
-  const std::array<RECT, kFlakes> last = drawn_;
-  drawn_.fill(RECT{});
+  // The flakes are kept, not laid: the picture is made from them when read.
   sprites_.SetPicture(target);
   clock_ = std::min(clock_ + dt, kClockCap);
   if (!fadingOut_)
@@ -68,10 +64,6 @@ void SESnow::Update(uint32_t now) {
   }
   for (size_t i = 0; i < flakes_.size(); ++i) {
     SnowFlake& flake = flakes_[i];
-    if (!Empty(last[i])) {
-      FlakeClear(*target, last[i]);
-      sprites_.LayAgain(*target, last[i]);
-    }
     if (!flake.alive) {
       if (flake.sideways)
         flake.SpawnSideways(true);
@@ -83,10 +75,7 @@ void SESnow::Update(uint32_t now) {
     RECT area = PictureRect(flake, flake.prevX, flake.prevY);
     if (flake.alive) {
       const RECT now = PictureRect(flake, flake.x, flake.y);
-      const CImage& shown = shown_[size_t(flake.size)];
-      FlakeMax(*target, shown, flake.x, flake.y);
       sprites_.Add(flake.size, flake.x, flake.y);
-      drawn_[i] = now;
       area = RECT{std::min(area.left, now.left), std::min(area.top, now.top), std::max(area.right, now.right),
                   std::max(area.bottom, now.bottom)};
     }

@@ -4,7 +4,8 @@
 // the flakes left and reached are redrawn; a step is skipped while the dirty
 // list is more than half full. The effect layer draws the flakes straight
 // from their pictures (FlakeSprites) wherever that shows what blending the
-// effect's picture shows.
+// effect's picture shows; the picture itself is made from the flakes only
+// when it is read (ShownPicture, or the layer's drawer declining).
 #pragma once
 #include <array>
 
@@ -27,6 +28,7 @@ class SESnow : public ScreenEffect {
   void Update(uint32_t now) override;
   void FadeOut() override;
   const LayerDrawer* Drawer() const override { return &sprites_; }
+  void BringPictureUpToDate() const override { sprites_.BringUpToDate(); }
 
   int Intensity() const { return intensity_; }
   const SnowFlake& Flake(int i) const { return flakes_[size_t(i)]; }
@@ -46,8 +48,6 @@ class SESnow : public ScreenEffect {
   std::array<CImage, 3> shown_;
   int shownOpacity_ = -2;
   std::array<SnowFlake, kFlakes> flakes_;
-  // Where each flake was drawn last, cleared in the next step instead of the
-  // whole picture: nothing else draws on the effect's picture.
-  std::array<RECT, kFlakes> drawn_{};
+  // The flakes laid, from which the picture is made.
   FlakeSprites sprites_;
 };

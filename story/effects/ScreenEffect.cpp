@@ -66,6 +66,12 @@ CImage* ScreenEffect::Target() const {
   return picture && picture->IsValid() && picture->BitsPerPixel() == 32 ? picture : nullptr;
 }
 
+const CImage* ScreenEffect::ShownPicture() const {
+  const CImage* picture = attached_ ? Target() : nullptr;
+  if (picture) BringPictureUpToDate();
+  return picture;
+}
+
 int32_t ScreenEffect::Elapsed(uint32_t now, int64_t lastTime) {
   if (lastTime < 0) return 1;
   const int64_t d = int64_t(now) - lastTime;

@@ -38,12 +38,20 @@ class ScreenEffect {
 
   void Attach(LayerList* layers, Layer* layer, Layer* secondLayer);
   bool IsAttached() const { return attached_; }
+  // The layer's picture showing the last step, brought up to date first:
+  // an effect may keep it as derived state, made only when read. Whatever
+  // reads the picture itself, rather than drawing the layer, reads it here.
+  // Null when there is no picture to draw on or the effect is not attached.
+  const CImage* ShownPicture() const;
   bool IsFadingOut() const { return fadingOut_; }
 
  protected:
   // What draws the layer in place of its picture where it can, set on the
   // layer by Attach; none by default. Lives as long as the effect.
   virtual const LayerDrawer* Drawer() const { return nullptr; }
+  // Makes the picture show the last step; nothing for an effect that draws
+  // every step on it.
+  virtual void BringPictureUpToDate() const {}
   // The layer's picture, or null when there is nothing to draw on.
   CImage* Target() const;
   // Ticks since the last drawn step: 1 the first time, then |now - last|,

@@ -32,11 +32,11 @@ using namespace stage_test;
 
 // The screen as the picture's blend leaves it: the stage, then the whole
 // effect picture blended over it.
-void Reference(CImage& want, const CImage& stage, const Layer& effect) {
+void Reference(CImage& want, const CImage& stage, const Layer& layer, const ScreenEffect& effect) {
   want.Copy(&stage);
-  if (!effect.IsDrawn()) return;
+  if (!layer.IsDrawn()) return;
   const POINT origin{0, 0};
-  want.AlphaBlt(effect.Picture(), nullptr, &origin);
+  want.AlphaBlt(effect.ShownPicture(), nullptr, &origin);
 }
 
 class EffectLayer : public ::testing::Test {
@@ -132,7 +132,7 @@ TEST_F(EffectLayer, EveryEffectShowsAsItsPictureBlendedOverTheStageAtEveryStep) 
       effect->Update(tick);
       display.list.Compose(&frame, true);
       display.dirty.Reset();
-      Reference(want, stage, layer);
+      Reference(want, stage, layer, *effect);
       ASSERT_TRUE(SamePixels(frame, want)) << "step " << step;
       if (step % 25 != 0) continue;
       // A full redraw, as a screenshot or a thumbnail takes it.
@@ -153,6 +153,54 @@ TEST_F(EffectLayer, EveryEffectShowsAsItsPictureBlendedOverTheStageAtEveryStep) 
     display.dirty.Reset();
     EXPECT_TRUE(SamePixels(frame, stage));
   }
+}
+
+// The snow's picture is made from its flakes only when read: after any
+// number of steps nobody looked at, the screen (drawn by the flakes, or by
+// the picture where the drawer declines) and the picture read then show
+// just the live flakes on a clear picture, as if it were kept every step.
+TEST_F(EffectLayer, SnowAfterStepsNobodyLookedAtShowsJustItsLiveFlakes) {
+  Settings settings("effectDrawInterval\t1\n");
+  for (const bool sideways : {false, true})
+    for (const int alpha : {256, 255, 128}) {
+      SCOPED_TRACE(testing::Message() << (sideways ? "SnowH" : "Snow") << ", alpha " << alpha);
+      SeedProgramRand(9);
+      std::unique_ptr<SESnow> snow = sideways ? std::make_unique<SESnowH>() : std::make_unique<SESnow>();
+      snow->Attach(&display.list, &layer, nullptr);
+      ASSERT_TRUE(snow->IsAttached());
+      layer.alpha = alpha;
+      CImage frame(800, 600, 32), want, flakes(800, 600, 32);
+      uint32_t tick = 0;
+      int step = 0;
+      // Fading in, in full, and fading out; unread runs of one to nine steps.
+      for (int round = 0; round < 60 && !snow->IsFinished(); ++round) {
+        if (round == 40) snow->FadeOut();
+        for (int unread = 1 + round % 9; unread > 0; --unread, ++step) {
+          // The whole screen is to be drawn again: no step waits for the list.
+          display.dirty.MarkFull();
+          tick += step % 4 == 0 ? 2 : 1;
+          snow->Update(tick);
+        }
+        flakes.Clear();
+        for (int i = 0; i < SESnow::kFlakes; ++i) {
+          const SnowFlake& f = snow->Flake(i);
+          // One placed anew in the last step is not shown yet.
+          if (!f.alive || (f.x == f.prevX && f.y == f.prevY)) continue;
+          flakes.MaxBlt(&w->flakes[f.size], nullptr, f.x, f.y, snow->Intensity());
+        }
+        display.list.Compose(&frame, true);
+        display.dirty.Reset();
+        want.Copy(&stage);
+        Layer shown(&flakes);
+        shown.blend = true;
+        shown.alpha = alpha;
+        LayerList::DrawLayer(shown, &want, RECT{0, 0, 800, 600}, 0, 0);
+        ASSERT_TRUE(SamePixels(frame, want)) << "step " << step;
+        ASSERT_TRUE(SamePixels(*snow->ShownPicture(), flakes)) << "step " << step;
+      }
+      snow.reset();
+      layer.alpha = 256;
+    }
 }
 
 // Flakes laid on a cleared picture as the snow lays them, some meeting, some
