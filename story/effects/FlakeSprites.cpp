@@ -190,14 +190,26 @@ bool FlakeSprites::Draw(const Layer& layer, CImage* target, const RECT& source, 
     parts[count] = part;
     ++count;
   }
-  // Two flakes on one pixel show their maximum, which the picture holds.
+  const blend_kernels::Kind kind = blend_kernels::Best();
+  auto* frame = reinterpret_cast<uint32_t*>(target->Bits());
+  // Two flakes on one pixel show their maximum: the part of the picture is
+  // made apart from the flakes that meet it, and blended.
   for (int i = 0; i < count; ++i)
     for (int j = i + 1; j < count; ++j)
       if (parts[j].left < parts[i].right && parts[i].left < parts[j].right && parts[j].top < parts[i].bottom &&
-          parts[i].top < parts[j].bottom)
-        return decline();
-  const blend_kernels::Kind kind = blend_kernels::Best();
-  auto* frame = reinterpret_cast<uint32_t*>(target->Bits());
+          parts[i].top < parts[j].bottom) {
+        if (!scratch_.IsValid() || scratch_.Width() != picture->Width() || scratch_.Height() != picture->Height()) {
+          if (!scratch_.Create(picture->Width(), picture->Height(), 32)) return decline();
+        }
+        const RECT r{s.left, s.top, s.right, s.bottom};
+        FlakeClear(scratch_, r);
+        for (int m = 0; m < count; ++m)
+          FlakeMax(scratch_, *kinds_[size_t(met[m]->kind)].scaled, met[m]->rect.left, met[m]->rect.top, &r);
+        blend_kernels::AlphaBlendRect(kind, frame + ptrdiff_t(at.y) * W + at.x, W,
+                                      reinterpret_cast<const uint32_t*>(scratch_.GetPixelAddress(s.left, s.top)),
+                                      scratch_.Width(), s.right - s.left, s.bottom - s.top);
+        return true;
+      }
   const int32_t dx = at.x - s.left, dy = at.y - s.top;
   for (int i = 0; i < count; ++i) {
     const Sprite& sprite = *met[i];

@@ -4,9 +4,11 @@
 // copy at full weight from a picture already scaled to the flakes' opacity
 // (FlakeScale); where at most one flake covers a pixel, blending that flake's
 // pixel gives what blending the effect's picture gives, and a clear pixel
-// blends to nothing. Where two flakes meet inside the part asked for, where
-// the layer is drawn other than as a plain blend, or where it shows another
-// picture, the drawer declines and the effect's picture is blended as usual.
+// blends to nothing. Where two flakes meet inside the part asked for, that
+// part of the picture is made apart (a scratch picture of the same size)
+// from the flakes meeting it and blended. Where the layer is drawn other
+// than as a plain blend, or where it shows another picture, the drawer
+// declines and the effect's picture is blended as usual.
 //
 // The flakes are what the effect keeps; its picture is made from them only
 // when something reads it: BringUpToDate clears what was laid the last time
@@ -26,8 +28,7 @@
 
 #include "platform/Win32Types.h"
 #include "runtime/display/LayerDrawer.h"
-
-class CImage;
+#include "runtime/image/CImage.h"
 
 class FlakeSprites : public LayerDrawer {
  public:
@@ -87,6 +88,8 @@ class FlakeSprites : public LayerDrawer {
   // whether the flakes kept have changed since.
   mutable std::vector<RECT> laid_;
   mutable bool stale_ = false;
+  // Where the parts that two flakes meet in are made, made on first use.
+  mutable CImage scratch_;
   // The picture in squares of kCell pixels, each with one bit for every
   // flake that meets it: a part finds its flakes from the squares it meets.
   static constexpr int32_t kCell = 32;

@@ -245,6 +245,8 @@ TEST(FlakeSprites, DrawsWhatTheLayersPictureDrawsOrDeclines) {
     const Part parts[] = {
         {"whole", {0, 0, 800, 600}, {0, 0}},
         {"the meeting pair", {96, 96, 130, 130}, {96, 96}},
+        {"the meeting pair moved, cut by the target", {96, 96, 130, 130}, {280, 210}},
+        {"a corner of the meeting pair", {110, 112, 113, 114}, {5, 7}},
         {"a band through a flake", {280, 55, 340, 61}, {280, 55}},
         {"a column through a flake", {305, 40, 309, 80}, {305, 40}},
         {"a flake whole", {300, 50, 316, 66}, {300, 50}},
