@@ -28,12 +28,12 @@ class SESnow : public ScreenEffect {
   void Update(uint32_t now) override;
   void FadeOut() override;
   const LayerDrawer* Drawer() const override { return &sprites_; }
-  void BringPictureUpToDate() const override { sprites_.BringUpToDate(); }
 
   int Intensity() const { return intensity_; }
   const SnowFlake& Flake(int i) const { return flakes_[size_t(i)]; }
 
  protected:
+  void BringPictureUpToDate() const override { sprites_.BringUpToDate(); }
   // The flakes placed anew, as the sideways form does.
   void SpawnAllSideways();
 
