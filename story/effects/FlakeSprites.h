@@ -19,9 +19,10 @@
 //
 // Each kind of flake is kept ready for the blend as 16-bit products (source
 // times alpha, and 256 minus alpha, per byte), so that a pixel costs a
-// multiply and an add. Holds views only: the effect's picture and the scaled
-// pictures belong to the effect, which keeps them unchanged between Clear
-// and its next Clear. Main thread only.
+// multiply and an add. Owns only its scratch picture (the effect's size,
+// made the first time two flakes meet): the effect's picture and the scaled
+// pictures belong to the effect, which keeps the scaled ones unchanged
+// between Clear and its next Clear. Main thread only.
 #pragma once
 #include <cstdint>
 #include <vector>
