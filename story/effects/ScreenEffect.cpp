@@ -14,6 +14,7 @@ ScreenEffect::~ScreenEffect() {
     if (layers_) layers_->SetImage(layer, nullptr);
     // A layer outside the list keeps its picture pointer: it must not dangle.
     if (layer->image == surface_.get()) layer->image = nullptr;
+    if (drawer_ && layer->drawer == drawer_) layer->drawer = nullptr;
     layer->shown = false;
   }
 }
@@ -29,6 +30,8 @@ void ScreenEffect::Attach(LayerList* layers, Layer* layer, Layer* secondLayer) {
   layers->SetImage(layer, surface_.get());
   layer->image = surface_.get();
   layer->blend = true;
+  drawer_ = Drawer();
+  if (drawer_) layer->drawer = drawer_;
   const POINT origin{0, 0};
   const RECT whole{0, 0, kFrameWidth, kFrameHeight};
   layer->SetPosition(&origin);
@@ -61,6 +64,12 @@ CImage* ScreenEffect::Target() const {
   if (!layers_ || !layer_) return nullptr;
   CImage* picture = layer_->Picture();
   return picture && picture->IsValid() && picture->BitsPerPixel() == 32 ? picture : nullptr;
+}
+
+const CImage* ScreenEffect::ShownPicture() const {
+  const CImage* picture = attached_ ? Target() : nullptr;
+  if (picture) BringPictureUpToDate();
+  return picture;
 }
 
 int32_t ScreenEffect::Elapsed(uint32_t now, int64_t lastTime) {
