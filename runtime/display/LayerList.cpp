@@ -200,6 +200,8 @@ void LayerList::Prepare(DrawnLayer& drawn, const CImage* target) const {
   const Layer& layer = *drawn.layer;
   const CImage* picture = layer.Picture();
   drawn.operation = Operation::PerRectangle;
+  // A layer that draws itself is asked for each rectangle, as DrawLayer asks it.
+  if (layer.drawer) return;
   if (!picture || !picture->IsValid() || !target->IsValid() || picture->BitsPerPixel() != 32 ||
       target->BitsPerPixel() != 32)
     return;
