@@ -63,6 +63,9 @@ class ScreenEffect {
   LayerList* layers_ = nullptr;
   Layer* layer_ = nullptr;
   Layer* secondLayer_ = nullptr;
+  // The picture drawn on: the program's lent one (effectWorkImage) when no
+  // other effect holds it, else surface_, the effect's own.
+  CImage* picture_ = nullptr;
   std::unique_ptr<CImage> surface_;
   // The drawer Attach set on the layer, taken off again by the destructor.
   const LayerDrawer* drawer_ = nullptr;

@@ -5,7 +5,9 @@
 // bell, and the layer given back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstring>
 #include <utility>
 #include <functional>
 #include <memory>
@@ -359,6 +361,48 @@ TEST_F(Effects, TheCrossingLightsItsLampsInTurnAndItsBellSwellsAndDiesAway) {
   EXPECT_FALSE(crossing->IsFinished());
   // One change every 50 ticks of its own clock (1051 ticks by now), bell or not.
   EXPECT_EQ(crossing->Rings(), 1051 / 50 + 1);
+}
+
+TEST_F(Effects, TheProgramsEffectPictureIsLentToOneEffectAtATimeAndStartsClear) {
+  CImage lent;
+  ASSERT_TRUE(lent.Create(kFrameWidth, kFrameHeight, 32));
+  std::memset(lent.Bits(), 0x5a, lent.Size());  // what an earlier effect left
+  CImage* const saved = effectWorkImage;
+  effectWorkImage = &lent;
+  auto allZero = [](const CImage& p) {
+    const uint8_t* b = p.Bits();
+    return std::all_of(b, b + p.Size(), [](uint8_t v) { return v == 0; });
+  };
+  {
+    auto first = Make<SERain>();
+    ASSERT_TRUE(first->IsAttached());
+    EXPECT_EQ(layer.Picture(), &lent);
+    EXPECT_TRUE(allZero(lent));
+    // A second effect at the same time, on a layer of its own, draws on its own picture.
+    Layer other;
+    other.priority = kEffectLayerPriority + 1;
+    display.list.Add(&other);
+    {
+      SERain second;
+      second.Attach(&display.list, &other, nullptr);
+      ASSERT_TRUE(second.IsAttached());
+      ASSERT_NE(other.Picture(), nullptr);
+      EXPECT_NE(other.Picture(), &lent);
+      for (uint32_t t = 1; t < 400; t += 20) second.Update(t);
+      EXPECT_FALSE(allZero(*other.Picture()));
+      EXPECT_TRUE(allZero(lent));
+    }
+    display.list.Remove(&other);
+    for (uint32_t t = 1; t < 400; t += 20) first->Update(t);
+    EXPECT_FALSE(allZero(lent));
+  }
+  // Given back, the picture goes to the next effect, cleared.
+  EXPECT_EQ(layer.Picture(), nullptr);
+  auto next = Make<SERain>();
+  EXPECT_EQ(layer.Picture(), &lent);
+  EXPECT_TRUE(allZero(lent));
+  next.reset();
+  effectWorkImage = saved;
 }
 
 TEST_F(Effects, AnEffectGivesItsLayerBackWhenDeleted) {
