@@ -91,35 +91,43 @@ void StagePage(CImage& page) {
   }
 }
 
-void BM_HeavySnowPass(benchmark::State& state) {
+// Heavy snow over the stage page, composed into the frame, already at full
+// intensity with a steady stream of flakes.
+struct HeavySnowScreen {
   FlakeArchives archives;
   DirtyRectList dirty;
   LayerList list;
-  list.SetDirtyRectList(&dirty);
-  CImage page, frame(kW, kH, 32);
-  StagePage(page);
-  Layer pageLayer(&page), effect;
-  pageLayer.shown = true;
-  pageLayer.opaqueCopy = true;
-  effect.priority = kEffectLayerPriority;
-  list.Add(&pageLayer);
-  list.Add(&effect);
-  SeedProgramRand(1);
+  CImage page, frame{kW, kH, 32};
+  Layer pageLayer{&page}, effect;
   SESnowH snow;
-  snow.Attach(&list, &effect, nullptr);
-  list.Compose(&frame, true);
-  dirty.Reset();
   uint32_t now = 0;
-  // Into full intensity and a steady stream of flakes first.
-  for (int i = 0; i < 200; ++i) {
-    snow.Update(now += 10);
+
+  HeavySnowScreen() {
+    list.SetDirtyRectList(&dirty);
+    StagePage(page);
+    pageLayer.SetSourceRect(nullptr);  // the whole page, made after the layer
+    pageLayer.shown = true;
+    pageLayer.opaqueCopy = true;
+    effect.priority = kEffectLayerPriority;
+    list.Add(&pageLayer);
+    list.Add(&effect);
+    SeedProgramRand(1);
+    snow.Attach(&list, &effect, nullptr);
     list.Compose(&frame, true);
+    dirty.Reset();
+    for (int i = 0; i < 200; ++i) Step(true);
+  }
+  void Step(bool compose) {
+    snow.Update(now += 10);
+    if (compose) list.Compose(&frame, true);
     dirty.Reset();
   }
+};
+
+void BM_HeavySnowPass(benchmark::State& state) {
+  HeavySnowScreen screen;
   for (auto _ : state) {
-    snow.Update(now += 10);
-    list.Compose(&frame, true);
-    dirty.Reset();
+    screen.Step(true);
     benchmark::ClobberMemory();
   }
 }
@@ -127,32 +135,9 @@ void BM_HeavySnowPass(benchmark::State& state) {
 // The effect's step of the same pass alone, without the compose: the part of
 // the pass that the peer, replaying recorded steps, does not pay.
 void BM_HeavySnowStepOnly(benchmark::State& state) {
-  FlakeArchives archives;
-  DirtyRectList dirty;
-  LayerList list;
-  list.SetDirtyRectList(&dirty);
-  CImage page, frame(kW, kH, 32);
-  StagePage(page);
-  Layer pageLayer(&page), effect;
-  pageLayer.shown = true;
-  pageLayer.opaqueCopy = true;
-  effect.priority = kEffectLayerPriority;
-  list.Add(&pageLayer);
-  list.Add(&effect);
-  SeedProgramRand(1);
-  SESnowH snow;
-  snow.Attach(&list, &effect, nullptr);
-  list.Compose(&frame, true);
-  dirty.Reset();
-  uint32_t now = 0;
-  for (int i = 0; i < 200; ++i) {
-    snow.Update(now += 10);
-    list.Compose(&frame, true);
-    dirty.Reset();
-  }
+  HeavySnowScreen screen;
   for (auto _ : state) {
-    snow.Update(now += 10);
-    dirty.Reset();
+    screen.Step(false);
     benchmark::ClobberMemory();
   }
 }
