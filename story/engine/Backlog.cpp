@@ -296,7 +296,7 @@ struct Backlog::Gathered {
 Backlog::~Backlog() { Clear(); }
 
 void Backlog::Clear() {
-  entries_.clear();
+  entries_.Clear();
   last_ = nullptr;
 }
 
@@ -307,7 +307,7 @@ void Backlog::SetGauge(const CImage* gaugeImage, const CImage* ballImage, const 
 }
 
 void Backlog::SwapEntries(Backlog& other) {
-  entries_.swap(other.entries_);
+  entries_.Swap(other.entries_);
   std::swap(last_, other.last_);
 }
 
@@ -320,8 +320,7 @@ bool Backlog::AddOwned(std::string_view voice, std::string_view speaker, std::st
                        int32_t rowPosition, std::unique_ptr<ScriptEngineContext> context) {
   BacklogEntry* e = last_;
   if (!(e && e->GetNumber() == number && e->IsNovelMode())) {
-    entries_.push_back(std::make_unique<BacklogEntry>());
-    e = last_ = entries_.back().get();
+    e = last_ = entries_.PushBack();
     e->SetNumber(number);
   }
   // The context first: it decides whether the values become rows.
@@ -331,18 +330,18 @@ bool Backlog::AddOwned(std::string_view voice, std::string_view speaker, std::st
 }
 
 bool Backlog::RemoveLast() {
-  if (entries_.empty()) return false;
-  entries_.pop_back();
+  if (entries_.Empty()) return false;
+  entries_.PopBack();
   // A following add never extends an older entry.
   last_ = nullptr;
   return true;
 }
 
 BacklogEntry* Backlog::Entry(int32_t index) const {
-  if (entries_.empty()) return nullptr;
-  if (index < 0) return entries_.back().get();
+  if (entries_.Empty()) return nullptr;
+  if (index < 0) return entries_.Back();
   if (index >= Count()) return nullptr;
-  return entries_[static_cast<size_t>(index)].get();
+  return entries_.At(static_cast<size_t>(index));
 }
 
 bool Backlog::AddFromMap(const std::map<std::string, std::string>& values) {
@@ -393,7 +392,7 @@ bool Backlog::Save(ScriptSave& writer, int limit) const {
   LineBlock block(kSaveBlockBytes + 4 * 1024);
   block.Add(kBeginLine);
   for (int32_t i = first; i < count; ++i) {
-    entries_[static_cast<size_t>(i)]->AppendLines(block);
+    entries_.At(static_cast<size_t>(i))->AppendLines(block);
     block.Add(kEntryEndLine);
     if (block.Size() >= kSaveBlockBytes) {
       if (!writer.WriteLines(block.View())) return false;
@@ -434,8 +433,7 @@ bool Backlog::Load(ScriptLoad& reader, const StandIn& standIn) {
     }
     int32_t n = 0;
     if (!gathering && run.Deferrable(n, last_)) {
-      entries_.push_back(std::make_unique<BacklogEntry>());
-      last_ = entries_.back().get();
+      last_ = entries_.PushBack();
       last_->SetNumber(n);
       last_->Defer(body, run.Lines());
       if (standIn && run.HasNumber()) number.assign(run.Number());
@@ -465,8 +463,8 @@ bool Backlog::Load(ScriptLoad& reader, const StandIn& standIn) {
         return false;
       }
       // The saved message adds itself again when the story shows it.
-      if (!entries_.empty()) entries_.pop_back();
-      last_ = entries_.empty() ? nullptr : entries_.back().get();
+      if (!entries_.Empty()) entries_.PopBack();
+      last_ = entries_.Back();
       return false;
     }
     if (!gathering) {
