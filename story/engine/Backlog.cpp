@@ -451,21 +451,26 @@ bool Backlog::Load(ScriptLoad& reader, const StandIn& standIn) {
   // One line: false to end the load, with result.
   bool result = false;
   auto take = [&](std::string_view l, bool split) __attribute__((always_inline)) {
-    if (l == kEntryEndLine) {
-      if (endEntry()) return true;
-      result = false;
-      return false;
-    }
-    if (l == kEndLine) {
-      result = true;
-      if (standIn && entryRead && standIn(entryNumber) && !endEntry()) {
+    // Nearly every line is a key's: only a line as short as "ZZ" or one
+    // opening as the end line does can be either.
+    static_assert(kEndLine.size() > kEntryEndLine.size());
+    if (l.size() <= kEntryEndLine.size() || l[0] == kEndLine[0]) {
+      if (l == kEntryEndLine) {
+        if (endEntry()) return true;
         result = false;
         return false;
       }
-      // The saved message adds itself again when the story shows it.
-      if (!entries_.Empty()) entries_.PopBack();
-      last_ = entries_.Back();
-      return false;
+      if (l == kEndLine) {
+        result = true;
+        if (standIn && entryRead && standIn(entryNumber) && !endEntry()) {
+          result = false;
+          return false;
+        }
+        // The saved message adds itself again when the story shows it.
+        if (!entries_.Empty()) entries_.PopBack();
+        last_ = entries_.Back();
+        return false;
+      }
     }
     if (!gathering) {
       if (run.Take(l, split)) return true;
