@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <span>
 #include <string_view>
@@ -411,7 +412,12 @@ bool Backlog::Load(ScriptLoad& reader, const StandIn& standIn) {
   // until the load ends, and is copied once, into its slot, where they do not.
   std::string_view line;
   if (!reader.ReadLineView(line) || line != kBeginLine) return false;
-  Gathered keys(!reader.KeepsLinesUntilClose());
+  // Built when an entry is first gathered: most loads defer every entry.
+  std::optional<Gathered> gathered;
+  auto keys = [&]() -> Gathered& {
+    if (!gathered) gathered.emplace(!reader.KeepsLinesUntilClose());
+    return *gathered;
+  };
   // A body that stays: its entries' lines are only looked over, most entries
   // deferred; an entry that cannot be (or a line not of the body) is gathered.
   const std::shared_ptr<const char[]> body = reader.KeepsLinesUntilClose() ? reader.ShareBody() : nullptr;
@@ -423,7 +429,7 @@ bool Backlog::Load(ScriptLoad& reader, const StandIn& standIn) {
   bool entryRead = false;
   auto gather = [&](std::string_view l) {
     if (standIn && l.size() >= 3 && l[0] == 'L' && l[1] == '0' && l[2] == '\t') number.assign(l.substr(3));
-    keys.TakeLine(l);
+    keys().TakeLine(l);
   };
   // An entry's "ZZ": false past the cap on entries.
   auto endEntry = [&]() {
@@ -439,8 +445,9 @@ bool Backlog::Load(ScriptLoad& reader, const StandIn& standIn) {
       if (standIn && run.HasNumber()) number.assign(run.Number());
     } else {
       if (!gathering) run.ForEachLine(gather);
-      if (keys.refused || !AddGathered(keys)) DebugPrintf("Backlog::Load() : entry %d skipped.\n", Count());
-      keys.Clear();
+      Gathered& entry = keys();
+      if (entry.refused || !AddGathered(entry)) DebugPrintf("Backlog::Load() : entry %d skipped.\n", Count());
+      entry.Clear();
     }
     run.Clear();
     gathering = body == nullptr;
