@@ -81,15 +81,14 @@ class EntryRun {
   [[gnu::always_inline]] bool Take(std::string_view line, bool split) {
     const char* const p = line.data();
     const size_t n = line.size();
-    if (lines_ == 0 || !split) {
+    if (!begin_ || !split) {
       const uintptr_t at = reinterpret_cast<uintptr_t>(p);
       // Lines of the run follow one another in the body, one line end between them.
-      if (lines_ == 0 ? at < bodyBegin_ : p != end_ + 1 || !backlog_lines::IsLineEnd(*end_)) return false;
+      if (!begin_ ? at < bodyBegin_ : p != end_ + 1 || !backlog_lines::IsLineEnd(*end_)) return false;
       if (at > bodyEnd_ || n > bodyEnd_ - at || n > ScriptLoad::kMaxLineBytes) return false;
-      if (lines_ == 0) begin_ = p;
+      if (!begin_) begin_ = p;
     }
     end_ = p + n;
-    ++lines_;
     // Keys are two letters ("L0"), three (the context's tags) or five (a
     // place's), the TAB right after: most lines are read at a glance. A key
     // is the text up to the first TAB, so the shorter keys come first.
@@ -112,12 +111,21 @@ class EntryRun {
   bool Deferrable(int32_t& number, const BacklogEntry* last) const {
     int32_t rows = 0, mode = 0;
     // Within the caps: no more keys than lines, no more bytes than the run.
-    if (!quiet_ || lines_ > Backlog::kMaxEntryKeys || Lines().size() > Backlog::kMaxEntryBytes) return false;
+    if (!quiet_ || LineCountOver(Backlog::kMaxEntryKeys) || Lines().size() > Backlog::kMaxEntryBytes) return false;
     if (!PlainNumber(count_, rows) || rows >= 1 || !PlainNumber(number_, number) || !PlainNumber(panel_, mode))
       return false;
     if (PanelModeOf(mode) == BacklogEntry::kNovelPanelMode) return false;
     // A new entry: not one that extends the page before it.
     return !(last && last->GetNumber() == number && last->IsNovelMode());
+  }
+  // Whether the run holds more than cap lines: one LF, CR or zero byte
+  // between each two, so a run shorter than cap bytes holds at most cap.
+  bool LineCountOver(size_t cap) const {
+    const std::string_view lines = Lines();
+    if (!begin_ || lines.size() < cap) return false;
+    size_t count = 1;
+    for (const char c : lines) count += backlog_lines::IsLineEnd(c) ? 1 : 0;
+    return count > cap;
   }
   // The entry's "L0" line, where it has one: its last value.
   bool HasNumber() const { return hasNumber_; }
@@ -132,7 +140,6 @@ class EntryRun {
   }
   void Clear() {
     begin_ = end_ = nullptr;
-    lines_ = 0;
     count_ = number_ = panel_ = {};
     hasNumber_ = false;
     quiet_ = true;
@@ -153,7 +160,6 @@ class EntryRun {
   // The run: its first byte and the end of its last line.
   const char* begin_ = nullptr;
   const char* end_ = nullptr;
-  size_t lines_ = 0;
   // The last "LC", "L0" and panel mode values.
   std::string_view count_, number_, panel_;
   bool hasNumber_ = false;
