@@ -315,6 +315,7 @@ TEST(BacklogDeferred, SplittingABodyGivesTheLinesAReadGives) {
       {"no more lines than allowed", "a\nb\nc\n", 2, 99, {"a", "b"}, 4},
       {"the refused line is the last", "a\nstop\nc\n", 99, 99, {"a", "stop"}, 7},
       {"nothing", "", 99, 99, {}, 0},
+      {"a bound shorter than a step", "ab\nabc\nabcd\nx\n", 99, 3, {"ab", "abc"}, 7},
   };
   for (const Case& c : cases) {
     // Room to read whole steps past the end, as a body has.
