@@ -3,7 +3,9 @@
 //   holds ten stands: the effect's step and the composition of the dirty
 //   rectangles it leaves, against pixman redrawing the same dirty rectangles
 //   of each step: the stage copied into each rectangle, then every flake that
-//   meets it laid over it as an OVER sprite clipped to it;
+//   meets it laid over it as an OVER sprite clipped to it; and the effect's
+//   step of that pass alone, which the peer, replaying recorded steps, does
+//   not pay;
 // - one shake step of each kind against one full-frame copy.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
@@ -122,6 +124,39 @@ void BM_HeavySnowPass(benchmark::State& state) {
   }
 }
 
+// The effect's step of the same pass alone, without the compose: the part of
+// the pass that the peer, replaying recorded steps, does not pay.
+void BM_HeavySnowStepOnly(benchmark::State& state) {
+  FlakeArchives archives;
+  DirtyRectList dirty;
+  LayerList list;
+  list.SetDirtyRectList(&dirty);
+  CImage page, frame(kW, kH, 32);
+  StagePage(page);
+  Layer pageLayer(&page), effect;
+  pageLayer.shown = true;
+  pageLayer.opaqueCopy = true;
+  effect.priority = kEffectLayerPriority;
+  list.Add(&pageLayer);
+  list.Add(&effect);
+  SeedProgramRand(1);
+  SESnowH snow;
+  snow.Attach(&list, &effect, nullptr);
+  list.Compose(&frame, true);
+  dirty.Reset();
+  uint32_t now = 0;
+  for (int i = 0; i < 200; ++i) {
+    snow.Update(now += 10);
+    list.Compose(&frame, true);
+    dirty.Reset();
+  }
+  for (auto _ : state) {
+    snow.Update(now += 10);
+    dirty.Reset();
+    benchmark::ClobberMemory();
+  }
+}
+
 // pixman on the same dirty rectangles: each one refilled from the stage, then
 // every live flake that meets it laid over it, clipped to it.
 void BM_HeavySnowPassPixman(benchmark::State& state) {
@@ -204,6 +239,15 @@ void BM_HeavySnowPassPixman(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
   state.counters["rects"] = double(rectCount) / 256;
+  // The composite calls a pass makes: one per rectangle, one per flake on it.
+  size_t calls = 0;
+  for (const Step& step : steps)
+    for (const RECT& r : step.rects) {
+      ++calls;
+      for (const Sprite& f : step.flakes)
+        calls += f.x < r.right && r.left < f.x + sizes[f.size] && f.y < r.bottom && r.top < f.y + sizes[f.size];
+    }
+  state.counters["composites"] = double(calls) / 256;
   for (pixman_image_t* image : {src, dst, sprites[0], sprites[1], sprites[2]}) pixman_image_unref(image);
 }
 
@@ -247,6 +291,7 @@ void BM_FullFrameCopy(benchmark::State& state) {
 
 BENCHMARK(BM_HeavySnowPass);
 BENCHMARK(BM_HeavySnowPassPixman);
+BENCHMARK(BM_HeavySnowStepOnly);
 BENCHMARK_CAPTURE(BM_ShakeStep, zoom, "Z", 8);
 BENCHMARK_CAPTURE(BM_ShakeStep, vertical, "V", 8);
 BENCHMARK_CAPTURE(BM_ShakeStep, horizontal, "H", 8);

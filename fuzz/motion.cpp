@@ -69,12 +69,12 @@ constexpr int kMaxScreenWork = 4;
 bool IsTurningShake(MotionMode m) { return m == MotionMode::kWobble || m == MotionMode::kTilt; }
 
 // The program's screen, made once as the program makes it at its start: the
-// frame, the work pictures and the two pages. Each input starts from the
+// frame, the work pictures (the transition's and the effect's) and the two pages. Each input starts from the
 // pages' empty state, as each story does.
 struct Screen {
   DirtyRectList dirty;
   LayerList list;
-  CImage frame{800, 600, 32}, from{800, 600, 32}, to{800, 600, 32};
+  CImage frame{800, 600, 32}, from{800, 600, 32}, to{800, 600, 32}, effect;
   std::unique_ptr<ScreenPages> pages;
   Screen() {
     list.SetDirtyRectList(&dirty);
@@ -115,6 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   frameImage = &frame;
   transitionWorkImages[0] = &from;
   transitionWorkImages[1] = &screen.to;
+  effectWorkImage = &screen.effect;
   Layer effect;
   effect.priority = kEffectLayerPriority;
   list.Add(&effect);
@@ -173,6 +174,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   effectLayer = nullptr;
   frameImage = nullptr;
   transitionWorkImages[0] = transitionWorkImages[1] = nullptr;
+  effectWorkImage = nullptr;
   layerList = nullptr;
   return 0;
 }

@@ -41,7 +41,6 @@ constexpr CardYakuIds kRibbonIds = {1, {2}};
 constexpr CardYakuIds kBoarDeerButterfly = {2, {8, 3}};
 constexpr CardYakuIds kAnimalIds = {1, {3}};
 constexpr CardYakuIds kChaffIds = {1, {1}};
-constexpr CardYakuIds kNone = {0, {}};
 }  // namespace
 
 const CardYakuIds kCardYaku[kCardCount] = {

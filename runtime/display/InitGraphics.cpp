@@ -8,6 +8,7 @@
 CImage* frameImage = nullptr;
 Layer* effectLayer = nullptr;
 CImage* transitionWorkImages[2] = {nullptr, nullptr};
+CImage* effectWorkImage = nullptr;
 void (*connectTransition)(LayerList* list, CImage* work0, CImage* work1, CImage* frame) = nullptr;
 
 bool InitGraphics(platform::Window* window) {

@@ -15,6 +15,9 @@ extern CImage* frameImage;
 extern Layer* effectLayer;
 // The two work images of the screen transition.
 extern CImage* transitionWorkImages[2];
+// The effect layer's picture, lent to one screen effect at a time, so that
+// an effect starting does not make a screen-sized picture afresh.
+extern CImage* effectWorkImage;
 // Set by the screen transition's owner to receive the list and the images.
 extern void (*connectTransition)(LayerList* list, CImage* work0, CImage* work1, CImage* frame);
 

@@ -6,6 +6,7 @@
 #include "platform/Win32Types.h"
 
 class CImage;
+class LayerDrawer;
 
 class Layer {
  public:
@@ -38,4 +39,6 @@ class Layer {
   POINT position;
   RECT sourceRect;
   int32_t alpha = 256;
+  // Draws the layer in place of its picture where it accepts to (a view).
+  const LayerDrawer* drawer = nullptr;
 };

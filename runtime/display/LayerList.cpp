@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "runtime/display/LayerDrawer.h"
 #include "runtime/image/BlendKernels.h"
 #include "runtime/image/CImage.h"
 
@@ -166,6 +167,7 @@ void LayerList::CopyLayer(const CImage* picture, CImage* target, const RECT& sou
 }
 
 void LayerList::DrawLayer(const Layer& layer, CImage* target, const RECT& source, int32_t x, int32_t y) {
+  if (layer.drawer && layer.drawer->Draw(layer, target, source, x, y)) return;
   const CImage* picture = layer.Picture();
   if (!layer.blend) {
     CopyLayer(picture, target, source, x, y);
@@ -198,6 +200,8 @@ void LayerList::Prepare(DrawnLayer& drawn, const CImage* target) const {
   const Layer& layer = *drawn.layer;
   const CImage* picture = layer.Picture();
   drawn.operation = Operation::PerRectangle;
+  // A layer that draws itself is asked for each rectangle, as DrawLayer asks it.
+  if (layer.drawer) return;
   if (!picture || !picture->IsValid() || !target->IsValid() || picture->BitsPerPixel() != 32 ||
       target->BitsPerPixel() != 32)
     return;

@@ -67,6 +67,8 @@ ProgramObjects::ProgramObjects() {
     transitionWork_[i] = std::make_unique<CImage>();
     transitionWorkImages[i] = transitionWork_[i].get();
   }
+  effectWork_ = std::make_unique<CImage>();
+  Publish(effectWork_, effectWorkImage);
   // Decoded thumbnails kept between page fills (save screen), bounded by its budget.
   pictures_ = std::make_unique<PictureCache>();
   Publish(pictures_, pictureCache);
@@ -151,6 +153,7 @@ ProgramObjects::~ProgramObjects() {
   Retire(dirtyRects_, dirtyRectList);
   Retire(layers_, layerList);
   Retire(pictures_, pictureCache);
+  Retire(effectWork_, effectWorkImage);
   for (int i = 1; i >= 0; --i) {
     if (transitionWorkImages[i] == transitionWork_[i].get()) transitionWorkImages[i] = nullptr;
     transitionWork_[i].reset();

@@ -66,6 +66,7 @@ class ProgramObjects {
   std::unique_ptr<VariableStore> storyStore_;
   std::unique_ptr<CImage> frame_;
   std::unique_ptr<CImage> transitionWork_[2];
+  std::unique_ptr<CImage> effectWork_;
   std::unique_ptr<PictureCache> pictures_;
   std::unique_ptr<LayerList> layers_;
   std::unique_ptr<DirtyRectList> dirtyRects_;

@@ -48,15 +48,20 @@ void SESnow::Update(uint32_t now) {
   DirtyRectList* dirty = layers_->GetDirtyRectList();
   if (dirty && !dirty->IsFull() && DirtyRectList::kMaxRects - dirty->Count() < DirtyRectList::kMaxRects / 2) return;
   lastTime_ = now;
-  for (RECT& r : drawn_) {
-    if (!Empty(r)) FlakeClear(*target, r);
-    r = RECT{};
-  }
+  // The flakes are kept, not laid: the picture is made from them when read.
+  sprites_.SetPicture(target);
   clock_ = std::min(clock_ + dt, kClockCap);
   if (!fadingOut_)
     intensity_ = static_cast<int>(std::min<int64_t>(intensity_ + clock_ / 16, kFullIntensity));
   else
     intensity_ = static_cast<int>(std::max<int64_t>(intensity_ - clock_ / 16, -1));
+  if (intensity_ != shownOpacity_) {
+    for (size_t i = 0; i < pictures_.size(); ++i) {
+      FlakeScale(pictures_[i], intensity_, shown_[i]);
+      sprites_.SetKind(int(i), &shown_[i]);
+    }
+    shownOpacity_ = intensity_;
+  }
   for (size_t i = 0; i < flakes_.size(); ++i) {
     SnowFlake& flake = flakes_[i];
     if (!flake.alive) {
@@ -70,8 +75,7 @@ void SESnow::Update(uint32_t now) {
     RECT area = PictureRect(flake, flake.prevX, flake.prevY);
     if (flake.alive) {
       const RECT now = PictureRect(flake, flake.x, flake.y);
-      FlakeCopy(*target, pictures_[size_t(flake.size)], flake.x, flake.y, intensity_);
-      drawn_[i] = now;
+      sprites_.Add(flake.size, flake.x, flake.y);
       area = RECT{std::min(area.left, now.left), std::min(area.top, now.top), std::max(area.right, now.right),
                   std::max(area.bottom, now.bottom)};
     }

@@ -2,12 +2,16 @@
 // "snowL.png" of the system archive) that fade in as the effect starts and
 // fade out after FadeOut, when the effect then finishes. Only the rectangles
 // the flakes left and reached are redrawn; a step is skipped while the dirty
-// list is more than half full.
+// list is more than half full. The effect layer draws the flakes straight
+// from their pictures (FlakeSprites) wherever that shows what blending the
+// effect's picture shows; the picture itself is made from the flakes only
+// when it is read (ShownPicture, or the layer's drawer declining).
 #pragma once
 #include <array>
 
 #include "runtime/archive/ArchiveId.h"
 #include "runtime/image/CImage.h"
+#include "story/effects/FlakeSprites.h"
 #include "story/effects/ScreenEffect.h"
 #include "story/effects/SnowFlake.h"
 
@@ -16,16 +20,20 @@ class SESnow : public ScreenEffect {
   static constexpr int kFlakes = 50;
   static constexpr int kFullIntensity = 256;
   static constexpr int kPictureArchive = ArchiveNumber(ArchiveId::kSystem);
+  // Every flake laid is kept for the layer's drawing and for laying again.
+  static_assert(kFlakes <= FlakeSprites::kMostSprites);
 
   SESnow();
   ~SESnow() override;
   void Update(uint32_t now) override;
   void FadeOut() override;
+  const LayerDrawer* Drawer() const override { return &sprites_; }
 
   int Intensity() const { return intensity_; }
   const SnowFlake& Flake(int i) const { return flakes_[size_t(i)]; }
 
  protected:
+  void BringPictureUpToDate() const override { sprites_.BringUpToDate(); }
   // The flakes placed anew, as the sideways form does.
   void SpawnAllSideways();
 
@@ -36,8 +44,10 @@ class SESnow : public ScreenEffect {
   int64_t clock_ = 0;
   int intensity_ = 0;
   std::array<CImage, 3> pictures_;
+  // The pictures scaled to the opacity the flakes were last drawn with.
+  std::array<CImage, 3> shown_;
+  int shownOpacity_ = -2;
   std::array<SnowFlake, kFlakes> flakes_;
-  // Where each flake was drawn last, cleared before the next step instead of
-  // the whole picture: nothing else draws on the effect's picture.
-  std::array<RECT, kFlakes> drawn_{};
+  // The flakes laid, from which the picture is made.
+  FlakeSprites sprites_;
 };

@@ -3,17 +3,25 @@
 #include <algorithm>
 
 #include "platform/FrameSize.h"
+#include "runtime/display/InitGraphics.h"
 #include "runtime/display/Layer.h"
 #include "runtime/display/LayerList.h"
 #include "runtime/stores/Parameters.h"
 
+namespace {
+// The effect the program's effect picture is lent to; main thread only.
+const ScreenEffect* workPictureHolder = nullptr;
+}  // namespace
+
 ScreenEffect::~ScreenEffect() {
+  if (workPictureHolder == this) workPictureHolder = nullptr;
   if (!attached_) return;
   for (Layer* layer : {layer_, secondLayer_}) {
     if (!layer) continue;
     if (layers_) layers_->SetImage(layer, nullptr);
     // A layer outside the list keeps its picture pointer: it must not dangle.
-    if (layer->image == surface_.get()) layer->image = nullptr;
+    if (layer->image == picture_) layer->image = nullptr;
+    if (drawer_ && layer->drawer == drawer_) layer->drawer = nullptr;
     layer->shown = false;
   }
 }
@@ -23,12 +31,20 @@ void ScreenEffect::Attach(LayerList* layers, Layer* layer, Layer* secondLayer) {
   layer_ = layer;
   secondLayer_ = secondLayer;
   if (!layer || !layers || layer->Picture()) return;
-  surface_ = std::make_unique<CImage>();
-  if (!surface_->Create(kFrameWidth, kFrameHeight, 32)) return;
-  surface_->Clear();
-  layers->SetImage(layer, surface_.get());
-  layer->image = surface_.get();
+  if (effectWorkImage && !workPictureHolder) {
+    picture_ = effectWorkImage;
+    workPictureHolder = this;
+  } else {
+    surface_ = std::make_unique<CImage>();
+    picture_ = surface_.get();
+  }
+  if (!picture_->Create(kFrameWidth, kFrameHeight, 32)) return;
+  picture_->Clear();
+  layers->SetImage(layer, picture_);
+  layer->image = picture_;
   layer->blend = true;
+  drawer_ = Drawer();
+  if (drawer_) layer->drawer = drawer_;
   const POINT origin{0, 0};
   const RECT whole{0, 0, kFrameWidth, kFrameHeight};
   layer->SetPosition(&origin);
@@ -61,6 +77,12 @@ CImage* ScreenEffect::Target() const {
   if (!layers_ || !layer_) return nullptr;
   CImage* picture = layer_->Picture();
   return picture && picture->IsValid() && picture->BitsPerPixel() == 32 ? picture : nullptr;
+}
+
+const CImage* ScreenEffect::ShownPicture() const {
+  const CImage* picture = attached_ ? Target() : nullptr;
+  if (picture) BringPictureUpToDate();
+  return picture;
 }
 
 int32_t ScreenEffect::Elapsed(uint32_t now, int64_t lastTime) {

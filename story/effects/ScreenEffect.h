@@ -13,6 +13,7 @@
 #include "runtime/image/CImage.h"
 
 class Layer;
+class LayerDrawer;
 class LayerList;
 
 class ScreenEffect {
@@ -37,9 +38,20 @@ class ScreenEffect {
 
   void Attach(LayerList* layers, Layer* layer, Layer* secondLayer);
   bool IsAttached() const { return attached_; }
+  // The layer's picture showing the last step, brought up to date first:
+  // an effect may keep it as derived state, made only when read. Whatever
+  // reads the picture itself, rather than drawing the layer, reads it here.
+  // Null when there is no picture to draw on or the effect is not attached.
+  const CImage* ShownPicture() const;
   bool IsFadingOut() const { return fadingOut_; }
 
  protected:
+  // What draws the layer in place of its picture where it can, set on the
+  // layer by Attach; none by default. Lives as long as the effect.
+  virtual const LayerDrawer* Drawer() const { return nullptr; }
+  // Makes the picture show the last step; nothing for an effect that draws
+  // every step on it.
+  virtual void BringPictureUpToDate() const {}
   // The layer's picture, or null when there is nothing to draw on.
   CImage* Target() const;
   // Ticks since the last drawn step: 1 the first time, then |now - last|,
@@ -51,7 +63,12 @@ class ScreenEffect {
   LayerList* layers_ = nullptr;
   Layer* layer_ = nullptr;
   Layer* secondLayer_ = nullptr;
+  // The picture drawn on: the program's lent one (effectWorkImage) when no
+  // other effect holds it, else surface_, the effect's own.
+  CImage* picture_ = nullptr;
   std::unique_ptr<CImage> surface_;
+  // The drawer Attach set on the layer, taken off again by the destructor.
+  const LayerDrawer* drawer_ = nullptr;
   bool visible_ = true;
   bool layerVisible_ = true;
   bool attached_ = false;

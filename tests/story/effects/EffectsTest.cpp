@@ -5,7 +5,9 @@
 // bell, and the layer given back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstring>
 #include <utility>
 #include <functional>
 #include <memory>
@@ -68,7 +70,8 @@ class Effects : public ::testing::Test {
     effect->Attach(&display.list, &layer, nullptr);
     return effect;
   }
-  CImage& Picture() { return *layer.Picture(); }
+  // The effect's picture, brought up to date.
+  static const CImage& Picture(const ScreenEffect& effect) { return *effect.ShownPicture(); }
 
   struct World {
     Archives archives;
@@ -141,9 +144,9 @@ TEST_F(Effects, SnowAndRainReachFullIntensityAtTheirStepAndFinishAfterAFadeOut) 
     // Snow fades in about as long as it took to come in; rain likewise.
     EXPECT_LE(steps, c.fullAt + 1);
     // A finished effect stands still.
-    const uint64_t before = Hash(Picture());
+    const uint64_t before = Hash(Picture(*effect));
     effect->Update(tick + 50);
-    EXPECT_EQ(Hash(Picture()), before);
+    EXPECT_EQ(Hash(Picture(*effect)), before);
   }
 }
 
@@ -158,7 +161,7 @@ TEST_F(Effects, SnowShowsExactlyItsLiveFlakesAndMarksEveryChange) {
     CImage before;
     uint32_t tick = 0;
     for (int step = 0; step < 400; ++step) {
-      before.Copy(&Picture());
+      before.Copy(&Picture(*snow));
       display.dirty.Reset();
       tick += step % 7 == 0 ? 3 : 1;
       snow->Update(tick);
@@ -171,10 +174,10 @@ TEST_F(Effects, SnowShowsExactlyItsLiveFlakesAndMarksEveryChange) {
         if (!f.alive || (f.x == f.prevX && f.y == f.prevY)) continue;
         want.MaxBlt(&w->flakes[f.size], nullptr, f.x, f.y, snow->Intensity());
       }
-      ASSERT_TRUE(SamePixels(Picture(), want)) << "step " << step;
+      ASSERT_TRUE(SamePixels(Picture(*snow), want)) << "step " << step;
       if (display.dirty.IsFull()) continue;
       const uint32_t* a = reinterpret_cast<const uint32_t*>(before.Bits());
-      const uint32_t* b = reinterpret_cast<const uint32_t*>(Picture().Bits());
+      const uint32_t* b = reinterpret_cast<const uint32_t*>(Picture(*snow).Bits());
       for (int y = 0; y < 600; ++y)
         for (int x = 0; x < 800; ++x) {
           if (a[y * 800 + x] == b[y * 800 + x]) continue;
@@ -204,7 +207,7 @@ TEST_F(Effects, ALongPauseCountsAsTheLongestStep) {
     snow->Update(200 + pause);
     std::vector<int> where;
     for (int i = 0; i < SESnow::kFlakes; ++i) where.push_back(snow->Flake(i).y * 1000 + snow->Flake(i).x);
-    return std::make_pair(where, Hash(Picture()));
+    return std::make_pair(where, Hash(Picture(*snow)));
   };
   const auto longest = run(ScreenEffect::kMaxStep);
   EXPECT_EQ(run(4000000000u), longest);
@@ -235,7 +238,7 @@ TEST_F(Effects, RainDrawsItsStreaksInItsColourOnlyInsideTheScreen) {
   Settings settings("effectDrawInterval\t0\n");
   auto rain = Make<SERainH>();
   for (uint32_t t = 1; t <= 80; ++t) rain->Update(t);
-  const uint32_t* p = reinterpret_cast<const uint32_t*>(Picture().Bits());
+  const uint32_t* p = reinterpret_cast<const uint32_t*>(Picture(*rain).Bits());
   int lit = 0;
   for (int i = 0; i < 800 * 600; ++i) {
     if (p[i] == 0) continue;
@@ -278,7 +281,7 @@ TEST_F(Effects, TheWideScrollWrapsItsPictureAndBobsByItsExtraHeight) {
   const RECT right{900, 0, 1600, 600}, left{0, 0, 100, 600};
   want.Blt(&w->wide, &right, 0, 0);
   want.Blt(&w->wide, &left, 700, 0);
-  EXPECT_TRUE(SamePixels(Picture(), want));
+  EXPECT_TRUE(SamePixels(Picture(*scroll), want));
 }
 
 TEST_F(Effects, TheWideScrollsWindowStaysInsideItsPicture) {
@@ -315,7 +318,7 @@ TEST_F(Effects, TheWideScrollsWindowStaysInsideItsPicture) {
       const int32_t W = p.Width();
       const int32_t xm = ((scroll->LastX() % W) + W) % W;
       const int32_t top = std::max(0, std::min(y, p.Height() - 600));
-      ASSERT_EQ(Picture().GetPixelRaw(0, 0), p.GetPixelRaw(xm, top));
+      ASSERT_EQ(Picture(*scroll).GetPixelRaw(0, 0), p.GetPixelRaw(xm, top));
     }
     if (c.step == 0 || c.step == INT_MIN || c.step == INT_MAX || c.step == 1000000) {
       EXPECT_EQ(scroll->LastX(), c.startX);
@@ -339,15 +342,15 @@ TEST_F(Effects, TheCrossingLightsItsLampsInTurnAndItsBellSwellsAndDiesAway) {
   EXPECT_EQ(crossing->Rings(), 1);
   CImage lit(180, 151, 32);
   const RECT lamp0 = SECrossing::kLampRects[0];
-  lit.Blt(&Picture(), &lamp0, 0, 0);
+  lit.Blt(&Picture(*crossing), &lamp0, 0, 0);
   EXPECT_TRUE(SamePixels(lit, w->lamps[0]));
   // Half a second later the other lamp; the first is dark again.
   uint32_t t = 7;
   for (int i = 0; i < 50; ++i) crossing->Update(++t);
   EXPECT_EQ(crossing->Lamp(), 1);
   EXPECT_EQ(crossing->Rings(), 2);
-  EXPECT_EQ(Picture().GetPixelRaw(700, 250), 0u);
-  EXPECT_EQ(Picture().GetPixelRaw(584 + 10, 331 + 10), w->lamps[1].GetPixelRaw(10, 10));
+  EXPECT_EQ(Picture(*crossing).GetPixelRaw(700, 250), 0u);
+  EXPECT_EQ(Picture(*crossing).GetPixelRaw(584 + 10, 331 + 10), w->lamps[1].GetPixelRaw(10, 10));
   for (int i = 0; i < 500; ++i) crossing->Update(++t);
   EXPECT_EQ(crossing->Volume(), 100);
   crossing->FadeOut();
@@ -358,6 +361,48 @@ TEST_F(Effects, TheCrossingLightsItsLampsInTurnAndItsBellSwellsAndDiesAway) {
   EXPECT_FALSE(crossing->IsFinished());
   // One change every 50 ticks of its own clock (1051 ticks by now), bell or not.
   EXPECT_EQ(crossing->Rings(), 1051 / 50 + 1);
+}
+
+TEST_F(Effects, TheProgramsEffectPictureIsLentToOneEffectAtATimeAndStartsClear) {
+  CImage lent;
+  ASSERT_TRUE(lent.Create(kFrameWidth, kFrameHeight, 32));
+  std::memset(lent.Bits(), 0x5a, lent.Size());  // what an earlier effect left
+  CImage* const saved = effectWorkImage;
+  effectWorkImage = &lent;
+  auto allZero = [](const CImage& p) {
+    const uint8_t* b = p.Bits();
+    return std::all_of(b, b + p.Size(), [](uint8_t v) { return v == 0; });
+  };
+  {
+    auto first = Make<SERain>();
+    ASSERT_TRUE(first->IsAttached());
+    EXPECT_EQ(layer.Picture(), &lent);
+    EXPECT_TRUE(allZero(lent));
+    // A second effect at the same time, on a layer of its own, draws on its own picture.
+    Layer other;
+    other.priority = kEffectLayerPriority + 1;
+    display.list.Add(&other);
+    {
+      SERain second;
+      second.Attach(&display.list, &other, nullptr);
+      ASSERT_TRUE(second.IsAttached());
+      ASSERT_NE(other.Picture(), nullptr);
+      EXPECT_NE(other.Picture(), &lent);
+      for (uint32_t t = 1; t < 400; t += 20) second.Update(t);
+      EXPECT_FALSE(allZero(*other.Picture()));
+      EXPECT_TRUE(allZero(lent));
+    }
+    display.list.Remove(&other);
+    for (uint32_t t = 1; t < 400; t += 20) first->Update(t);
+    EXPECT_FALSE(allZero(lent));
+  }
+  // Given back, the picture goes to the next effect, cleared.
+  EXPECT_EQ(layer.Picture(), nullptr);
+  auto next = Make<SERain>();
+  EXPECT_EQ(layer.Picture(), &lent);
+  EXPECT_TRUE(allZero(lent));
+  next.reset();
+  effectWorkImage = saved;
 }
 
 TEST_F(Effects, AnEffectGivesItsLayerBackWhenDeleted) {

@@ -582,7 +582,7 @@ TEST_F(Motion, SeededEffectsGiveTheSameFramesAtTheSameTicks) {
       display.dirty.Reset();
       SetClock(frameTick, t);
       e.UpdateEffect();
-      if (t % 50 == 0) hashes.push_back(Hash(*effect.Picture()));
+      if (t % 50 == 0) hashes.push_back(Hash(*e.GetScreenEffect()->ShownPicture()));
     }
     return hashes;
   };
