@@ -20,6 +20,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -103,14 +104,22 @@ void BM_SaveStory(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Body().size()));
 }
 
+// One load, the stores dropped after it; kept out of line so that a profile
+// can count it alone. -1 when the load failed.
+[[gnu::noinline]] int32_t LoadOnce(Story& story) {
+  VariableStore store;
+  Backlog backlog;
+  if (!story.Load(store, backlog)) return -1;
+  return backlog.Count();
+}
+
 void BM_LoadStory(benchmark::State& state) {
   Story story(static_cast<int>(state.range(0)));
   if (!story.Save()) state.SkipWithError("save failed");
   for (auto _ : state) {
-    VariableStore store;
-    Backlog backlog;
-    if (!story.Load(store, backlog)) state.SkipWithError("load failed");
-    benchmark::DoNotOptimize(backlog.Count());
+    const int32_t count = LoadOnce(story);
+    if (count < 0) state.SkipWithError("load failed");
+    benchmark::DoNotOptimize(count);
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Body().size()));
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <span>
 #include <string_view>
@@ -80,15 +81,14 @@ class EntryRun {
   [[gnu::always_inline]] bool Take(std::string_view line, bool split) {
     const char* const p = line.data();
     const size_t n = line.size();
-    if (lines_ == 0 || !split) {
+    if (!begin_ || !split) {
       const uintptr_t at = reinterpret_cast<uintptr_t>(p);
       // Lines of the run follow one another in the body, one line end between them.
-      if (lines_ == 0 ? at < bodyBegin_ : p != end_ + 1 || !backlog_lines::IsLineEnd(*end_)) return false;
+      if (!begin_ ? at < bodyBegin_ : p != end_ + 1 || !backlog_lines::IsLineEnd(*end_)) return false;
       if (at > bodyEnd_ || n > bodyEnd_ - at || n > ScriptLoad::kMaxLineBytes) return false;
-      if (lines_ == 0) begin_ = p;
+      if (!begin_) begin_ = p;
     }
     end_ = p + n;
-    ++lines_;
     // Keys are two letters ("L0"), three (the context's tags) or five (a
     // place's), the TAB right after: most lines are read at a glance. A key
     // is the text up to the first TAB, so the shorter keys come first.
@@ -111,12 +111,21 @@ class EntryRun {
   bool Deferrable(int32_t& number, const BacklogEntry* last) const {
     int32_t rows = 0, mode = 0;
     // Within the caps: no more keys than lines, no more bytes than the run.
-    if (!quiet_ || lines_ > Backlog::kMaxEntryKeys || Lines().size() > Backlog::kMaxEntryBytes) return false;
+    if (!quiet_ || LineCountOver(Backlog::kMaxEntryKeys) || Lines().size() > Backlog::kMaxEntryBytes) return false;
     if (!PlainNumber(count_, rows) || rows >= 1 || !PlainNumber(number_, number) || !PlainNumber(panel_, mode))
       return false;
     if (PanelModeOf(mode) == BacklogEntry::kNovelPanelMode) return false;
     // A new entry: not one that extends the page before it.
     return !(last && last->GetNumber() == number && last->IsNovelMode());
+  }
+  // Whether the run holds more than cap lines: one LF, CR or zero byte
+  // between each two, so a run shorter than cap bytes holds at most cap.
+  bool LineCountOver(size_t cap) const {
+    const std::string_view lines = Lines();
+    if (!begin_ || lines.size() < cap) return false;
+    size_t count = 1;
+    for (const char c : lines) count += backlog_lines::IsLineEnd(c) ? 1 : 0;
+    return count > cap;
   }
   // The entry's "L0" line, where it has one: its last value.
   bool HasNumber() const { return hasNumber_; }
@@ -131,7 +140,6 @@ class EntryRun {
   }
   void Clear() {
     begin_ = end_ = nullptr;
-    lines_ = 0;
     count_ = number_ = panel_ = {};
     hasNumber_ = false;
     quiet_ = true;
@@ -152,7 +160,6 @@ class EntryRun {
   // The run: its first byte and the end of its last line.
   const char* begin_ = nullptr;
   const char* end_ = nullptr;
-  size_t lines_ = 0;
   // The last "LC", "L0" and panel mode values.
   std::string_view count_, number_, panel_;
   bool hasNumber_ = false;
@@ -296,7 +303,7 @@ struct Backlog::Gathered {
 Backlog::~Backlog() { Clear(); }
 
 void Backlog::Clear() {
-  entries_.clear();
+  entries_.Clear();
   last_ = nullptr;
 }
 
@@ -307,7 +314,7 @@ void Backlog::SetGauge(const CImage* gaugeImage, const CImage* ballImage, const 
 }
 
 void Backlog::SwapEntries(Backlog& other) {
-  entries_.swap(other.entries_);
+  entries_.Swap(other.entries_);
   std::swap(last_, other.last_);
 }
 
@@ -320,8 +327,7 @@ bool Backlog::AddOwned(std::string_view voice, std::string_view speaker, std::st
                        int32_t rowPosition, std::unique_ptr<ScriptEngineContext> context) {
   BacklogEntry* e = last_;
   if (!(e && e->GetNumber() == number && e->IsNovelMode())) {
-    entries_.push_back(std::make_unique<BacklogEntry>());
-    e = last_ = entries_.back().get();
+    e = last_ = entries_.PushBack();
     e->SetNumber(number);
   }
   // The context first: it decides whether the values become rows.
@@ -331,18 +337,18 @@ bool Backlog::AddOwned(std::string_view voice, std::string_view speaker, std::st
 }
 
 bool Backlog::RemoveLast() {
-  if (entries_.empty()) return false;
-  entries_.pop_back();
+  if (entries_.Empty()) return false;
+  entries_.PopBack();
   // A following add never extends an older entry.
   last_ = nullptr;
   return true;
 }
 
 BacklogEntry* Backlog::Entry(int32_t index) const {
-  if (entries_.empty()) return nullptr;
-  if (index < 0) return entries_.back().get();
+  if (entries_.Empty()) return nullptr;
+  if (index < 0) return entries_.Back();
   if (index >= Count()) return nullptr;
-  return entries_[static_cast<size_t>(index)].get();
+  return entries_.At(static_cast<size_t>(index));
 }
 
 bool Backlog::AddFromMap(const std::map<std::string, std::string>& values) {
@@ -393,7 +399,7 @@ bool Backlog::Save(ScriptSave& writer, int limit) const {
   LineBlock block(kSaveBlockBytes + 4 * 1024);
   block.Add(kBeginLine);
   for (int32_t i = first; i < count; ++i) {
-    entries_[static_cast<size_t>(i)]->AppendLines(block);
+    entries_.At(static_cast<size_t>(i))->AppendLines(block);
     block.Add(kEntryEndLine);
     if (block.Size() >= kSaveBlockBytes) {
       if (!writer.WriteLines(block.View())) return false;
@@ -412,7 +418,12 @@ bool Backlog::Load(ScriptLoad& reader, const StandIn& standIn) {
   // until the load ends, and is copied once, into its slot, where they do not.
   std::string_view line;
   if (!reader.ReadLineView(line) || line != kBeginLine) return false;
-  Gathered keys(!reader.KeepsLinesUntilClose());
+  // Built when an entry is first gathered: most loads defer every entry.
+  std::optional<Gathered> gathered;
+  auto keys = [&]() -> Gathered& {
+    if (!gathered) gathered.emplace(!reader.KeepsLinesUntilClose());
+    return *gathered;
+  };
   // A body that stays: its entries' lines are only looked over, most entries
   // deferred; an entry that cannot be (or a line not of the body) is gathered.
   const std::shared_ptr<const char[]> body = reader.KeepsLinesUntilClose() ? reader.ShareBody() : nullptr;
@@ -424,7 +435,7 @@ bool Backlog::Load(ScriptLoad& reader, const StandIn& standIn) {
   bool entryRead = false;
   auto gather = [&](std::string_view l) {
     if (standIn && l.size() >= 3 && l[0] == 'L' && l[1] == '0' && l[2] == '\t') number.assign(l.substr(3));
-    keys.TakeLine(l);
+    keys().TakeLine(l);
   };
   // An entry's "ZZ": false past the cap on entries.
   auto endEntry = [&]() {
@@ -434,15 +445,15 @@ bool Backlog::Load(ScriptLoad& reader, const StandIn& standIn) {
     }
     int32_t n = 0;
     if (!gathering && run.Deferrable(n, last_)) {
-      entries_.push_back(std::make_unique<BacklogEntry>());
-      last_ = entries_.back().get();
+      last_ = entries_.PushBack();
       last_->SetNumber(n);
       last_->Defer(body, run.Lines());
       if (standIn && run.HasNumber()) number.assign(run.Number());
     } else {
       if (!gathering) run.ForEachLine(gather);
-      if (keys.refused || !AddGathered(keys)) DebugPrintf("Backlog::Load() : entry %d skipped.\n", Count());
-      keys.Clear();
+      Gathered& entry = keys();
+      if (entry.refused || !AddGathered(entry)) DebugPrintf("Backlog::Load() : entry %d skipped.\n", Count());
+      entry.Clear();
     }
     run.Clear();
     gathering = body == nullptr;
@@ -453,21 +464,26 @@ bool Backlog::Load(ScriptLoad& reader, const StandIn& standIn) {
   // One line: false to end the load, with result.
   bool result = false;
   auto take = [&](std::string_view l, bool split) __attribute__((always_inline)) {
-    if (l == kEntryEndLine) {
-      if (endEntry()) return true;
-      result = false;
-      return false;
-    }
-    if (l == kEndLine) {
-      result = true;
-      if (standIn && entryRead && standIn(entryNumber) && !endEntry()) {
+    // Nearly every line is a key's: only a line as short as "ZZ" or one
+    // opening as the end line does can be either.
+    static_assert(kEndLine.size() > kEntryEndLine.size());
+    if (l.size() <= kEntryEndLine.size() || l[0] == kEndLine[0]) {
+      if (l == kEntryEndLine) {
+        if (endEntry()) return true;
         result = false;
         return false;
       }
-      // The saved message adds itself again when the story shows it.
-      if (!entries_.empty()) entries_.pop_back();
-      last_ = entries_.empty() ? nullptr : entries_.back().get();
-      return false;
+      if (l == kEndLine) {
+        result = true;
+        if (standIn && entryRead && standIn(entryNumber) && !endEntry()) {
+          result = false;
+          return false;
+        }
+        // The saved message adds itself again when the story shows it.
+        if (!entries_.Empty()) entries_.PopBack();
+        last_ = entries_.Back();
+        return false;
+      }
     }
     if (!gathering) {
       if (run.Take(l, split)) return true;

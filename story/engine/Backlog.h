@@ -2,7 +2,9 @@
 // message or per page of the full-screen panel; its block of a save file;
 // and the position gauge shown at the right edge while browsing.
 //
-// The backlog owns its entries. The gauge pictures and the gauge layer are
+// The backlog owns its entries, built in blocks (BacklogEntryBlocks): a view
+// from Entry or Last holds until that entry is removed, or the entries are
+// cleared, loaded or swapped away. The gauge pictures and the gauge layer are
 // views set by the engine that owns them (SetGauge); without them the gauge
 // draws nothing and hit-tests as if it stood at (782, 456). Main thread only.
 //
@@ -27,6 +29,7 @@
 
 #include "platform/Win32Types.h"
 #include "story/engine/BacklogEntry.h"
+#include "story/engine/BacklogEntryBlocks.h"
 
 class CImage;
 class Layer;
@@ -67,7 +70,7 @@ class Backlog {
   virtual bool RemoveLast();
   // index < 0: the newest. Null outside the entries.
   virtual BacklogEntry* Entry(int32_t index) const;
-  virtual int32_t Count() const { return static_cast<int32_t>(entries_.size()); }
+  virtual int32_t Count() const { return static_cast<int32_t>(entries_.Size()); }
   virtual void DrawGauge(Layer* layer, int32_t index);
   // 0 off the track, 1 above the thumb, 2 on it, 3 below it (frame coordinates).
   virtual int32_t HitTest(int32_t x, int32_t y) const;
@@ -103,7 +106,7 @@ class Backlog {
   // One entry (or one page's rows) from gathered keys.
   bool AddGathered(const Gathered& keys);
 
-  std::vector<std::unique_ptr<BacklogEntry>> entries_;
+  BacklogEntryBlocks entries_;
   BacklogEntry* last_ = nullptr;
   int32_t thumbTop_ = 0;
   RECT thumbRect_{-1, -1, -1, -1};

@@ -72,34 +72,45 @@ size_t ScanLines(const char* begin, const char* end, size_t max, size_t maxBytes
   const char* start = begin;
   if (max == 0 || begin >= end) return 0;
 #if defined(__SSE2__)
-  // One step marks the line ends of sixteen bytes, a bit each; most lines
-  // are shorter, so a step gives one or two of them.
-  const char* block = begin;
-  auto ends16 = [](const char* p) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))),
-                                      _mm_cmpeq_epi8(v, _mm_setzero_si128()));
-    return static_cast<unsigned>(_mm_movemask_epi8(hits));
-  };
-  unsigned ends = ends16(block);
-  for (;;) {
-    while (ends == 0) {
-      block += 16;
-      if (block >= end || static_cast<size_t>(block - start) > maxBytes) {
-        lines = count;
-        return static_cast<size_t>(start - begin);
+  if (maxBytes >= 16) {
+    // One step marks the line ends of sixteen bytes, a bit each; most lines
+    // are shorter, so a step gives one or two of them. Ends past end are
+    // masked off, so a marked end is always inside.
+    const char* block = begin;
+    auto ends16 = [&](const char* p) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      const __m128i hits = _mm_or_si128(
+          _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))),
+          _mm_cmpeq_epi8(v, _mm_setzero_si128()));
+      unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(hits));
+      if (end - p < 16) bits &= (1u << (end - p)) - 1u;
+      return bits;
+    };
+    unsigned ends = ends16(block);
+    for (;;) {
+      if (ends == 0) {
+        do {
+          block += 16;
+          if (block >= end || static_cast<size_t>(block - start) > maxBytes) {
+            lines = count;
+            return static_cast<size_t>(start - begin);
+          }
+          ends = ends16(block);
+        } while (ends == 0);
+        // Only the first line to end in a step can be longer than the step.
+        if (static_cast<size_t>(block + std::countr_zero(ends) - start) > maxBytes) break;
       }
-      ends = ends16(block);
+      const char* stop = block + std::countr_zero(ends);
+      ends &= ends - 1u;
+      const bool more = take(std::string_view(start, static_cast<size_t>(stop - start)));
+      ++count;
+      start = stop + 1;
+      if (!more || count == max) break;
     }
-    const char* stop = block + std::countr_zero(ends);
-    ends &= ends - 1u;
-    if (stop >= end || static_cast<size_t>(stop - start) > maxBytes) break;
-    const bool more = take(std::string_view(start, static_cast<size_t>(stop - start)));
-    ++count;
-    start = stop + 1;
-    if (!more || count == max) break;
+    lines = count;
+    return static_cast<size_t>(start - begin);
   }
-#else
+#endif
   while (count < max) {
     const char* stop = start;
     while (stop != end && !IsLineEnd(*stop)) ++stop;
@@ -109,7 +120,6 @@ size_t ScanLines(const char* begin, const char* end, size_t max, size_t maxBytes
     start = stop + 1;
     if (!more) break;
   }
-#endif
   lines = count;
   return static_cast<size_t>(start - begin);
 }

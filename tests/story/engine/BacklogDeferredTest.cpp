@@ -166,6 +166,10 @@ TEST(BacklogDeferred, EntriesReadOrRefusedAtOnceStayAsTheyWere) {
   std::vector<std::string> tooManyKeys;
   for (size_t i = 0; i <= Backlog::kMaxEntryKeys; ++i) tooManyKeys.push_back("k" + std::to_string(i) + "\tv");
   tooManyKeys.push_back("ZZ");
+  // Lines without a TAB are no keys, so only the cap on lines counts them:
+  // Entry gives five lines before these.
+  const std::vector<std::string> atLineCap(Backlog::kMaxEntryKeys - 5, "no key here");
+  const std::vector<std::string> overLineCap(Backlog::kMaxEntryKeys - 4, "no key here");
   const std::vector<std::string> page = {"LC\t2",   "L0\t7",     "CP1\t2",  "L1_0\tp0", "L2_0\tAnn", "L3_0\tzero",
                                          "L4_0\t10", "L1_1\tp1", "L2_1\tBo", "L3_1\tone", "L4_1\t62",  "ZZ"};
   const struct {
@@ -185,6 +189,9 @@ TEST(BacklogDeferred, EntriesReadOrRefusedAtOnceStayAsTheyWere) {
       {"refused entries between deferred ones",
        {Entry(1, "a", window), tooManyKeys, {"LC\t2", "CP1\t2", "L1_0\t", "ZZ"}, Entry(2, "b"), Entry(9, "z")},
        {true, true}},
+      {"as many lines as the cap on keys defer; one more is built at once",
+       {Entry(1, "a", atLineCap), Entry(2, "b", overLineCap), Entry(9, "z")},
+       {true, false}},
       {"keys that only look like the entry's",
        {Entry(1, "a", {"L0\t\t5", "L\t0", "\tL3\tx", "LC0\t1", "CP1x\t2", "CT6_0\tst.png", "CT5\t1", "CT7_0\tfar"}),
         Entry(2, "b", {"L3\tlast value stands", "junk line", "", "CT5\t1", "CT6_0\tst.png", "CT7_0\t40"}),
@@ -308,6 +315,7 @@ TEST(BacklogDeferred, SplittingABodyGivesTheLinesAReadGives) {
       {"no more lines than allowed", "a\nb\nc\n", 2, 99, {"a", "b"}, 4},
       {"the refused line is the last", "a\nstop\nc\n", 99, 99, {"a", "stop"}, 7},
       {"nothing", "", 99, 99, {}, 0},
+      {"a bound shorter than a step", "ab\nabc\nabcd\nx\n", 99, 3, {"ab", "abc"}, 7},
   };
   for (const Case& c : cases) {
     // Room to read whole steps past the end, as a body has.
