@@ -6,12 +6,10 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "runtime/io/FileReader.h"
 #include "runtime/io/ZInflator.h"
+#include "runtime/stores/LineEnds.h"
 
 namespace {
 // The file is read and inflated in blocks of this size.
@@ -38,16 +36,6 @@ struct DecompressorFree {
   void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
 };
 
-#if defined(__SSE2__)
-// The LF, CR and zero bytes among the sixteen at p, one bit each.
-[[gnu::always_inline]] inline unsigned LineEndsIn16(const char* p) {
-  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\r')));
-  const __m128i hits = _mm_or_si128(ends, _mm_cmpeq_epi8(v, _mm_setzero_si128()));
-  return static_cast<unsigned>(_mm_movemask_epi8(hits));
-}
-#endif
-
 // The first LF, CR or zero byte in [begin, end), or end; sixteen or eight
 // bytes at a time, as most lines are short and a byte loop costs more than
 // the line. No read passes end.
@@ -60,7 +48,7 @@ struct DecompressorFree {
 #if defined(__SSE2__)
   // Most lines end within their first sixteen bytes: one step finds them.
   for (; end - p >= 16; p += 16) {
-    const unsigned mask = LineEndsIn16(p);
+    const unsigned mask = line_ends::In16(p);
     if (mask != 0) return p + std::countr_zero(mask);
   }
 #endif
@@ -72,7 +60,7 @@ struct DecompressorFree {
       if (hits != 0) return p + std::countr_zero(hits) / 8;
     }
   }
-  while (p != end && *p != '\n' && *p != '\r' && *p != '\0') ++p;
+  while (p != end && !line_ends::IsLineEnd(*p)) ++p;
   return p;
 }
 
@@ -81,12 +69,12 @@ struct DecompressorFree {
 [[gnu::always_inline]] inline const char* FindPaddedLineEnd(const char* begin) {
 #if defined(__SSE2__)
   for (const char* p = begin;; p += 16) {
-    const unsigned mask = LineEndsIn16(p);
+    const unsigned mask = line_ends::In16(p);
     if (mask != 0) return p + std::countr_zero(mask);
   }
 #else
   const char* p = begin;
-  while (*p != '\n' && *p != '\r' && *p != '\0') ++p;
+  while (!line_ends::IsLineEnd(*p)) ++p;
   return p;
 #endif
 }

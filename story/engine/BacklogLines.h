@@ -7,9 +7,8 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+
+#include "runtime/stores/LineEnds.h"
 
 namespace backlog_lines {
 
@@ -41,8 +40,7 @@ inline size_t FindTab(std::string_view line) {
   return at;
 }
 
-// A byte that ends a line of the save stream.
-inline bool IsLineEnd(char c) { return c == '\n' || c == '\r' || c == '\0'; }
+using line_ends::IsLineEnd;
 
 // Calls take(line) for each line of a run of lines as the save stream gave
 // them one after another: each ended by one LF, CR or zero byte, the last
@@ -78,11 +76,7 @@ size_t ScanLines(const char* begin, const char* end, size_t max, size_t maxBytes
     // masked off, so a marked end is always inside.
     const char* block = begin;
     auto ends16 = [&](const char* p) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-      const __m128i hits = _mm_or_si128(
-          _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))),
-          _mm_cmpeq_epi8(v, _mm_setzero_si128()));
-      unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(hits));
+      unsigned bits = line_ends::In16(p);
       if (end - p < 16) bits &= (1u << (end - p)) - 1u;
       return bits;
     };
