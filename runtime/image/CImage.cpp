@@ -81,6 +81,8 @@ CImage::CImage(int32_t width, int32_t height, int32_t bpp) { Create(width, heigh
 
 CImage::~CImage() { Release(); }
 
+void CImage::StoreDelete::operator()(uint8_t* p) const { ::operator delete[](p, std::align_val_t(kStoreAlignment)); }
+
 bool CImage::Create(int32_t width, int32_t height, int32_t bpp) {
   if ((bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) || width <= 0 || height <= 0) return false;
   const uint64_t bytes = uint64_t(bpp / 8) * uint64_t(width) * uint64_t(height);
@@ -95,7 +97,7 @@ bool CImage::Create(int32_t width, int32_t height, int32_t bpp) {
   if (capacity_ < size_) {
     store_.reset();
     capacity_ = 0;
-    store_.reset(new (std::nothrow) uint8_t[size_]());
+    store_.reset(new (std::align_val_t(kStoreAlignment), std::nothrow) uint8_t[size_]());
     if (!store_) {
       valid_ = false;
       return false;

@@ -1,5 +1,7 @@
 // A picture in memory: 8, 16, 24 or 32 bits per pixel, rows top-down with no
-// row alignment, 32-bit pixels stored blue, green, red, alpha.
+// row alignment, 32-bit pixels stored blue, green, red, alpha. The pixel store
+// starts on a cache line (kStoreAlignment), so that the blend kernels' 32-byte
+// steps over rows of whole lines never straddle two.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +19,7 @@ class CImage {
   // (picture headers) beyond this are refused instead of allocated.
   static constexpr int32_t kMaxSide = 16384;
   static constexpr uint64_t kMaxBytes = 64ull << 20;
+  static constexpr size_t kStoreAlignment = 64;
 
   // Places source part s at point at of a W x H destination, both clipped; false
   // when nothing of it lands there. s is limited to the sw x sh source.
@@ -95,6 +98,9 @@ class CImage {
   int32_t bytesPerPixel_ = 0;
   int32_t pitch_ = 0;
   uint32_t size_ = 0;
-  std::unique_ptr<uint8_t[]> store_;
+  struct StoreDelete {
+    void operator()(uint8_t* p) const;
+  };
+  std::unique_ptr<uint8_t[], StoreDelete> store_;
   size_t capacity_ = 0;
 };

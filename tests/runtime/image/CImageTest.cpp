@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 
 #include <cmath>
 #include <cstring>
@@ -50,6 +51,16 @@ TEST(ImageStorage, ShrinkingKeepsStoreBytesAndFreshStoreIsZero) {
   for (uint32_t i = 0; i < 30000; ++i) ASSERT_EQ(img.Bits()[i], uint8_t(i * 7 + 1));
   CImage fresh(100, 75, 32);
   for (uint32_t i = 0; i < fresh.Size(); ++i) ASSERT_EQ(fresh.Bits()[i], 0);
+}
+
+// The blend kernels' 32-byte steps straddle two cache lines on a store that
+// starts off a line; the allocator's own alignment (16 on this platform) is not enough.
+TEST(ImageStorage, StoreStartsOnACacheLine) {
+  for (const auto [w, h, bpp] : {std::array{1, 1, 32}, std::array{3, 2, 24}, std::array{800, 600, 32}}) {
+    CImage img(w, h, bpp);
+    ASSERT_TRUE(img.IsValid());
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(img.Bits()) % CImage::kStoreAlignment, 0u) << w << "x" << h;
+  }
 }
 
 TEST(ImageStorage, InvalidImageReadsAsEmpty) {
