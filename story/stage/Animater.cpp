@@ -55,9 +55,12 @@ void Animater::Attach(Layer* layer, PartPicture* picture) {
   if (changes) {
     // Old area, then the new one: only the part's own rectangles become dirty,
     // and a frame that replaces one of the same place and size dirties one.
+    // The rectangles go to the list as rectangles: the animation's own layer
+    // is in the list for the animation's whole life, so looking it up on
+    // every frame change (a walk over every layer) would find what is known.
+    const bool listed = list_ && (layer == layer_.get() || list_->Find(layer) != list_->Count());
     const RECT before = layer->Area();
     const bool wasDrawn = layer->IsDrawn();
-    if (list_ && wasDrawn) list_->Invalidate(layer, nullptr);
     layer->image = image;
     layer->sourceRect = RECT{0, 0, image->Width(), image->Height()};
     layer->position = at;
@@ -68,7 +71,8 @@ void Animater::Attach(Layer* layer, PartPicture* picture) {
     const RECT after = layer->Area();
     const bool samePlace = before.left == after.left && before.top == after.top && before.right == after.right &&
                            before.bottom == after.bottom;
-    if (list_ && !(wasDrawn && samePlace)) list_->Invalidate(layer, nullptr);
+    if (listed && wasDrawn) list_->Invalidate(nullptr, &before);
+    if (listed && !(wasDrawn && samePlace)) list_->Invalidate(nullptr, &after);
     if (list_) list_->SetChanged(true);
   }
   currentLayer_ = layer;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <string_view>
 
 #include "platform/DebugOutput.h"
 #include "platform/FrameSize.h"
@@ -369,12 +370,13 @@ void Stage::UpdateAnimation() {
 }
 
 void Stage::UpdateLipSync(const std::string& speakerKey, const SoundLevelMeter& meter) {
-  for (const std::string& name : characterNames_) {
+  // Every character with a mouth, in name order: no copy of a name, no lookup.
+  const bool everyone = speakerKey == "*";
+  for (auto& [name, mouth] : mouths_) {
     // "ayu" speaks as "yu": a leading small letter of a longer name is a variant mark.
     const bool marked = name.size() > 1 && name[0] >= 'a' && name[0] <= 'z';
-    const std::string spoken = marked ? name.substr(1) : name;
-    if (speakerKey != "*" && speakerKey != spoken) continue;
-    if (auto it = mouths_.find(name); it != mouths_.end()) it->second->UpdateLevel(meter);
+    const std::string_view spoken = std::string_view(name).substr(marked ? 1 : 0);
+    if (everyone || spoken == speakerKey) mouth->UpdateLevel(meter);
   }
 }
 
