@@ -276,7 +276,7 @@ bool LayerList::Compose(CImage* target, bool includeSpecial) {
     for (int32_t top = whole.top; top < whole.bottom;) {
       const int32_t bottom =
           selfDrawn || int64_t(whole.bottom) - top <= kBandRows ? whole.bottom : top + kBandRows;
-      drew |= DrawRect(target, RECT{whole.left, top, whole.right, bottom}, outside);
+      drew |= DrawRect(target, RECT{whole.left, top, whole.right, bottom}, outside, selfDrawn);
       top = bottom;
     }
   }
@@ -284,15 +284,68 @@ bool LayerList::Compose(CImage* target, bool includeSpecial) {
   return drew;
 }
 
-bool LayerList::DrawRect(CImage* target, const RECT& d, bool outside) const {
-  bool drew = false;
+bool LayerList::DrawRect(CImage* target, const RECT& d, bool outside, bool selfDrawn) {
   const size_t padded = sides_.size() / 4;
-  for (size_t base = 0; base < drawn_.size(); base += 8) {
-    unsigned meets = Meeting(d, sides_.data() + base, padded);
-    if (meets) drew = true;
-    for (; meets; meets &= meets - 1) DrawPart(drawn_[base + size_t(__builtin_ctz(meets))], target, d, outside);
+  meeting_.clear();
+  for (size_t base = 0; base < drawn_.size(); base += 8)
+    for (unsigned meets = Meeting(d, sides_.data() + base, padded); meets; meets &= meets - 1)
+      meeting_.push_back(base + size_t(__builtin_ctz(meets)));
+  if (meeting_.empty()) return false;
+  // Under the highest layer that replaces its pixels outright, the layers
+  // below only show around it (a layer read from the target itself might
+  // read what they would have drawn there).
+  size_t first = 0;
+  if (!outside && !selfDrawn)
+    for (size_t k = meeting_.size() - 1; k > 0; --k) {
+      const DrawnLayer& cover = drawn_[meeting_[k]];
+      if (cover.operation != Operation::Copy && cover.operation != Operation::NonTransparent) continue;
+      const RECT part = PartIn(cover, d);
+      if (part.left >= part.right || part.top >= part.bottom) continue;
+      DrawAroundCover(target, d, cover, part, k);
+      first = k;
+      break;
+    }
+  for (size_t k = first; k < meeting_.size(); ++k) DrawPart(drawn_[meeting_[k]], target, d, outside);
+  return true;
+}
+
+void LayerList::DrawAroundCover(CImage* target, const RECT& d, const DrawnLayer& cover, const RECT& part,
+                                size_t below) const {
+  // Rows of d in runs: those the cover fills across its part, drawn only
+  // beside the part, and the rest drawn whole.
+  const auto fills = [&](int32_t y) {
+    if (y < part.top || y >= part.bottom) return false;
+    if (cover.operation == Operation::Copy) return true;
+    return blend_kernels::AllShown(kind_, cover.pixels + (y + cover.dy) * cover.pitch + (part.left + cover.dx),
+                                   part.right - part.left);
+  };
+  const auto drawBelow = [&](const RECT& r) {
+    if (r.left >= r.right || r.top >= r.bottom) return;
+    for (size_t j = 0; j < below; ++j) DrawPart(drawn_[meeting_[j]], target, r, false);
+  };
+  for (int32_t top = d.top; top < d.bottom;) {
+    const bool filled = fills(top);
+    int32_t bottom = top + 1;
+    while (bottom < d.bottom && fills(bottom) == filled) ++bottom;
+    if (filled) {
+      // The strips beside the part end and start on columns of eight, where
+      // the rows' 32-byte steps would fall undivided; what they then draw
+      // under the part's edges the cover overwrites.
+      const int32_t leftEnd = part.left > d.left ? std::min((part.left + 7) & ~7, part.right) : d.left;
+      const int32_t rightStart = part.right < d.right ? std::max(part.right & ~7, leftEnd) : d.right;
+      drawBelow(RECT{d.left, top, leftEnd, bottom});
+      drawBelow(RECT{rightStart, top, d.right, bottom});
+    } else {
+      drawBelow(RECT{d.left, top, d.right, bottom});
+    }
+    top = bottom;
   }
-  return drew;
+}
+
+RECT LayerList::PartIn(const DrawnLayer& drawn, const RECT& d) {
+  const RECT& c = drawn.clipped;
+  return RECT{std::max(c.left, d.left), std::max(c.top, d.top), std::min(c.right, d.right),
+              std::min(c.bottom, d.bottom)};
 }
 
 void LayerList::DrawPart(const DrawnLayer& drawn, CImage* target, const RECT& d, bool outside) const {
@@ -314,9 +367,9 @@ void LayerList::DrawPart(const DrawnLayer& drawn, CImage* target, const RECT& d,
     if (src.left < src.right && src.top < src.bottom) DrawLayer(*drawn.layer, target, src, x, y);
     return;
   }
-  const RECT& c = drawn.clipped;
-  const int32_t left = std::max(c.left, d.left), top = std::max(c.top, d.top);
-  const int32_t width = std::min(c.right, d.right) - left, height = std::min(c.bottom, d.bottom) - top;
+  const RECT part = PartIn(drawn, d);
+  const int32_t left = part.left, top = part.top;
+  const int32_t width = part.right - left, height = part.bottom - top;
   if (width <= 0 || height <= 0) return;
   const ptrdiff_t frameWidth = frameWidth_;
   const blend_kernels::Kind kind = kind_;

@@ -2,12 +2,14 @@
 // the dirty rectangles the presenter composes from them. Layers and the dirty
 // list are views: their owners keep them alive while they are registered.
 // Compose widens each rectangle to even columns, then draws the rectangles one
-// after another, each from the lowest layer up, a tall one in bands of rows
-// (the same pixels: a layer never reads the target; one that is the target
-// itself has each rectangle drawn whole); each layer's area, clipped to the
-// target and its picture, and its operation are worked out once per call, and
-// every pixel is read from the pictures as they are then (nothing about a
-// picture's contents is kept between calls). Main thread only.
+// after another, each from the lowest layer up, a tall one in bands of rows,
+// the layers under the highest one that replaces its pixels outright (a plain
+// copy, or an opaque copy across a row without a clear pixel) only around it
+// (the same pixels: a layer never reads the target; when one is the target
+// itself each rectangle is drawn whole and in full); each layer's area,
+// clipped to the target and its picture, and its operation are worked out
+// once per call, and every pixel is read from the pictures as they are then
+// (nothing about a picture's contents is kept between calls). Main thread only.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -60,8 +62,9 @@ class LayerList {
   void AddDirty(const RECT& rect);
   static void CopyLayer(const CImage* picture, CImage* target, const RECT& source, int32_t x, int32_t y);
   // Draws every layer of drawn_ that meets d, clipped to it; true when one did.
-  // d lies inside the target unless outside says otherwise.
-  bool DrawRect(CImage* target, const RECT& d, bool outside) const;
+  // d lies inside the target unless outside says otherwise; selfDrawn: a
+  // layer is drawn from the target.
+  bool DrawRect(CImage* target, const RECT& d, bool outside, bool selfDrawn);
   void Sort();
   // Rows of a band: its part of an 800-pixel frame (16 x 3200 bytes) stays
   // in the core's cache while every layer is drawn over it.
@@ -85,12 +88,19 @@ class LayerList {
   void Prepare(DrawnLayer& drawn, const CImage* target) const;
   // Draws drawn's part inside d, which its area meets.
   void DrawPart(const DrawnLayer& drawn, CImage* target, const RECT& d, bool outside) const;
+  // The part of a kernel-drawn layer inside d (empty when none is).
+  static RECT PartIn(const DrawnLayer& drawn, const RECT& d);
+  // Draws the first `below` layers of meeting_ over d except where cover,
+  // drawn straight after them, replaces every pixel of a row of its part.
+  void DrawAroundCover(CImage* target, const RECT& d, const DrawnLayer& cover, const RECT& part, size_t below) const;
 
   bool changed_ = false;
   DirtyRectList* dirty_ = nullptr;
   std::vector<Layer*> layers_;
   // Scratch of one Compose: the layers it draws; kept to reuse its storage.
   std::vector<DrawnLayer> drawn_;
+  // Scratch of one DrawRect: the indices in drawn_ of the layers meeting its rectangle.
+  std::vector<size_t> meeting_;
   // Their areas' left sides, then the tops, rights and bottoms, each padded
   // to a multiple of eight with empty areas.
   std::vector<int32_t> sides_;

@@ -35,6 +35,12 @@ void ScalarOpacity(uint32_t* dst, const uint32_t* src, int count, int opacity) {
   }
 }
 
+bool ScalarAllShown(const uint32_t* src, int count) {
+  for (int i = 0; i < count; ++i)
+    if ((src[i] >> 24) == 0) return false;
+  return true;
+}
+
 void ScalarNonTransparent(uint32_t* dst, const uint32_t* src, int count) {
   for (int i = 0; i < count; ++i)
     if (src[i] >> 24) dst[i] = src[i];
@@ -339,6 +345,24 @@ AVX2_FN void Avx2NonTransparentRect(uint32_t* dst, ptrdiff_t dstPitch, const uin
   for (int y = 0; y < height; ++y, dst += dstPitch, src += srcPitch) Avx2NonTransparentRow(dst, src, width, apart);
   _mm256_zeroupper();
 }
+AVX2_FN bool Avx2AllShown(const uint32_t* src, int count) {
+  const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  const __m256i zero = _mm256_setzero_si256();
+  __m256i clear = zero;
+  int i = 0;
+  for (; i + 8 <= count; i += 8)
+    clear = _mm256_or_si256(
+        clear, _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i)), alpha),
+                                  zero));
+  // The last 1..7 by the row's last eight again, when it has eight.
+  if (i < count && count >= 8)
+    clear = _mm256_or_si256(
+        clear, _mm256_cmpeq_epi32(
+                   _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + count - 8)), alpha), zero));
+  const bool shown = _mm256_testz_si256(clear, clear) && (count >= 8 || ScalarAllShown(src + i, count - i));
+  _mm256_zeroupper();
+  return shown;
+}
 #endif
 
 }  // namespace
@@ -414,6 +438,13 @@ void CopyNonTransparentRect(Kind kind, uint32_t* dst, ptrdiff_t dstPitch, const 
 #endif
     ScalarNonTransparent(dst, src, width);
   }
+}
+
+bool AllShown(Kind kind, const uint32_t* src, int count) {
+#ifdef QUILLMO_X86
+  if (kind == Kind::Avx2) return Avx2AllShown(src, count);
+#endif
+  return ScalarAllShown(src, count);
 }
 
 void CopyRect(Kind kind, uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* src, ptrdiff_t srcPitch, int width,

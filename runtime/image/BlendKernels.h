@@ -32,6 +32,8 @@ void AlphaBlendOpacityRect(Kind kind, uint32_t* dst, ptrdiff_t dstPitch, const u
                            int width, int height, int opacity);
 void CopyNonTransparentRect(Kind kind, uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* src, ptrdiff_t srcPitch,
                             int width, int height);
+// Whether no pixel of the row has alpha 0 (true for an empty row).
+bool AllShown(Kind kind, const uint32_t* src, int count);
 // Copies every pixel; the two rectangles must not overlap.
 void CopyRect(Kind kind, uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* src, ptrdiff_t srcPitch, int width,
               int height);

@@ -515,4 +515,66 @@ TEST_F(DisplayList, ComposeEqualsEveryLayerDrawnInTurnByTheRule) {
   }
 }
 
+// A layer that replaces its pixels (a plain copy, or an opaque copy across a
+// row with no clear pixel) hides what is below it there, and only there: a
+// face with clear pixels in some rows (its first and last columns among them)
+// and a clear row, over a copy and blended stands, under a blend, held
+// against the rule for rectangles that hold it, cut it or lie beside it.
+TEST_F(DisplayList, ALayerThatReplacesItsPixelsHidesWhatIsBelowOnlyWhereItFillsARow) {
+  std::mt19937 rng(77);
+  CImage background(800, 600, 32), stand(100, 80, 32), faded(60, 50, 32), face(31, 21, 32), above(20, 20, 32),
+      patch(11, 9, 32);
+  Randomise(background, rng, true);
+  Randomise(stand, rng, false);
+  Randomise(faded, rng, false);
+  Randomise(face, rng, true);
+  Randomise(above, rng, false);
+  Randomise(patch, rng, true);
+  auto* f = reinterpret_cast<uint32_t*>(face.Bits());
+  for (int x = 0; x < 31; ++x) f[x] = (f[x] & 0x00FFFFFFu) | uint32_t(1 + x * 8) << 24;  // faint, never clear
+  f[3 * 31 + 0] &= 0x00FFFFFFu;
+  f[10 * 31 + 30] &= 0x00FFFFFFu;
+  f[11 * 31 + 17] &= 0x00FFFFFFu;
+  for (int x = 0; x < 31; ++x) f[15 * 31 + x] &= 0x00FFFFFFu;
+  NewLayer(&background, 0, false);
+  const struct {
+    CImage* picture;
+    bool blend, opaqueCopy;
+    int alpha;
+    POINT at;
+  } placed[] = {
+      {&stand, true, false, 256, {10, 10}},  {&faded, true, false, 128, {30, 20}}, {&face, true, true, 256, {41, 25}},
+      {&above, true, false, 256, {50, 30}}, {&patch, false, false, 256, {15, 60}},
+  };
+  for (const auto& p : placed) {
+    Layer* l = NewLayer(p.picture, 10 + int(&p - placed), p.blend);
+    l->opaqueCopy = p.opaqueCopy;
+    l->alpha = p.alpha;
+    POINT at = p.at;
+    list->Move(l, &at, false);
+  }
+  CImage frame(800, 600, 32), want(800, 600, 32);
+  const std::vector<std::vector<RECT>> passes = {
+      {{0, 0, 800, 600}},
+      {{41, 25, 72, 46}},                   // the face exactly, widened to 72
+      {{43, 25, 70, 46}},                   // inside the face
+      {{39, 20, 60, 50}},                   // across its left side, above and below it
+      {{60, 28, 100, 40}, {10, 55, 40, 75}},  // across its right side; the patch and beside it
+  };
+  for (size_t i = 0; i < passes.size(); ++i) {
+    SCOPED_TRACE(testing::Message() << "pass " << i);
+    if (i > 0) {
+      Randomise(background, rng, true);  // so that a part left undrawn shows
+      Randomise(stand, rng, false);
+    }
+    dirty.Reset();
+    for (const RECT& r : passes[i]) dirty.Add(&r);
+    list->Compose(&frame, true);
+    RuleCompose(*list, passes[i], want);
+    for (int y = 0; y < 600; ++y)
+      for (int x = 0; x < 800; ++x)
+        ASSERT_EQ(frame.GetPixelRaw(x, y), want.GetPixelRaw(x, y)) << x << "," << y;
+  }
+}
+
 }  // namespace

@@ -361,6 +361,25 @@ TEST(BlendKernels, CopyRectangleCopiesItsRowsAndTouchesNothingElse) {
   }
 }
 
+// A row is all shown unless some pixel of it has alpha 0, wherever that pixel
+// lies: first, last, in the packed forms' last overlapping step.
+TEST(BlendKernels, RowIsAllShownUnlessAPixelIsClear) {
+  std::mt19937 rng(16);
+  std::vector<uint32_t> row(40);
+  for (auto& v : row) v = rng() | 0x01000000u;
+  for (Kind kind : {Kind::Scalar, Kind::Sse2, Kind::Avx2}) {
+    if (!blend_kernels::Available(kind)) continue;
+    for (int count = 0; count <= 40; ++count) {
+      ASSERT_TRUE(blend_kernels::AllShown(kind, row.data(), count)) << int(kind) << " count " << count;
+      for (int at = 0; at < count; ++at) {
+        std::vector<uint32_t> one(row);
+        one[size_t(at)] &= 0x00FFFFFFu;
+        ASSERT_FALSE(blend_kernels::AllShown(kind, one.data(), count)) << int(kind) << " count " << count << " at " << at;
+      }
+    }
+  }
+}
+
 // A picture blended over itself: each pixel over itself, whatever the width
 // (the packed forms then may not read ahead of their stores).
 TEST(BlendKernels, RectangleOverItselfIsEachPixelOverItself) {
