@@ -43,6 +43,11 @@ SPRITES_AVX2_FN inline __m256i BlendBlock(__m256i d, const uint16_t* w) {
   return _mm256_packus_epi16(low, high);
 }
 
+SPRITES_AVX2_FN inline void BlendAt(uint32_t* at, const uint16_t* w) {
+  auto* d = reinterpret_cast<__m256i*>(at);
+  _mm256_storeu_si256(d, BlendBlock(_mm256_loadu_si256(d), w));
+}
+
 // Rows of a flake's whole width. The last block of a row not a multiple of
 // eight wide is blended whole too: past the flake's edge its weights leave
 // the frame's pixels as they are (masked stores cost this processor family
@@ -50,6 +55,23 @@ SPRITES_AVX2_FN inline __m256i BlendBlock(__m256i d, const uint16_t* w) {
 // frame are its pixels blended one by one.
 SPRITES_AVX2_FN void Avx2BlendRows(uint32_t* dst, ptrdiff_t pitch, const uint32_t* end, const uint16_t* w,
                                    const uint32_t* src, int32_t width, int32_t blocks, int32_t rows) {
+  // Where the last row's last block ends inside the frame, every block does:
+  // each row is its blocks and nothing else, the narrow flakes' unrolled.
+  if (rows > 0 && dst + (rows - 1) * pitch + blocks * 8 <= end) {
+    if (blocks == 1) {
+      for (int32_t row = 0; row < rows; ++row, dst += pitch, w += kBlockValues) BlendAt(dst, w);
+    } else if (blocks == 2) {
+      for (int32_t row = 0; row < rows; ++row, dst += pitch, w += 2 * kBlockValues) {
+        BlendAt(dst, w);
+        BlendAt(dst + 8, w + kBlockValues);
+      }
+    } else {
+      for (int32_t row = 0; row < rows; ++row, dst += pitch)
+        for (int32_t b = 0; b < blocks; ++b, w += kBlockValues) BlendAt(dst + b * 8, w);
+    }
+    _mm256_zeroupper();
+    return;
+  }
   const int32_t whole = width / 8;
   for (int32_t row = 0; row < rows; ++row, dst += pitch, src += width) {
     int32_t b = 0;
