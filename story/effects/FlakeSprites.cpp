@@ -125,9 +125,10 @@ void FlakeSprites::SetKind(int kind, const CImage* scaled) {
 
 void FlakeSprites::Clear() {
   stale_ = stale_ || !sprites_.empty();
-  for (const Sprite& sprite : sprites_)
-    for (int32_t cy = sprite.cellTop; cy < sprite.cellBottom; ++cy)
-      for (int32_t cx = sprite.cellLeft; cx < sprite.cellRight; ++cx) cells_[size_t(cy) * size_t(columns_) + size_t(cx)] = 0;
+  if (!sprites_.empty()) {
+    std::fill(rowBands_.begin(), rowBands_.end(), 0);
+    std::fill(columnBands_.begin(), columnBands_.end(), 0);
+  }
   sprites_.clear();
   overflow_ = false;
   const int32_t columns = picture_ ? (picture_->Width() + kCell - 1) / kCell : 0;
@@ -135,7 +136,8 @@ void FlakeSprites::Clear() {
   if (columns != columns_ || rows != rows_) {
     columns_ = columns;
     rows_ = rows;
-    cells_.assign(size_t(columns) * size_t(rows), 0);
+    rowBands_.assign(size_t(rows), 0);
+    columnBands_.assign(size_t(columns), 0);
   }
 }
 
@@ -151,13 +153,11 @@ void FlakeSprites::Add(int kind, int32_t x, int32_t y) {
     stale_ = true;
     return;
   }
-  Sprite sprite{Span{x, y, int32_t(right), int32_t(bottom)}, kind, int32_t(std::max<int64_t>(x, 0) / kCell),
-                int32_t(std::max<int64_t>(y, 0) / kCell), int32_t((std::min(right, W) - 1) / kCell + 1),
-                int32_t((std::min(bottom, H) - 1) / kCell + 1)};
   const uint64_t bit = uint64_t(1) << sprites_.size();
-  for (int32_t cy = sprite.cellTop; cy < sprite.cellBottom; ++cy)
-    for (int32_t cx = sprite.cellLeft; cx < sprite.cellRight; ++cx) cells_[size_t(cy) * size_t(columns_) + size_t(cx)] |= bit;
-  sprites_.push_back(sprite);
+  const int32_t bottomBand = int32_t((std::min(bottom, H) - 1) / kCell), rightBand = int32_t((std::min(right, W) - 1) / kCell);
+  for (int32_t band = int32_t(std::max<int64_t>(y, 0) / kCell); band <= bottomBand; ++band) rowBands_[size_t(band)] |= bit;
+  for (int32_t band = int32_t(std::max<int64_t>(x, 0) / kCell); band <= rightBand; ++band) columnBands_[size_t(band)] |= bit;
+  sprites_.push_back(Sprite{Span{x, y, int32_t(right), int32_t(bottom)}, kind});
 }
 
 void FlakeSprites::BringUpToDate() const {
@@ -196,10 +196,13 @@ bool FlakeSprites::Draw(const Layer& layer, CImage* target, const RECT& source, 
   if (!inside && !CImage::ClipPlacement(s, at, picture->Width(), picture->Height(), W, H)) return true;
   if (overflow_) return decline();
   // The flakes meeting s, each cut to s.
-  uint64_t near = 0;
-  const int32_t cellRight = (s.right - 1) / kCell, cellBottom = (s.bottom - 1) / kCell;
-  for (int32_t cy = s.top / kCell; cy <= cellBottom; ++cy)
-    for (int32_t cx = s.left / kCell; cx <= cellRight; ++cx) near |= cells_[size_t(cy) * size_t(columns_) + size_t(cx)];
+  const int32_t rightBand = (s.right - 1) / kCell, bottomBand = (s.bottom - 1) / kCell;
+  // A picture made over at another size since the last Clear: its flakes are not known.
+  if (rightBand >= columns_ || bottomBand >= rows_) return decline();
+  uint64_t rows = 0, columns = 0;
+  for (int32_t band = s.top / kCell; band <= bottomBand; ++band) rows |= rowBands_[size_t(band)];
+  for (int32_t band = s.left / kCell; band <= rightBand; ++band) columns |= columnBands_[size_t(band)];
+  uint64_t near = rows & columns;
   const Sprite* met[kMostSprites];
   Span parts[kMostSprites];
   int count = 0;
