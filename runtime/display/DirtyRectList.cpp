@@ -59,8 +59,14 @@ void DirtyRectList::Place(const RECT& r) {
   ++count_;
   const uint64_t bit = uint64_t(1) << (slot & 63);
   const int word = slot >> 6;
-  for (int band = Band(r.top); band <= Band(r.bottom - 1); ++band) rowBands_[size_t(band)].bits[word] |= bit;
-  for (int band = Band(r.left); band <= Band(r.right - 1); ++band) columnBands_[size_t(band)].bits[word] |= bit;
+  // The end bands first, then any between: most rectangles span one or two.
+  const int top = Band(r.top), bottom = Band(r.bottom - 1), left = Band(r.left), right = Band(r.right - 1);
+  rowBands_[size_t(top)].bits[word] |= bit;
+  rowBands_[size_t(bottom)].bits[word] |= bit;
+  for (int band = top + 1; band < bottom; ++band) rowBands_[size_t(band)].bits[word] |= bit;
+  columnBands_[size_t(left)].bits[word] |= bit;
+  columnBands_[size_t(right)].bits[word] |= bit;
+  for (int band = left + 1; band < right; ++band) columnBands_[size_t(band)].bits[word] |= bit;
 }
 
 bool DirtyRectList::Add(const RECT* rect) {
@@ -103,18 +109,14 @@ int DirtyRectList::Sweep(const RECT& r) {
   // Every slot r covers or overlaps shares a pixel with r, so it meets one of
   // r's row bands and one of its column bands: only those are tested, in slot
   // order.
-  Slots rows{{0, 0}}, columns{{0, 0}};
-  for (int band = Band(r.top); band <= Band(r.bottom - 1); ++band) {
-    rows.bits[0] |= rowBands_[size_t(band)].bits[0];
-    rows.bits[1] |= rowBands_[size_t(band)].bits[1];
+  const int top = Band(r.top), bottom = Band(r.bottom - 1), left = Band(r.left), right = Band(r.right - 1);
+  for (int word = 0; word < 2; ++word) {
+    uint64_t rows = rowBands_[size_t(top)].bits[word] | rowBands_[size_t(bottom)].bits[word];
+    for (int band = top + 1; band < bottom; ++band) rows |= rowBands_[size_t(band)].bits[word];
+    uint64_t columns = columnBands_[size_t(left)].bits[word] | columnBands_[size_t(right)].bits[word];
+    for (int band = left + 1; band < right; ++band) columns |= columnBands_[size_t(band)].bits[word];
+    for (uint64_t bits = rows & columns; bits; bits &= bits - 1) test(word * 64 + __builtin_ctzll(bits));
   }
-  for (int band = Band(r.left); band <= Band(r.right - 1); ++band) {
-    columns.bits[0] |= columnBands_[size_t(band)].bits[0];
-    columns.bits[1] |= columnBands_[size_t(band)].bits[1];
-  }
-  for (int word = 0; word < 2; ++word)
-    for (uint64_t bits = rows.bits[word] & columns.bits[word]; bits; bits &= bits - 1)
-      test(word * 64 + __builtin_ctzll(bits));
   return first;
 }
 

@@ -154,9 +154,15 @@ void FlakeSprites::Add(int kind, int32_t x, int32_t y) {
     return;
   }
   const uint64_t bit = uint64_t(1) << sprites_.size();
-  const int32_t bottomBand = int32_t((std::min(bottom, H) - 1) / kCell), rightBand = int32_t((std::min(right, W) - 1) / kCell);
-  for (int32_t band = int32_t(std::max<int64_t>(y, 0) / kCell); band <= bottomBand; ++band) rowBands_[size_t(band)] |= bit;
-  for (int32_t band = int32_t(std::max<int64_t>(x, 0) / kCell); band <= rightBand; ++band) columnBands_[size_t(band)] |= bit;
+  // The end bands first, then any between: most flakes span one or two.
+  const int32_t topBand = int32_t(std::max<int64_t>(y, 0) / kCell), bottomBand = int32_t((std::min(bottom, H) - 1) / kCell);
+  const int32_t leftBand = int32_t(std::max<int64_t>(x, 0) / kCell), rightBand = int32_t((std::min(right, W) - 1) / kCell);
+  rowBands_[size_t(topBand)] |= bit;
+  rowBands_[size_t(bottomBand)] |= bit;
+  for (int32_t band = topBand + 1; band < bottomBand; ++band) rowBands_[size_t(band)] |= bit;
+  columnBands_[size_t(leftBand)] |= bit;
+  columnBands_[size_t(rightBand)] |= bit;
+  for (int32_t band = leftBand + 1; band < rightBand; ++band) columnBands_[size_t(band)] |= bit;
   sprites_.push_back(Sprite{Span{x, y, int32_t(right), int32_t(bottom)}, kind});
 }
 
@@ -199,9 +205,11 @@ bool FlakeSprites::Draw(const Layer& layer, CImage* target, const RECT& source, 
   const int32_t rightBand = (s.right - 1) / kCell, bottomBand = (s.bottom - 1) / kCell;
   // A picture made over at another size since the last Clear: its flakes are not known.
   if (rightBand >= columns_ || bottomBand >= rows_) return decline();
-  uint64_t rows = 0, columns = 0;
-  for (int32_t band = s.top / kCell; band <= bottomBand; ++band) rows |= rowBands_[size_t(band)];
-  for (int32_t band = s.left / kCell; band <= rightBand; ++band) columns |= columnBands_[size_t(band)];
+  const int32_t topBand = s.top / kCell, leftBand = s.left / kCell;
+  uint64_t rows = rowBands_[size_t(topBand)] | rowBands_[size_t(bottomBand)];
+  for (int32_t band = topBand + 1; band < bottomBand; ++band) rows |= rowBands_[size_t(band)];
+  uint64_t columns = columnBands_[size_t(leftBand)] | columnBands_[size_t(rightBand)];
+  for (int32_t band = leftBand + 1; band < rightBand; ++band) columns |= columnBands_[size_t(band)];
   uint64_t near = rows & columns;
   const Sprite* met[kMostSprites];
   Span parts[kMostSprites];
