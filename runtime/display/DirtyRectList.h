@@ -40,8 +40,9 @@ class DirtyRectList {
 
  private:
   // Bands of kBand rows and of kBand columns; each knows, by one bit a slot,
-  // the slots put on it since the last Reset. A slot meets a part of the
-  // screen only if it meets one of its row bands and one of its column bands.
+  // the slots put on it since the last Reset. A slot shares a pixel with a
+  // rectangle only if it meets one of the rectangle's row bands and one of its
+  // column bands.
   static constexpr int kBand = 32;
   static constexpr int kRowBands = (kFrameHeight + kBand - 1) / kBand;
   static constexpr int kColumnBands = (kFrameWidth + kBand - 1) / kBand;
