@@ -223,11 +223,11 @@ TEST(FlakeSprites, DrawsWhatTheLayersPictureDrawsOrDeclines) {
   };
   // (100, 100) and (108, 110) meet; the rest stand alone, four cut by the
   // picture's edges and one wholly off it.
-  // (790, 593) and (773, 591) end on the picture's last pixel, (797, 300)
-  // passes its right edge.
+  // (790, 593) ends on the picture's last pixel, (760, 591) on its last row,
+  // (773, 570) on its right edge, and (797, 300) passes that edge.
   const Flake laid[] = {{0, 100, 100}, {1, 108, 110}, {0, 300, 50}, {1, 40, 400},  {0, -6, 200},
                         {1, 790, 593}, {2, 797, 300}, {0, 500, -9}, {1, -20, -20}, {0, 620, 300},
-                        {2, 200, 500}, {3, 400, 200}, {3, 773, 570}, {3, 773, 591}};
+                        {2, 200, 500}, {3, 400, 200}, {3, 773, 570}, {3, 760, 591}};
   for (const int opacity : {256, 200, 1}) {
     SCOPED_TRACE(testing::Message() << "opacity " << opacity);
     CImage scaled[4];
@@ -256,7 +256,9 @@ TEST(FlakeSprites, DrawsWhatTheLayersPictureDrawsOrDeclines) {
         {"a flake whole", {300, 50, 316, 66}, {300, 50}},
         {"the smallest flake's rows", {190, 501, 220, 503}, {190, 501}},
         {"the wide flake whole", {398, 198, 430, 212}, {398, 198}},
-        {"the wide flakes at the right edge", {760, 560, 800, 600}, {760, 560}},
+        {"the flakes at the far corner", {760, 560, 800, 600}, {760, 560}},
+        {"a wide flake moved onto the last pixel", {773, 570, 800, 579}, {773, 591}},
+        {"a wide flake moved onto the small target's last pixel", {773, 570, 800, 579}, {273, 216}},
         {"moved elsewhere", {290, 40, 330, 80}, {10, 500}},
         {"the picture's corners", {0, 0, 30, 30}, {0, 0}},
         {"the far corner", {780, 580, 800, 600}, {780, 580}},
