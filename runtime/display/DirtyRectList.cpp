@@ -6,13 +6,15 @@ DirtyRectList* dirtyRectList = nullptr;
 
 namespace {
 
-bool IsEmpty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
+// Every edge compared, without a branch between: which way each goes
+// depends on where the flakes and windows happen to be.
+bool IsEmpty(const RECT& r) { return (r.left >= r.right) | (r.top >= r.bottom); }
 bool Overlaps(const RECT& a, const RECT& b) {
-  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+  return (a.left < b.right) & (b.left < a.right) & (a.top < b.bottom) & (b.top < a.bottom);
 }
 bool Inside(const RECT& inner, const RECT& outer) {
-  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
-         inner.bottom <= outer.bottom;
+  return (inner.left >= outer.left) & (inner.top >= outer.top) & (inner.right <= outer.right) &
+         (inner.bottom <= outer.bottom);
 }
 void Widen(RECT& bounds, const RECT& r) {
   bounds.left = std::min(bounds.left, r.left);
