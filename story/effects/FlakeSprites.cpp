@@ -203,8 +203,6 @@ bool FlakeSprites::Draw(const Layer& layer, CImage* target, const RECT& source, 
   if (overflow_) return decline();
   // The flakes meeting s, each cut to s.
   const int32_t rightBand = (s.right - 1) / kCell, bottomBand = (s.bottom - 1) / kCell;
-  // A picture made over at another size since the last Clear: its flakes are not known.
-  if (rightBand >= columns_ || bottomBand >= rows_) return decline();
   const int32_t topBand = s.top / kCell, leftBand = s.left / kCell;
   uint64_t rows = rowBands_[size_t(topBand)] | rowBands_[size_t(bottomBand)];
   for (int32_t band = topBand + 1; band < bottomBand; ++band) rows |= rowBands_[size_t(band)];
