@@ -43,6 +43,11 @@ SPRITES_AVX2_FN inline __m256i BlendBlock(__m256i d, const uint16_t* w) {
   return _mm256_packus_epi16(low, high);
 }
 
+SPRITES_AVX2_FN inline void BlendAt(uint32_t* at, const uint16_t* w) {
+  auto* d = reinterpret_cast<__m256i*>(at);
+  _mm256_storeu_si256(d, BlendBlock(_mm256_loadu_si256(d), w));
+}
+
 // Rows of a flake's whole width. The last block of a row not a multiple of
 // eight wide is blended whole too: past the flake's edge its weights leave
 // the frame's pixels as they are (masked stores cost this processor family
@@ -50,6 +55,23 @@ SPRITES_AVX2_FN inline __m256i BlendBlock(__m256i d, const uint16_t* w) {
 // frame are its pixels blended one by one.
 SPRITES_AVX2_FN void Avx2BlendRows(uint32_t* dst, ptrdiff_t pitch, const uint32_t* end, const uint16_t* w,
                                    const uint32_t* src, int32_t width, int32_t blocks, int32_t rows) {
+  // Where the last row's last block ends inside the frame, every block does:
+  // each row is its blocks and nothing else, the narrow flakes' unrolled.
+  if (rows > 0 && dst + (rows - 1) * pitch + blocks * 8 <= end) {
+    if (blocks == 1) {
+      for (int32_t row = 0; row < rows; ++row, dst += pitch, w += kBlockValues) BlendAt(dst, w);
+    } else if (blocks == 2) {
+      for (int32_t row = 0; row < rows; ++row, dst += pitch, w += 2 * kBlockValues) {
+        BlendAt(dst, w);
+        BlendAt(dst + 8, w + kBlockValues);
+      }
+    } else {
+      for (int32_t row = 0; row < rows; ++row, dst += pitch)
+        for (int32_t b = 0; b < blocks; ++b, w += kBlockValues) BlendAt(dst + b * 8, w);
+    }
+    _mm256_zeroupper();
+    return;
+  }
   const int32_t whole = width / 8;
   for (int32_t row = 0; row < rows; ++row, dst += pitch, src += width) {
     int32_t b = 0;
@@ -103,9 +125,10 @@ void FlakeSprites::SetKind(int kind, const CImage* scaled) {
 
 void FlakeSprites::Clear() {
   stale_ = stale_ || !sprites_.empty();
-  for (const Sprite& sprite : sprites_)
-    for (int32_t cy = sprite.cellTop; cy < sprite.cellBottom; ++cy)
-      for (int32_t cx = sprite.cellLeft; cx < sprite.cellRight; ++cx) cells_[size_t(cy) * size_t(columns_) + size_t(cx)] = 0;
+  if (!sprites_.empty()) {
+    std::fill(rowBands_.begin(), rowBands_.end(), 0);
+    std::fill(columnBands_.begin(), columnBands_.end(), 0);
+  }
   sprites_.clear();
   overflow_ = false;
   const int32_t columns = picture_ ? (picture_->Width() + kCell - 1) / kCell : 0;
@@ -113,7 +136,8 @@ void FlakeSprites::Clear() {
   if (columns != columns_ || rows != rows_) {
     columns_ = columns;
     rows_ = rows;
-    cells_.assign(size_t(columns) * size_t(rows), 0);
+    rowBands_.assign(size_t(rows), 0);
+    columnBands_.assign(size_t(columns), 0);
   }
 }
 
@@ -129,13 +153,17 @@ void FlakeSprites::Add(int kind, int32_t x, int32_t y) {
     stale_ = true;
     return;
   }
-  Sprite sprite{Span{x, y, int32_t(right), int32_t(bottom)}, kind, int32_t(std::max<int64_t>(x, 0) / kCell),
-                int32_t(std::max<int64_t>(y, 0) / kCell), int32_t((std::min(right, W) - 1) / kCell + 1),
-                int32_t((std::min(bottom, H) - 1) / kCell + 1)};
   const uint64_t bit = uint64_t(1) << sprites_.size();
-  for (int32_t cy = sprite.cellTop; cy < sprite.cellBottom; ++cy)
-    for (int32_t cx = sprite.cellLeft; cx < sprite.cellRight; ++cx) cells_[size_t(cy) * size_t(columns_) + size_t(cx)] |= bit;
-  sprites_.push_back(sprite);
+  // The end bands first, then any between: most flakes span one or two.
+  const int32_t topBand = int32_t(std::max<int64_t>(y, 0) / kCell), bottomBand = int32_t((std::min(bottom, H) - 1) / kCell);
+  const int32_t leftBand = int32_t(std::max<int64_t>(x, 0) / kCell), rightBand = int32_t((std::min(right, W) - 1) / kCell);
+  rowBands_[size_t(topBand)] |= bit;
+  rowBands_[size_t(bottomBand)] |= bit;
+  for (int32_t band = topBand + 1; band < bottomBand; ++band) rowBands_[size_t(band)] |= bit;
+  columnBands_[size_t(leftBand)] |= bit;
+  columnBands_[size_t(rightBand)] |= bit;
+  for (int32_t band = leftBand + 1; band < rightBand; ++band) columnBands_[size_t(band)] |= bit;
+  sprites_.push_back(Sprite{Span{x, y, int32_t(right), int32_t(bottom)}, kind});
 }
 
 void FlakeSprites::BringUpToDate() const {
@@ -174,10 +202,13 @@ bool FlakeSprites::Draw(const Layer& layer, CImage* target, const RECT& source, 
   if (!inside && !CImage::ClipPlacement(s, at, picture->Width(), picture->Height(), W, H)) return true;
   if (overflow_) return decline();
   // The flakes meeting s, each cut to s.
-  uint64_t near = 0;
-  const int32_t cellRight = (s.right - 1) / kCell, cellBottom = (s.bottom - 1) / kCell;
-  for (int32_t cy = s.top / kCell; cy <= cellBottom; ++cy)
-    for (int32_t cx = s.left / kCell; cx <= cellRight; ++cx) near |= cells_[size_t(cy) * size_t(columns_) + size_t(cx)];
+  const int32_t rightBand = (s.right - 1) / kCell, bottomBand = (s.bottom - 1) / kCell;
+  const int32_t topBand = s.top / kCell, leftBand = s.left / kCell;
+  uint64_t rows = rowBands_[size_t(topBand)] | rowBands_[size_t(bottomBand)];
+  for (int32_t band = topBand + 1; band < bottomBand; ++band) rows |= rowBands_[size_t(band)];
+  uint64_t columns = columnBands_[size_t(leftBand)] | columnBands_[size_t(rightBand)];
+  for (int32_t band = leftBand + 1; band < rightBand; ++band) columns |= columnBands_[size_t(band)];
+  uint64_t near = rows & columns;
   const Sprite* met[kMostSprites];
   Span parts[kMostSprites];
   int count = 0;

@@ -77,8 +77,6 @@ class FlakeSprites : public LayerDrawer {
   struct Sprite {
     Span rect;
     int32_t kind;
-    // The squares it meets.
-    int32_t cellLeft, cellTop, cellRight, cellBottom;
   };
 
   CImage* picture_;
@@ -91,9 +89,10 @@ class FlakeSprites : public LayerDrawer {
   mutable bool stale_ = false;
   // Where the parts that two flakes meet in are made, made on first use.
   mutable CImage scratch_;
-  // The picture in squares of kCell pixels, each with one bit for every
-  // flake that meets it: a part finds its flakes from the squares it meets.
+  // The picture in bands of kCell rows and of kCell columns, each with one
+  // bit for every flake that meets it: a part finds its flakes as those
+  // meeting one of its row bands and one of its column bands.
   static constexpr int32_t kCell = 32;
   int32_t columns_ = 0, rows_ = 0;
-  std::vector<uint64_t> cells_;
+  std::vector<uint64_t> rowBands_, columnBands_;
 };

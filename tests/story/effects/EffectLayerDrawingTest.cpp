@@ -208,11 +208,13 @@ TEST_F(EffectLayer, SnowAfterStepsNobodyLookedAtShowsJustItsLiveFlakes) {
 // through every way a layer can be drawn: with the drawer, each must equal
 // the drawing without it.
 TEST(FlakeSprites, DrawsWhatTheLayersPictureDrawsOrDeclines) {
-  // Widths of whole, whole and part, and part of eight pixels.
-  CImage flakes[3];
+  // Widths of whole, whole and part, and part of eight pixels, and a wide one
+  // of several whole and a part.
+  CImage flakes[4];
   Paint(flakes[0], 16, 16, 41, -1);
   Paint(flakes[1], 10, 7, 42, -1);
   Paint(flakes[2], 5, 3, 45, -1);
+  Paint(flakes[3], 27, 9, 47, -1);
   CImage picture(800, 600, 32), other(800, 600, 32);
   picture.Clear();
   Paint(other, 800, 600, 43, -1);
@@ -221,15 +223,17 @@ TEST(FlakeSprites, DrawsWhatTheLayersPictureDrawsOrDeclines) {
   };
   // (100, 100) and (108, 110) meet; the rest stand alone, four cut by the
   // picture's edges and one wholly off it.
-  // (790, 593) ends on the picture's last pixel, (797, 300) passes its right edge.
-  const Flake laid[] = {{0, 100, 100}, {1, 108, 110}, {0, 300, 50}, {1, 40, 400},  {0, -6, 200},   {1, 790, 593},
-                        {2, 797, 300},  {0, 500, -9},  {1, -20, -20}, {0, 620, 300}, {2, 200, 500}};
+  // (790, 593) ends on the picture's last pixel, (760, 591) on its last row,
+  // (773, 570) on its right edge, and (797, 300) passes that edge.
+  const Flake laid[] = {{0, 100, 100}, {1, 108, 110}, {0, 300, 50}, {1, 40, 400},  {0, -6, 200},
+                        {1, 790, 593}, {2, 797, 300}, {0, 500, -9}, {1, -20, -20}, {0, 620, 300},
+                        {2, 200, 500}, {3, 400, 200}, {3, 773, 570}, {3, 760, 591}};
   for (const int opacity : {256, 200, 1}) {
     SCOPED_TRACE(testing::Message() << "opacity " << opacity);
-    CImage scaled[3];
+    CImage scaled[4];
     picture.Clear();
     FlakeSprites sprites(&picture);
-    for (int kind = 0; kind < 3; ++kind) {
+    for (int kind = 0; kind < 4; ++kind) {
       ASSERT_TRUE(FlakeScale(flakes[kind], opacity, scaled[kind]));
       sprites.SetKind(kind, &scaled[kind]);
     }
@@ -251,6 +255,10 @@ TEST(FlakeSprites, DrawsWhatTheLayersPictureDrawsOrDeclines) {
         {"a column through a flake", {305, 40, 309, 80}, {305, 40}},
         {"a flake whole", {300, 50, 316, 66}, {300, 50}},
         {"the smallest flake's rows", {190, 501, 220, 503}, {190, 501}},
+        {"the wide flake whole", {398, 198, 430, 212}, {398, 198}},
+        {"the flakes at the far corner", {760, 560, 800, 600}, {760, 560}},
+        {"a wide flake moved onto the last pixel", {773, 570, 800, 579}, {773, 591}},
+        {"a wide flake moved onto the small target's last pixel", {773, 570, 800, 579}, {273, 216}},
         {"moved elsewhere", {290, 40, 330, 80}, {10, 500}},
         {"the picture's corners", {0, 0, 30, 30}, {0, 0}},
         {"the far corner", {780, 580, 800, 600}, {780, 580}},
