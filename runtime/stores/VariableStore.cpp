@@ -1,6 +1,10 @@
 #include "runtime/stores/VariableStore.h"
 
 #include <cstdio>
+#include <iterator>
+#include <string_view>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include <zlib.h>
@@ -244,15 +248,38 @@ bool VariableStore::WriteTo(ScriptSave& stream) const {
 bool VariableStore::ReadFrom(ScriptLoad& stream) {
   std::string_view line;
   if (!stream.ReadLineView(line) || line != kBeginVariables) return true;
-  std::string name, value;
+  const std::string_view end = kEndVariables;
+  std::string key;
   size_t read = 0;
-  while (stream.ReadLineView(line) && line != kEndVariables) {
+  // A save lists its names in the map's order, so each one mostly belongs
+  // right after the one before: checked against its neighbours there, it is
+  // put in without a search. Any other order takes the search; either way a
+  // pair ends as Insert would leave it.
+  auto next = entries_.begin();
+  while (stream.ReadLineView(line) && line != end) {
     const size_t tab = line.find('\t');
     if (tab == std::string_view::npos) continue;
     if (++read > kMaxReadVariables) return false;
-    name.assign(line.substr(0, tab));
-    value.assign(line.substr(tab + 1));
-    Insert(name, value);
+    changed_ = true;
+    const std::string_view name = line.substr(0, tab);
+    const std::string_view value = line.substr(tab + 1);
+    const bool afterPrevious = next == entries_.begin() || std::string_view(std::prev(next)->first) < name;
+    if (!afterPrevious || (next != entries_.end() && !(name < std::string_view(next->first)))) {
+      key.assign(name);
+      next = entries_.lower_bound(key);
+      if (next != entries_.end() && next->first == name) {
+        if (value.empty()) {
+          next = entries_.erase(next);
+        } else {
+          next->second.assign(value);
+          ++next;
+        }
+        continue;
+      }
+    }
+    if (!value.empty())
+      next = std::next(entries_.emplace_hint(next, std::piecewise_construct, std::forward_as_tuple(name),
+                                             std::forward_as_tuple(value)));
   }
   return true;
 }
