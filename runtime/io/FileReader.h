@@ -9,7 +9,8 @@ class FileReader : public FileBase {
   ~FileReader() override { Close(); }
   using FileBase::Open;
   // Opens an existing regular file for reading; a directory, pipe, device
-  // or socket is refused at once, without waiting.
+  // or socket is refused at once, without waiting. The handle stays
+  // non-blocking, which reads of a regular file ignore.
   bool Open(const std::string& path) override;
   void Close() override;
   // The file's size as the open found it, without asking the system again;

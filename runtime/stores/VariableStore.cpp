@@ -252,9 +252,9 @@ bool VariableStore::ReadFrom(ScriptLoad& stream) {
   std::string key;
   size_t read = 0;
   // A save lists its names in the map's order, so each one mostly belongs
-  // right after the one before: checked against its neighbours there, it is
-  // put in without a search. Any other order takes the search; either way a
-  // pair ends as Insert would leave it.
+  // right after the one before: given that place as a hint, the map puts it
+  // in without a search, and searches only when the hint is wrong. Either
+  // way a pair ends as Insert would leave it.
   auto next = entries_.begin();
   while (stream.ReadLineView(line) && line != end) {
     const size_t tab = line.find('\t');
@@ -263,23 +263,21 @@ bool VariableStore::ReadFrom(ScriptLoad& stream) {
     changed_ = true;
     const std::string_view name = line.substr(0, tab);
     const std::string_view value = line.substr(tab + 1);
-    const bool afterPrevious = next == entries_.begin() || std::string_view(std::prev(next)->first) < name;
-    if (!afterPrevious || (next != entries_.end() && !(name < std::string_view(next->first)))) {
+    if (value.empty()) {
       key.assign(name);
-      next = entries_.lower_bound(key);
-      if (next != entries_.end() && next->first == name) {
-        if (value.empty()) {
-          next = entries_.erase(next);
-        } else {
-          next->second.assign(value);
-          ++next;
-        }
-        continue;
-      }
+      const auto found = entries_.find(key);
+      if (found == entries_.end()) continue;
+      const bool atNext = found == next;
+      const auto after = entries_.erase(found);
+      if (atNext) next = after;
+      continue;
     }
-    if (!value.empty())
-      next = std::next(entries_.emplace_hint(next, std::piecewise_construct, std::forward_as_tuple(name),
-                                             std::forward_as_tuple(value)));
+    const size_t before = entries_.size();
+    const auto at =
+        entries_.emplace_hint(next, std::piecewise_construct, std::forward_as_tuple(name), std::forward_as_tuple(value));
+    // A name the store holds already keeps its place and takes the new value.
+    if (entries_.size() == before) at->second.assign(value);
+    next = at == std::prev(entries_.end()) ? entries_.end() : std::next(at);
   }
   return true;
 }
