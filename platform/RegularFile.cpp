@@ -8,7 +8,7 @@
 
 namespace platform {
 
-int OpenRegularFileForReading(const char* hostPath) {
+int OpenRegularFileForReading(const char* hostPath, uint64_t* size) {
   if (hostPath == nullptr || *hostPath == '\0') {
     errno = ENOENT;
     return -1;
@@ -21,15 +21,13 @@ int OpenRegularFileForReading(const char* hostPath) {
     failure = errno;
   } else if (!S_ISREG(st.st_mode)) {
     failure = EINVAL;
-  } else {
-    const int flags = fcntl(fd, F_GETFL);
-    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) failure = errno;
   }
   if (failure != 0) {
     close(fd);
     errno = failure;
     return -1;
   }
+  if (size != nullptr) *size = static_cast<uint64_t>(st.st_size);
   return fd;
 }
 

@@ -12,8 +12,13 @@ bool FileReader::Open(const std::string& path) {
   Close();
   path_ = path;
   // A pipe or device in a file's place would hang the reader: regular files only.
-  fd_ = platform::OpenRegularFileForReading(HostPath(path).c_str());
+  fd_ = platform::OpenRegularFileForReading(HostPath(path).c_str(), &openedSize_);
   return fd_ >= 0;
+}
+
+void FileReader::Close() {
+  FileBase::Close();
+  openedSize_ = 0;
 }
 
 int32_t FileReader::Read(void* buffer, uint32_t count) {

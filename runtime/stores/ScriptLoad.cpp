@@ -109,7 +109,7 @@ ScriptLoad::~ScriptLoad() { Close(); }
 bool ScriptLoad::OpenWhole(const std::string& fileName, std::string& identifier) {
   FileReader reader;
   if (!reader.Open(fileName)) return false;
-  const uint64_t size = reader.Size64();
+  const uint64_t size = reader.OpenedSize();
   if (size > kMaxWholeFileBytes) return false;
   const auto file = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(size));
   if (reader.Read(file.get(), static_cast<uint32_t>(size)) != static_cast<int32_t>(size)) return false;

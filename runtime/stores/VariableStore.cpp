@@ -1,6 +1,10 @@
 #include "runtime/stores/VariableStore.h"
 
 #include <cstdio>
+#include <iterator>
+#include <string_view>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include <zlib.h>
@@ -244,15 +248,36 @@ bool VariableStore::WriteTo(ScriptSave& stream) const {
 bool VariableStore::ReadFrom(ScriptLoad& stream) {
   std::string_view line;
   if (!stream.ReadLineView(line) || line != kBeginVariables) return true;
-  std::string name, value;
+  const std::string_view end = kEndVariables;
+  std::string key;
   size_t read = 0;
-  while (stream.ReadLineView(line) && line != kEndVariables) {
+  // A save lists its names in the map's order, so each one mostly belongs
+  // right after the one before: given that place as a hint, the map puts it
+  // in without a search, and searches only when the hint is wrong. Either
+  // way a pair ends as Insert would leave it.
+  auto next = entries_.begin();
+  while (stream.ReadLineView(line) && line != end) {
     const size_t tab = line.find('\t');
     if (tab == std::string_view::npos) continue;
     if (++read > kMaxReadVariables) return false;
-    name.assign(line.substr(0, tab));
-    value.assign(line.substr(tab + 1));
-    Insert(name, value);
+    changed_ = true;
+    const std::string_view name = line.substr(0, tab);
+    const std::string_view value = line.substr(tab + 1);
+    if (value.empty()) {
+      key.assign(name);
+      const auto found = entries_.find(key);
+      if (found == entries_.end()) continue;
+      const bool atNext = found == next;
+      const auto after = entries_.erase(found);
+      if (atNext) next = after;
+      continue;
+    }
+    const size_t before = entries_.size();
+    const auto at =
+        entries_.emplace_hint(next, std::piecewise_construct, std::forward_as_tuple(name), std::forward_as_tuple(value));
+    // A name the store holds already keeps its place and takes the new value.
+    if (entries_.size() == before) at->second.assign(value);
+    next = at == std::prev(entries_.end()) ? entries_.end() : std::next(at);
   }
   return true;
 }

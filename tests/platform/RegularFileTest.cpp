@@ -60,7 +60,7 @@ TEST(RegularFile, OnlyRegularFilesOpenAndNothingWaits) {
       EXPECT_EQ(error, c.error) << c.path << ": " << std::strerror(error);
       continue;
     }
-    // Back in blocking mode, and the file's bytes read as they stand.
+    // The file's bytes read as they stand.
     char text[8] = {};
     EXPECT_EQ(read(fd, text, sizeof text), 3) << c.path;
     EXPECT_STREQ(text, "abc");
@@ -69,6 +69,48 @@ TEST(RegularFile, OnlyRegularFilesOpenAndNothingWaits) {
   EXPECT_EQ(platform::OpenRegularFileForReading(nullptr), -1);
   EXPECT_EQ(pipe.ReadersLetThrough(), 0);
   close(listener);
+}
+
+// The size comes with the descriptor, as the open found it, so a reader needs
+// no second look; a refusal leaves it alone. The descriptor stays
+// non-blocking, which a regular file's reads ignore: a large file reads whole.
+TEST(RegularFile, GivesTheSizeAndReadsWhole) {
+  TempDir dir;
+  std::string bytes(3 << 20, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 + i / 4096);
+  dir.Write("large.bin", bytes);
+  dir.Write("empty.bin", std::string());
+  FifoInPlace pipe(dir.File("pipe"));
+  ASSERT_TRUE(pipe.Made());
+
+  uint64_t size = 12345;
+  for (const std::string& refused : {pipe.Path(), dir.Path(), dir.File("missing")}) {
+    EXPECT_EQ(platform::OpenRegularFileForReading(refused.c_str(), &size), -1) << refused;
+    EXPECT_EQ(size, 12345u) << refused;
+  }
+  const int empty = platform::OpenRegularFileForReading(dir.File("empty.bin").c_str(), &size);
+  ASSERT_GE(empty, 0);
+  EXPECT_EQ(size, 0u);
+  close(empty);
+
+  const int fd = platform::OpenRegularFileForReading(dir.File("large.bin").c_str(), &size);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(size, bytes.size());
+  // The file grows after the open: the size stays what the open saw, and
+  // the reads go on to the new end.
+  std::ofstream(dir.File("large.bin"), std::ios::binary | std::ios::app) << "more";
+  std::string read(bytes.size() + 16, '\0');
+  size_t got = 0;
+  for (;;) {
+    const ssize_t n = ::read(fd, read.data() + got, read.size() - got);
+    ASSERT_GE(n, 0) << std::strerror(errno);
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  close(fd);
+  EXPECT_EQ(size, bytes.size());
+  EXPECT_EQ(read.substr(0, got), bytes + "more");
+  EXPECT_EQ(pipe.ReadersLetThrough(), 0);
 }
 
 }  // namespace

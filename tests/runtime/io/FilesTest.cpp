@@ -3,6 +3,7 @@
 
 #include <climits>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,28 @@ TEST(Files, WriterDiscardAndReaderPositions) {
   EXPECT_TRUE(month >= 1 && month <= 12 && day >= 1 && day <= 31 && weekday >= 0 && weekday <= 6);
   reader.Close();
   EXPECT_FALSE(reader.GetLocalTime(&year, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
+}
+
+// The size the open saw comes without asking again; asking again sees the
+// file as it is now.
+TEST(Files, ReaderKeepsTheSizeItOpenedWith) {
+  TempDir dir;
+  dir.Write("ten", std::string("0123456789"));
+  dir.Write("three", std::string("abc"));
+  FileReader reader;
+  EXPECT_EQ(reader.OpenedSize(), 0u);
+  ASSERT_TRUE(reader.Open(dir.File("ten")));
+  EXPECT_EQ(reader.OpenedSize(), 10u);
+  std::ofstream(dir.File("ten"), std::ios::binary | std::ios::app) << "ab";
+  EXPECT_EQ(reader.OpenedSize(), 10u);
+  EXPECT_EQ(reader.Size64(), 12u);
+  ASSERT_TRUE(reader.Open(dir.File("three")));
+  EXPECT_EQ(reader.OpenedSize(), 3u);
+  EXPECT_FALSE(reader.Open(dir.File("missing")));
+  EXPECT_EQ(reader.OpenedSize(), 0u);
+  ASSERT_TRUE(reader.Open(dir.File("three")));
+  reader.Close();
+  EXPECT_EQ(reader.OpenedSize(), 0u);
 }
 
 TEST(ToLowerSJIS, FoldsAsciiAndKeepsDoubleByteCharacters) {

@@ -182,6 +182,66 @@ TEST_F(ScriptStreamFiles, ReadingAVariablesBlock) {
   }
 }
 
+// A block's pairs end as one Insert after another would leave them, in the
+// order a save writes them and in any other, over what the store held.
+TEST_F(ScriptStreamFiles, ABlocksPairsEndAsInsertsInTurn) {
+  using Entries = std::map<std::string, std::string>;
+  struct Case {
+    const char* name;
+    Entries before;
+    std::vector<std::string> pairs;
+    Entries expected;
+    bool changed;  // for a store that held nothing
+  };
+  const Case cases[] = {
+      {"sorted, as a save writes them", {}, {"a\t1", "b\t2", "c\t3"}, {{"a", "1"}, {"b", "2"}, {"c", "3"}}, true},
+      {"reversed", {}, {"c\t3", "b\t2", "a\t1"}, {{"a", "1"}, {"b", "2"}, {"c", "3"}}, true},
+      {"a name again: the later value", {}, {"b\t1", "a\t1", "b\t2", "c\t3", "c\t4"},
+       {{"a", "1"}, {"b", "2"}, {"c", "4"}}, true},
+      {"an empty value removes what came before", {}, {"a\t1", "b\t2", "a\t"}, {{"b", "2"}}, true},
+      {"the store's own names replaced and removed amid the run",
+       {{"b", "old"}, {"d", "old"}, {"f", "old"}},
+       {"a\t1", "b\t2", "c\t3", "d\t", "e\t5"},
+       {{"a", "1"}, {"b", "2"}, {"c", "3"}, {"e", "5"}, {"f", "old"}}, true},
+      {"a removal ahead of the run", {{"m", "x"}, {"z", "y"}}, {"a\t1", "z\t", "n\t2"},
+       {{"a", "1"}, {"m", "x"}, {"n", "2"}}, true},
+      {"prefixes and the empty name", {}, {"ab\t2", "a\t1", "\tv", "abc\t3"},
+       {{"", "v"}, {"a", "1"}, {"ab", "2"}, {"abc", "3"}}, true},
+      // Shift-JIS lead bytes are above every ASCII byte in the store's order.
+      {"bytes above ASCII", {{"\x82\xa0", "old"}}, {"a\t1", "\x82\xa0\tnew", "\x82\xa2\t2", "z\t3"},
+       {{"a", "1"}, {"z", "3"}, {"\x82\xa0", "new"}, {"\x82\xa2", "2"}}, true},
+      {"further TABs stay in the value", {}, {"k\tva\tlue"}, {{"k", "va\tlue"}}, true},
+      {"lines without a TAB change nothing", {}, {"junk", "more"}, {}, false},
+      {"removing a name the store lacks still marks it changed", {}, {"x\t"}, {}, true},
+  };
+  for (const Case& c : cases) {
+    const std::string path = dir_.File("pairs.sav");
+    {
+      ScriptSave save;
+      ASSERT_TRUE(save.Open(path, "id", ""));
+      ASSERT_TRUE(save.WriteLine("<begin variables>"));
+      for (const std::string& line : c.pairs) ASSERT_TRUE(save.WriteLine(line));
+      ASSERT_TRUE(save.WriteLine("<end variables>"));
+      ASSERT_TRUE(save.WriteLine("after"));
+      ASSERT_TRUE(save.Close());
+    }
+    ScriptLoad load;
+    std::string identifier;
+    ASSERT_TRUE(load.Open(path, identifier));
+    VariableStore store;
+    for (const auto& [name, value] : c.before) store.Insert(name, value);
+    EXPECT_TRUE(store.ReadFrom(load)) << c.name;
+    EXPECT_EQ(store.Entries(), c.expected) << c.name;
+    // Only a store that started unchanged shows what the reading marked.
+    if (c.before.empty()) {
+      EXPECT_EQ(store.IsChanged(), c.changed) << c.name;
+    }
+    std::string line;
+    EXPECT_TRUE(load.ReadLine(line));
+    EXPECT_EQ(line, "after") << c.name;
+  }
+}
+
 TEST_F(ScriptStreamFiles, LinesEndAtLineFeedCarriageReturnOrZero) {
   const std::string path = dir_.File("crlf.sav");
   {
