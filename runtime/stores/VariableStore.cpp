@@ -277,7 +277,7 @@ bool VariableStore::ReadFrom(ScriptLoad& stream) {
         entries_.emplace_hint(next, std::piecewise_construct, std::forward_as_tuple(name), std::forward_as_tuple(value));
     // A name the store holds already keeps its place and takes the new value.
     if (entries_.size() == before) at->second.assign(value);
-    next = at == std::prev(entries_.end()) ? entries_.end() : std::next(at);
+    next = std::next(at);
   }
   return true;
 }
