@@ -323,10 +323,12 @@ void LayerList::DrawAroundCover(CImage* target, const RECT& d, const DrawnLayer&
     if (r.left >= r.right || r.top >= r.bottom) return;
     for (size_t j = 0; j < below; ++j) DrawPart(drawn_[meeting_[j]], target, r, false);
   };
+  // Each row is looked at once: the row that ends a run starts the next.
+  bool next = fills(d.top);
   for (int32_t top = d.top; top < d.bottom;) {
-    const bool filled = fills(top);
+    const bool filled = next;
     int32_t bottom = top + 1;
-    while (bottom < d.bottom && fills(bottom) == filled) ++bottom;
+    while (bottom < d.bottom && (next = fills(bottom)) == filled) ++bottom;
     if (filled) {
       // The strips beside the part end and start on columns of eight, where
       // the rows' 32-byte steps would fall undivided; what they then draw
