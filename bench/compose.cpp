@@ -1,7 +1,8 @@
 // Composing a typical story frame (opaque background, three alpha-blended
 // characters, an alpha-blended message window) by the display list, by
-// pixman's OVER and against one memcpy of the frame; the blend kernels alone;
-// presenting a typing-sized change against the whole frame.
+// pixman's OVER and against one memcpy of the frame; the floor of any exact
+// compose of it (every picture read once, the frame written once); the blend
+// kernels alone; presenting a typing-sized change against the whole frame.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -9,6 +10,10 @@
 #include <memory>
 #include <random>
 #include <vector>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "runtime/image/BlendKernels.h"
 #include "runtime/display/CDirectDraw.h"
@@ -119,6 +124,46 @@ void BM_ComposeStoryFrame_FrameMemcpy(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * scene.frame.Size());
 }
 BENCHMARK(BM_ComposeStoryFrame_FrameMemcpy)->Unit(benchmark::kMicrosecond);
+
+#if defined(__x86_64__)
+// Every byte of a picture read once, 32 bytes a load, folded into one value so
+// that the loads can't be dropped.
+__attribute__((target("avx2"))) uint64_t ReadWhole(const CImage& img) {
+  const auto* p = reinterpret_cast<const __m256i*>(img.Bits());
+  __m256i a = _mm256_setzero_si256(), b = a, c = a, d = a;
+  for (size_t i = 0; i + 4 <= img.Size() / 32; i += 4) {
+    a = _mm256_or_si256(a, _mm256_load_si256(p + i));
+    b = _mm256_or_si256(b, _mm256_load_si256(p + i + 1));
+    c = _mm256_or_si256(c, _mm256_load_si256(p + i + 2));
+    d = _mm256_or_si256(d, _mm256_load_si256(p + i + 3));
+  }
+  a = _mm256_or_si256(_mm256_or_si256(a, b), _mm256_or_si256(c, d));
+  const uint64_t folded = uint64_t(_mm256_extract_epi64(a, 0) | _mm256_extract_epi64(a, 1) |
+                                   _mm256_extract_epi64(a, 2) | _mm256_extract_epi64(a, 3));
+  _mm256_zeroupper();
+  return folded;
+}
+
+// What any compose that gives these exact bytes must at least do: the frame
+// written once from the background, and every other picture read once, in
+// the order that streams best. An opaque pixel of a blended layer still
+// depends on what is below it (s - (s > d)), so nothing may be skipped.
+void BM_ComposeStoryFrame_ReadEveryPictureOnce(benchmark::State& state) {
+  if (!__builtin_cpu_supports("avx2")) {
+    state.SkipWithError("not available on this processor");
+    return;
+  }
+  Scene scene;
+  for (auto _ : state) {
+    std::memcpy(scene.frame.Bits(), scene.background.Bits(), scene.frame.Size());
+    uint64_t read = ReadWhole(scene.window);
+    for (const CImage& c : scene.characters) read |= ReadWhole(c);
+    benchmark::DoNotOptimize(read);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_ComposeStoryFrame_ReadEveryPictureOnce)->Unit(benchmark::kMicrosecond);
+#endif
 
 // One 800x600 alpha blend by each kernel kind (0 scalar, 1 SSE2, 2 AVX2; 3 = opacity 128 with the best).
 void BM_BlendKernel(benchmark::State& state) {
