@@ -14,11 +14,16 @@
 #include <type_traits>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/DebugOutput.h"
 #include "runtime/display/Layer.h"
 #include "runtime/display/LayerList.h"
 #include "runtime/image/CImage.h"
 #include "runtime/stores/LineBlock.h"
+#include "runtime/stores/LineEnds.h"
 #include "runtime/stores/ScriptLoad.h"
 #include "runtime/stores/ScriptSave.h"
 #include "story/engine/BacklogLines.h"
@@ -107,6 +112,35 @@ class EntryRun {
     }
     return true;
   }
+  // Whether the run has its first line: a split line then only follows it.
+  bool Begun() const { return begin_ != nullptr; }
+  // Takes, as Take would, the split lines at the front of [p, end) that go
+  // on with a begun run and that a glance reads: ended before end, three to
+  // fifteen bytes long, not opening as the end line does (so neither "ZZ"
+  // nor the end line), at most max of them. Stops before any other line.
+  // Sixteen bytes from each line's start must be readable, as a split of
+  // the body gives them. Returns where the lines taken end, past their
+  // ends; lines: how many.
+  [[gnu::always_inline]] const char* TakeShortLines(const char* p, const char* end, size_t max, size_t& lines) {
+    size_t taken = 0;
+#if defined(__SSE2__)
+    if constexpr (std::endian::native == std::endian::little) {
+      const char* last = nullptr;
+      for (; taken < max; ++taken) {
+        const unsigned ends = line_ends::In16(p);
+        if (ends == 0) break;
+        const size_t n = static_cast<size_t>(std::countr_zero(ends));
+        if (p + n >= end || n < 3 || *p == kEndLine[0]) break;
+        TakeShort(p, n);
+        last = p + n;
+        p = last + 1;
+      }
+      if (taken != 0) end_ = last;
+    }
+#endif
+    lines = taken;
+    return p;
+  }
   // True, with the entry's number, when the entry can be deferred after last.
   bool Deferrable(int32_t& number, const BacklogEntry* last) const {
     int32_t rows = 0, mode = 0;
@@ -155,6 +189,55 @@ class EntryRun {
     if (IsPlainNumber(value)) return;
     if (ScriptEngineContext::IsNumberTag(ScriptEngineContext::TagIndex(key))) quiet_ = false;
   }
+
+#if defined(__SSE2__)
+  // Take's look at a line of TakeShortLines, n bytes from p: the same keys,
+  // read from one word and one step of bytes. The byte after the line is
+  // its end, never a TAB, so the first four bytes read no TAB past it.
+  [[gnu::always_inline]] void TakeShort(const char* p, size_t n) {
+    uint32_t head;
+    std::memcpy(&head, p, 4);
+    if ((head >> 16 & 0xFFu) == '\t') {
+      if ((head & 0xFFFFFFu) == kCountKey) count_ = std::string_view(p + 3, n - 3);
+      if ((head & 0xFFFFFFu) == kNumberKey) {
+        number_ = std::string_view(p + 3, n - 3);
+        hasNumber_ = true;
+      }
+    } else if (head >> 24 == '\t') {
+      if (head == kPanelKey) panel_ = std::string_view(p + 4, n - 4);
+      if (!ShortPlainNumber(p, 4, n) &&
+          ScriptEngineContext::IsNumberTag(ScriptEngineContext::TagIndex(std::string_view(p, 3))))
+        quiet_ = false;
+    } else if (n >= 6 && p[5] == '\t') {
+      if (!ShortPlainNumber(p, 6, n) &&
+          ScriptEngineContext::IsNumberTag(ScriptEngineContext::TagIndex(std::string_view(p, 5))))
+        quiet_ = false;
+    }
+  }
+  // Keys with their TAB as the first bytes of a line, read as one word.
+  static constexpr uint32_t kCountKey = 'L' | 'C' << 8 | '\t' << 16;
+  static constexpr uint32_t kNumberKey = 'L' | '0' << 8 | '\t' << 16;
+  static constexpr uint32_t kPanelKey = static_cast<uint32_t>(ScriptEngineContext::kPanelModeTagName[0]) |
+                                        static_cast<uint32_t>(ScriptEngineContext::kPanelModeTagName[1]) << 8 |
+                                        static_cast<uint32_t>(ScriptEngineContext::kPanelModeTagName[2]) << 16 |
+                                        uint32_t{'\t'} << 24;
+  static_assert(ScriptEngineContext::kPanelModeTagName.size() == 3);
+  // IsPlainNumber of the bytes [from, n) of a line shorter than a step, from
+  // the step at its start: which bytes are digits, all at once.
+  [[gnu::always_inline]] static bool ShortPlainNumber(const char* p, size_t from, size_t n) {
+    // Most values are empty or one digit.
+    if (n <= from + 1) return n == from || static_cast<unsigned char>(p[from] - '0') <= 9;
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i offset = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
+    const unsigned digits = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(9)), offset)));
+    const unsigned value = ((1u << n) - 1u) & ~((1u << from) - 1u);
+    const unsigned others = value & ~digits;
+    // Digits alone, up to nine; or a '-' and one to nine digits.
+    if (others == 0) return n - from <= 9;
+    return others == 1u << from && p[from] == '-' && n - from >= 2 && n - from <= 10;
+  }
+#endif
 
   uintptr_t bodyBegin_, bodyEnd_;
   // The run: its first byte and the end of its last line.
@@ -502,15 +585,28 @@ bool Backlog::Load(ScriptLoad& reader, const StandIn& standIn) {
     std::string_view rest;
     size_t linesLeft = 0;
     if (reader.PeekRest(rest, linesLeft)) {
+      // Most lines of an entry being looked over are short ones, taken a
+      // run of them at a time; any other line is split by the general rule.
+      const char* p = rest.data();
+      const char* const end = p + rest.size();
       size_t count = 0;
       bool more = true;
-      const size_t bytes = backlog_lines::ScanLines(rest.data(), rest.data() + rest.size(), linesLeft,
-                                                    ScriptLoad::kMaxLineBytes, count,
-                                                    [&](std::string_view l) {
-                                                      more = take(l, true);
-                                                      return more;
-                                                    });
-      reader.SkipRest(bytes, count);
+      while (count < linesLeft) {
+        if (!gathering && run.Begun()) {
+          size_t taken = 0;
+          p = run.TakeShortLines(p, end, linesLeft - count, taken);
+          count += taken;
+          if (count == linesLeft) break;
+        }
+        size_t one = 0;
+        p += backlog_lines::ScanLines(p, end, 1, ScriptLoad::kMaxLineBytes, one, [&](std::string_view l) {
+          more = take(l, true);
+          return more;
+        });
+        count += one;
+        if (one == 0 || !more) break;
+      }
+      reader.SkipRest(static_cast<size_t>(p - rest.data()), count);
       if (!more) return result;
       if (count != 0) continue;
     }
