@@ -115,27 +115,54 @@ class EntryRun {
   // Whether the run has its first line: a split line then only follows it.
   bool Begun() const { return begin_ != nullptr; }
   // Takes, as Take would, the split lines at the front of [p, end) that go
-  // on with a begun run and that a glance reads: ended before end, three to
-  // fifteen bytes long, not opening as the end line does (so neither "ZZ"
-  // nor the end line), at most max of them. Stops before any other line.
-  // Sixteen bytes from each line's start must be readable, as a split of
-  // the body gives them. Returns where the lines taken end, past their
-  // ends; lines: how many.
+  // on with a begun run: lines that start at least sixteen bytes before
+  // end, are ended before it, hold three bytes to the most a read gives and
+  // do not open as the end line does (so are neither "ZZ" nor the end
+  // line), at most max of them. Stops before any other line. Returns where
+  // the lines taken end, past their ends; lines: how many.
   [[gnu::always_inline]] const char* TakeShortLines(const char* p, const char* end, size_t max, size_t& lines) {
     size_t taken = 0;
 #if defined(__SSE2__)
     if constexpr (std::endian::native == std::endian::little) {
-      const char* last = nullptr;
-      for (; taken < max; ++taken) {
-        const unsigned ends = line_ends::In16(p);
-        if (ends == 0) break;
-        const size_t n = static_cast<size_t>(std::countr_zero(ends));
-        if (p + n >= end || n < 3 || *p == kEndLine[0]) break;
-        TakeShort(p, n);
-        last = p + n;
-        p = last + 1;
+      if (end - p >= 16 && max != 0) {
+        // A line starts no later than this: the step from it lies inside,
+        // so an end found there is the line's own. A line taken holds four
+        // bytes at the least with its end, so this also keeps to max.
+        const char* last = end - 16;
+        if (max <= static_cast<size_t>(end - p) / 4) last = std::min(last, p + 4 * max - 4);
+        const char* stop = nullptr;
+        while (p <= last) {
+          const unsigned ends = line_ends::In16(p);
+          if (ends == 0) [[unlikely]] {
+            // A line of a step or longer: its end found a step at a time,
+            // as a split finds it; one not ended before end, or longer than
+            // a read gives, is left to the split.
+            const char* block = p;
+            unsigned more = 0;
+            do {
+              block += 16;
+              if (block >= end || static_cast<size_t>(block - p) > ScriptLoad::kMaxLineBytes) break;
+              more = line_ends::In16(block);
+            } while (more == 0);
+            if (more == 0) break;
+            const char* const lineEnd = block + std::countr_zero(more);
+            const size_t n = static_cast<size_t>(lineEnd - p);
+            if (lineEnd >= end || n > ScriptLoad::kMaxLineBytes || *p == kEndLine[0]) break;
+            Take(std::string_view(p, n), true);
+            ++taken;
+            stop = lineEnd;
+            p = lineEnd + 1;
+            continue;
+          }
+          const size_t n = static_cast<size_t>(std::countr_zero(ends));
+          if (n < 3 || *p == kEndLine[0]) break;
+          TakeShort(p, n);
+          ++taken;
+          stop = p + n;
+          p = stop + 1;
+        }
+        if (taken != 0) end_ = stop;
       }
-      if (taken != 0) end_ = last;
     }
 #endif
     lines = taken;
@@ -540,7 +567,7 @@ bool Backlog::Load(ScriptLoad& reader, const StandIn& standIn) {
     }
     run.Clear();
     gathering = body == nullptr;
-    entryNumber = number;
+    if (standIn) entryNumber = number;
     entryRead = true;
     return true;
   };
