@@ -120,6 +120,9 @@ class EntryRun {
   // do not open as the end line does (so are neither "ZZ" nor the end
   // line), at most max of them. Stops before any other line. Returns where
   // the lines taken end, past their ends; lines: how many.
+  // lineFeedsOnly: [p, end) holds no CR and no zero byte, so a step looks
+  // for LFs alone.
+  template <bool lineFeedsOnly>
   [[gnu::always_inline]] const char* TakeShortLines(const char* p, const char* end, size_t max, size_t& lines) {
     size_t taken = 0;
 #if defined(__SSE2__)
@@ -130,9 +133,12 @@ class EntryRun {
         // bytes at the least with its end, so this also keeps to max.
         const char* last = end - 16;
         if (max <= static_cast<size_t>(end - p) / 4) last = std::min(last, p + 4 * max - 4);
+        auto ends16 = [](const char* at) {
+          return lineFeedsOnly ? line_ends::LineFeedsIn16(at) : line_ends::In16(at);
+        };
         const char* stop = nullptr;
         while (p <= last) {
-          const unsigned ends = line_ends::In16(p);
+          const unsigned ends = ends16(p);
           if (ends == 0) [[unlikely]] {
             // A line of a step or longer: its end found a step at a time,
             // as a split finds it; one not ended before end, or longer than
@@ -142,7 +148,7 @@ class EntryRun {
             do {
               block += 16;
               if (block >= end || static_cast<size_t>(block - p) > ScriptLoad::kMaxLineBytes) break;
-              more = line_ends::In16(block);
+              more = ends16(block);
             } while (more == 0);
             if (more == 0) break;
             const char* const lineEnd = block + std::countr_zero(more);
@@ -616,12 +622,15 @@ bool Backlog::Load(ScriptLoad& reader, const StandIn& standIn) {
       // run of them at a time; any other line is split by the general rule.
       const char* p = rest.data();
       const char* const end = p + rest.size();
+      // The program's own saves end their lines with LFs alone.
+      const bool lineFeedsOnly = !gathering && line_ends::OnlyLineFeeds(p, end);
       size_t count = 0;
       bool more = true;
       while (count < linesLeft) {
         if (!gathering && run.Begun()) {
           size_t taken = 0;
-          p = run.TakeShortLines(p, end, linesLeft - count, taken);
+          p = lineFeedsOnly ? run.TakeShortLines<true>(p, end, linesLeft - count, taken)
+                            : run.TakeShortLines<false>(p, end, linesLeft - count, taken);
           count += taken;
           if (count == linesLeft) break;
         }
