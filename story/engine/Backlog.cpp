@@ -114,12 +114,13 @@ class EntryRun {
   }
   // Whether the run has its first line: a split line then only follows it.
   bool Begun() const { return begin_ != nullptr; }
-  // Takes, as Take would, the split lines at the front of [p, end) that go
-  // on with a begun run: lines that start at least sixteen bytes before
-  // end, are ended before it, hold three bytes to the most a read gives and
-  // do not open as the end line does (so are neither "ZZ" nor the end
-  // line), at most max of them. Stops before any other line. Returns where
-  // the lines taken end, past their ends; lines: how many.
+  // Takes, as Take would, the split lines at the front of [p, end) of a
+  // run, the first of them beginning it where Take would (a short one):
+  // lines that start at least sixteen bytes before end, are ended before
+  // it, hold three bytes to the most a read gives and do not open as the
+  // end line does (so are neither "ZZ" nor the end line), at most max of
+  // them. Stops before any other line. Returns where the lines taken end,
+  // past their ends; lines: how many.
   // lineFeedsOnly: [p, end) holds no CR and no zero byte, so a step looks
   // for LFs alone.
   template <bool lineFeedsOnly>
@@ -137,6 +138,18 @@ class EntryRun {
           return lineFeedsOnly ? line_ends::LineFeedsIn16(at) : line_ends::In16(at);
         };
         const char* stop = nullptr;
+        if (!begin_) {
+          // The run's first line, short, with Take's checks on where it lies.
+          const unsigned ends = ends16(p);
+          const size_t n = static_cast<size_t>(std::countr_zero(ends));
+          if (ends == 0 || n < 3 || *p == kEndLine[0] || !Take(std::string_view(p, n), true)) {
+            lines = 0;
+            return p;
+          }
+          ++taken;
+          stop = p + n;
+          p = stop + 1;
+        }
         while (p <= last) {
           const unsigned ends = ends16(p);
           if (ends == 0) [[unlikely]] {
@@ -627,12 +640,24 @@ bool Backlog::Load(ScriptLoad& reader, const StandIn& standIn) {
       size_t count = 0;
       bool more = true;
       while (count < linesLeft) {
-        if (!gathering && run.Begun()) {
+        if (!gathering) {
           size_t taken = 0;
           p = lineFeedsOnly ? run.TakeShortLines<true>(p, end, linesLeft - count, taken)
                             : run.TakeShortLines<false>(p, end, linesLeft - count, taken);
           count += taken;
           if (count == linesLeft) break;
+          // The line that mostly stops them: the entry's "ZZ", ended.
+          if (end - p > 2 && p[0] == kEntryEndLine[0] && p[1] == kEntryEndLine[1] && line_ends::IsLineEnd(p[2])) {
+            static_assert(kEntryEndLine.size() == 2);
+            p += 3;
+            ++count;
+            if (!endEntry()) {
+              result = false;
+              more = false;
+              break;
+            }
+            continue;
+          }
         }
         size_t one = 0;
         p += backlog_lines::ScanLines(p, end, 1, ScriptLoad::kMaxLineBytes, one, [&](std::string_view l) {
