@@ -174,8 +174,7 @@ class EntryRun {
             continue;
           }
           const size_t n = static_cast<size_t>(std::countr_zero(ends));
-          if (n < 3 || *p == kEndLine[0]) break;
-          TakeShort(p, n);
+          if (n < 3 || !TakeShort(p, n)) break;
           ++taken;
           stop = p + n;
           p = stop + 1;
@@ -238,27 +237,36 @@ class EntryRun {
 
 #if defined(__SSE2__)
   // Take's look at a line of TakeShortLines, n bytes from p: the same keys,
-  // read from one word and one step of bytes. The byte after the line is
+  // read from one word and one step of bytes; false, taking nothing, for a
+  // line without a key that opens as the end line does, which only a split
+  // by the general rule tells from the end line. The byte after the line is
   // its end, never a TAB, so the first four bytes read no TAB past it.
-  [[gnu::always_inline]] void TakeShort(const char* p, size_t n) {
-    uint32_t head;
-    std::memcpy(&head, p, 4);
-    if ((head >> 16 & 0xFFu) == '\t') {
-      if ((head & 0xFFFFFFu) == kCountKey) count_ = std::string_view(p + 3, n - 3);
-      if ((head & 0xFFFFFFu) == kNumberKey) {
-        number_ = std::string_view(p + 3, n - 3);
-        hasNumber_ = true;
-      }
-    } else if (head >> 24 == '\t') {
-      if (head == kPanelKey) panel_ = std::string_view(p + 4, n - 4);
+  [[gnu::always_inline]] bool TakeShort(const char* p, size_t n) {
+    auto word = [p] {
+      uint32_t head;
+      std::memcpy(&head, p, 4);
+      return head;
+    };
+    // Most keys are the context's three-letter tags: looked at first.
+    if (p[3] == '\t' && p[2] != '\t') {
+      if (word() == kPanelKey) panel_ = std::string_view(p + 4, n - 4);
       if (!ShortPlainNumber(p, 4, n) &&
           ScriptEngineContext::IsNumberTag(ScriptEngineContext::TagIndex(std::string_view(p, 3))))
         quiet_ = false;
+    } else if (p[2] == '\t') {
+      if ((word() & 0xFFFFFFu) == kCountKey) count_ = std::string_view(p + 3, n - 3);
+      if ((word() & 0xFFFFFFu) == kNumberKey) {
+        number_ = std::string_view(p + 3, n - 3);
+        hasNumber_ = true;
+      }
     } else if (n >= 6 && p[5] == '\t') {
       if (!ShortPlainNumber(p, 6, n) &&
           ScriptEngineContext::IsNumberTag(ScriptEngineContext::TagIndex(std::string_view(p, 5))))
         quiet_ = false;
+    } else {
+      return *p != kEndLine[0];
     }
+    return true;
   }
   // Keys with their TAB as the first bytes of a line, read as one word.
   static constexpr uint32_t kCountKey = 'L' | 'C' << 8 | '\t' << 16;
