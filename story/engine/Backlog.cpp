@@ -137,7 +137,6 @@ class EntryRun {
         auto ends16 = [](const char* at) {
           return lineFeedsOnly ? line_ends::LineFeedsIn16(at) : line_ends::In16(at);
         };
-        const char* stop = nullptr;
         if (!begin_) {
           // The run's first line, short, with Take's checks on where it lies.
           const unsigned ends = ends16(p);
@@ -147,8 +146,7 @@ class EntryRun {
             return p;
           }
           ++taken;
-          stop = p + n;
-          p = stop + 1;
+          p += n + 1;
         }
         while (p <= last) {
           const unsigned ends = ends16(p);
@@ -169,17 +167,16 @@ class EntryRun {
             if (lineEnd >= end || n > ScriptLoad::kMaxLineBytes || *p == kEndLine[0]) break;
             Take(std::string_view(p, n), true);
             ++taken;
-            stop = lineEnd;
             p = lineEnd + 1;
             continue;
           }
           const size_t n = static_cast<size_t>(std::countr_zero(ends));
           if (n < 3 || !TakeShort(p, n)) break;
           ++taken;
-          stop = p + n;
-          p = stop + 1;
+          p += n + 1;
         }
-        if (taken != 0) end_ = stop;
+        // The last line taken ends right before p.
+        if (taken != 0) end_ = p - 1;
       }
     }
 #endif
