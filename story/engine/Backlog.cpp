@@ -115,12 +115,13 @@ class EntryRun {
   // Whether the run has its first line: a split line then only follows it.
   bool Begun() const { return begin_ != nullptr; }
   // Takes, as Take would, the split lines at the front of [p, end) of a
-  // run, the first of them beginning it where Take would (a short one):
-  // lines that start at least sixteen bytes before end, are ended before
-  // it, hold three bytes to the most a read gives and do not open as the
-  // end line does (so are neither "ZZ" nor the end line), at most max of
-  // them. Stops before any other line. Returns where the lines taken end,
-  // past their ends; lines: how many.
+  // run, the first of them beginning it where Take would (a short one that
+  // does not open as the end line does): lines that start at least sixteen
+  // bytes before end, are ended before it and hold three bytes to the most
+  // a read gives, and of those opening as the end line does only the ones
+  // with a key (so neither "ZZ" nor the end line), at most max of them.
+  // Stops before any other line. Returns where the lines taken end, past
+  // their ends; lines: how many. kRestPadding bytes past end are read.
   // lineFeedsOnly: [p, end) holds no CR and no zero byte, so a step looks
   // for LFs alone.
   template <bool lineFeedsOnly>

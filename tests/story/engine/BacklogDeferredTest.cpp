@@ -377,10 +377,18 @@ TEST(BacklogDeferred, NumbersAndKeysDecideTheSameAtEveryLineLength) {
       {"a number tag after a long line", {atBound, "CF1\t7x"}, false},
   };
   for (const auto& c : cases) {
-    const auto [file, lines] =
-        LoadBothWays(Join(Block({Entry(1, "a"), Entry(2, "b", c.lines), Entry(3, "c"), Entry(9, "z")})));
-    ExpectSame(file, lines, c.what);
-    EXPECT_EQ(file.deferred, (std::vector<bool>{true, c.deferred, true})) << c.what;
+    const std::string body = Join(Block({Entry(1, "a"), Entry(2, "b", c.lines), Entry(3, "c"), Entry(9, "z")}));
+    // The same lines ended by LFs alone, by CRs, and by an LF with a zero
+    // byte once among them.
+    std::string crs = body, zero = body;
+    for (char& ch : crs)
+      if (ch == '\n') ch = '\r';
+    zero[zero.find('\n')] = '\0';
+    for (const std::string& bytes : {body, crs, zero}) {
+      const auto [file, lines] = LoadBothWays(bytes);
+      ExpectSame(file, lines, c.what);
+      EXPECT_EQ(file.deferred, (std::vector<bool>{true, c.deferred, true})) << c.what;
+    }
   }
 }
 
