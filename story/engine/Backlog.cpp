@@ -112,8 +112,6 @@ class EntryRun {
     }
     return true;
   }
-  // Whether the run has its first line: a split line then only follows it.
-  bool Begun() const { return begin_ != nullptr; }
   // Takes, as Take would, the split lines at the front of [p, end) of a
   // run, the first of them beginning it where Take would (a short one that
   // does not open as the end line does): lines that start at least sixteen

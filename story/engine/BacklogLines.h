@@ -96,7 +96,7 @@ size_t ScanLines(const char* begin, const char* end, size_t max, size_t maxBytes
       const bool more = take(std::string_view(start, static_cast<size_t>(stop - start)));
       ++count;
       start = stop + 1;
-      if (!more || count == max) break;
+      if (!more || count == max || start == end) break;
     }
     lines = count;
     return static_cast<size_t>(start - begin);
