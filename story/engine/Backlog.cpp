@@ -113,66 +113,55 @@ class EntryRun {
     return true;
   }
   // Takes, as Take would, the split lines at the front of [p, end) of a
-  // run, the first of them beginning it where Take would (a short one that
-  // does not open as the end line does): lines that start at least sixteen
-  // bytes before end, are ended before it and hold three bytes to the most
-  // a read gives, and of those opening as the end line does only the ones
-  // with a key (so neither "ZZ" nor the end line), at most max of them.
-  // Stops before any other line. Returns where the lines taken end, past
-  // their ends; lines: how many. kRestPadding bytes past end are read.
-  // lineFeedsOnly: [p, end) holds no CR and no zero byte, so a step looks
-  // for LFs alone.
+  // run, the first of them beginning it where Take would (one that does
+  // not open as the end line does): lines ended inside the whole 64-byte
+  // windows from p that end holds, of three bytes to the most a read
+  // gives, and of those opening as the end line does only the short ones
+  // with a key (so neither "ZZ" nor the end line). Nothing where the rest
+  // could hold more than max lines. Stops before any other line. Returns
+  // where the lines taken end, past their ends; lines: how many. Up to
+  // fifteen bytes past end are read (kRestPadding).
+  // lineFeedsOnly: [p, end) holds no CR and no zero byte, so a window is
+  // looked over for LFs alone.
   template <bool lineFeedsOnly>
-  [[gnu::always_inline]] const char* TakeShortLines(const char* p, const char* end, size_t max, size_t& lines) {
+  [[gnu::always_inline]] const char* TakeLines(const char* p, const char* end, size_t max, size_t& lines) {
     size_t taken = 0;
 #if defined(__SSE2__)
     if constexpr (std::endian::native == std::endian::little) {
-      if (end - p >= 16 && max != 0) {
-        // A line starts no later than this: the step from it lies inside,
-        // so an end found there is the line's own. A line taken holds four
-        // bytes at the least with its end, so this also keeps to max.
-        const char* last = end - 16;
-        if (max <= static_cast<size_t>(end - p) / 4) last = std::min(last, p + 4 * max - 4);
-        auto ends16 = [](const char* at) {
-          return lineFeedsOnly ? line_ends::LineFeedsIn16(at) : line_ends::In16(at);
-        };
+      // A line taken holds four bytes at the least with its end.
+      if (end - p >= 64 && static_cast<size_t>(end - p) / 4 < max) {
+        const char* base = p;
+        uint64_t ends = Ends64<lineFeedsOnly>(base);
         if (!begin_) {
-          // The run's first line, short, with Take's checks on where it lies.
-          const unsigned ends = ends16(p);
-          const size_t n = static_cast<size_t>(std::countr_zero(ends));
-          if (ends == 0 || n < 3 || *p == kEndLine[0] || !Take(std::string_view(p, n), true)) {
+          if (ends == 0 && !NextWindow<lineFeedsOnly>(base, ends, p, end)) {
+            lines = 0;
+            return p;
+          }
+          const char* const stop = base + static_cast<uint32_t>(std::countr_zero(ends));
+          ends &= ends - 1;
+          const size_t n = static_cast<size_t>(stop - p);
+          if (n < 3 || *p == kEndLine[0] || !Take(std::string_view(p, n), true)) {
             lines = 0;
             return p;
           }
           ++taken;
-          p += n + 1;
+          p = stop + 1;
         }
-        while (p <= last) {
-          const unsigned ends = ends16(p);
-          if (ends == 0) [[unlikely]] {
-            // A line of a step or longer: its end found a step at a time,
-            // as a split finds it; one not ended before end, or longer than
-            // a read gives, is left to the split.
-            const char* block = p;
-            unsigned more = 0;
-            do {
-              block += 16;
-              if (block >= end || static_cast<size_t>(block - p) > ScriptLoad::kMaxLineBytes) break;
-              more = ends16(block);
-            } while (more == 0);
-            if (more == 0) break;
-            const char* const lineEnd = block + std::countr_zero(more);
-            const size_t n = static_cast<size_t>(lineEnd - p);
-            if (lineEnd >= end || n > ScriptLoad::kMaxLineBytes || *p == kEndLine[0]) break;
+        for (;;) {
+          if (ends == 0 && !NextWindow<lineFeedsOnly>(base, ends, p, end)) break;
+          // A line's end comes from the bits, not from its start.
+          const char* const stop = base + static_cast<uint32_t>(std::countr_zero(ends));
+          ends &= ends - 1;
+          const size_t n = static_cast<size_t>(stop - p);
+          // Three to fifteen bytes, at one comparison.
+          if (n - 3 < 13) [[likely]] {
+            if (!TakeShort(p, n)) break;
+          } else {
+            if (n < 3 || n > ScriptLoad::kMaxLineBytes || *p == kEndLine[0]) break;
             Take(std::string_view(p, n), true);
-            ++taken;
-            p = lineEnd + 1;
-            continue;
           }
-          const size_t n = static_cast<size_t>(std::countr_zero(ends));
-          if (n < 3 || !TakeShort(p, n)) break;
           ++taken;
-          p += n + 1;
+          p = stop + 1;
         }
         // The last line taken ends right before p.
         if (taken != 0) end_ = p - 1;
@@ -232,7 +221,28 @@ class EntryRun {
   }
 
 #if defined(__SSE2__)
-  // Take's look at a line of TakeShortLines, n bytes from p: the same keys,
+  // The line ends of the 64 bytes at at, one bit each: found apart from the
+  // lines, so that finding one line's end waits on no other.
+  template <bool lineFeedsOnly>
+  [[gnu::always_inline]] static uint64_t Ends64(const char* at) {
+    auto ends16 = [](const char* q) -> uint64_t {
+      return lineFeedsOnly ? line_ends::LineFeedsIn16(q) : line_ends::In16(q);
+    };
+    return ends16(at) | ends16(at + 16) << 16 | ends16(at + 32) << 32 | ends16(at + 48) << 48;
+  }
+  // Moves base on to the next window that holds a line end, for the line
+  // at p; false where the next window is not whole inside end, or where the
+  // line would be longer than a read gives.
+  template <bool lineFeedsOnly>
+  [[gnu::always_inline]] static bool NextWindow(const char*& base, uint64_t& ends, const char* p, const char* end) {
+    do {
+      base += 64;
+      if (end - base < 64 || static_cast<size_t>(base - p) > ScriptLoad::kMaxLineBytes) return false;
+      ends = Ends64<lineFeedsOnly>(base);
+    } while (ends == 0);
+    return true;
+  }
+  // Take's look at a short line of TakeLines, n bytes from p: the same keys,
   // read from one word and one step of bytes; false, taking nothing, for a
   // line without a key that opens as the end line does, which only a split
   // by the general rule tells from the end line. The byte after the line is
@@ -646,8 +656,8 @@ bool Backlog::Load(ScriptLoad& reader, const StandIn& standIn) {
       while (count < linesLeft) {
         if (!gathering) {
           size_t taken = 0;
-          p = lineFeedsOnly ? run.TakeShortLines<true>(p, end, linesLeft - count, taken)
-                            : run.TakeShortLines<false>(p, end, linesLeft - count, taken);
+          p = lineFeedsOnly ? run.TakeLines<true>(p, end, linesLeft - count, taken)
+                            : run.TakeLines<false>(p, end, linesLeft - count, taken);
           count += taken;
           if (count == linesLeft) break;
           // The line that mostly stops them: the entry's "ZZ", ended.
