@@ -392,11 +392,11 @@ TEST(BacklogDeferred, NumbersAndKeysDecideTheSameAtEveryLineLength) {
   }
 }
 
-// The lines of one entry split a step at a time or line by line give the
-// same entries wherever the steps fall: every offset of a run of short and
-// long lines against the body's start.
+// The lines of one entry split from the body or line by line give the
+// same entries wherever the lines fall against the body's start: every
+// offset a step or a window of 64 bytes can take, with short and long lines.
 TEST(BacklogDeferred, AnEntryReadsTheSameWhereverItsLinesFall) {
-  for (size_t shift = 0; shift < 20; ++shift) {
+  for (size_t shift = 0; shift < 70; ++shift) {
     const std::vector<std::string> lines{"L0\t" + std::string(shift, '0') + "7", "CF1\t1", "CT2\t" + std::string(shift, 'b'),
                                          "CF2\t" + std::to_string(shift), "Ce3\t-" + std::string(shift % 10, '5')};
     const auto [file, read] = LoadBothWays(Join(Block({Entry(1, std::string(shift, 'a')), Entry(2, "b", lines),
