@@ -1,7 +1,8 @@
 // Reads arbitrary bytes as the backlog block of a save file (its lines after
 // inflation) and saves what was read again. The caps must hold and a saved
-// block must read back; a backlog that loads is then browsed on a headless
-// engine, its entries drawn through the panel.
+// block must read back; the same bytes packed into a save file and read
+// whole must load the same; a backlog that loads is then browsed on a
+// headless engine, its entries drawn through the panel.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "fuzz/FuzzArchives.h"
 #include "fuzz/FuzzBacklogBrowse.h"
+#include "fuzz/FuzzFiles.h"
 #include "fuzz/FuzzSystemPictures.h"
 #include "runtime/archive/PazWriter.h"
 #include "runtime/display/DirtyRectList.h"
@@ -18,6 +20,7 @@
 #include "runtime/stores/VariableStore.h"
 #include "runtime/stores/ScriptSave.h"
 #include "story/engine/Backlog.h"
+#include "story/script/ScriptEngineContext.h"
 #include "tests/support/LineScriptLoad.h"
 #include "tests/support/LineScriptSave.h"
 
@@ -91,6 +94,37 @@ void Browse(Backlog& loaded, uint8_t choice) {
   engine.GetBacklog().SwapEntries(loaded);
 }
 
+// All an entry shows and plays.
+std::vector<std::string> Face(const BacklogEntry& e) {
+  std::vector<std::string> f{std::to_string(e.GetNumber()), e.IsNovelMode() ? "page" : "ordinary",
+                             std::to_string(e.GetRowCount()), e.GetVoice(), e.GetSpeaker(), e.GetText()};
+  for (int32_t row = -1; row <= e.GetRowCount(); ++row)
+    f.push_back(e.GetRowVoice(row) + "|" + e.GetRowSpeaker(row) + "|" + e.GetRowText(row) + "|" +
+                std::to_string(e.GetRowPosition(row)));
+  if (const ScriptEngineContext* c = e.GetContext()) c->Serialize(f);
+  return f;
+}
+
+// The same bytes as the body of a save file, read whole as the program's
+// own saves are, the load splitting the body itself: the same answer and
+// the same entries as line by line.
+void ExpectSameFromFile(const uint8_t* data, size_t size, bool loaded, const Backlog& lines) {
+  const std::string path = fuzz_files::Directory() + "backlog.sav";
+  ScriptSave save;
+  if (!save.Open(path, "id", "comment") ||
+      !save.WriteLines(std::string_view(reinterpret_cast<const char*>(data), size)) || !save.Close())
+    std::abort();
+  ScriptLoad whole;
+  std::string id;
+  if (!whole.Open(path, id)) std::abort();
+  // A save of no bytes writes no stream to read whole.
+  if (!whole.KeepsLinesUntilClose() && size != 0) std::abort();
+  Backlog fromFile;
+  if (fromFile.Load(whole) != loaded || fromFile.Count() != lines.Count()) std::abort();
+  for (int32_t i = 0; i < lines.Count(); ++i)
+    if (Face(*fromFile.Entry(i)) != Face(*lines.Entry(i))) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -104,6 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     e->GetRowText(e->GetRowCount());
     e->GetRowPosition(-1);
   }
+  ExpectSameFromFile(data, size, loaded, backlog);
   if (!loaded) return 0;
   LineScriptSave writer;
   if (!backlog.Save(writer, -1)) std::abort();

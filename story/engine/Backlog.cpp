@@ -14,11 +14,16 @@
 #include <type_traits>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/DebugOutput.h"
 #include "runtime/display/Layer.h"
 #include "runtime/display/LayerList.h"
 #include "runtime/image/CImage.h"
 #include "runtime/stores/LineBlock.h"
+#include "runtime/stores/LineEnds.h"
 #include "runtime/stores/ScriptLoad.h"
 #include "runtime/stores/ScriptSave.h"
 #include "story/engine/BacklogLines.h"
@@ -107,6 +112,65 @@ class EntryRun {
     }
     return true;
   }
+  // Takes, as Take would, the split lines at the front of [p, end) of a
+  // run, the first of them beginning it where Take would (one that does
+  // not open as the end line does): lines ended inside the whole 64-byte
+  // windows from p that end holds, of three bytes to the most a read
+  // gives, and of those opening as the end line does only the short ones
+  // with a key (so neither "ZZ" nor the end line). Nothing where the rest
+  // could hold more than max lines. Stops before any other line. Returns
+  // where the lines taken end, past their ends; lines: how many. Up to
+  // fifteen bytes past end are read (kRestPadding).
+  // lineFeedsOnly: [p, end) holds no CR and no zero byte, so a window is
+  // looked over for LFs alone.
+  template <bool lineFeedsOnly>
+  [[gnu::always_inline]] const char* TakeLines(const char* p, const char* end, size_t max, size_t& lines) {
+    size_t taken = 0;
+#if defined(__SSE2__)
+    if constexpr (std::endian::native == std::endian::little) {
+      // A line taken holds four bytes at the least with its end.
+      if (end - p >= 64 && static_cast<size_t>(end - p) / 4 < max) {
+        const char* base = p;
+        uint64_t ends = Ends64<lineFeedsOnly>(base);
+        if (!begin_) {
+          if (ends == 0 && !NextWindow<lineFeedsOnly>(base, ends, p, end)) {
+            lines = 0;
+            return p;
+          }
+          const char* const stop = base + static_cast<uint32_t>(std::countr_zero(ends));
+          ends &= ends - 1;
+          const size_t n = static_cast<size_t>(stop - p);
+          if (n < 3 || *p == kEndLine[0] || !Take(std::string_view(p, n), true)) {
+            lines = 0;
+            return p;
+          }
+          ++taken;
+          p = stop + 1;
+        }
+        for (;;) {
+          if (ends == 0 && !NextWindow<lineFeedsOnly>(base, ends, p, end)) break;
+          // A line's end comes from the bits, not from its start.
+          const char* const stop = base + static_cast<uint32_t>(std::countr_zero(ends));
+          ends &= ends - 1;
+          const size_t n = static_cast<size_t>(stop - p);
+          // Three to fifteen bytes, at one comparison.
+          if (n - 3 < 13) [[likely]] {
+            if (!TakeShort(p, n)) break;
+          } else {
+            if (n < 3 || n > ScriptLoad::kMaxLineBytes || *p == kEndLine[0]) break;
+            Take(std::string_view(p, n), true);
+          }
+          ++taken;
+          p = stop + 1;
+        }
+        // The last line taken ends right before p.
+        if (taken != 0) end_ = p - 1;
+      }
+    }
+#endif
+    lines = taken;
+    return p;
+  }
   // True, with the entry's number, when the entry can be deferred after last.
   bool Deferrable(int32_t& number, const BacklogEntry* last) const {
     int32_t rows = 0, mode = 0;
@@ -155,6 +219,85 @@ class EntryRun {
     if (IsPlainNumber(value)) return;
     if (ScriptEngineContext::IsNumberTag(ScriptEngineContext::TagIndex(key))) quiet_ = false;
   }
+
+#if defined(__SSE2__)
+  // The line ends of the 64 bytes at at, one bit each: found apart from the
+  // lines, so that finding one line's end waits on no other.
+  template <bool lineFeedsOnly>
+  [[gnu::always_inline]] static uint64_t Ends64(const char* at) {
+    auto ends16 = [](const char* q) -> uint64_t {
+      return lineFeedsOnly ? line_ends::LineFeedsIn16(q) : line_ends::In16(q);
+    };
+    return ends16(at) | ends16(at + 16) << 16 | ends16(at + 32) << 32 | ends16(at + 48) << 48;
+  }
+  // Moves base on to the next window that holds a line end, for the line
+  // at p; false where the next window is not whole inside end, or where the
+  // line would be longer than a read gives.
+  template <bool lineFeedsOnly>
+  [[gnu::always_inline]] static bool NextWindow(const char*& base, uint64_t& ends, const char* p, const char* end) {
+    do {
+      base += 64;
+      if (end - base < 64 || static_cast<size_t>(base - p) > ScriptLoad::kMaxLineBytes) return false;
+      ends = Ends64<lineFeedsOnly>(base);
+    } while (ends == 0);
+    return true;
+  }
+  // Take's look at a short line of TakeLines, n bytes from p: the same keys,
+  // read from one word and one step of bytes; false, taking nothing, for a
+  // line without a key that opens as the end line does, which only a split
+  // by the general rule tells from the end line. The byte after the line is
+  // its end, never a TAB, so the first four bytes read no TAB past it.
+  [[gnu::always_inline]] bool TakeShort(const char* p, size_t n) {
+    auto word = [p] {
+      uint32_t head;
+      std::memcpy(&head, p, 4);
+      return head;
+    };
+    // Most keys are the context's three-letter tags: looked at first.
+    if (p[3] == '\t' && p[2] != '\t') {
+      if (word() == kPanelKey) panel_ = std::string_view(p + 4, n - 4);
+      if (!ShortPlainNumber(p, 4, n) &&
+          ScriptEngineContext::IsNumberTag(ScriptEngineContext::TagIndex(std::string_view(p, 3))))
+        quiet_ = false;
+    } else if (p[2] == '\t') {
+      if ((word() & 0xFFFFFFu) == kCountKey) count_ = std::string_view(p + 3, n - 3);
+      if ((word() & 0xFFFFFFu) == kNumberKey) {
+        number_ = std::string_view(p + 3, n - 3);
+        hasNumber_ = true;
+      }
+    } else if (n >= 6 && p[5] == '\t') {
+      if (!ShortPlainNumber(p, 6, n) &&
+          ScriptEngineContext::IsNumberTag(ScriptEngineContext::TagIndex(std::string_view(p, 5))))
+        quiet_ = false;
+    } else {
+      return *p != kEndLine[0];
+    }
+    return true;
+  }
+  // Keys with their TAB as the first bytes of a line, read as one word.
+  static constexpr uint32_t kCountKey = 'L' | 'C' << 8 | '\t' << 16;
+  static constexpr uint32_t kNumberKey = 'L' | '0' << 8 | '\t' << 16;
+  static constexpr uint32_t kPanelKey = static_cast<uint32_t>(ScriptEngineContext::kPanelModeTagName[0]) |
+                                        static_cast<uint32_t>(ScriptEngineContext::kPanelModeTagName[1]) << 8 |
+                                        static_cast<uint32_t>(ScriptEngineContext::kPanelModeTagName[2]) << 16 |
+                                        uint32_t{'\t'} << 24;
+  static_assert(ScriptEngineContext::kPanelModeTagName.size() == 3);
+  // IsPlainNumber of the bytes [from, n) of a line shorter than a step, from
+  // the step at its start: which bytes are digits, all at once.
+  [[gnu::always_inline]] static bool ShortPlainNumber(const char* p, size_t from, size_t n) {
+    // Most values are empty or one digit.
+    if (n <= from + 1) return n == from || static_cast<unsigned char>(p[from] - '0') <= 9;
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i offset = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
+    const unsigned digits = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(9)), offset)));
+    const unsigned value = ((1u << n) - 1u) & ~((1u << from) - 1u);
+    const unsigned others = value & ~digits;
+    // Digits alone, up to nine; or a '-' and one to nine digits.
+    if (others == 0) return n - from <= 9;
+    return others == 1u << from && p[from] == '-' && n - from >= 2 && n - from <= 10;
+  }
+#endif
 
   uintptr_t bodyBegin_, bodyEnd_;
   // The run: its first byte and the end of its last line.
@@ -457,7 +600,7 @@ bool Backlog::Load(ScriptLoad& reader, const StandIn& standIn) {
     }
     run.Clear();
     gathering = body == nullptr;
-    entryNumber = number;
+    if (standIn) entryNumber = number;
     entryRead = true;
     return true;
   };
@@ -502,15 +645,43 @@ bool Backlog::Load(ScriptLoad& reader, const StandIn& standIn) {
     std::string_view rest;
     size_t linesLeft = 0;
     if (reader.PeekRest(rest, linesLeft)) {
+      // Most lines of an entry being looked over are short ones, taken a
+      // run of them at a time; any other line is split by the general rule.
+      const char* p = rest.data();
+      const char* const end = p + rest.size();
+      // The program's own saves end their lines with LFs alone.
+      const bool lineFeedsOnly = !gathering && line_ends::OnlyLineFeeds(p, end);
       size_t count = 0;
       bool more = true;
-      const size_t bytes = backlog_lines::ScanLines(rest.data(), rest.data() + rest.size(), linesLeft,
-                                                    ScriptLoad::kMaxLineBytes, count,
-                                                    [&](std::string_view l) {
-                                                      more = take(l, true);
-                                                      return more;
-                                                    });
-      reader.SkipRest(bytes, count);
+      while (count < linesLeft) {
+        if (!gathering) {
+          size_t taken = 0;
+          p = lineFeedsOnly ? run.TakeLines<true>(p, end, linesLeft - count, taken)
+                            : run.TakeLines<false>(p, end, linesLeft - count, taken);
+          count += taken;
+          if (count == linesLeft) break;
+          // The line that mostly stops them: the entry's "ZZ", ended.
+          if (end - p > 2 && p[0] == kEntryEndLine[0] && p[1] == kEntryEndLine[1] && line_ends::IsLineEnd(p[2])) {
+            static_assert(kEntryEndLine.size() == 2);
+            p += 3;
+            ++count;
+            if (!endEntry()) {
+              result = false;
+              more = false;
+              break;
+            }
+            continue;
+          }
+        }
+        size_t one = 0;
+        p += backlog_lines::ScanLines(p, end, 1, ScriptLoad::kMaxLineBytes, one, [&](std::string_view l) {
+          more = take(l, true);
+          return more;
+        });
+        count += one;
+        if (one == 0 || !more) break;
+      }
+      reader.SkipRest(static_cast<size_t>(p - rest.data()), count);
       if (!more) return result;
       if (count != 0) continue;
     }

@@ -8,7 +8,8 @@ BacklogEntry* BacklogEntryBlocks::PushBack() {
     // Left uninitialised: each entry is built when it is added.
     blocks_.push_back(std::unique_ptr<Block>(new Block));
   }
-  BacklogEntry* e = ::new (blocks_[size_ / kBlockEntries]->At(slot)) BacklogEntry();
+  // Every member starts itself: nothing to clear first.
+  BacklogEntry* e = ::new (blocks_[size_ / kBlockEntries]->At(slot)) BacklogEntry;
   ++size_;
   return e;
 }

@@ -71,35 +71,32 @@ size_t ScanLines(const char* begin, const char* end, size_t max, size_t maxBytes
   if (max == 0 || begin >= end) return 0;
 #if defined(__SSE2__)
   if (maxBytes >= 16) {
-    // One step marks the line ends of sixteen bytes, a bit each; most lines
-    // are shorter, so a step gives one or two of them. Ends past end are
-    // masked off, so a marked end is always inside.
-    const char* block = begin;
-    auto ends16 = [&](const char* p) {
-      unsigned bits = line_ends::In16(p);
-      if (end - p < 16) bits &= (1u << (end - p)) - 1u;
-      return bits;
-    };
-    unsigned ends = ends16(block);
+    // Most lines are shorter than a step: one step from the line's start
+    // finds its end. A longer one goes on a step at a time. An end found at
+    // or past end is none: the line there is not ended.
     for (;;) {
-      if (ends == 0) {
+      unsigned ends = line_ends::In16(start);
+      const char* stop;
+      if (ends != 0) [[likely]] {
+        stop = start + std::countr_zero(ends);
+      } else {
+        const char* block = start;
         do {
           block += 16;
           if (block >= end || static_cast<size_t>(block - start) > maxBytes) {
             lines = count;
             return static_cast<size_t>(start - begin);
           }
-          ends = ends16(block);
+          ends = line_ends::In16(block);
         } while (ends == 0);
-        // Only the first line to end in a step can be longer than the step.
-        if (static_cast<size_t>(block + std::countr_zero(ends) - start) > maxBytes) break;
+        stop = block + std::countr_zero(ends);
+        if (static_cast<size_t>(stop - start) > maxBytes) break;
       }
-      const char* stop = block + std::countr_zero(ends);
-      ends &= ends - 1u;
+      if (stop >= end) break;
       const bool more = take(std::string_view(start, static_cast<size_t>(stop - start)));
       ++count;
       start = stop + 1;
-      if (!more || count == max) break;
+      if (!more || count == max || start == end) break;
     }
     lines = count;
     return static_cast<size_t>(start - begin);

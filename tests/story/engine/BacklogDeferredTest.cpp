@@ -332,3 +332,79 @@ TEST(BacklogDeferred, SplittingABodyGivesTheLinesAReadGives) {
     EXPECT_EQ(used, c.used) << c.what;
   }
 }
+
+// An entry is deferred only where nothing in it would be read by the general
+// number reader: a number tag's value is empty or a plain number (an optional
+// '-' and one to nine digits), the entry's count and number are plain too,
+// and it is an ordinary entry. Lines of every length around the sixteen
+// bytes a load reads at a glance, and at the longest a read gives, decide it
+// the same way, and every entry reads as if built at once.
+TEST(BacklogDeferred, NumbersAndKeysDecideTheSameAtEveryLineLength) {
+  const std::string atBound = "L3\t" + std::string(ScriptLoad::kMaxLineBytes - 3, 'x');
+  const struct {
+    const char* what;
+    std::vector<std::string> lines;  // after the entry's own five
+    bool deferred;
+  } cases[] = {
+      {"plain numbers up to nine digits", {"CF1\t123456789", "CS2\t-1", "CT5\t0", "CF2\t", "Ce3\t-123456789"}, true},
+      {"a place's number at sixteen bytes", {"CT5\t1", "CT6_0\tst.png", "CT7_0\t-123456789"}, true},
+      {"ten digits", {"CF1\t1234567890"}, false},
+      {"eleven digits, fifteen bytes", {"CF1\t12345678901"}, false},
+      {"a place's ten digits at sixteen bytes", {"CT7_0\t1234567890"}, false},
+      {"a place's value past a step", {"CT7_0\t1234567890123456789"}, false},
+      {"a sign and ten digits", {"CF3\t-1234567890"}, false},
+      {"a sign alone", {"CF2\t-"}, false},
+      {"a sign after a digit", {"CF3\t5-"}, false},
+      {"two signs", {"CS3\t--5"}, false},
+      {"a plus sign", {"CS3\t+5"}, false},
+      {"a space", {"CS3\t 5"}, false},
+      {"a byte past the digits", {"bgH\t9:"}, false},
+      {"a byte before the digits", {"bgH\t/9"}, false},
+      {"a TAB in the value", {"CF1\t\t5"}, false},
+      {"a two-byte character", {"stV\t灯"}, false},
+      {"text tags hold any text", {"CS1\t12x", "CB1\t-", "CT2\t" + std::string(40, '7'), "Ct2\t--"}, true},
+      {"keys of no tag hold any text", {"CF9\tx", "cf1\tx", "CT6_x\tx", "CT8_0\tx", "XY\tz", "C\tP1\tx"}, true},
+      {"a panel mode the context reads", {"CP1\t1"}, true},
+      {"a panel mode with a TAB", {"CP1\t\t1"}, false},
+      {"a panel mode past nine digits", {"CP1\t1234567890"}, false},
+      {"the novel panel makes a page", {"CP1\t2"}, false},
+      {"empty and keyless lines between tags", {"", "x", "ab", "abc", "CF1\t1", "", "CF2\t22"}, true},
+      {"an entry number at its bound", {"L0\t-999999999"}, true},
+      {"an entry number past it", {"L0\t1000000000"}, false},
+      {"a count below one", {"LC\t-5"}, true},
+      {"a count with a letter", {"LC\t0x"}, false},
+      {"a line at the longest a read gives", {atBound, "CF1\t7"}, true},
+      {"a number tag after a long line", {atBound, "CF1\t7x"}, false},
+  };
+  for (const auto& c : cases) {
+    const std::string body = Join(Block({Entry(1, "a"), Entry(2, "b", c.lines), Entry(3, "c"), Entry(9, "z")}));
+    // The same lines ended by LFs alone, by CRs, and by an LF with a zero
+    // byte once among them.
+    std::string crs = body, zero = body;
+    for (char& ch : crs)
+      if (ch == '\n') ch = '\r';
+    zero[zero.find('\n')] = '\0';
+    for (const std::string& bytes : {body, crs, zero}) {
+      const auto [file, lines] = LoadBothWays(bytes);
+      ExpectSame(file, lines, c.what);
+      EXPECT_EQ(file.deferred, (std::vector<bool>{true, c.deferred, true})) << c.what;
+    }
+  }
+}
+
+// The lines of one entry split from the body or line by line give the
+// same entries wherever the lines fall against the body's start: every
+// offset a step or a window of 64 bytes can take, with short and long lines.
+TEST(BacklogDeferred, AnEntryReadsTheSameWhereverItsLinesFall) {
+  for (size_t shift = 0; shift < 70; ++shift) {
+    const std::vector<std::string> lines{"L0\t" + std::string(shift, '0') + "7", "CF1\t1", "CT2\t" + std::string(shift, 'b'),
+                                         "CF2\t" + std::to_string(shift), "Ce3\t-" + std::string(shift % 10, '5')};
+    const auto [file, read] = LoadBothWays(Join(Block({Entry(1, std::string(shift, 'a')), Entry(2, "b", lines),
+                                                      Entry(9, "z")})));
+    const std::string what = "shift " + std::to_string(shift);
+    ExpectSame(file, read, what);
+    // "Ce3\t-" alone is no number; the entry number past nine digits is none either.
+    const bool plain = shift % 10 != 0 && shift <= 8;
+    EXPECT_EQ(file.deferred, (std::vector<bool>{true, plain})) << what;
+  }
+}
