@@ -1,6 +1,9 @@
 #include "story/engine/SceneGame.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <cstdio>
@@ -28,6 +31,14 @@
 #include "story/stage/ViewedCGList.h"
 
 namespace {
+
+// A name a rename can take: free, or anything but a folder (a rename
+// replaces a file, a link or a pipe, never a folder).
+bool RenameCanTake(const std::string& path) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return errno == ENOENT;
+  return !S_ISDIR(st.st_mode);
+}
 
 struct PopupKeyword {
   const char* keyword;
@@ -183,15 +194,23 @@ bool SceneGame::SaveGame(const std::string& saveFile, const std::string& thumbna
   // were written: a disk that fills between them leaves the slot's old save
   // and old picture together, and the failure is reported. The names are
   // those of a write in progress, which the next start removes if the
-  // program dies here.
+  // program dies here. Both names are looked at before anything is written,
+  // so that a folder in either place fails the save with the slot as it was.
+  if (!RenameCanTake(saveFile) || (thumbnail != nullptr && !RenameCanTake(thumbnailFile))) {
+    DebugPrintf("SceneGame::SaveGame() : %s : a folder or an unreachable name stands in the slot's place; not saved.\n",
+                saveFile.c_str());
+    return false;
+  }
   static unsigned serial = 0;
   const std::string suffix = ".tmp" + std::to_string(::getpid()) + "." + std::to_string(serial++);
   const std::string newSave = saveFile + suffix, newThumbnail = thumbnailFile + suffix;
   bool ok = engine_->SaveGame(newSave, kSaveIdentifier, comment, limit);
   ok = ok && (thumbnail == nullptr || thumbnail->SavePNG(newThumbnail));
-  // The picture first: the save file is what makes the slot.
-  ok = ok && (thumbnail == nullptr || std::rename(newThumbnail.c_str(), thumbnailFile.c_str()) == 0);
+  // The save file first, the picture last: should the second rename still
+  // fail, the slot has its new save, and a failed picture leaves the save, as
+  // a picture that cannot be written does.
   ok = ok && std::rename(newSave.c_str(), saveFile.c_str()) == 0;
+  ok = ok && (thumbnail == nullptr || std::rename(newThumbnail.c_str(), thumbnailFile.c_str()) == 0);
   if (!ok) {
     std::remove(newSave.c_str());
     std::remove(newThumbnail.c_str());

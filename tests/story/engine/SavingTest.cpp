@@ -556,4 +556,34 @@ TEST_F(SceneSavingTest, ASaveWritesItsThumbnailAndAFailedOneKeepsTheOldSlot) {
   EXPECT_EQ(ReadBytes(save), oldSave);
 }
 
+// A folder where one of the slot's two files belongs (the user's or a
+// hostile one): the save fails, and the other file is left as it was, so
+// the message that the slot is as before stays true.
+TEST_F(SceneSavingTest, AFolderInEitherFilesPlaceFailsTheSaveAndLeavesTheOtherFile) {
+  SceneGame game;
+  ASSERT_TRUE(game.Init());
+  currentScene = &game;
+  for (int i = 0; i < 40 && game.GetEngine()->GetMessageNumber() != 10; ++i) game.Exec();
+  const struct {
+    const char* folder;  // the name a folder takes
+    const char* kept;    // the slot's other file
+  } cases[] = {{"embr0014.sav", "embr0014.png"}, {"embr0015.png", "embr0015.sav"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    std::filesystem::create_directory(Slot(c.folder));
+    {
+      std::ofstream old(Slot(c.kept), std::ios::binary);
+      old << "old";
+    }
+    const std::string base = Slot(c.folder).substr(0, Slot(c.folder).size() - 4);
+    frame.ClearToColor(0x102030);
+    EXPECT_FALSE(game.SaveWithThumbnail(base + ".sav", base + ".png", "new", -1));
+    EXPECT_TRUE(std::filesystem::is_directory(Slot(c.folder)));
+    const std::vector<uint8_t> old = {'o', 'l', 'd'};
+    EXPECT_EQ(ReadBytes(Slot(c.kept)), old);
+  }
+  for (const auto& entry : std::filesystem::directory_iterator(dir.File("save")))
+    EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+}
+
 }  // namespace
