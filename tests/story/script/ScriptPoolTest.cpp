@@ -389,6 +389,41 @@ TEST(Context, TagNumbersReadAsParseIntReadsThem) {
   }
 }
 
+// A save's places, in either of its forms, are held as a script's are: an
+// ordinary one comes back as written, one beyond any screen comes back
+// where its stand is still off the screen and its edges fit in 32 bits.
+TEST(Context, PlacesFromASaveAreHeldOffTheScreen) {
+  VariableStore store;
+  store.Insert("!stage_BGX", "-2147483648");
+  store.Insert("!stage_BGY", "2147483647");
+  const char* places[] = {"-400", "1200", "-2147483648", "2147483647"};
+  for (int i = 0; i < 4; ++i) {
+    store.Insert("!stage_StandFilename" + std::to_string(i + 6), "st.png");
+    store.Insert("!stage_StandPos" + std::to_string(i + 6), places[i]);
+  }
+  std::map<std::string, std::string> tags{{"CT3", "-2147483648"}, {"CT4", "2147483647"}, {"CT5", "4"}};
+  for (int i = 0; i < 4; ++i) {
+    tags["CT6_" + std::to_string(i)] = "st.png";
+    tags["CT7_" + std::to_string(i)] = places[i];
+  }
+  ScriptEngineContext fromStore, fromTags;
+  fromStore.Load(&store);
+  fromTags.Deserialize(tags);
+  for (const ScriptEngineContext* c : {&fromStore, &fromTags}) {
+    ASSERT_EQ(c->standPositions.size(), 4u);
+    EXPECT_EQ(c->standPositions[0], -400);
+    EXPECT_EQ(c->standPositions[1], 1200);
+    EXPECT_LE(c->standPositions[2], -16384);
+    EXPECT_GE(c->standPositions[3], 800 + 16384 / 2);
+    EXPECT_LE(c->stageBGX, 0);
+    EXPECT_GE(c->stageBGY, 16384 - 600);
+    for (int64_t place : {int64_t{c->standPositions[2]}, int64_t{c->stageBGX}})
+      EXPECT_GT(place - 2 * 16384, int64_t{INT32_MIN});
+    for (int64_t place : {int64_t{c->standPositions[3]}, int64_t{c->stageBGY}})
+      EXPECT_LT(place + 2 * 16384, int64_t{INT32_MAX});
+  }
+}
+
 TEST(Context, TagLinesRoundTripAndHugeCountsAreCut) {
   ScriptEngineContext c;
   c.SetStage("fg", "bg", 1, 2, {"a", "", "c"}, {10, 20, 30});
