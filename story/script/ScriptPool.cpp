@@ -141,7 +141,7 @@ void ScriptPool::ParseBuffer(const char* data, size_t size) {
       line = withoutCr;
     }
     ++cursor_.back().line;
-    if (!ParseLine(line) && !overBudget_) {
+    if (!ParseLine(line) && !overBudget_ && ++droppedCount_ <= kKeptDroppedLines) {
       const size_t end = FindSeparator(line.data(), line.size());
       dropped_.emplace_back(cursor_.back(), std::string(line.substr(0, std::min<size_t>(end, 64))));
     }

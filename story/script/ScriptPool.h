@@ -86,10 +86,14 @@ class ScriptPool {
   // entry is empty for bytes parsed without one, the line 0 for a lone
   // ParseLine). SourceOf names a command's line, CurrentSource the line being
   // parsed now (a debug line written meanwhile belongs to it), DroppedLines
-  // each line whose keyword is unknown, with that keyword.
+  // the first kKeptDroppedLines lines whose keyword is unknown, with that
+  // keyword, and DroppedLineCount how many there were in all (a hostile
+  // script may hold millions).
+  static constexpr size_t kKeptDroppedLines = 1000;
   std::string SourceOf(int position) const;
   std::string CurrentSource() const;
   std::vector<std::pair<std::string, std::string>> DroppedLines() const;
+  uint64_t DroppedLineCount() const { return droppedCount_; }
 
   const std::string& GetScriptName() const { return scriptName_; }
   int StageTypeId() const { return stageTypeId_; }
@@ -142,5 +146,6 @@ class ScriptPool {
   std::vector<std::string> sourceNames_;
   std::vector<SourceLine> commandSources_;
   std::vector<std::pair<SourceLine, std::string>> dropped_;
+  uint64_t droppedCount_ = 0;
   std::vector<SourceLine> cursor_;
 };

@@ -196,6 +196,21 @@ TEST_F(PoolTest, IncludeTreesAreBoundedInTotalWork) {
   EXPECT_FALSE(fine.OverBudget());
 }
 
+// Only the script checking tool reads the dropped lines: a script of
+// nothing but unknown lines keeps the first thousand, where they stood, and
+// counts the rest, so that millions of them cost no more than a thousand.
+TEST_F(PoolTest, DroppedLinesKeepTheFirstThousandAndCountTheRest) {
+  std::string text;
+  for (int i = 1; i <= 2500; ++i) text += (i % 2 ? "x" : ".nope ") + std::to_string(i) + "\n";
+  ScriptPool& pool = Load(text);
+  EXPECT_EQ(pool.CommandCount(), 0);
+  const auto dropped = pool.DroppedLines();
+  ASSERT_EQ(dropped.size(), 1000u);
+  EXPECT_EQ(dropped.front(), (std::pair<std::string, std::string>{"test.sc:1", "x1"}));
+  EXPECT_EQ(dropped.back(), (std::pair<std::string, std::string>{"test.sc:1000", ".nope"}));
+  EXPECT_EQ(pool.DroppedLineCount(), 2500u);
+}
+
 TEST_F(PoolTest, NamesNeverLeaveTheArchive) {
   for (const char* bad : {"../x.sc", "a/b.sc", "a\\b.sc", "..", "/etc/passwd", ""}) EXPECT_FALSE(IsArchiveEntryName(bad)) << bad;
   // 0x83 0x5C is one double-byte character whose second byte is a backslash.
