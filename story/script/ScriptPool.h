@@ -9,8 +9,11 @@
 // kMaxIncludeDepth deep and never include a file that is being parsed; such
 // an include is logged and skipped. One pool holds at most kMaxCommands
 // commands and parses at most kMaxParsedBytes of script text in all, counted
-// over every include (an entry included twice counts twice): past either the
-// whole load fails, so a tree of includes cannot multiply its work. A failed
+// over every include (an entry included twice counts twice) as each is
+// opened, and each entry opened counts at least kEntryOpenCost, what opening
+// one costs (finding, reading, deciphering and inflating it): past either cap
+// the whole load fails, so a tree of includes, however small its files,
+// cannot multiply its work past a few thousand entries. A failed
 // load leaves the pool unusable: the engine deletes it or keeps its old pool.
 //
 // Parsing allocates little: words are views into the script bytes, and the
@@ -38,6 +41,7 @@ class ScriptPool {
   // a hostile include tree would build.
   static constexpr int kMaxCommands = 1 << 18;
   static constexpr uint64_t kMaxParsedBytes = 16u << 20;
+  static constexpr uint64_t kEntryOpenCost = 4096;
 
   explicit ScriptPool(ScriptEngineInterface* owner);
   // Saves the read marks, unloads and deletes the commands.
@@ -77,9 +81,12 @@ class ScriptPool {
   void SetReadMarksPath(const std::string& path) { readMarksPath_ = path; }
   const std::string& GetReadMarksPath() const { return readMarksPath_; }
   bool ReadMarksDirty() const { return readMarksDirty_; }
-  // Script bytes parsed so far, includes counted each time; and whether a
-  // cap was met, which fails the load.
+  // Script bytes parsed so far, includes counted each time (an entry below
+  // kEntryOpenCost as that much); and whether a cap was met, which fails the
+  // load.
   uint64_t ParsedBytes() const { return parsedBytes_; }
+  // Entries opened so far, includes counted each time.
+  uint64_t EntriesOpened() const { return entriesOpened_; }
   bool OverBudget() const { return overBudget_; }
 
   // Where the text came from, for a lint: "entry:line" (lines from 1; the
@@ -137,6 +144,7 @@ class ScriptPool {
   int messageTypeId_ = -1;
   int lastStageIndex_ = -1;
   uint64_t parsedBytes_ = 0;
+  uint64_t entriesOpened_ = 0;
   bool overBudget_ = false;
   // The entries being parsed, outermost first.
   std::vector<std::string> parsing_;

@@ -170,8 +170,9 @@ TEST_F(PoolTest, IncludeTreesAreBoundedInTotalWork) {
       {"wide tree",
        {{"c0.sc", lines("#include a.sc", 150)}, {"a.sc", lines("#include b.sc", 150)}, {"b.sc", lines("; x", 150)}},
        "commands, load refused"},
-      // Each file includes the next twice: the work doubles per level.
-      {"doubling chain", doubling, "commands, load refused"},
+      // Each file includes the next twice: the work doubles per level, in
+      // entries opened more than in commands or bytes.
+      {"doubling chain", doubling, "bytes of script in all, load refused"},
       // Few commands, many bytes: one long line included twenty times.
       {"long lines", {{"c0.sc", lines("#include big.sc", 20)}, {"big.sc", longLine}}, "bytes of script in all, load refused"},
   };
@@ -185,6 +186,9 @@ TEST_F(PoolTest, IncludeTreesAreBoundedInTotalWork) {
     EXPECT_TRUE(pool.OverBudget()) << c.what;
     EXPECT_LE(pool.CommandCount(), ScriptPool::kMaxCommands) << c.what;
     EXPECT_LE(pool.ParsedBytes(), ScriptPool::kMaxParsedBytes) << c.what;
+    // Opening an entry (finding, reading, deciphering, inflating it) costs
+    // microseconds: a few thousand at most keep a refusal well under a second.
+    EXPECT_LE(pool.EntriesOpened(), 5000u) << c.what;
     EXPECT_EQ(refusals, 1) << c.what;
   }
   log.Start();
@@ -193,7 +197,19 @@ TEST_F(PoolTest, IncludeTreesAreBoundedInTotalWork) {
   ScriptPool fine(&engine);
   ASSERT_TRUE(fine.LoadFromArchive(0, "c0.sc", false));
   EXPECT_EQ(fine.CommandCount(), 150 * 151);
+  EXPECT_EQ(fine.EntriesOpened(), 151u);
   EXPECT_FALSE(fine.OverBudget());
+  // A story of many small includes, each opened once, is far below the caps.
+  std::map<std::string, std::string> many{{"c0.sc", ""}};
+  for (int i = 1; i <= 1000; ++i) {
+    many["c0.sc"] += "#include s" + std::to_string(i) + ".sc\n";
+    many["s" + std::to_string(i) + ".sc"] = "; x\n";
+  }
+  Scripts(many);
+  ScriptPool story(&engine);
+  ASSERT_TRUE(story.LoadFromArchive(0, "c0.sc", false));
+  EXPECT_EQ(story.EntriesOpened(), 1001u);
+  EXPECT_EQ(story.CommandCount(), 2000);
 }
 
 // Only the script checking tool reads the dropped lines: a script of
