@@ -12,7 +12,8 @@
 #include "koikoi/rules/KoikoiOpponents.h"
 #include "platform/DebugOutput.h"
 #include "platform/PopupMenu.h"
-#include "runtime/base/Clocks.h"
+#include "runtime/base/MessageBox.h"
+#include "runtime/base/StringTable.h"
 #include "runtime/display/DirtyRectList.h"
 #include "runtime/display/InitGraphics.h"
 #include "runtime/display/LayerList.h"
@@ -116,9 +117,7 @@ void SceneGame::SoundPropertyChanged() {
 bool SceneGame::Init() {
   if (ready_) return true;
   const std::string name = startScriptName != nullptr ? *startScriptName : std::string("test.sc");
-  // A missing start script is tried again after a while on the same engine,
-  // not rebuilt every pass (each engine's end rewrites files and stops sound).
-  if (failedOnce_ && static_cast<int32_t>(frameTick.load() - retryAt_) < 0) return false;
+  origin_ = startScriptOrigin;
   if (!engine_) {
     // A story left before its end keeps the "NEXT" it set; a story started
     // from a menu begins afresh and must not chain to it.
@@ -127,18 +126,32 @@ bool SceneGame::Init() {
     engine_ = std::make_unique<ScriptEngine>(systemVariables, storyVariables, vorbisPlayerManager, &guiManager, true);
     engine_->SetVariables(systemVariables, storyVariables);
   }
-  if (!engine_->LoadScript(name.c_str())) {
-    DebugPrintf("SceneGame::Init() : %s : load failed.\n", name.c_str());
-    failedOnce_ = true;
-    retryAt_ = frameTick.load() + kLoadRetryTicks;
-    return false;
-  }
   ready_ = true;
+  // Trying again would fail again, at the same cost each time (a tree of
+  // includes refused for its size takes up to a second): the scene becomes
+  // current only to say so and leave.
+  refused_ = !engine_->LoadScript(name.c_str());
+  if (refused_) DebugPrintf("SceneGame::Init() : %s : load failed.\n", name.c_str());
   guiManager.SetListener(engine_.get());
   return true;
 }
 
+bool SceneGame::LeaveRefusedStory() {
+  refused_ = false;
+  ShowMessageBox(IDS_LOAD_FAILED, MB_OK | MB_ICONWARNING);
+  if (nextScene != nullptr) return false;
+  Scene* (*make)() = makeStoryMenuScene;
+  switch (origin_) {
+    case StoryOrigin::kScenarioMenu: make = makeStoryMenuScene; break;
+    case StoryOrigin::kExtraMenu: make = makeExtraMenuScene; break;
+    case StoryOrigin::kTitleMenu: make = makeMainMenuScene; break;
+  }
+  if (make != nullptr) nextScene = make();
+  return false;
+}
+
 bool SceneGame::Exec() {
+  if (refused_) return LeaveRefusedStory();
   if (engine_ && engine_->Exec(-1)) return true;
   if (nextScene != nullptr) return false;
   VariableStore* story = storyVariables;
@@ -223,7 +236,10 @@ bool SceneGame::SaveGame(const std::string& saveFile, const std::string& thumbna
 bool SceneGame::LoadGame(const std::string& saveFile) {
   DebugPrintf("SceneGame::LoadGame( %s ) is called.\n", saveFile.c_str());
   if (!engine_) return false;
-  return engine_->LoadGame(saveFile, kSaveIdentifier);
+  if (!engine_->LoadGame(saveFile, kSaveIdentifier)) return false;
+  // The save's own script replaced a start script that did not load.
+  refused_ = false;
+  return true;
 }
 
 bool SceneGame::GetSaveFilePaths(int number, std::string& saveFile, std::string& thumbnailFile) {
