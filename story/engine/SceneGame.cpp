@@ -27,6 +27,7 @@
 #include "runtime/stores/VariableStore.h"
 #include "story/engine/ScriptEngine.h"
 #include "story/engine/StoryHooks.h"
+#include "story/script/ScriptEngineContext.h"
 #include "story/script/ScriptPool.h"
 #include "story/stage/CTransition2.h"
 #include "story/stage/ViewedCGList.h"
@@ -239,6 +240,13 @@ bool SceneGame::LoadGame(const std::string& saveFile) {
   if (!engine_->LoadGame(saveFile, kSaveIdentifier)) return false;
   // The save's own script replaced a start script that did not load.
   refused_ = false;
+  // A save from another version of the script may name a message that the
+  // script no longer has; the story then starts from its beginning.
+  const ScriptEngineContext* context = engine_->GetContext();
+  const ScriptPool* pool = engine_->GetPool();
+  if (context != nullptr && pool != nullptr && context->scriptID >= 0 && pool->FindCommandByValue(context->scriptID) < 0)
+    DebugPrintf("SceneGame::LoadGame( %s ) : message %d is not in %s; the story starts from its beginning.\n",
+                saveFile.c_str(), context->scriptID, pool->GetScriptName().c_str());
   return true;
 }
 
