@@ -85,6 +85,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::ofstream file(world.SettingsFile(), std::ios::trunc);
     file << "kkGameSpeed\t" << in.Int() << "\nkkiTukiHana\t" << in.Int() << "\nkkKaisen\t" << in.Int() << "\n";
   }
+  // Every input starts from this file alone: a load keeps what an earlier
+  // input's save left in the store and the file does not name.
+  settings.store.Clear();
   settings.Load();
   const uint8_t flags = in.Byte();
   if (flags & 1) {

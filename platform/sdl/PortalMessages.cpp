@@ -19,7 +19,8 @@ int ReadPortalCallReply(sd_bus_message* message, void* data, sd_bus_error*) {
   reply->received = true;
   if (const sd_bus_error* e = sd_bus_message_get_error(message)) {
     reply->failed = true;
-    reply->error = e->message ? e->message : (e->name ? e->name : "error");
+    // An empty message says nothing: the error's name does.
+    reply->error = e->message && *e->message ? e->message : (e->name && *e->name ? e->name : "error");
     return 0;
   }
   const char* handle = nullptr;
