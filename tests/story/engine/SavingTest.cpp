@@ -584,6 +584,13 @@ TEST_F(SceneSavingTest, AFolderInEitherFilesPlaceFailsTheSaveAndLeavesTheOtherFi
   }
   for (const auto& entry : std::filesystem::directory_iterator(dir.File("save")))
     EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+  // Files in both places are what a slot holds: a save replaces them.
+  std::filesystem::remove(Slot("embr0014.sav"));
+  std::ofstream(Slot("embr0014.sav")) << "old";
+  ASSERT_TRUE(game.SaveWithThumbnail(Slot("embr0014.sav"), Slot("embr0014.png"), "new", -1));
+  EXPECT_EQ(Parse(Slot("embr0014.sav")).comment, "new");
+  CImage written;
+  EXPECT_TRUE(written.LoadFile(Slot("embr0014.png"), false));
 }
 
 // Two loads that go on without all the save holds: its message is not in
