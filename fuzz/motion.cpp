@@ -1,9 +1,10 @@
 // Drives the engine's scrolls, shakes and screen effects with arbitrary
 // values, as scripts and saved contexts may give them, on a real screen
-// (frame, work pictures, display list, pages): set-ups, stage changes and
-// steps at arbitrary clock values, a bounded number of operations an input. Nothing
-// may divide by zero, overflow or touch memory outside a picture, and every
-// shake must end with its still picture on the frame.
+// (frame, work pictures, display list, pages): set-ups, stage changes (with
+// a stand at an arbitrary place) and steps at arbitrary clock values, a
+// bounded number of operations an input. Nothing may divide by zero, overflow
+// or touch memory outside a picture, and every shake must end with its still
+// picture on the frame.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -58,6 +59,9 @@ const char* const kMethods[] = {"Rain", "RainH", "Snow", "SnowH", "Crossing", "W
 const char* const kBackgrounds[] = {"bg.png", "gone.png"};
 constexpr int kBackgroundWidth = 200, kBackgroundHeight = 150;
 const char* const kKinds[] = {"Z", "v", "H", "o", "T", "", "q"};
+// The stand a stage shows at an arbitrary place.
+const char* const kStand = "st.png";
+constexpr int kStandWidth = 120, kStandHeight = 300;
 
 constexpr int kMaxOperations = 64;
 // A set-up (a shake, an effect, a stage) and a step may each draw the whole
@@ -82,20 +86,26 @@ struct Screen {
   }
 };
 
-// The background archive (2) holding kBackgrounds[0]; once a process.
+// One picture in its own archive, from a flat colour.
+void PutPicture(ArchiveId archive, const char* name, int width, int height, uint32_t colour, int alpha) {
+  const std::string base = fuzz_files::Directory() + ArchiveName(archive);
+  CImage picture;
+  panel_fixture::Flat(picture, width, height, colour, alpha);
+  const std::vector<PazWriterEntry> entries{
+      {name, fuzz_files::AsPalettePng(panel_fixture::PngBytes(picture, fuzz_files::Directory() + "scratch.png"))}};
+  std::string error;
+  if (!WritePazPart(base + ".paz", entries, PazWriterOptions{}, &error)) std::abort();
+  GetArchive(archive)->Close();
+  if (!GetArchive(archive)->Open(base.c_str())) std::abort();
+}
+
+// The background archive (2) holding kBackgrounds[0] and the stand archive
+// (3) holding kStand; once a process.
 void PrepareBackgrounds() {
   static const bool ready = [] {
     fuzz_files::PrepareSystemPictures();
-    const std::string bg = fuzz_files::Directory() + ArchiveName(ArchiveId::kBackground);
-    CImage picture;
-    panel_fixture::Flat(picture, kBackgroundWidth, kBackgroundHeight, 0x406080, 255);
-    const std::vector<PazWriterEntry> entries{
-        {kBackgrounds[0],
-         fuzz_files::AsPalettePng(panel_fixture::PngBytes(picture, fuzz_files::Directory() + "scratch.png"))}};
-    std::string error;
-    if (!WritePazPart(bg + ".paz", entries, PazWriterOptions{}, &error)) std::abort();
-    GetArchive(ArchiveId::kBackground)->Close();
-    if (!GetArchive(ArchiveId::kBackground)->Open(bg.c_str())) std::abort();
+    PutPicture(ArchiveId::kBackground, kBackgrounds[0], kBackgroundWidth, kBackgroundHeight, 0x406080, 255);
+    PutPicture(ArchiveId::kStanding, kStand, kStandWidth, kStandHeight, 0xC08040, 200);
     return true;
   }();
   (void)ready;
@@ -152,7 +162,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           engine.cmdif_SetEffect(method, background + ":" + std::to_string(startX), count, in.Int());
           break;
         }
-        case 7: engine.cmdif_SetStage("", background, in.Int(), in.Int(), {}, {}); break;
+        case 7: {
+          const int32_t x = in.Int(), y = in.Int();
+          engine.cmdif_SetStage("", background, x, y, {kStand}, {in.Int()});
+          break;
+        }
         default: {
           SetClock(scrollClock, static_cast<uint32_t>(in.Int()));
           SetClock(waitCounter, in.Byte());

@@ -4,13 +4,12 @@
 // wide or deep include tree) and runs the story on a headless engine for a
 // bounded number of passes: it must go on or end cleanly, a pool's positions
 // must stay in range, and a load must stay within the pool's caps and a few
-// seconds whatever its includes.
-#include <cctype>
+// seconds whatever its includes. Every input is loaded, up to the pool's caps
+// and past them: a tree refused for its size must be refused in that time.
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "fuzz/FuzzArchives.h"
@@ -47,38 +46,6 @@ std::vector<uint8_t> ExpandIncludes(const std::string& part) {
   return std::vector<uint8_t>(out.begin(), out.end());
 }
 
-// The lines a load would parse, include trees unfolded as the pool unfolds
-// them (no file inside itself, at most its depth), counted until `budget`
-// runs out: false then.
-bool FitsTheBudget(const std::vector<PazWriterEntry>& files, size_t file, int depth, std::vector<bool>& open,
-                   int64_t& budget) {
-  const std::string_view text(reinterpret_cast<const char*>(files[file].data.data()), files[file].data.size());
-  open[file] = true;
-  size_t start = 0;
-  bool fits = true;
-  while (fits && start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    fits = --budget >= 0;
-    const std::string_view line = text.substr(start, end - start);
-    if (fits && line.rfind("#include", 0) == 0 && depth < ScriptPool::kMaxIncludeDepth) {
-      const size_t from = line.find_first_not_of(" \t", 8);
-      std::string name(from == std::string_view::npos ? std::string_view() : line.substr(from));
-      name = name.substr(0, name.find_first_of(" \t\r"));
-      for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      for (size_t other = 0; fits && other < files.size(); ++other)
-        if (files[other].name == name && !open[other]) fits = FitsTheBudget(files, other, depth + 1, open, budget);
-    }
-    start = end + 1;
-  }
-  open[file] = false;
-  return fits;
-}
-
-// Lines a load may parse: enough for trees of every shape the pool walks. A
-// tree up to the pool's own caps takes a second to load and is the unit
-// tests' (the caps' refusal is the same whatever the tree).
-constexpr int64_t kMaxLinesAnInput = 5000;
 // Passes of the story an input: each waits 200 ticks, a chain loads the next
 // script; the story's commands are reached in far fewer.
 constexpr int kMaxPasses = 500;
@@ -100,11 +67,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (cut == std::string::npos) break;
     start = cut + 7;
   }
-  std::vector<bool> open(entries.size(), false);
-  int64_t budget = kMaxLinesAnInput;
-  if (!FitsTheBudget(entries, 0, 0, open, budget)) return 0;
+  // Enciphered and read as the player reads its scripts, so that what each
+  // entry opened costs is counted in the time a load takes.
+  static ArchiveKeyObjects keys;
+  static const bool configured = [] {
+    keys.Build(CurrentKeys());
+    ConfigureArchive(*GetArchive(ArchiveId::kScripts), ArchiveNumber(ArchiveId::kScripts), keys);
+    return true;
+  }();
+  (void)configured;
+  PazWriterOptions options;
+  options.indexKey = CurrentKeys().index[ArchiveNumber(ArchiveId::kScripts)].data();
+  options.entryKey = CurrentKeys().entry[ArchiveNumber(ArchiveId::kScripts)].data();
   std::string error;
-  if (!WritePazPart(fuzz_files::Directory() + "scr.paz", entries, PazWriterOptions{}, &error)) return 0;
+  if (!WritePazPart(fuzz_files::Directory() + "scr.paz", entries, options, &error)) return 0;
   // Closed as the input ends: what an input allocates it frees, or libFuzzer
   // runs it again to look for a leak.
   struct OpenScripts {
@@ -119,7 +95,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // <chrono> does not compile with the Shift-JIS literals: processor time.
   const std::clock_t began = std::clock();
   const bool loaded = engine.LoadScript("test.sc");
-  if (std::clock() - began > 5 * CLOCKS_PER_SEC) std::abort();
+  // A tree refused at the caps takes about a tenth of a second: two leave
+  // room for a sanitizer's build, not for a refusal that costs seconds.
+  if (std::clock() - began > 2 * CLOCKS_PER_SEC) std::abort();
   if (!loaded) return 0;
   ScriptPool* pool = engine.GetPool();
   if (pool->CommandCount() > ScriptPool::kMaxCommands || pool->ParsedBytes() > ScriptPool::kMaxParsedBytes ||

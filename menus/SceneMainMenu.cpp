@@ -136,7 +136,7 @@ bool SceneMainMenu::Exec() {
   if (chosen_ == kStoryButton) {
     // The card-game story starts straight away; without a story scene the
     // choice is dropped like any other that cannot be made.
-    if (!StartStory("fd_B01.sc")) {
+    if (!StartStory("fd_B01.sc", StoryOrigin::kTitleMenu)) {
       decided_ = false;
       chosen_ = -1;
     }

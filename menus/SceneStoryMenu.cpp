@@ -165,7 +165,7 @@ bool SceneStoryMenu::Exec() {
   }
   if (decided_) {
     decided_ = false;
-    if (selected_ >= 0 && selected_ < kItemCount && enabled_[selected_]) StartStory(kItems[selected_].script);
+    if (selected_ >= 0 && selected_ < kItemCount && enabled_[selected_]) StartStory(kItems[selected_].script, StoryOrigin::kScenarioMenu);
   }
   return true;
 }

@@ -59,7 +59,7 @@ bool SceneTGMenu::Exec() {
   if (choice_ == kReturnChoice)
     nextScene = new SceneMainMenu();
   else
-    StartStory(kButtons[choice_].script);
+    StartStory(kButtons[choice_].script, StoryOrigin::kExtraMenu);
   return true;
 }
 

@@ -21,9 +21,9 @@ StorySceneFactory storySceneFactory = NoStoryScene;
 
 }  // namespace
 
-bool StartStory(const char* script) {
+bool StartStory(const char* script, StoryOrigin origin) {
   if (nextScene != nullptr) return false;
-  SetStartScriptName(script);
+  SetStartScriptName(script, origin);
   nextScene = storySceneFactory();
   return nextScene != nullptr;
 }

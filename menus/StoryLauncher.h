@@ -4,6 +4,7 @@
 // the program sets at start; until then the default makes nothing and says
 // so once. Main thread only.
 #pragma once
+#include "runtime/scene/StartScriptName.h"
 
 class Scene;
 
@@ -11,9 +12,10 @@ class Scene;
 using StorySceneFactory = Scene* (*)();
 
 // Does nothing and returns false while a next scene is pending. Otherwise
-// names `script` as the start script and stores a new story scene as the
-// next scene; false when the factory made none (the name stays set).
-bool StartStory(const char* script);
+// names `script` as the start script, and `origin` as the menu to go back
+// to should it not load, and stores a new story scene as the next scene;
+// false when the factory made none (the name stays set).
+bool StartStory(const char* script, StoryOrigin origin);
 
 // Null puts the default back (and lets it speak once more).
 void SetStorySceneFactory(StorySceneFactory factory);

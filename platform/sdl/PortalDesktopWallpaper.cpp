@@ -10,6 +10,7 @@
 
 #include "platform/DebugOutput.h"
 #include "platform/OutsideEnd.h"
+#include "platform/sdl/PortalMessages.h"
 
 namespace platform {
 
@@ -25,44 +26,6 @@ uint64_t NowUs() {
   timespec t{};
   clock_gettime(CLOCK_MONOTONIC, &t);
   return uint64_t(t.tv_sec) * 1000000u + uint64_t(t.tv_nsec) / 1000u;
-}
-
-struct Answer {
-  std::string portal;  // the unique name that owns the portal's name
-  bool received = false;
-  uint32_t response = 2;
-};
-
-int OnResponse(sd_bus_message* message, void* data, sd_bus_error*) {
-  auto* answer = static_cast<Answer*>(data);
-  const char* sender = sd_bus_message_get_sender(message);
-  if (sender == nullptr || answer->portal != sender) return 0;
-  uint32_t response = 2;
-  if (sd_bus_message_read(message, "u", &response) >= 0) {
-    answer->received = true;
-    answer->response = response;
-  }
-  return 0;
-}
-
-struct Reply {
-  bool received = false;
-  bool failed = false;
-  std::string error;
-  std::string handle;
-};
-
-int OnReply(sd_bus_message* message, void* data, sd_bus_error*) {
-  auto* reply = static_cast<Reply*>(data);
-  reply->received = true;
-  if (const sd_bus_error* e = sd_bus_message_get_error(message)) {
-    reply->failed = true;
-    reply->error = e->message ? e->message : (e->name ? e->name : "error");
-    return 0;
-  }
-  const char* handle = nullptr;
-  if (sd_bus_message_read(message, "o", &handle) >= 0 && handle) reply->handle = handle;
-  return 0;
 }
 
 // The request object's path the portal will use for this token: the
@@ -122,14 +85,12 @@ WallpaperResult PortalDesktopWallpaper::Install(const std::vector<uint8_t>& bitm
   const char* unique = nullptr;
   if (sd_bus_get_unique_name(b.bus, &unique) < 0) return SavedOnly(result, "no name on the session bus");
   // Who owns the portal's name now: only that connection's answer counts.
-  Answer answer;
+  PortalAnswer answer;
   {
-    const char* owner = nullptr;
     if (sd_bus_call_method(b.bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
                            "GetNameOwner", &b.error, &b.reply, "s", kPortalName) < 0 ||
-        sd_bus_message_read(b.reply, "s", &owner) < 0 || owner == nullptr)
+        !ReadNameOwner(b.reply, answer.portal))
       return SavedOnly(result, std::string("no wallpaper portal: ") + (b.error.message ? b.error.message : "no owner"));
-    answer.portal = owner;
     b.reply = sd_bus_message_unref(b.reply);
     sd_bus_error_free(&b.error);
   }
@@ -138,7 +99,7 @@ WallpaperResult PortalDesktopWallpaper::Install(const std::vector<uint8_t>& bitm
   std::string path = RequestPath(unique, token);
   // Listen before asking, so an answer that comes at once is not missed.
   if (sd_bus_match_signal(b.bus, &b.slot, answer.portal.c_str(), path.c_str(), kRequestInterface, "Response",
-                          OnResponse, &answer) < 0)
+                          ReadPortalResponse, &answer) < 0)
     return SavedOnly(result, "cannot listen on the session bus");
 
   const std::string parent = parentWindow ? parentWindow() : std::string();
@@ -149,8 +110,8 @@ WallpaperResult PortalDesktopWallpaper::Install(const std::vector<uint8_t>& bitm
     r = sd_bus_message_append(b.call, "a{sv}", 3, "handle_token", "s", token.c_str(), "show-preview", "b", 1,
                               "set-on", "s", "background");
   if (r < 0) return SavedOnly(result, "cannot build the portal call");
-  Reply reply;
-  if (sd_bus_call_async(b.bus, &b.callSlot, b.call, OnReply, &reply, kCallTimeoutUs) < 0)
+  PortalCallReply reply;
+  if (sd_bus_call_async(b.bus, &b.callSlot, b.call, ReadPortalCallReply, &reply, kCallTimeoutUs) < 0)
     return SavedOnly(result, "cannot call the portal");
 
   // One loop for the call and the answer, in short slices: the window is
@@ -169,7 +130,7 @@ WallpaperResult PortalDesktopWallpaper::Install(const std::vector<uint8_t>& bitm
         // An older portal picks its own path.
         path = reply.handle;
         if (sd_bus_match_signal(b.bus, &b.slot2, answer.portal.c_str(), path.c_str(), kRequestInterface,
-                                "Response", OnResponse, &answer) < 0)
+                                "Response", ReadPortalResponse, &answer) < 0)
           return SavedOnly(result, "cannot listen on the session bus");
       }
       continue;

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/ForkedChildren.h"
+
 namespace platform {
 namespace {
 // The user's runtime folder, or a private folder of our own in /tmp; empty when
@@ -65,6 +67,8 @@ InstanceLockResult SdlInstanceLock::Acquire(const std::string& name) {
     return error == EWOULDBLOCK ? InstanceLockResult::AlreadyRunning : InstanceLockResult::Failed;
   }
   lockFd_ = fd;
+  // A forked child (a message box) that outlived the program would hold the lock.
+  CloseInForkedChildren(lockFd_);
   // Holding the lock makes any socket left behind ours to replace.
   sockaddr_un address;
   if (SocketAddress(socketPath_, address)) {
@@ -75,6 +79,7 @@ InstanceLockResult SdlInstanceLock::Acquire(const std::string& name) {
       close(listenFd_);
       listenFd_ = -1;
     }
+    CloseInForkedChildren(listenFd_);
   }
   return InstanceLockResult::Acquired;
 }
@@ -102,11 +107,13 @@ void SdlInstanceLock::Poll() {
 
 void SdlInstanceLock::Release() {
   if (listenFd_ >= 0) {
+    UnlistForForkedChildren(listenFd_);
     close(listenFd_);
     listenFd_ = -1;
     unlink(socketPath_.c_str());
   }
   if (lockFd_ >= 0) {
+    UnlistForForkedChildren(lockFd_);
     flock(lockFd_, LOCK_UN);
     close(lockFd_);
     lockFd_ = -1;

@@ -5,7 +5,9 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -31,8 +33,12 @@ constexpr char kStop = 'q';
 int signalPipe = -1;
 pid_t ownPid = 0;
 struct sigaction previousInt, previousTerm;
+// Set while a message box is being shown: a process forked meanwhile is the box's.
+std::atomic<bool> boxForking{false};
 
 void OnSignal(int number) {
+  // A forked child shares the handler and the pipe: its signals are not ours.
+  if (getpid() != ownPid) return;
   const int saved = errno;
   const char byte = static_cast<char>(number);
   if (signalPipe >= 0) (void)!write(signalPipe, &byte, 1);
@@ -44,6 +50,18 @@ void OnSignal(int number) {
 int OnDisplayGone(void*) {
   if (getpid() == ownPid) ReportDisplayLost();
   _exit(kDisplayLostExitCode);
+}
+
+// In the box's child, before fork returns there (async-signal-safe calls
+// only). The signals the program handles are left to the program, which
+// ends the box itself; and the box ends with the program however that ends.
+void InForkedChild() {
+  if (!boxForking.load()) return;
+  signal(SIGINT, SIG_IGN);
+  signal(SIGTERM, SIG_IGN);
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  // The program ended before the signal was asked for.
+  if (getppid() != ownPid) _exit(1);
 }
 
 // The running process's children, from /proc.
@@ -76,6 +94,8 @@ std::set<pid_t> Children() {
 
 SdlOutsideEnd::SdlOutsideEnd() {
   ownPid = getpid();
+  static std::once_flag installed;
+  std::call_once(installed, [] { pthread_atfork(nullptr, nullptr, &InForkedChild); });
   WatchDisplay();
   if (pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0) return;
   signalPipe = pipe_[1];
@@ -120,10 +140,12 @@ void SdlOutsideEnd::BoxOpening() {
   std::lock_guard<std::mutex> guard(boxLock_);
   childrenBefore_ = Children();
   boxOpen_ = true;
+  boxForking.store(true);
 }
 
 void SdlOutsideEnd::BoxClosed() {
   std::lock_guard<std::mutex> guard(boxLock_);
+  boxForking.store(false);
   boxOpen_ = false;
 }
 
@@ -137,7 +159,11 @@ void SdlOutsideEnd::Watch() {
     char byte = 0;
     while (read(pipe_[0], &byte, 1) == 1) {
       if (byte == kStop) return;
-      if (signalled != 0) _exit(128 + byte);  // asked again: the program is stuck or the user will not wait
+      if (signalled != 0) {
+        // Asked again: the program is stuck or the user will not wait.
+        CloseBox();
+        _exit(128 + byte);
+      }
       signalled = byte;
       clock_gettime(CLOCK_MONOTONIC, &since);
       RequestTermination();

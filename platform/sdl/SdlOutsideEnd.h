@@ -9,6 +9,11 @@
 //   the box in, so that the box returns. A second signal, or a program that
 //   has not ended within a grace time after the first, ends the process at
 //   once (exit code 128 + the signal): no wait of the main thread keeps it.
+//   The box's child is ended before each of these exits.
+// - The box's child (SDL forks one to show a box in): it ignores SIGINT and
+//   SIGTERM, which the program answers for it, and is killed by the kernel
+//   when the program ends, however it ends (SIGKILL included); it keeps none
+//   of the program's locks (platform/ForkedChildren.h).
 // One instance, made after SDL_Init and ended before SDL_Quit.
 #pragma once
 #include <sys/types.h>

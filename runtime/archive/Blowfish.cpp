@@ -1,5 +1,6 @@
 #include "runtime/archive/Blowfish.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "platform/DebugOutput.h"
@@ -7,6 +8,7 @@
 
 namespace {
 constexpr int32_t kMaxKeyLength = 56;
+std::atomic<uint64_t> schedulesRun{0};
 
 inline uint32_t Load(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
@@ -44,8 +46,11 @@ uint8_t BlowfishEncryptionKey::GetKeyByte(int32_t index) const {
   return bytes_.Data()[index];
 }
 
+uint64_t BlowfishCipher::SchedulesRun() { return schedulesRun.load(std::memory_order_relaxed); }
+
 template <typename KeyByte>
 void BlowfishCipher::Schedule(int32_t length, KeyByte keyByte) {
+  schedulesRun.fetch_add(1, std::memory_order_relaxed);
   std::memcpy(p_, blowfish_tables::kInitialP, sizeof p_);
   std::memcpy(s_, blowfish_tables::kInitialS, sizeof s_);
   int32_t k = 0;
@@ -191,16 +196,21 @@ std::unique_ptr<CBuffer> BlowfishEncrypt(const CBuffer* input, const void* key, 
   return output;
 }
 
+bool BlowfishKeyFits(const BlowfishEncryptionKey& key) { return key.GetLength() <= kMaxKeyLength; }
+
 bool BlowfishDecrypt(CBuffer* buffer, const BlowfishEncryptionKey* key) {
-  if (key == nullptr || key->GetLength() > kMaxKeyLength) {
+  if (key == nullptr || !BlowfishKeyFits(*key)) {
     DebugPrintf("BlowfishDecrypt() : invalid key length.\n");
     return false;
   }
+  return BlowfishDecrypt(buffer, BlowfishCipher(*key));
+}
+
+bool BlowfishDecrypt(CBuffer* buffer, const BlowfishCipher& cipher) {
   if (buffer == nullptr || buffer->Size() % 8 != 0) {
     DebugPrintf("BlowfishDecrypt() : invalid input buffer.\n");
     return false;
   }
-  const BlowfishCipher cipher(*key);
   cipher.DecryptBlocks(buffer->Data(), static_cast<size_t>(buffer->Size()) / 8);
   return true;
 }

@@ -34,6 +34,9 @@ class BlowfishCipher {
   // Enciphers or deciphers whole 8-byte blocks in place.
   void EncryptBlocks(uint8_t* data, size_t blocks) const;
   void DecryptBlocks(uint8_t* data, size_t blocks) const;
+  // Key schedules run in this process so far, on any thread: each costs
+  // about as much as 4 KB deciphered, so a reader counts them as its work.
+  static uint64_t SchedulesRun();
 
  private:
   template <typename KeyByte>
@@ -48,4 +51,9 @@ class BlowfishCipher {
 std::unique_ptr<CBuffer> BlowfishEncrypt(const CBuffer* input, const void* key, int32_t keyLength);
 // Deciphers in place; false for a key over 56 bytes or a size that is not a multiple of 8.
 bool BlowfishDecrypt(CBuffer* buffer, const BlowfishEncryptionKey* key);
+// The same with a key whose schedule has been run already (one per archive,
+// not one per entry); false for a size that is not a multiple of 8.
+bool BlowfishDecrypt(CBuffer* buffer, const BlowfishCipher& cipher);
+// Whether the cipher takes the key (at most 56 bytes).
+bool BlowfishKeyFits(const BlowfishEncryptionKey& key);
 bool BlowfishDecryptWithKey(CBuffer* buffer, const void* key, int32_t keyLength);

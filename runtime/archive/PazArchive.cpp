@@ -56,7 +56,7 @@ void PazArchive::EnableSubstitution(bool on) {
   substitution_.reset();
   if (on) {
     substitution_ = std::make_unique<CBuffer>(256);
-    entryKey_ = nullptr;
+    SetEntryKey(nullptr);
   }
 }
 
@@ -199,7 +199,11 @@ bool PazArchive::OpenEntry(const char* entryName) {
         return false;
       }
     }
-    if (!BlowfishDecrypt(deciphered_.get(), entryKey_)) {
+    if (!entryCipher_ && BlowfishKeyFits(*entryKey_)) entryCipher_ = std::make_unique<BlowfishCipher>(*entryKey_);
+    // A key the cipher does not take is refused, with its debug line.
+    const bool deciphered =
+        entryCipher_ ? BlowfishDecrypt(deciphered_.get(), *entryCipher_) : BlowfishDecrypt(deciphered_.get(), entryKey_);
+    if (!deciphered) {
       deciphered_.reset();
       haveEntry_ = false;
       return false;

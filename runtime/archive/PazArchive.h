@@ -6,7 +6,8 @@
 // Everything read from a part is checked against the part and its buffers: a
 // damaged part is left out as a whole, and only a damaged base part fails Open.
 //
-// An enciphered zlib entry is deciphered whole on OpenEntry; a Read of all of
+// An enciphered zlib entry is deciphered whole on OpenEntry (the entry key's
+// schedule is run once per archive, on the first); a Read of all of
 // it from its start is inflated in one call of libdeflate into the caller's
 // buffer (its length is known from the index), any other Read by zlib's
 // stream. A stream libdeflate does not take whole (damaged, longer or shorter
@@ -65,7 +66,10 @@ class PazArchive : public DataSource {
   void EnableSubstitution(bool on);
   bool SubstitutionEnabled() const { return substitution_ != nullptr; }
   void SetIndexKey(const BlowfishEncryptionKey* key) { indexKey_ = key; }
-  void SetEntryKey(const BlowfishEncryptionKey* key) { entryKey_ = key; }
+  void SetEntryKey(const BlowfishEncryptionKey* key) {
+    entryKey_ = key;
+    entryCipher_.reset();
+  }
 
   bool IsOpened() const { return opened_; }
   // The entry table, by folded name.
@@ -108,4 +112,8 @@ class PazArchive : public DataSource {
   uint32_t left_ = 0;
   const BlowfishEncryptionKey* indexKey_ = nullptr;
   const BlowfishEncryptionKey* entryKey_ = nullptr;
+  // The entry key's schedule, run on the first entry opened: it costs as
+  // much as deciphering several kilobytes, and a story may open thousands
+  // of small entries.
+  std::unique_ptr<BlowfishCipher> entryCipher_;
 };

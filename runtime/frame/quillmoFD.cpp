@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "platform/DebugOutput.h"
+#include "platform/FolderLock.h"
 #include "platform/OutsideEnd.h"
 #include "platform/Platform.h"
 #include "runtime/frame/Accelerators.h"
@@ -170,8 +171,9 @@ int RunMainLoop(platform::Platform& p) {
 }
 
 // A write that never got renamed into place: "<name>.tmp<pid>.<serial>", as
-// FileWriter names its temporary files. Only one player runs at a time (the
-// instance lock), so any such file is left by an earlier one that crashed.
+// FileWriter names its temporary files. Only one player runs on a save folder
+// at a time (its folder lock), so any such file is left by an earlier one that
+// crashed.
 bool IsStaleTemporary(const std::string& name) {
   const size_t at = name.rfind(".tmp");
   if (at == std::string::npos || at == 0) return false;
@@ -194,15 +196,22 @@ void RemoveStaleTemporaries(const std::string& directory) {
   }
 }
 
-int StartAndRun(platform::Platform& p, int showCommand) {
+// Another copy on the same save folder (another login of the user, with a
+// runtime folder of its own) is told as one under another logon. A folder
+// that takes no lock file is used without one, as a failed instance lock is.
+bool TakeSaveFolderLock(platform::FolderLock& lock) {
+  if (lock.Acquire(quillmoFDConstants::SaveDirectory) != platform::FolderLockResult::kHeldElsewhere) return true;
+  ShowMessageBox(IDS_RUNNING_ELSEWHERE, MB_ICONWARNING);
+  return false;
+}
+
+int StartAndRun(platform::Platform& p, platform::FolderLock& saveFolderLock, int showCommand) {
   // The title and the window class name from the string table.
   DebugPrintf("WinMain : SaveDirectory = %s\n", quillmoFDConstants::SaveDirectory.c_str());
   CopyEntry(IDS_GAME_TITLE, windowTitle);
   CopyEntry(IDS_WINDOW_CLASS, windowClassName);
   // A second copy raises the first and ends.
   if (!TakeInstanceLock(p)) return 0;
-  RemoveStaleTemporaries(quillmoFDConstants::SaveDirectory);
-  RemoveStaleTemporaries(quillmoFDConstants::ProgramDirectory);
   // The display mode the settings name for full screen.
   if (parameters != nullptr && parameters->GetFullScreenMode() != -1 && screenModeObject != nullptr) {
     DebugPrintf("default screen mode is %d\n", parameters->GetFullScreenMode());
@@ -222,6 +231,10 @@ int StartAndRun(platform::Platform& p, int showCommand) {
     ShowMessageBox(IDS_SAVE_DIRECTORY_FAILED, MB_ICONERROR);
     return 0;
   }
+  // Only the copy that holds the save folder clears what a crash left there.
+  if (!TakeSaveFolderLock(saveFolderLock)) return 0;
+  RemoveStaleTemporaries(quillmoFDConstants::SaveDirectory);
+  RemoveStaleTemporaries(quillmoFDConstants::ProgramDirectory);
   // The ten archives; a missing one ends the start.
   if (!OpenArchives(quillmoFDConstants::ProgramDirectory, ShowMessageBox)) return 0;
   // The main window.
@@ -275,11 +288,13 @@ int WinMain(int showCommand) {
   platform::IgnoreFileSizeSignal();
   ResetFrameFlags();
   int exitCode;
+  // Outlives the objects, which write the settings and the stores at their end.
+  platform::FolderLock saveFolderLock;
   {
     ProgramObjects objects;
     // The desktop may end the process right after this, from inside its display library.
     platform::SetDisplayLostHandler(&SaveSettingsAndStores);
-    exitCode = StartAndRun(*p, showCommand);
+    exitCode = StartAndRun(*p, saveFolderLock, showCommand);
     platform::SetDisplayLostHandler(nullptr);
     // A loop ended by the scenes leaves the window up; it goes before the objects do.
     DestroyMainWindow();

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "runtime/display/PicturePlace.h"
 #include "story/script/CommandArena.h"
 
 CommandStage::CommandStage(ScriptEngineInterface* owner) : Command(owner) {}
@@ -13,13 +14,13 @@ void CommandStage::SetParameters(CommandWords p) {
   }
   fgFilename_ = p[0];
   bgFilename_ = p[1];
-  bgX_ = ScriptEngineInterface::parseInt(p[2], 0);
-  bgY_ = ScriptEngineInterface::parseInt(p[3], 0);
+  bgX_ = HeldPicturePlace(ScriptEngineInterface::parseInt(p[2], 0));
+  bgY_ = HeldPicturePlace(ScriptEngineInterface::parseInt(p[3], 0));
   size_t pairs = (p.size() - 4) / 2;
   if (pairs > kStands) pairs = kStands;
   for (size_t k = 0; k < pairs; ++k) {
     standFilename_[k] = p[4 + 2 * k];
-    standPos_[k] = ScriptEngineInterface::parseInt(p[5 + 2 * k], 0);
+    standPos_[k] = HeldPicturePlace(ScriptEngineInterface::parseInt(p[5 + 2 * k], 0));
   }
 }
 

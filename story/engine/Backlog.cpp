@@ -685,7 +685,11 @@ bool Backlog::Load(ScriptLoad& reader, const StandIn& standIn) {
       if (!more) return result;
       if (count != 0) continue;
     }
-    if (!reader.ReadLineView(line)) return false;
+    if (!reader.ReadLineView(line)) {
+      // The save was cut short inside its backlog: the entries before stay.
+      DebugPrintf("Backlog::Load() : the backlog ends before its end line; entries kept: %d.\n", Count());
+      return false;
+    }
     if (!take(line, false)) return result;
   }
 }

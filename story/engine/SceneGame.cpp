@@ -1,15 +1,18 @@
 #include "story/engine/SceneGame.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
 #include "koikoi/rules/KoikoiOpponents.h"
 #include "platform/DebugOutput.h"
 #include "platform/PopupMenu.h"
-#include "runtime/base/Clocks.h"
+#include "runtime/base/MessageBox.h"
+#include "runtime/base/StringTable.h"
 #include "runtime/display/DirtyRectList.h"
 #include "runtime/display/InitGraphics.h"
 #include "runtime/display/LayerList.h"
@@ -23,11 +26,20 @@
 #include "runtime/stores/VariableStore.h"
 #include "story/engine/ScriptEngine.h"
 #include "story/engine/StoryHooks.h"
+#include "story/script/ScriptEngineContext.h"
 #include "story/script/ScriptPool.h"
 #include "story/stage/CTransition2.h"
 #include "story/stage/ViewedCGList.h"
 
 namespace {
+
+// A name a rename can take: free, or anything but a folder (a rename
+// replaces a file, a link or a pipe, never a folder).
+bool RenameCanTake(const std::string& path) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return errno == ENOENT;
+  return !S_ISDIR(st.st_mode);
+}
 
 struct PopupKeyword {
   const char* keyword;
@@ -105,9 +117,7 @@ void SceneGame::SoundPropertyChanged() {
 bool SceneGame::Init() {
   if (ready_) return true;
   const std::string name = startScriptName != nullptr ? *startScriptName : std::string("test.sc");
-  // A missing start script is tried again after a while on the same engine,
-  // not rebuilt every pass (each engine's end rewrites files and stops sound).
-  if (failedOnce_ && static_cast<int32_t>(frameTick.load() - retryAt_) < 0) return false;
+  origin_ = startScriptOrigin;
   if (!engine_) {
     // A story left before its end keeps the "NEXT" it set; a story started
     // from a menu begins afresh and must not chain to it.
@@ -116,18 +126,32 @@ bool SceneGame::Init() {
     engine_ = std::make_unique<ScriptEngine>(systemVariables, storyVariables, vorbisPlayerManager, &guiManager, true);
     engine_->SetVariables(systemVariables, storyVariables);
   }
-  if (!engine_->LoadScript(name.c_str())) {
-    DebugPrintf("SceneGame::Init() : %s : load failed.\n", name.c_str());
-    failedOnce_ = true;
-    retryAt_ = frameTick.load() + kLoadRetryTicks;
-    return false;
-  }
   ready_ = true;
+  // Trying again would fail again, at the same cost each time (a tree of
+  // includes refused for its size takes up to a second): the scene becomes
+  // current only to say so and leave.
+  refused_ = !engine_->LoadScript(name.c_str());
+  if (refused_) DebugPrintf("SceneGame::Init() : %s : load failed.\n", name.c_str());
   guiManager.SetListener(engine_.get());
   return true;
 }
 
+bool SceneGame::LeaveRefusedStory() {
+  refused_ = false;
+  ShowMessageBox(IDS_LOAD_FAILED, MB_OK | MB_ICONWARNING);
+  if (nextScene != nullptr) return false;
+  Scene* (*make)() = makeStoryMenuScene;
+  switch (origin_) {
+    case StoryOrigin::kScenarioMenu: make = makeStoryMenuScene; break;
+    case StoryOrigin::kExtraMenu: make = makeExtraMenuScene; break;
+    case StoryOrigin::kTitleMenu: make = makeMainMenuScene; break;
+  }
+  if (make != nullptr) nextScene = make();
+  return false;
+}
+
 bool SceneGame::Exec() {
+  if (refused_) return LeaveRefusedStory();
   if (engine_ && engine_->Exec(-1)) return true;
   if (nextScene != nullptr) return false;
   VariableStore* story = storyVariables;
@@ -183,15 +207,23 @@ bool SceneGame::SaveGame(const std::string& saveFile, const std::string& thumbna
   // were written: a disk that fills between them leaves the slot's old save
   // and old picture together, and the failure is reported. The names are
   // those of a write in progress, which the next start removes if the
-  // program dies here.
+  // program dies here. Both names are looked at before anything is written,
+  // so that a folder in either place fails the save with the slot as it was.
+  if (!RenameCanTake(saveFile) || (thumbnail != nullptr && !RenameCanTake(thumbnailFile))) {
+    DebugPrintf("SceneGame::SaveGame() : %s : a folder or an unreachable name stands in the slot's place; not saved.\n",
+                saveFile.c_str());
+    return false;
+  }
   static unsigned serial = 0;
   const std::string suffix = ".tmp" + std::to_string(::getpid()) + "." + std::to_string(serial++);
   const std::string newSave = saveFile + suffix, newThumbnail = thumbnailFile + suffix;
   bool ok = engine_->SaveGame(newSave, kSaveIdentifier, comment, limit);
   ok = ok && (thumbnail == nullptr || thumbnail->SavePNG(newThumbnail));
-  // The picture first: the save file is what makes the slot.
-  ok = ok && (thumbnail == nullptr || std::rename(newThumbnail.c_str(), thumbnailFile.c_str()) == 0);
+  // The save file first, the picture last: should the second rename still
+  // fail, the slot has its new save, and a failed picture leaves the save, as
+  // a picture that cannot be written does.
   ok = ok && std::rename(newSave.c_str(), saveFile.c_str()) == 0;
+  ok = ok && (thumbnail == nullptr || std::rename(newThumbnail.c_str(), thumbnailFile.c_str()) == 0);
   if (!ok) {
     std::remove(newSave.c_str());
     std::remove(newThumbnail.c_str());
@@ -204,7 +236,17 @@ bool SceneGame::SaveGame(const std::string& saveFile, const std::string& thumbna
 bool SceneGame::LoadGame(const std::string& saveFile) {
   DebugPrintf("SceneGame::LoadGame( %s ) is called.\n", saveFile.c_str());
   if (!engine_) return false;
-  return engine_->LoadGame(saveFile, kSaveIdentifier);
+  if (!engine_->LoadGame(saveFile, kSaveIdentifier)) return false;
+  // The save's own script replaced a start script that did not load.
+  refused_ = false;
+  // A save from another version of the script may name a message that the
+  // script no longer has; the story then starts from its beginning.
+  const ScriptEngineContext* context = engine_->GetContext();
+  const ScriptPool* pool = engine_->GetPool();
+  if (context != nullptr && pool != nullptr && context->scriptID >= 0 && pool->FindCommandByValue(context->scriptID) < 0)
+    DebugPrintf("SceneGame::LoadGame( %s ) : message %d is not in %s; the story starts from its beginning.\n",
+                saveFile.c_str(), context->scriptID, pool->GetScriptName().c_str());
+  return true;
 }
 
 bool SceneGame::GetSaveFilePaths(int number, std::string& saveFile, std::string& thumbnailFile) {

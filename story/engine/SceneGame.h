@@ -3,6 +3,10 @@
 // take one step; when the story ends it opens the menu the story variables
 // name: "exitFromTG" the extra-scenario menu, "exitFromKoikoi" the title
 // menu, otherwise the scenario menu (through the scene driver's hooks).
+// A start script that cannot be loaded (missing, damaged, refused for its
+// size) is tried once: the first pass says so in a message box and goes back
+// to the menu that named it (startScriptOrigin). A save loaded into such a
+// scene (the load screen's way in) brings its own script and runs.
 // ".exec koikoi <code>" parks the scene in returnScene while a card game
 // made by makeKoikoiScene runs; the driver resumes it afterwards.
 //
@@ -28,14 +32,13 @@
 #include "runtime/display/Layer.h"
 #include "runtime/image/CImage.h"
 #include "runtime/scene/Scene.h"
+#include "runtime/scene/StartScriptName.h"
 #include "story/engine/GameCommand.h"
 
 class ScriptEngine;
 
 class SceneGame : public Scene {
  public:
-  // Passes between two tries while the start script cannot be loaded.
-  static constexpr uint32_t kLoadRetryTicks = 100;
   static constexpr int32_t kScorePriority = 66000;
   static constexpr int kMaxScore = 99;
   // Every save of this story carries it; a load of any other is refused.
@@ -93,6 +96,9 @@ class SceneGame : public Scene {
   int GetLastScore() const { return lastScore_; }
 
  private:
+  // Tells that the start script did not load and makes the menu it came
+  // from the next scene; false, as a story that ended.
+  bool LeaveRefusedStory();
   // False when the pictures could not make an overlay.
   bool MakeScorePicture();
   bool ScoreLayerRegistered() const;
@@ -107,9 +113,9 @@ class SceneGame : public Scene {
 
   bool ready_ = false;
   std::unique_ptr<ScriptEngine> engine_;
-  // frameTick at which a failed start script is tried again.
-  uint32_t retryAt_ = 0;
-  bool failedOnce_ = false;
+  // The start script could not be loaded: the scene only leaves.
+  bool refused_ = false;
+  StoryOrigin origin_ = StoryOrigin::kScenarioMenu;
   // The pictures before the layer that shows one of them.
   CImage scorePicture_;
   CImage scoreBase_;

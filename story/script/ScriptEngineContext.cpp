@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/DebugOutput.h"
+#include "runtime/display/PicturePlace.h"
 #include "runtime/stores/LineBlock.h"
 #include "runtime/stores/VariableStore.h"
 #include "story/script/ScriptEngineInterface.h"
@@ -281,15 +282,15 @@ void ScriptEngineContext::Load(VariableStore* store) {
   panelMode = Int(s, "!panel_Mode");
   stageFGFilename = Str(s, "!stage_FGFilename");
   stageBGFilename = Str(s, "!stage_BGFilename");
-  stageBGX = Int(s, "!stage_BGX");
-  stageBGY = Int(s, "!stage_BGY");
+  stageBGX = HeldPicturePlace(Int(s, "!stage_BGX"));
+  stageBGY = HeldPicturePlace(Int(s, "!stage_BGY"));
   standFilenames.clear();
   standPositions.clear();
   for (int i = 0; i < kMaxStands; ++i) {
     const std::string name = Str(s, Key("!stage_StandFilename%d", i));
     if (name.empty()) continue;
     standFilenames.push_back(name);
-    standPositions.push_back(Int(s, Key("!stage_StandPos%d", i)));
+    standPositions.push_back(HeldPicturePlace(Int(s, Key("!stage_StandPos%d", i))));
   }
   overlayBGFilename = Str(s, "!overlay_BGFilename");
   overlaySTFilename = Str(s, "!overlay_STFilename");
@@ -396,6 +397,8 @@ void ScriptEngineContext::Deserialize(std::span<const std::string_view, kTagCoun
     }
   };
   fields(kBeforeStands, 0);
+  stageBGX = HeldPicturePlace(stageBGX);
+  stageBGY = HeldPicturePlace(stageBGY);
   // The count comes from a file: a record holds at most ten places, so a
   // huge count costs nothing.
   int places = number(kPlacesIndex);
@@ -409,7 +412,7 @@ void ScriptEngineContext::Deserialize(std::span<const std::string_view, kTagCoun
     const std::string_view name = text(kStandNameIndex + i);
     if (name.empty()) continue;
     standFilenames.emplace_back(name);
-    standPositions.push_back(number(kStandPosIndex + i));
+    standPositions.push_back(HeldPicturePlace(number(kStandPosIndex + i)));
   }
   fields(kAfterStands, kAfterStandsIndex);
 }

@@ -98,15 +98,18 @@ bool ScriptPool::LoadStream(DataSource* source, bool keepName) {
   if (source == nullptr) return false;
   if (!keepName) scriptName_ = source->GetEntryName();
   const uint32_t size = source->Size();
-  if (size < 1) return false;
-  if (overBudget_ || size > kMaxParsedBytes - parsedBytes_) {
+  ++entriesOpened_;
+  // Opening the entry cost as much as reading this many bytes of it.
+  const uint64_t cost = std::max<uint64_t>(size, kEntryOpenCost);
+  if (overBudget_ || cost > kMaxParsedBytes - parsedBytes_) {
     if (!overBudget_)
       DebugPrintf("ScriptPool::LoadStream() : ERROR : %s : more than %llu bytes of script in all, load refused.\n",
                   source->GetEntryName().c_str(), static_cast<unsigned long long>(kMaxParsedBytes));
     overBudget_ = true;
     return false;
   }
-  parsedBytes_ += size;
+  parsedBytes_ += cost;
+  if (size < 1) return false;
   std::vector<char> buffer(size);
   if (source->Read(buffer.data(), size) != static_cast<int32_t>(size)) return false;
   if (readMarksPath_.empty() && !quillmoFDConstants::SaveDirectory.empty() && IsArchiveEntryName(scriptName_)) {
@@ -141,7 +144,7 @@ void ScriptPool::ParseBuffer(const char* data, size_t size) {
       line = withoutCr;
     }
     ++cursor_.back().line;
-    if (!ParseLine(line) && !overBudget_) {
+    if (!ParseLine(line) && !overBudget_ && ++droppedCount_ <= kKeptDroppedLines) {
       const size_t end = FindSeparator(line.data(), line.size());
       dropped_.emplace_back(cursor_.back(), std::string(line.substr(0, std::min<size_t>(end, 64))));
     }

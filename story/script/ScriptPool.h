@@ -9,8 +9,11 @@
 // kMaxIncludeDepth deep and never include a file that is being parsed; such
 // an include is logged and skipped. One pool holds at most kMaxCommands
 // commands and parses at most kMaxParsedBytes of script text in all, counted
-// over every include (an entry included twice counts twice): past either the
-// whole load fails, so a tree of includes cannot multiply its work. A failed
+// over every include (an entry included twice counts twice) as each is
+// opened, and each entry opened counts at least kEntryOpenCost, what opening
+// one costs (finding, reading, deciphering and inflating it): past either cap
+// the whole load fails, so a tree of includes, however small its files,
+// cannot multiply its work past a few thousand entries. A failed
 // load leaves the pool unusable: the engine deletes it or keeps its old pool.
 //
 // Parsing allocates little: words are views into the script bytes, and the
@@ -38,6 +41,7 @@ class ScriptPool {
   // a hostile include tree would build.
   static constexpr int kMaxCommands = 1 << 18;
   static constexpr uint64_t kMaxParsedBytes = 16u << 20;
+  static constexpr uint64_t kEntryOpenCost = 4096;
 
   explicit ScriptPool(ScriptEngineInterface* owner);
   // Saves the read marks, unloads and deletes the commands.
@@ -77,19 +81,26 @@ class ScriptPool {
   void SetReadMarksPath(const std::string& path) { readMarksPath_ = path; }
   const std::string& GetReadMarksPath() const { return readMarksPath_; }
   bool ReadMarksDirty() const { return readMarksDirty_; }
-  // Script bytes parsed so far, includes counted each time; and whether a
-  // cap was met, which fails the load.
+  // Script bytes parsed so far, includes counted each time (an entry below
+  // kEntryOpenCost as that much); and whether a cap was met, which fails the
+  // load.
   uint64_t ParsedBytes() const { return parsedBytes_; }
+  // Entries opened so far, includes counted each time.
+  uint64_t EntriesOpened() const { return entriesOpened_; }
   bool OverBudget() const { return overBudget_; }
 
   // Where the text came from, for a lint: "entry:line" (lines from 1; the
   // entry is empty for bytes parsed without one, the line 0 for a lone
   // ParseLine). SourceOf names a command's line, CurrentSource the line being
   // parsed now (a debug line written meanwhile belongs to it), DroppedLines
-  // each line whose keyword is unknown, with that keyword.
+  // the first kKeptDroppedLines lines whose keyword is unknown, with that
+  // keyword, and DroppedLineCount how many there were in all (a hostile
+  // script may hold millions).
+  static constexpr size_t kKeptDroppedLines = 1000;
   std::string SourceOf(int position) const;
   std::string CurrentSource() const;
   std::vector<std::pair<std::string, std::string>> DroppedLines() const;
+  uint64_t DroppedLineCount() const { return droppedCount_; }
 
   const std::string& GetScriptName() const { return scriptName_; }
   int StageTypeId() const { return stageTypeId_; }
@@ -133,6 +144,7 @@ class ScriptPool {
   int messageTypeId_ = -1;
   int lastStageIndex_ = -1;
   uint64_t parsedBytes_ = 0;
+  uint64_t entriesOpened_ = 0;
   bool overBudget_ = false;
   // The entries being parsed, outermost first.
   std::vector<std::string> parsing_;
@@ -142,5 +154,6 @@ class ScriptPool {
   std::vector<std::string> sourceNames_;
   std::vector<SourceLine> commandSources_;
   std::vector<std::pair<SourceLine, std::string>> dropped_;
+  uint64_t droppedCount_ = 0;
   std::vector<SourceLine> cursor_;
 };

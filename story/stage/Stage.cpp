@@ -11,6 +11,7 @@
 #include "runtime/base/Clocks.h"
 #include "runtime/display/Layer.h"
 #include "runtime/display/LayerList.h"
+#include "runtime/display/PicturePlace.h"
 #include "runtime/image/CImage.h"
 #include "runtime/image/ImageFilter.h"
 #include "runtime/image/ImageSlotTable.h"
@@ -292,7 +293,8 @@ bool Stage::SetStand(const std::string& fullName, int32_t position, bool quick) 
   }
   if (needsCopy) ApplyColour(copy.get(), overlay, standScreen_, h, s, v, -1);
   const int32_t width = picture->Width();
-  int32_t left = position - (positionMode_ ? 0 : width / 2);
+  // A place no reader held (a caller of its own) is held here too.
+  int32_t left = HeldPicturePlace(position) - (positionMode_ ? 0 : width / 2);
   left &= ~1;
   const int32_t top = kFrameHeight - picture->Height();
   const POINT at{left, top};

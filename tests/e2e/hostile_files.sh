@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Named pipes where the player's own files belong (the global store, the
-# settings, the pictures seen, a save, its thumbnail, read marks): the player
-# starts as on a fresh machine, without waiting for a writer, and a
-# termination signal ends it.
+# Named pipes, then folders, where the player's own files belong (the global
+# store, the settings, the pictures seen, a save, its thumbnail, read marks):
+# the player starts as on a fresh machine, without waiting for a writer, and a
+# termination signal ends it. With a folder in the place of the quick-save
+# slot's save file, a quick save fails and leaves the slot's picture as it
+# was.
 # Exit code 77 (skipped) where no X server or tools are installed.
 set -uo pipefail
 build_dir="$1"
 source "$(dirname "$0")/lib/session.sh"
-e2e_require Xvfb xdotool mkfifo import convert compare
+e2e_require Xvfb xdotool mkfifo import convert compare cmp
 e2e_start_xvfb
 
 mkdir -p "$work/save"
@@ -30,4 +32,26 @@ wait_end 100 || fail "the player still runs after SIGTERM$([ "$window_shown" = 1
 [ "$status" = 0 ] || fail "the player ended with $status on SIGTERM"
 # The settings it wrote on the way out took the pipe's place as a file.
 [ -f "$work/save/sysparams.txt" ] || fail "save/sysparams.txt is not a file after the end"
-echo "1 passed, 0 failed"
+
+# Folders in the same places, and in the first scenario's read marks'; the
+# quick-save slot (1, as the settings are gone) keeps an old picture.
+rm -rf "$work/save"
+mkdir -p "$work/save"
+for name in "${pipes[@]}" fd_A01.tbr; do mkdir "$work/save/$name" || fail "cannot make a folder $name"; done
+rmdir "$work/save/embr0001.png"
+printf 'an older picture' >"$work/save/embr0001.png"
+cp "$work/save/embr0001.png" "$work/old-picture"
+start_debug_player
+start_first_scenario
+xdotool key --window "$window" alt+q
+wait_for 'QSAVE clicked.' 5
+wait_for 'embr0001.sav : .*not saved' 10
+cmp -s "$work/save/embr0001.png" "$work/old-picture" || fail "a quick save into a slot whose save file is a folder replaced its picture"
+ls "$work/save" | grep -q 'tmp' && fail "a temporary file stayed in the save folder"
+kill -TERM "$player_pid" 2>/dev/null
+wait_end 100 || fail "the player still runs after SIGTERM with folders in its files' places"
+[ "$status" = 0 ] || fail "the player ended with $status on SIGTERM with folders in its files' places"
+for name in "${pipes[@]}" fd_A01.tbr; do
+  [ "$name" = embr0001.png ] || [ -d "$work/save/$name" ] || fail "the folder $name is gone"
+done
+echo "2 passed, 0 failed"

@@ -83,6 +83,7 @@ TEST_F(MenuConnections, TheCardGameStoryStartsStraightFromTheTitleMenu) {
   EXPECT_TRUE(menu.Exec());
   ASSERT_NE(dynamic_cast<RecordedStory*>(nextScene), nullptr);
   EXPECT_EQ(*startScriptName, "fd_B01.sc");
+  EXPECT_EQ(startScriptOrigin, StoryOrigin::kTitleMenu);  // where a script that does not load goes back to
   EXPECT_TRUE(menu.Exec());
   EXPECT_EQ(storiesStarted, (Lines{"fd_B01.sc"}));
 }

@@ -256,6 +256,7 @@ TEST_F(StoryMenu, EveryOpenItemStartsItsScriptOnADoubleClick) {
     EXPECT_FALSE(menu.Decided());
     ASSERT_NE(dynamic_cast<RecordedStory*>(nextScene), nullptr);
     EXPECT_EQ(*startScriptName, scripts[i]);
+    EXPECT_EQ(startScriptOrigin, StoryOrigin::kScenarioMenu);  // where a script that does not load goes back to
     EXPECT_EQ(storiesStarted, (Lines{scripts[i]}));
     EXPECT_TRUE(menu.Exec());  // later passes while the driver shuts the menu down
     EXPECT_EQ(storiesStarted.size(), 1u);

@@ -77,6 +77,7 @@ TEST_F(TGMenu, EachScenarioButtonStartsItsScript) {
     EXPECT_TRUE(menu.Exec());
     ASSERT_NE(dynamic_cast<RecordedStory*>(nextScene), nullptr);
     EXPECT_EQ(*startScriptName, scripts[i]);
+    EXPECT_EQ(startScriptOrigin, StoryOrigin::kExtraMenu);  // where a script that does not load goes back to
     EXPECT_TRUE(menu.Exec());
     EXPECT_EQ(storiesStarted, (Lines{scripts[i]}));
   }

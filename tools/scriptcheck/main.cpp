@@ -93,6 +93,8 @@ class Check {
       return;
     }
     for (const auto& [where, keyword] : pool.DroppedLines()) Fault(where, "unknown keyword \"" + keyword + "\"");
+    if (const uint64_t more = pool.DroppedLineCount() - pool.DroppedLines().size(); more > 0)
+      Fault(name + ":0", "and " + std::to_string(more) + " more lines of unknown keywords");
     std::set<std::string> defined;
     for (int i = 0; i < pool.CommandCount(); ++i) {
       if (auto* label = dynamic_cast<const CommandLabel*>(pool.GetCommand(i))) {

@@ -175,6 +175,35 @@ TEST(PazArchive, ReadsBeforeOpenAndAfterCloseGiveMinusOne) {
   EXPECT_FALSE(a.reader.OpenEntry("x.wav"));
 }
 
+// The entry key's schedule costs about as much as 4 KB deciphered: an
+// archive runs it for its first entry only, and again only for a new key.
+TEST(PazArchive, TheEntryKeyScheduleRunsOncePerArchiveAndKey) {
+  TempDir dir;
+  std::vector<PazWriterEntry> entries;
+  for (int i = 0; i < 50; ++i) entries.push_back({"s" + std::to_string(i) + ".sc", Text(40, i)});
+  dir.Write("scr.paz", Pack(entries, OptionsFor(0, true)));
+  ConfiguredArchive a(0);
+  ASSERT_TRUE(a.reader.Open(dir.File("scr").c_str()));
+  const uint64_t before = BlowfishCipher::SchedulesRun();
+  for (int round = 0; round < 3; ++round)
+    for (const auto& e : entries) {
+      ASSERT_TRUE(a.reader.OpenEntry(e.name.c_str()));
+      EXPECT_EQ(ReadWhole(a.reader), e.data);
+    }
+  EXPECT_EQ(BlowfishCipher::SchedulesRun() - before, 1u);
+  // Another key is scheduled anew: an entry deciphered with it is not the
+  // entry; the right key given back reads it again.
+  BlowfishEncryptionKey other;
+  other.SetKey("not the entry key", 17);
+  a.reader.SetEntryKey(&other);
+  ASSERT_TRUE(a.reader.OpenEntry("s1.sc"));
+  EXPECT_NE(ReadWhole(a.reader), entries[1].data);
+  a.reader.SetEntryKey(&a.keys.entry[0]);
+  ASSERT_TRUE(a.reader.OpenEntry("s1.sc"));
+  EXPECT_EQ(ReadWhole(a.reader), entries[1].data);
+  EXPECT_EQ(BlowfishCipher::SchedulesRun() - before, 3u);
+}
+
 // A clone reads the same archive with the same keys (and substitution).
 TEST(PazArchive, CloneCarriesKeysAndSubstitution) {
   TempDir dir;

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/FolderLock.h"
 #include "platform/OutsideEnd.h"
 #include "runtime/frame/quillmoFD.h"
 #include "runtime/movie/CMovie.h"
@@ -192,6 +193,31 @@ TEST_F(ClosingTest, TemporaryFilesOfAnEarlierRunAreRemovedAtStart) {
   ASSERT_EQ(WinMain(SW_SHOWNORMAL), 0);
   for (const auto& path : stale) EXPECT_FALSE(std::filesystem::exists(path)) << path;
   for (const auto& path : kept) EXPECT_TRUE(std::filesystem::exists(path)) << path;
+}
+
+// A copy started beside another on the same save folder (another login)
+// ends before it clears anything: the files in progress are the other's.
+TEST_F(ClosingTest, ACopyRefusedTheSaveFolderLeavesItsTemporaryFiles) {
+  std::filesystem::create_directories(directory / "save");
+  platform::FolderLock otherCopy;
+  ASSERT_EQ(otherCopy.Acquire((directory / "save").string() + "/"), platform::FolderLockResult::kAcquired);
+  const std::filesystem::path inProgress[] = {directory / "save" / "system.dat.tmp4242.0",
+                                              directory / "report.txt.tmp4242.1"};
+  for (const auto& path : inProgress) std::ofstream(path) << "x";
+  const auto close = [this](platform::HeadlessWindow& w) {
+    ConfirmedClose(w);
+    w.whenEmpty = nullptr;
+  };
+  p->TestWindow().whenEmpty = close;  // should the copy run after all
+  ASSERT_EQ(WinMain(SW_SHOWNORMAL), 0);
+  for (const auto& path : inProgress) EXPECT_TRUE(std::filesystem::exists(path)) << path;
+  EXPECT_FALSE(p->TestWindow().IsCreated());
+  // Once the other copy has ended, the next start clears them.
+  otherCopy.Release();
+  p = &platform::InstallHeadless(directory.string() + "/");
+  p->TestWindow().whenEmpty = close;
+  ASSERT_EQ(WinMain(SW_SHOWNORMAL), 0);
+  for (const auto& path : inProgress) EXPECT_FALSE(std::filesystem::exists(path)) << path;
 }
 
 // A scene that counts the calls to keep its own files.

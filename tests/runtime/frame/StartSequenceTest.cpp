@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "platform/FolderLock.h"
 #include "runtime/base/StringTable.h"
 #include "runtime/frame/quillmoFD.h"
 #include "tests/support/HeadlessProgram.h"
@@ -20,12 +21,21 @@ struct StartFailure {
 };
 
 TEST_F(StartSequenceTest, FailedStartsShowTheirMessageAndEndWithZero) {
+  // Held by "another copy" whose runtime folder, and so instance lock, is its own.
+  platform::FolderLock otherCopy;
   const StartFailure failures[] = {
       {"another copy whose window cannot be reached",
        [](HeadlessPlatform& q, const std::filesystem::path&) { q.TestLock().forcedResult = platform::InstanceLockResult::AlreadyRunning; },
        IDS_RUNNING_ELSEWHERE, MB_ICONWARNING},
       {"lock refused for lack of access",
        [](HeadlessPlatform& q, const std::filesystem::path&) { q.TestLock().forcedResult = platform::InstanceLockResult::AccessDenied; },
+       IDS_RUNNING_ELSEWHERE, MB_ICONWARNING},
+      {"another copy runs on the same save folder",
+       [this, &otherCopy](HeadlessPlatform&, const std::filesystem::path& dir) {
+         CloseWhenIdle();  // should the copy start after all
+         std::filesystem::create_directories(dir / "save");
+         ASSERT_EQ(otherCopy.Acquire((dir / "save").string() + "/"), platform::FolderLockResult::kAcquired);
+       },
        IDS_RUNNING_ELSEWHERE, MB_ICONWARNING},
       {"save directory cannot be created",
        [](HeadlessPlatform&, const std::filesystem::path& dir) { std::FILE* f = std::fopen((dir / "save").c_str(), "w"); std::fclose(f); },
@@ -67,6 +77,7 @@ TEST_F(StartSequenceTest, FailedStartsShowTheirMessageAndEndWithZero) {
     EXPECT_TRUE(p->TestWindow().timers.empty());
     EXPECT_EQ(currentScene, nullptr);
     EXPECT_EQ(nextScene, nullptr);
+    otherCopy.Release();
     log.Clear();
   }
   std::filesystem::remove_all(directory / "save");

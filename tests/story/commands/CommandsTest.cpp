@@ -105,6 +105,34 @@ TEST_F(CommandsTest, EveryCommandAcceptedAndRejectedLines) {
   }
 }
 
+// A place the stage is given is any whole number a script writes; the
+// stage keeps those that can show something (a stand of the widest picture,
+// 16384 pixels, reaches that far past either edge of the 800-pixel screen)
+// and holds the rest where the stand is still wholly off the screen and its
+// edges can be worked out.
+TEST_F(CommandsTest, StagePlacesBeyondAnyScreenAreHeldOffIt) {
+  const auto calls = Run(
+      ".stage * * -400 1200 a -16384 b 16384 c 17184 d -17184\n"
+      ".stage * * -2147483648 2147483647 a -2147483648 b 2147483647 c 99999999999 d -99999999999\n");
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0], "cmdif_SetStage(,,-400,1200,a|b|c|d||||||,-16384|16384|17184|-17184|0|0|0|0|0|0)");
+  const auto* far = static_cast<const CommandStage*>(engine.pool->GetCommand(1));
+  // Stands a and d come before the screen, b and c past it.
+  for (auto [before, past] : {std::pair{0, 1}, std::pair{3, 2}}) {
+    const int64_t left = far->GetStandPos(before), right = far->GetStandPos(past);
+    EXPECT_LE(left, -16384) << before;  // centred or by its left edge, it ends left of the screen
+    EXPECT_GE(right, 800 + 16384 / 2) << past;  // either way, it begins past the right edge
+    EXPECT_GT(left - 2 * 16384, int64_t{INT32_MIN}) << before;
+    EXPECT_LT(right + 2 * 16384, int64_t{INT32_MAX}) << past;
+  }
+  // The background's window: the stage keeps it between 0 and the far edge
+  // of a picture at most 16384 pixels wide.
+  EXPECT_LE(far->GetBGX(), 0);
+  EXPECT_GE(far->GetBGY(), 16384 - 600);
+  EXPECT_LT(int64_t{far->GetBGY()} + 2 * 16384, int64_t{INT32_MAX});
+  EXPECT_GT(int64_t{far->GetBGX()} - 2 * 16384, int64_t{INT32_MIN});
+}
+
 TEST_F(CommandsTest, StagePairsAreCappedAtTen) {
   std::string line = ".stage * * 0 0";
   for (int i = 0; i < 11; ++i) line += " s" + std::to_string(i) + " " + std::to_string(i);

@@ -4,8 +4,10 @@
 #include <iterator>
 
 #include "platform/PopupMenu.h"
+#include "platform/headless/HeadlessPlatform.h"
 #include "runtime/base/CMultimediaTimer.h"
 #include "runtime/base/Clocks.h"
+#include "runtime/base/StringTable.h"
 #include "runtime/display/LayerList.h"
 #include "runtime/frame/PopupMenuLayout.h"
 #include "runtime/image/CImage.h"
@@ -219,6 +221,8 @@ class SceneGameTest : public EngineTest {
   }
   void TearDown() override {
     ResetSceneDriver();
+    startScriptName = nullptr;
+    platform::Uninstall();
     makeStoryMenuScene = makeExtraMenuScene = makeMainMenuScene = nullptr;
     makeKoikoiScene = nullptr;
     systemVariables = storyVariables = nullptr;
@@ -227,6 +231,7 @@ class SceneGameTest : public EngineTest {
   static SceneGameTest* self;
   CallLog log;
   int opponent = -1;
+  std::string startName;  // startScriptName points here while a test sets it
 };
 SceneGameTest* SceneGameTest::self = nullptr;
 
@@ -302,16 +307,65 @@ TEST_F(SceneGameTest, SavingProgressWritesTheReadMarksAndThePicturesSeen) {
   viewedCGList = nullptr;
 }
 
-TEST_F(SceneGameTest, AMissingStartScriptIsRetriedWithoutChurn) {
-  Scripts({{"other.sc", ".end\n"}});
-  nextScene = new SceneGame();  // start script "test.sc" is missing
-  for (int i = 0; i < 50; ++i) SceneProc();
-  EXPECT_EQ(CountLogged("SceneGame::Init() : test.sc : load failed."), 1);
-  EXPECT_EQ(CountLogged("ScriptEngine::~ScriptEngine() is called."), 0);
-  timer.Advance(10 * SceneGame::kLoadRetryTicks);
-  SceneProc();
-  EXPECT_EQ(CountLogged("SceneGame::Init() : test.sc : load failed."), 2);
-  EXPECT_EQ(currentScene, nullptr);
+// A start script that cannot be loaded (missing, or refused for its size)
+// is tried once and told once, in the box the other loads give; the story
+// goes back to the menu that named it, not to a black screen that tries again.
+TEST_F(SceneGameTest, AStartScriptThatCannotLoadIsToldOnceAndItsMenuFollows) {
+  std::map<std::string, std::string> scripts{{"other.sc", ".end\n"}};
+  for (int i = 0; i < 40; ++i) {
+    const std::string next = "#include c" + std::to_string(i + 1) + ".sc\n";
+    scripts["c" + std::to_string(i) + ".sc"] = next + next;
+  }
+  Scripts(scripts);
+  platform::HeadlessPlatform& p = platform::InstallHeadless(dir.Path());
+  const struct {
+    const char* script;
+    StoryOrigin origin;
+    const char* menu;
+  } cases[] = {{"gone.sc", StoryOrigin::kScenarioMenu, "story.Init"},
+               {"c0.sc", StoryOrigin::kExtraMenu, "extra.Init"},
+               {"gone.sc", StoryOrigin::kTitleMenu, "title.Init"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    log.clear();
+    p.TestDialogs().shown.clear();
+    ScriptArchiveTest::log.Clear();
+    startScriptName = &startName;
+    SetStartScriptName(c.script, c.origin);
+    auto* game = new SceneGame();
+    nextScene = game;
+    SceneProc();  // Init: one try
+    EXPECT_EQ(currentScene, game);
+    for (int i = 0; i < 5; ++i) SceneProc();
+    EXPECT_EQ(CountLogged(std::string("SceneGame::Init() : ") + c.script + " : load failed."), 1);
+    ASSERT_EQ(p.TestDialogs().shown.size(), 1u);
+    EXPECT_EQ(p.TestDialogs().shown[0].text, LoadStringResource(IDS_LOAD_FAILED));
+    EXPECT_EQ(p.TestDialogs().shown[0].flags & MB_ICONMASK, static_cast<UINT>(MB_ICONWARNING));
+    EXPECT_NE(currentScene, game);
+    EXPECT_NE(std::find(log.begin(), log.end(), c.menu), log.end());
+    ResetSceneDriver();
+  }
+}
+
+// The load screen's way in: the start script did not load, but the chosen
+// save names a script of its own, and the story runs from it.
+TEST_F(SceneGameTest, ASaveLoadsIntoASceneWhoseStartScriptDidNotLoad) {
+  Scripts({{"a.sc", ".message 1 * * one\n.message 2 * * two\n.end\n"}});
+  startName = "a.sc";
+  startScriptName = &startName;
+  const std::string save = dir.File("save/one.sav");
+  {
+    SceneGame first;
+    ASSERT_TRUE(first.Init());
+    for (int i = 0; i < 50 && first.GetEngine()->GetMessageNumber() != 1; ++i) first.Exec();
+    ASSERT_TRUE(first.GetEngine()->SaveGame(save, SceneGame::kSaveIdentifier, "", -1));
+  }
+  startName = "gone.sc";
+  SceneGame game;
+  ASSERT_TRUE(game.Init());
+  ASSERT_TRUE(game.LoadGame(save));
+  EXPECT_TRUE(game.Exec());
+  EXPECT_EQ(game.GetEngine()->GetPool()->GetScriptName(), "a.sc");
 }
 
 TEST_F(SceneGameTest, ExecKoikoiParksTheStoryAndResumesIt) {

@@ -556,4 +556,92 @@ TEST_F(SceneSavingTest, ASaveWritesItsThumbnailAndAFailedOneKeepsTheOldSlot) {
   EXPECT_EQ(ReadBytes(save), oldSave);
 }
 
+// A folder where one of the slot's two files belongs (the user's or a
+// hostile one): the save fails, and the other file is left as it was, so
+// the message that the slot is as before stays true.
+TEST_F(SceneSavingTest, AFolderInEitherFilesPlaceFailsTheSaveAndLeavesTheOtherFile) {
+  SceneGame game;
+  ASSERT_TRUE(game.Init());
+  currentScene = &game;
+  for (int i = 0; i < 40 && game.GetEngine()->GetMessageNumber() != 10; ++i) game.Exec();
+  const struct {
+    const char* folder;  // the name a folder takes
+    const char* kept;    // the slot's other file
+  } cases[] = {{"embr0014.sav", "embr0014.png"}, {"embr0015.png", "embr0015.sav"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    std::filesystem::create_directory(Slot(c.folder));
+    {
+      std::ofstream old(Slot(c.kept), std::ios::binary);
+      old << "old";
+    }
+    const std::string base = Slot(c.folder).substr(0, Slot(c.folder).size() - 4);
+    frame.ClearToColor(0x102030);
+    EXPECT_FALSE(game.SaveWithThumbnail(base + ".sav", base + ".png", "new", -1));
+    EXPECT_TRUE(std::filesystem::is_directory(Slot(c.folder)));
+    const std::vector<uint8_t> old = {'o', 'l', 'd'};
+    EXPECT_EQ(ReadBytes(Slot(c.kept)), old);
+  }
+  for (const auto& entry : std::filesystem::directory_iterator(dir.File("save")))
+    EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+  // Files in both places are what a slot holds: a save replaces them.
+  std::filesystem::remove(Slot("embr0014.sav"));
+  std::ofstream(Slot("embr0014.sav")) << "old";
+  ASSERT_TRUE(game.SaveWithThumbnail(Slot("embr0014.sav"), Slot("embr0014.png"), "new", -1));
+  EXPECT_EQ(Parse(Slot("embr0014.sav")).comment, "new");
+  CImage written;
+  EXPECT_TRUE(written.LoadFile(Slot("embr0014.png"), false));
+}
+
+// Two loads that go on without all the save holds: its message is not in
+// the script any more (a save from a later version of the script), or the
+// file ends inside its backlog. Each says so in the debug output.
+TEST_F(SceneSavingTest, ALoadThatCannotPlaceAllOfTheSaveSaysSo) {
+  const std::string save = Slot("later.sav");
+  {
+    SceneGame game;
+    ASSERT_TRUE(game.Init());
+    for (int i = 0; i < 80 && game.GetEngine()->GetMessageNumber() != 20; ++i) {
+      game.Exec();
+      game.GetEngine()->OnKeyDown(VK_RETURN, 0);
+    }
+    ASSERT_EQ(game.GetEngine()->GetMessageNumber(), 20);
+    ASSERT_TRUE(game.GetEngine()->SaveGame(save, kId, "", -1));
+  }
+  // The same save with its backlog cut after its first entry.
+  std::vector<std::string> body;
+  {
+    ScriptLoad read;
+    std::string id;
+    ASSERT_TRUE(read.Open(save, id));
+    for (std::string line; read.ReadLine(line);) body.push_back(line);
+  }
+  const auto begin = std::find(body.begin(), body.end(), "<<begin backlog>>");
+  ASSERT_NE(begin, body.end());
+  const auto firstEnd = std::find(begin, body.end(), "ZZ");
+  ASSERT_NE(firstEnd, body.end());
+  {
+    ScriptSave cut;
+    ASSERT_TRUE(cut.Open(Slot("cut.sav"), kId, ""));
+    for (auto line = body.begin(); line != firstEnd + 1; ++line) ASSERT_TRUE(cut.WriteLine(*line));
+    ASSERT_TRUE(cut.Close());
+  }
+  {
+    SceneGame game;
+    ASSERT_TRUE(game.Init());
+    log.Clear();
+    ASSERT_TRUE(game.LoadGame(Slot("cut.sav")));
+    EXPECT_TRUE(Logged("Backlog::Load() : the backlog ends before its end line; entries kept: 1."));
+    EXPECT_FALSE(Logged("is not in a.sc"));
+  }
+  // The script of a later version, without message 20.
+  Scripts({{"a.sc", ".panel 1 255\n.message 10 * * one\n.message 30 * * three\n.end\n"}});
+  SceneGame game;
+  ASSERT_TRUE(game.Init());
+  log.Clear();
+  ASSERT_TRUE(game.LoadGame(save));
+  EXPECT_TRUE(Logged("message 20 is not in a.sc; the story starts from its beginning."));
+  EXPECT_FALSE(Logged("the backlog ends before its end line"));
+}
+
 }  // namespace

@@ -110,6 +110,10 @@ class StagePictures : public ::testing::Test {
     // Ends on a foreground while a long transition to the next stage runs.
     Script("leave.sc", ".transition 99 * 0\n.stage fg_small.png bg_plain.png 0 0 st_yu.png 400\n.setTimer 0\n"
                        ".transition 0 * 1\n.stage fg_small.png bg_wide.png 40 30\n.setTimer 0\n.wait 100000\n");
+    // The background's window and two stands with eyes as far off as a
+    // number can say, and one stand on the screen.
+    Script("far.sc", ".transition 99 * 0\n.stage * bg_wide.png -2147483648 2147483647 st_face.png -2147483648 "
+                     "st_face.png 2147483647 st_yu.png 400\n.setTimer 0\n.wait 100000\n");
     Script("missing.sc", ".transition 99 * 0\n.stage nofg.png nobg.png 0 0 nost.png 400\n.setTimer 0\n");
     a.Open();
   }
@@ -371,6 +375,20 @@ TEST_F(StagePictures, MissingPicturesLeaveBlackAndTheStoryGoesOn) {
   EXPECT_TRUE(SamePixels(Front(), black));
   EXPECT_TRUE(Logged("Stage::SetForeground() : nofg.png load failed.\n"));
   EXPECT_FALSE(pages->SmallLayer(pages->FrontIndex())->shown);
+}
+
+// Places beyond any screen show as the nearest edge of the background and
+// no stand at all, faces included, computed without a wrapped edge.
+TEST_F(StagePictures, PlacesFarBeyondTheScreenShowNothingOfTheirStands) {
+  ScriptEngine plain(&global, &local, nullptr, nullptr, false);
+  ASSERT_TRUE(plain.LoadScript("far.sc"));
+  for (int i = 0; i < 10; ++i) ASSERT_TRUE(plain.Exec(-1));
+  ASSERT_NE(plain.GetCurrentStage(), nullptr);
+  CImage want, shown;
+  // The window kept inside the 900x700 background: x at 0, y at its bottom.
+  Expected(want, w->wide, 0, 100, {{&w->yu, 400}});
+  Screen(shown);
+  EXPECT_TRUE(SamePixels(shown, want));
 }
 
 TEST_F(StagePictures, ACardGameHidesThePagesFacesAndEffectAndGivesThemBack) {

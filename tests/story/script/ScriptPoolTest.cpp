@@ -170,8 +170,9 @@ TEST_F(PoolTest, IncludeTreesAreBoundedInTotalWork) {
       {"wide tree",
        {{"c0.sc", lines("#include a.sc", 150)}, {"a.sc", lines("#include b.sc", 150)}, {"b.sc", lines("; x", 150)}},
        "commands, load refused"},
-      // Each file includes the next twice: the work doubles per level.
-      {"doubling chain", doubling, "commands, load refused"},
+      // Each file includes the next twice: the work doubles per level, in
+      // entries opened more than in commands or bytes.
+      {"doubling chain", doubling, "bytes of script in all, load refused"},
       // Few commands, many bytes: one long line included twenty times.
       {"long lines", {{"c0.sc", lines("#include big.sc", 20)}, {"big.sc", longLine}}, "bytes of script in all, load refused"},
   };
@@ -185,6 +186,9 @@ TEST_F(PoolTest, IncludeTreesAreBoundedInTotalWork) {
     EXPECT_TRUE(pool.OverBudget()) << c.what;
     EXPECT_LE(pool.CommandCount(), ScriptPool::kMaxCommands) << c.what;
     EXPECT_LE(pool.ParsedBytes(), ScriptPool::kMaxParsedBytes) << c.what;
+    // Opening an entry (finding, reading, deciphering, inflating it) costs
+    // microseconds: a few thousand at most keep a refusal well under a second.
+    EXPECT_LE(pool.EntriesOpened(), 5000u) << c.what;
     EXPECT_EQ(refusals, 1) << c.what;
   }
   log.Start();
@@ -193,7 +197,34 @@ TEST_F(PoolTest, IncludeTreesAreBoundedInTotalWork) {
   ScriptPool fine(&engine);
   ASSERT_TRUE(fine.LoadFromArchive(0, "c0.sc", false));
   EXPECT_EQ(fine.CommandCount(), 150 * 151);
+  EXPECT_EQ(fine.EntriesOpened(), 151u);
   EXPECT_FALSE(fine.OverBudget());
+  // A story of many small includes, each opened once, is far below the caps.
+  std::map<std::string, std::string> many{{"c0.sc", ""}};
+  for (int i = 1; i <= 1000; ++i) {
+    many["c0.sc"] += "#include s" + std::to_string(i) + ".sc\n";
+    many["s" + std::to_string(i) + ".sc"] = "; x\n";
+  }
+  Scripts(many);
+  ScriptPool story(&engine);
+  ASSERT_TRUE(story.LoadFromArchive(0, "c0.sc", false));
+  EXPECT_EQ(story.EntriesOpened(), 1001u);
+  EXPECT_EQ(story.CommandCount(), 2000);
+}
+
+// Only the script checking tool reads the dropped lines: a script of
+// nothing but unknown lines keeps the first thousand, where they stood, and
+// counts the rest, so that millions of them cost no more than a thousand.
+TEST_F(PoolTest, DroppedLinesKeepTheFirstThousandAndCountTheRest) {
+  std::string text;
+  for (int i = 1; i <= 2500; ++i) text += (i % 2 ? "x" : ".nope ") + std::to_string(i) + "\n";
+  ScriptPool& pool = Load(text);
+  EXPECT_EQ(pool.CommandCount(), 0);
+  const auto dropped = pool.DroppedLines();
+  ASSERT_EQ(dropped.size(), 1000u);
+  EXPECT_EQ(dropped.front(), (std::pair<std::string, std::string>{"test.sc:1", "x1"}));
+  EXPECT_EQ(dropped.back(), (std::pair<std::string, std::string>{"test.sc:1000", ".nope"}));
+  EXPECT_EQ(pool.DroppedLineCount(), 2500u);
 }
 
 TEST_F(PoolTest, NamesNeverLeaveTheArchive) {
@@ -386,6 +417,41 @@ TEST(Context, TagNumbersReadAsParseIntReadsThem) {
     c.Deserialize(tags);
     EXPECT_EQ(c.effCount, ScriptEngineInterface::parseInt(text, 0)) << text;
     EXPECT_EQ(c.fontColor, ScriptEngineInterface::parseInt(text, 0)) << text;
+  }
+}
+
+// A save's places, in either of its forms, are held as a script's are: an
+// ordinary one comes back as written, one beyond any screen comes back
+// where its stand is still off the screen and its edges fit in 32 bits.
+TEST(Context, PlacesFromASaveAreHeldOffTheScreen) {
+  VariableStore store;
+  store.Insert("!stage_BGX", "-2147483648");
+  store.Insert("!stage_BGY", "2147483647");
+  const char* places[] = {"-400", "1200", "-2147483648", "2147483647"};
+  for (int i = 0; i < 4; ++i) {
+    store.Insert("!stage_StandFilename" + std::to_string(i + 6), "st.png");
+    store.Insert("!stage_StandPos" + std::to_string(i + 6), places[i]);
+  }
+  std::map<std::string, std::string> tags{{"CT3", "-2147483648"}, {"CT4", "2147483647"}, {"CT5", "4"}};
+  for (int i = 0; i < 4; ++i) {
+    tags["CT6_" + std::to_string(i)] = "st.png";
+    tags["CT7_" + std::to_string(i)] = places[i];
+  }
+  ScriptEngineContext fromStore, fromTags;
+  fromStore.Load(&store);
+  fromTags.Deserialize(tags);
+  for (const ScriptEngineContext* c : {&fromStore, &fromTags}) {
+    ASSERT_EQ(c->standPositions.size(), 4u);
+    EXPECT_EQ(c->standPositions[0], -400);
+    EXPECT_EQ(c->standPositions[1], 1200);
+    EXPECT_LE(c->standPositions[2], -16384);
+    EXPECT_GE(c->standPositions[3], 800 + 16384 / 2);
+    EXPECT_LE(c->stageBGX, 0);
+    EXPECT_GE(c->stageBGY, 16384 - 600);
+    for (int64_t place : {int64_t{c->standPositions[2]}, int64_t{c->stageBGX}})
+      EXPECT_GT(place - 2 * 16384, int64_t{INT32_MIN});
+    for (int64_t place : {int64_t{c->standPositions[3]}, int64_t{c->stageBGY}})
+      EXPECT_LT(place + 2 * 16384, int64_t{INT32_MAX});
   }
 }
 

@@ -60,6 +60,16 @@ TEST(ScriptCheck, EachFaultNamesItsScriptAndLine) {
   for (const char* line : expected) EXPECT_NE(r.output.find(line), std::string::npos) << line << "\n" << r.output;
 }
 
+TEST(ScriptCheck, PastAThousandUnknownLinesTheRestAreCounted) {
+  std::string text;
+  for (int i = 0; i < 1003; ++i) text += ".frobnicate\n";
+  const Result r = Check({{"many.sc", text}});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.output.find("many.sc:1000: unknown keyword"), std::string::npos) << r.output.substr(0, 200);
+  EXPECT_EQ(r.output.find("many.sc:1001: unknown keyword"), std::string::npos);
+  EXPECT_NE(r.output.find("many.sc:0: and 3 more lines of unknown keywords"), std::string::npos);
+}
+
 TEST(ScriptCheck, IncludeCyclesAndUnconvertibleTextFail) {
   Result r = Check({{"a.sc", "#include b.sc\n"}, {"b.sc", "#include a.sc\n"}});
   EXPECT_EQ(r.status, 1);
