@@ -255,7 +255,9 @@ void SceneKoikoi::OnPopupMenuSelected(const std::string& keyword) {
   if (keyword != "config") return;
   // The settings' sound tests must not talk over the opponent.
   if (face_) face_->Stop();
-  if (!IsSystemMenuOpen()) OpenKoikoiConfigMenu(false, fromScript_);
+  // The rules shown are those the match plays by: the defaults only when the
+  // story's marker made the options.
+  if (!IsSystemMenuOpen()) OpenKoikoiConfigMenu(false, options_ && options_->FromScript());
   StopBgm();
 }
 

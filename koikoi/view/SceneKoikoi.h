@@ -83,7 +83,7 @@ class SceneKoikoi final : public Scene, public KoikoiSceneServices {
   static SceneKoikoi* Running();
 
   // The story's match: set after construction by the story's hook; the
-  // popup menu and the settings overlay read it.
+  // popup menu reads it. The settings overlay shows the options' own origin.
   void SetFromScript(bool fromScript) { fromScript_ = fromScript; }
   bool FromScript() const { return fromScript_; }
   int Opponent() const { return opponent_; }

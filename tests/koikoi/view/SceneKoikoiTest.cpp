@@ -436,7 +436,7 @@ TEST_F(SceneKoikoiTest, TheSettingsStopTheMusicAndTheirCloseStartsItAgain) {
   EXPECT_EQ(s.MusicSlot(), -1);
   EXPECT_EQ(overlayRequest.calls, 1);
   EXPECT_FALSE(overlayRequest.rulesEditable);
-  EXPECT_TRUE(overlayRequest.storyMatch);
+  EXPECT_FALSE(overlayRequest.storyMatch) << "a story's match without the marker plays by the settings";
   ASSERT_NE(systemMenu, nullptr);
 
   // The game holds while the overlay is open.
@@ -461,6 +461,39 @@ TEST_F(SceneKoikoiTest, TheSettingsStopTheMusicAndTheirCloseStartsItAgain) {
   VorbisStream* again = vorbisPlayerManager->GetPlayer(s.MusicSlot());
   ASSERT_NE(again, nullptr);
   EXPECT_NE(vorbisPlayerManager->GetSerial(s.MusicSlot()), firstSerial) << "a new player, from the beginning";
+}
+
+// The locked settings show the rules the match plays by: the defaults only
+// when the story's marker made the match, the settings otherwise, whoever
+// started it.
+TEST_F(SceneKoikoiTest, TheSettingsOverAMatchShowTheRulesItPlaysBy) {
+  struct Case {
+    bool marker;
+    bool storyMatch;
+    bool defaultsShown;
+    int months;
+  };
+  const Case cases[] = {
+      {.marker = false, .storyMatch = false, .defaultsShown = false, .months = 12},
+      {.marker = false, .storyMatch = true, .defaultsShown = false, .months = 12},
+      {.marker = true, .storyMatch = true, .defaultsShown = true, .months = 6},
+  };
+  makeKoikoiConfigMenu = MakeStandInOverlay;
+  world.Settings().kkKaisen = 12;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "marker " << c.marker << " story " << c.storyMatch);
+    overlayRequest = {};
+    if (c.marker) world.Story().Set("exitFromKoikoi", "1");
+    SceneKoikoi& s = Make(2);
+    s.SetFromScript(c.storyMatch);
+    EXPECT_EQ(s.Game().monthsToPlay, c.months);
+    s.OnPopupMenuSelected(std::string("config"));
+    EXPECT_EQ(overlayRequest.calls, 1);
+    EXPECT_EQ(overlayRequest.storyMatch, c.defaultsShown);
+    world.Story().Remove("exitFromKoikoi");
+    delete systemMenu;
+    systemMenu = nullptr;
+  }
 }
 
 TEST_F(SceneKoikoiTest, OtherKeywordsOpenNothingAndKeepTheMusic) {
