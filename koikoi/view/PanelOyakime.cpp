@@ -157,6 +157,10 @@ bool PanelOyakime::IsVoicePlaying() {
   return false;
 }
 
+void PanelOyakime::StopVoice() {
+  if (sprite_) sprite_->Stop();
+}
+
 // --- the ceremony ----------------------------------------------------------------
 
 bool PanelOyakime::IsFinished() {

@@ -93,6 +93,8 @@ class PanelOyakime : public GUIPanel {
   // False without a sprite or once its voice has ended; a pending click
   // cuts the voice ("SKIP") and answers false.
   bool IsVoicePlaying();
+  // Cuts the figure's voice (the settings opening over the ceremony).
+  void StopVoice();
 
   Step State() const { return step_; }
   Choice GetChoice() const { return choice_; }
