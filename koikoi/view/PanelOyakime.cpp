@@ -135,10 +135,10 @@ bool PanelOyakime::OnMouseAction(int32_t x, int32_t y, int32_t button, bool move
 
 bool PanelOyakime::LoadSprite(const std::string& pictureName) {
   if (sprite_ && sprite_->PictureName() == pictureName) return true;
-  sprite_.reset();
   if (pictureName.empty()) return false;
   auto sprite =
       std::make_unique<AnimationSprite>(pictureName, kFrameWidth, kFrameHeight, kSpritePriority, kSpriteAnchor);
+  // A pose that cannot be loaded leaves the figure standing as it was.
   if (!sprite->IsLoaded()) return false;
   sprite_ = std::move(sprite);
   return true;

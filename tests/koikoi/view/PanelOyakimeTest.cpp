@@ -350,12 +350,16 @@ TEST_F(PanelOyakimeTest, WithoutAStandingPictureTheCeremonyRunsOnSilently) {
   struct Case {
     int opponent;
     bool firstPose, secondPose;
+    // The figure standing at the end: the first pose stays when the second is missing.
+    const char* standing;
     const char* what;
   };
   const Case cases[] = {
-      {.opponent = kYu, .firstPose = false, .secondPose = false, .what = "no picture at all"},
-      {.opponent = kYu, .firstPose = true, .secondPose = false, .what = "the second pose missing"},
-      {.opponent = 11, .firstPose = false, .secondPose = false, .what = "an opponent without standing pictures"},
+      {.opponent = kYu, .firstPose = false, .secondPose = false, .standing = nullptr, .what = "no picture at all"},
+      {.opponent = kYu, .firstPose = true, .secondPose = false, .standing = "kksYu1.png",
+       .what = "the second pose missing"},
+      {.opponent = 11, .firstPose = false, .secondPose = false, .standing = nullptr,
+       .what = "an opponent without standing pictures"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -369,7 +373,13 @@ TEST_F(PanelOyakimeTest, WithoutAStandingPictureTheCeremonyRunsOnSilently) {
     ClickCard(0);
     ASSERT_TRUE(RunToEnd());
     EXPECT_EQ(dealer, static_cast<int>(Dealer::kOpponent));
-    EXPECT_EQ(p.Sprite(), nullptr);
+    if (c.standing == nullptr) {
+      EXPECT_EQ(p.Sprite(), nullptr);
+    } else {
+      ASSERT_NE(p.Sprite(), nullptr) << "the figure does not vanish at the announcement";
+      EXPECT_EQ(p.Sprite()->PictureName(), c.standing);
+      EXPECT_NE(world.Layers().Find(p.Sprite()->GetLayer()), world.Layers().Count());
+    }
     EXPECT_FALSE(p.IsVoicePlaying());
     panel.reset();
   }
