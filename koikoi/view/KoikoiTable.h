@@ -22,6 +22,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "koikoi/rules/CFuda.h"
 #include "koikoi/rules/XGeometry.h"
@@ -92,6 +93,13 @@ class KoikoiTable {
   static constexpr int kStripGlyphs = 12;
   static constexpr int kMaxNumberWidth = 32;
   static constexpr int kMaxScore = 99999;
+
+  // The one loader of the table's and the panels' pictures: an entry of the
+  // "sys" archive that cannot be read, or that is not a 32-bit colour picture
+  // (a grey one loads as 8-bit and draws nowhere), leaves the loader's blank
+  // 800x600 picture, is named once in the debug output and answers false,
+  // so that the caller's stand-in can take its place.
+  static bool LoadPicture(CImage& image, const std::string& name, bool keepAlpha);
 
   // Loads every picture from the "sys" archive and builds the table's
   // images; nothing is registered with a display list yet.

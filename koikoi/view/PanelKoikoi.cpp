@@ -34,7 +34,7 @@ const PanelButtonSpec kDownButton("D", "kpDOWN.png", XRect(368, 311, 17, 17));
 PanelKoikoi::PanelKoikoi(const KoikoiTable& table, const CImage& view, int score, int nameRow, bool withChoice)
     : withChoice_(withChoice) {
   view_.Copy(&view);
-  image_.Load(KoikoiTable::kArchive, kPicture, false);
+  KoikoiTable::LoadPicture(image_, kPicture, false);
   table.DrawPlayerName(&image_, kNamePoint.x, kNamePoint.y, nameRow, true);
   const int width = table.DrawNumber24(&image_, kScorePoint.x, kScorePoint.y, score, 0, true, true);
   table.DrawUnitGlyph(&image_, kScorePoint.x + width, kScorePoint.y, true, kGlyphSize);

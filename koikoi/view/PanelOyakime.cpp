@@ -58,7 +58,7 @@ PanelOyakime::PanelOyakime(const KoikoiTable& table, int opponent, RandomSource&
   cards_[0] = first;
   cards_[1] = second;
   for (CFuda& card : cards_) card.shown = 0;
-  image_.Load(KoikoiTable::kArchive, kPicture, false);
+  KoikoiTable::LoadPicture(image_, kPicture, false);
   visible_ = true;
   priority_ = kPriority;
   SetUp();

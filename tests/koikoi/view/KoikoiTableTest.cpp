@@ -455,20 +455,38 @@ TEST(TableMissingPictures, EverySizeFollowsTheBlankFailurePicture) {
   EXPECT_EQ(table.TableImage()->GetPixelRaw(0, 0), 0u);
 }
 
-TEST(TableMissingPictures, TinyAndGreyPicturesDivideToZeroWithoutHarm) {
+// A picture cut down to less than a pixel a cell, or grey (8-bit), counts as
+// missing: the blank picture stands in, every size follows it, and the debug
+// output names the picture once.
+TEST(TableMissingPictures, TinyGreyAndDamagedPicturesCountAsMissingAndAreNamedOnce) {
   auto pictures = FixturePictures();
   pictures["card.png"] = EncodePng(12, 3, [](int, int) { return Pixel(1, 1, 1); });  // cells of 0 x 0
   pictures["kpNumbers24.png"] = EncodePng(24, 11, [](int, int) { return Pixel(1, 1, 1); });
   pictures["oyaMark.png"] = MakePng({6, 6, PNG_COLOR_TYPE_GRAY, 8});  // loads as 8-bit
+  std::vector<uint8_t> cut = pictures["kasufudaCount.png"];
+  cut.resize(cut.size() / 2);
+  pictures["kasufudaCount.png"] = cut;
   SysArchive archive(pictures);
+  DebugLines lines;
+  lines.Start();
   KoikoiTable table;
-  EXPECT_EQ(table.CardSize().x, 0);
-  EXPECT_EQ(table.CardSize().y, 0);
-  EXPECT_EQ(table.GlyphSize(NumberStrip::k24).y, 0);
-  table.DrawCardOnTable(10, 10, CFuda(1, 0), true, true, false, true);
-  EXPECT_EQ(table.DrawNumber24OnTable(0, 0, 99, 0, false, false), 48);
-  EXPECT_EQ(table.TableImage()->GetPixelRaw(0, 0), 0u);
+  lines.Stop();
+  EXPECT_EQ(table.CardSize().x, 800 / 13);
+  EXPECT_EQ(table.CardSize().y, 600 / 4);
+  EXPECT_EQ(table.GlyphSize(NumberStrip::k24).y, 600 / 12);
+  EXPECT_EQ(table.ChaffCountSize().y, 600 / 24);
   EXPECT_EQ(table.Picture(TablePicture::kOyaMark)->Width(), 800);
+  const std::vector<std::string> logged = lines.Lines();
+  for (const std::string name : {"card.png", "kpNumbers24.png", "oyaMark.png", "kasufudaCount.png"}) {
+    const auto named = std::count_if(logged.begin(), logged.end(), [&](const std::string& line) {
+      return line.rfind("KoikoiTable : ", 0) == 0 && line.find(" " + name) != std::string::npos;
+    });
+    EXPECT_EQ(named, 1) << name;
+  }
+  // The pictures that loaded are not named.
+  for (const std::string& line : logged) EXPECT_EQ(line.find("cards.png"), std::string::npos) << line;
+  table.DrawCardOnTable(10, 10, CFuda(1, 0), true, false, false, true);
+  EXPECT_EQ(table.TableImage()->GetPixelRaw(10 + 5, 10 + 5), 0u);
   table.DrawOyaMark(24, 406, true);
   EXPECT_EQ(table.TableImage()->GetPixelRaw(24, 406), 0u);
 }

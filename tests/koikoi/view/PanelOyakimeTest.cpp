@@ -17,6 +17,7 @@
 #include "runtime/base/Clocks.h"
 #include "tests/koikoi/view/KoikoiSceneWorld.h"
 #include "tests/support/PixelChecks.h"
+#include "tests/support/PngFixtures.h"
 #include "tests/support/SoundTestSupport.h"
 
 namespace {
@@ -344,6 +345,22 @@ TEST_F(PanelOyakimeTest, TheEarlierMonthDealsAndWithinAMonthTheHigherCard) {
     EXPECT_EQ(dealer, static_cast<int>(c.dealer));
     panel.reset();
   }
+}
+
+TEST_F(PanelOyakimeTest, AGreyPanelPictureCountsAsMissingAndTheCardsStillShow) {
+  world.WriteFile("sys", "oyakime.png",
+                  MakePng({.width = kPanelWidth, .height = kPanelHeight, .colourType = PNG_COLOR_TYPE_GRAY}));
+  PanelOyakime& p = Make(kMarch, kJanuary);
+  EXPECT_TRUE(world.Logged("KoikoiTable : cannot load oyakime.png."));
+  EXPECT_EQ(p.GetImage().BitsPerPixel(), 32);
+  ASSERT_EQ(p.GetImage().Width(), 800) << "the loader's blank picture";
+  // Centred on the screen at (0, 0): the cards lie at their panel points.
+  EXPECT_EQ(p.CardScreenRect(0).left, 240);
+  EXPECT_EQ(Rgb(Overlay(), 240 + kCardWidth / 2, 120 + kCardHeight / 2), kBack);
+  p.IsFinished();
+  ClickCard(1);
+  ASSERT_TRUE(RunToEnd());
+  EXPECT_EQ(dealer, static_cast<int>(Dealer::kPlayer));
 }
 
 TEST_F(PanelOyakimeTest, WithoutAStandingPictureTheCeremonyRunsOnSilently) {
