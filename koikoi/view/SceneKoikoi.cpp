@@ -282,12 +282,7 @@ void SceneKoikoi::OpenPanel(GUIPanel* panel, const char* kind) {
 
 void SceneKoikoi::ShowZoomPanel(GUIPanel* panel) { zoomPanel_.reset(panel); }
 
-int SceneKoikoi::GetGameSpeed() const {
-  const quillmoFDParameters* settings = Settings();
-  if (settings == nullptr) return 1;
-  const int speed = settings->kkGameSpeed;
-  return speed >= 0 && speed <= 2 ? speed : 2;
-}
+int SceneKoikoi::GetGameSpeed() const { return KoikoiOptions::GameSpeed(Settings()); }
 
 void SceneKoikoi::SetOpponent(int opponent) {
   opponent_ = opponent;

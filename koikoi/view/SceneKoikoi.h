@@ -125,8 +125,8 @@ class SceneKoikoi final : public Scene, public KoikoiSceneServices {
   // Replaces the open game panel (deleting it), or the open zoom.
   void ShowPanel(GUIPanel* panel);
   void ShowZoomPanel(GUIPanel* panel);
-  // The "kkGameSpeed" setting, 0..2; a value outside that range counts as 2
-  // (full waits), so a hand-edited setting never freezes a card in flight.
+  // The "kkGameSpeed" setting as KoikoiOptions::GameSpeed reads it, which
+  // the settings overlay shows too.
   int GetGameSpeed() const;
   // Stores the opponent (and its level) and starts its music.
   void SetOpponent(int opponent);
