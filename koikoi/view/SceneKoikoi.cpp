@@ -272,6 +272,9 @@ void SceneKoikoi::OnPopupMenuSelected(const std::string& keyword) {
 void SceneKoikoi::ShowPanel(GUIPanel* panel) {
   decisionTarget_ = nullptr;
   gamePanel_.reset(panel);
+  // The balloon lies above the panels: over the score sheet it hides the
+  // opponent's column. The words go, the voice runs on.
+  if (panel != nullptr) EraseBalloon(true);
 }
 
 void SceneKoikoi::OpenPanel(GUIPanel* panel, const char* kind) {

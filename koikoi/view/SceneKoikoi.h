@@ -122,7 +122,8 @@ class SceneKoikoi final : public Scene, public KoikoiSceneServices {
   using Scene::OnPopupMenuSelected;
 
   // --- the scene's own services ----------------------------------------------
-  // Replaces the open game panel (deleting it), or the open zoom.
+  // Replaces the open game panel (deleting it), or the open zoom. A game
+  // panel that opens takes the balloon away; the voice runs on.
   void ShowPanel(GUIPanel* panel);
   void ShowZoomPanel(GUIPanel* panel);
   // The "kkGameSpeed" setting as KoikoiOptions::GameSpeed reads it, which

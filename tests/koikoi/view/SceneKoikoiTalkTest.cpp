@@ -278,6 +278,26 @@ TEST_F(TalkTest, ErasingTheBalloonCutsItOrLetsItClose) {
   EXPECT_EQ(frames, 7);
 }
 
+// The month's line and the score sheet come together: the balloon (above the
+// panels) would hide the opponent's column, so the panel takes it away and
+// the voice runs on.
+TEST_F(TalkTest, APanelThatOpensTakesTheBalloonAwayAndLeavesTheVoice) {
+  ZeroRandom zero;
+  // Line 11 (a month won by the opponent), variant 0: face 1, voice 63.
+  WriteFace("F_yu01.png");
+  WriteVoice("yu-fd_sys01-0063");
+  WriteBalloon("yu-fd_sys01-0063");
+  Make(1);
+  scene->ShowPanel(nullptr);
+  Say(NpcMessage::kMonthWonByComputer);
+  ASSERT_NE(scene->Balloon(), nullptr);
+  ASSERT_TRUE(scene->IsNpcVoicePlaying());
+  scene->ShowScoreBookPanel();
+  ASSERT_NE(scene->GamePanel(), nullptr);
+  EXPECT_EQ(scene->Balloon(), nullptr);
+  EXPECT_TRUE(scene->IsNpcVoicePlaying());
+}
+
 // --- the face sprite -------------------------------------------------------------------
 
 TEST_F(TalkTest, AskingForTheFaceAlreadyShownKeepsTheSpriteAndItsBlink) {
