@@ -24,6 +24,7 @@
 #include <memory>
 #include <string>
 
+#include "koikoi/game/KoikoiInstruction.h"
 #include "koikoi/rules/CFuda.h"
 #include "koikoi/rules/XGeometry.h"
 #include "platform/FrameSize.h"
@@ -76,8 +77,6 @@ enum class NumberStrip { k16, k24 };
 // The two yaku-mark pictures: complete and in reach.
 enum class YakuMarkColour : int { kRed = 0, kBlue = 1 };
 
-// What the instruction strip shows.
-enum class Instruction : int { kHide = -1, kHandCard = 0, kFieldCard = 1 };
 
 class KoikoiTable {
  public:

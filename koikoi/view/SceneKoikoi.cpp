@@ -546,6 +546,10 @@ void SceneKoikoi::DrawYakuMarkOnTable(int x, int y, int row, int colour) {
   table_->DrawYakuMarkOnTable(x, y, row, static_cast<YakuMarkColour>(colour));
 }
 
+void SceneKoikoi::ShowInstruction(Instruction kind) { table_->ShowInstruction(kind); }
+
+void SceneKoikoi::ShowCardGuide(const XRect& card, bool show) { table_->ShowCardGuide(card, show); }
+
 // --- card buttons and the field-slot table ---------------------------------------------
 
 // The enabled buttons are logged: they say what the player may click.

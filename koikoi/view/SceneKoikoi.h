@@ -213,6 +213,9 @@ class SceneKoikoi final : public Scene, public KoikoiSceneServices {
   void DrawChaffCountOnTable(int x, int y, int count, bool blend) override;
   void DrawYakuMarkOnTable(int x, int y, int row, int colour) override;
 
+  void ShowInstruction(Instruction kind) override;
+  void ShowCardGuide(const XRect& card, bool show) override;
+
   void ShowOyakimePanel(const CFuda& first, const CFuda& second, int* dealer) override;
   void ShowTeyakuPanel(int playerRow, int playerTeyaku, int npcRow, int npcTeyaku) override;
   void ShowKoikoiPanel(const YakuWindowLayout& view, KoikoiDecision* decision, int score, int nameRow,
