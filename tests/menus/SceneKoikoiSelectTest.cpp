@@ -279,6 +279,109 @@ TEST_F(KoikoiSelect, StartGreetsInTheSecondPoseAndAClickCutsTheGreetingForTheMat
   EXPECT_EQ(match->Opponent(), 1) << "face 0 is opponent 1";
 }
 
+// A double click on Start: the first click presses it, the second press
+// (button 2) belongs to that double click and leaves the greeting playing.
+TEST_F(KoikoiSelect, ADoubleClickOnStartDoesNotCutTheGreeting) {
+  folders.WriteVoice(koikoi_opponents::GreetingVoice(1), 5.0);
+  SceneKoikoiSelect& s = Make({0});
+  ClickFace(0);
+  SlideToEnd();
+  const POINT start = Centre(SceneKoikoiSelect::kStartRect);
+  Click(start.x, start.y);
+  ASSERT_TRUE(s.StartPressed());
+  s.OnMouseAction(start.x, start.y, 2, false);
+  s.OnMouseAction(start.x, start.y, 0, false);
+  const AnimationSprite* greeter = s.Standing(Slot::kCurrent);
+  ASSERT_NE(greeter, nullptr);
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(s.Exec());
+  EXPECT_TRUE(greeter->IsPlaying()) << "the greeting plays on";
+  EXPECT_EQ(nextScene, nullptr);
+  // A click of its own still cuts it.
+  Click(600, 100);
+  EXPECT_TRUE(s.Exec());
+  EXPECT_FALSE(greeter->IsPlaying());
+  EXPECT_FALSE(s.Exec());
+  EXPECT_NE(dynamic_cast<SceneKoikoi*>(nextScene), nullptr);
+}
+
+// Once Config, Return or the right click has chosen the way out, nothing
+// else acts: not Start (no greeting over the fading screen), not a face (no
+// slide), not the other button.
+TEST_F(KoikoiSelect, OnceTheWayOutIsChosenNoButtonActs) {
+  struct Case {
+    const char* what;
+    RECT button;
+    bool rightClick;
+  };
+  const Case cases[] = {
+      {.what = "Config", .button = SceneKoikoiSelect::kConfigRect, .rightClick = false},
+      {.what = "Return", .button = SceneKoikoiSelect::kReturnRect, .rightClick = false},
+      {.what = "right click", .button = {}, .rightClick = true},
+  };
+  folders.WriteVoice(koikoi_opponents::GreetingVoice(1), 5.0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SceneKoikoiSelect& s = Make({0, 1});
+    ClickFace(0);
+    SlideToEnd();
+    if (c.rightClick) {
+      EXPECT_TRUE(s.OnRButtonClicked());
+    } else {
+      ClickButton(c.button);
+    }
+    const SceneKoikoiSelect::Command chosen = s.PendingCommand();
+    s.Exec();
+    ASSERT_NE(nextScene, nullptr);
+    Scene* next = nextScene;
+    EXPECT_FALSE(s.Shutdown()) << "the fade-out begins";
+    world.TakeLog();
+    ClickButton(SceneKoikoiSelect::kStartRect);
+    ClickFace(1);
+    ClickButton(c.button.top == SceneKoikoiSelect::kConfigRect.top ? SceneKoikoiSelect::kReturnRect
+                                                                   : SceneKoikoiSelect::kConfigRect);
+    EXPECT_FALSE(s.StartPressed());
+    EXPECT_EQ(s.Standing(Slot::kCurrent), nullptr) << "no figure over the fading screen";
+    EXPECT_EQ(s.ChosenFace(), 0);
+    EXPECT_EQ(s.PendingCommand(), chosen);
+    EXPECT_EQ(nextScene, next);
+    for (const std::string& line : world.TakeLog())
+      EXPECT_EQ(line.find("HandleMouseClicked"), std::string::npos) << line;
+    ResetSceneDriver();
+    scene.reset();
+  }
+}
+
+// Without the selection's pictures the screen is no black square with blind
+// faces: opaque blocks stand in, the faces that can be chosen apart from
+// those that cannot, and the buttons light up.
+TEST_F(KoikoiSelect, WithoutItsPicturesTheSelectionShowsOpaqueStandIns) {
+  for (const char* name : {"kksBase.png", "kksSelectFace.png", "kksSelectFace-.png", "kksConfigOver.png",
+                           "kksReturnOver.png", "kksStart.png", "kksGuide1.png", "kksGuide2.png", "kksCharMask.png"})
+    std::filesystem::remove(world.SystemFolder() + "/" + name);
+  SceneKoikoiSelect& s = Make({0});
+  const CImage& b = Background();
+  const SceneKoikoiSelect::Point lit = SceneKoikoiSelect::kFacePoints[0];
+  const SceneKoikoiSelect::Point locked = SceneKoikoiSelect::kFacePoints[1];
+  for (const POINT p : {POINT{5, 5}, POINT{lit.x + 60, lit.y + 60}, POINT{locked.x + 60, locked.y + 60},
+                        POINT{290 + 5, 320 + 5}})
+    EXPECT_EQ(pixel_checks::Alpha(b, p.x, p.y), 255u) << p.x << "," << p.y;
+  const uint32_t ground = Rgb(b, 5, 5);
+  EXPECT_NE(Rgb(b, lit.x + 60, lit.y + 60), ground);
+  EXPECT_NE(Rgb(b, locked.x + 60, locked.y + 60), ground);
+  EXPECT_NE(Rgb(b, lit.x + 60, lit.y + 60), Rgb(b, locked.x + 60, locked.y + 60));
+  EXPECT_EQ(Rgb(b, 290 + 5, 320 + 5), ground) << "no guide";
+  // The button under the pointer lights up in its block.
+  const POINT config = Centre(SceneKoikoiSelect::kConfigRect);
+  s.OnMouseAction(config.x, config.y, 0, true);
+  EXPECT_EQ(pixel_checks::Alpha(s.Fade().highlight, config.x, config.y), 255u);
+  EXPECT_EQ(pixel_checks::Alpha(s.Fade().highlight, SceneKoikoiSelect::kConfigRect.right,
+                                SceneKoikoiSelect::kConfigRect.bottom - 1),
+            0u);
+  // The face can be chosen and shows chosen.
+  ClickFace(0);
+  EXPECT_EQ(s.ChosenFace(), 0);
+}
+
 TEST_F(KoikoiSelect, StartPlaysAgainstTheChosenFaceNotAFaceReadFromItsName) {
   // Face 3 stands for opponent 4; its pictures are missing, which only
   // leaves the slots empty.
