@@ -41,6 +41,10 @@ constexpr int kJanuary = 0, kMarch = 8, kNovemberBright = 40, kNovemberAnimal = 
 COLORREF CardColour(int index) { return RGB(uint8_t(10 + (index / 4) * 15), uint8_t(20 + (index % 4) * 40), 200); }
 COLORREF MonthColour(int month) { return RGB(250, uint8_t(month * 18), 9); }
 constexpr COLORREF kBack = RGB(5, 5, 5);
+// The ceremony's waits in ticks: after the turn, after each of the five
+// pull-apart steps, after the labels, when finished.
+constexpr uint32_t kTurnWait = 50, kStepWait = 10, kLabelWait = 50, kFinishedWait = 100;
+constexpr int kSteps = 5;
 constexpr COLORREF kFirstPose = RGB(200, 0, 0), kSecondPose = RGB(0, 0, 200);
 
 
@@ -170,16 +174,16 @@ TEST_F(PanelOyakimeTest, ClickingCardOneMovesItLeftAndCardZeroRightAndThePlayerH
   p.IsFinished();
   EXPECT_EQ(p.State(), Step::kPullApart);
   EXPECT_FALSE(p.ButtonsAdded());
-  EXPECT_EQ(Wait(), PanelOyakime::kTurnWait);
+  EXPECT_EQ(Wait(), kTurnWait);
   EXPECT_EQ(CardAt(0), CardColour(kMarch)) << "both turned where they lay";
   EXPECT_EQ(CardAt(1), CardColour(kJanuary));
 
   // One step of 32 pixels per wait of 10 ticks, five of them.
-  for (int step = 1; step <= PanelOyakime::kPullApartSteps; ++step) {
+  for (int step = 1; step <= kSteps; ++step) {
     world.Advance(Wait());
     p.IsFinished();
     EXPECT_EQ(p.PullApartSteps(), step);
-    EXPECT_EQ(Wait(), PanelOyakime::kPullApartWait);
+    EXPECT_EQ(Wait(), kStepWait);
     EXPECT_EQ(p.CardScreenRect(1).left, kPanelX + 240 - 32 * step);
     EXPECT_EQ(p.CardScreenRect(0).left, kPanelX + 240 + 32 * step);
   }
@@ -202,7 +206,7 @@ TEST_F(PanelOyakimeTest, ClickingCardOneMovesItLeftAndCardZeroRightAndThePlayerH
   EXPECT_EQ(dealer, static_cast<int>(Dealer::kPlayer)) << "the player's January is earlier than March";
   EXPECT_EQ(p.Card(0).index, kJanuary) << "the player's card comes first once decided";
   EXPECT_TRUE(world.Logged("親: 0 (0:player, 1:npc)"));
-  EXPECT_EQ(Wait(), PanelOyakime::kFinishedWait);
+  EXPECT_EQ(Wait(), kFinishedWait);
 }
 
 TEST_F(PanelOyakimeTest, MarchAgainstJanuaryTheOpponentDealsInItsSecondPoseWithLineFour) {
@@ -248,12 +252,12 @@ TEST_F(PanelOyakimeTest, AClickDuringAWaitEndsItAtOnce) {
   p.IsFinished();
   ClickCard(0);
   p.IsFinished();
-  for (int step = 0; step < PanelOyakime::kPullApartSteps; ++step) {
+  for (int step = 0; step < kSteps; ++step) {
     world.Advance(Wait());
     p.IsFinished();
   }
   ASSERT_EQ(p.State(), Step::kLabels);
-  ASSERT_EQ(Wait(), PanelOyakime::kPullApartWait);
+  ASSERT_EQ(Wait(), kStepWait);
   // Without a click the wait holds, however often the panel is asked.
   for (int i = 0; i < 3; ++i) EXPECT_FALSE(p.IsFinished());
   EXPECT_EQ(p.State(), Step::kLabels);
@@ -262,7 +266,7 @@ TEST_F(PanelOyakimeTest, AClickDuringAWaitEndsItAtOnce) {
   p.IsFinished();
   EXPECT_TRUE(world.Logged("TIMER SKIP"));
   EXPECT_EQ(p.State(), Step::kDecide) << "the labels are shown in the same frame";
-  EXPECT_EQ(Wait(), PanelOyakime::kLabelWait);
+  EXPECT_EQ(Wait(), kLabelWait);
   EXPECT_EQ(p.PendingClicks(), 0);
 }
 
@@ -277,7 +281,7 @@ TEST_F(PanelOyakimeTest, AClickDuringThePullApartFinishesItInThatFrame) {
   world.Advance(Wait());
   ClickOutside();
   p.IsFinished();
-  EXPECT_EQ(p.PullApartSteps(), PanelOyakime::kPullApartSteps);
+  EXPECT_EQ(p.PullApartSteps(), kSteps);
   EXPECT_EQ(p.State(), Step::kLabels);
   // Card 0 was the player's: it went left, the other right.
   EXPECT_EQ(p.CardScreenRect(0).left, kPanelX + 80);

@@ -289,8 +289,10 @@ TEST_F(SceneKoikoiTest, TheMatchOpensWithTheDealerCeremonyAndTheGameWaitsForIt) 
     world.Advance(5);
   }
   EXPECT_EQ(s.GamePanel(), nullptr) << "the finished ceremony is taken down";
-  // The player took the second card.
-  EXPECT_EQ(s.Game().dealer, static_cast<int>(PanelOyakime::DecideDealer(second, first)));
+  // The player took the second card: the opponent deals when the first card's month is earlier.
+  const int mine = second.index / 4 + 1, theirs = first.index / 4 + 1;
+  ASSERT_NE(mine, theirs);
+  EXPECT_EQ(s.Game().dealer, theirs < mine ? 1 : 0);
   for (int i = 0; i < 400 && s.Game().state == OP_OYAKIME; ++i) {
     s.Exec();
     world.Advance(5);
