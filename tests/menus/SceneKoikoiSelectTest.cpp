@@ -382,6 +382,34 @@ TEST_F(KoikoiSelect, WithoutItsPicturesTheSelectionShowsOpaqueStandIns) {
   EXPECT_EQ(s.ChosenFace(), 0);
 }
 
+// Each opponent greets with its own voice in its second pose, and the match
+// that follows is against it.
+TEST_F(KoikoiSelect, EachOpponentGreetsWithItsOwnVoiceBeforeItsMatch) {
+  const char* greetings[10] = {"yu-fd_sys01-0003", "ng-fd_sys02-0003", "yz-fd_sys03-0003", "ck-fd_sys04-0003",
+                               "ak-fd_sys05-0005", "ao-fd_sys06-0007", "as-fd_sys07-0003", "md-fd_sys08-0003",
+                               "mz-fd_sys09-0003", "ks-fd_sys10-0005"};
+  const char* secondPoses[10] = {"kksYu2.png", "kksNg2.png", "kksYz2.png", "kksCk2.png", "kksAk2.png",
+                                 "kksAo2.png", "kksAs2.png", "kksMd2.png", "kksMz2.png", "kksKs2.png"};
+  for (int face = 0; face < 10; ++face) {
+    SCOPED_TRACE(face);
+    folders.WriteStanding(secondPoses[face], 200, 400, RGB(0, 200, 0));
+    SceneKoikoiSelect& s = Make({face});
+    ClickFace(face);
+    ClickButton(SceneKoikoiSelect::kStartRect);
+    const AnimationSprite* greeter = s.Standing(Slot::kCurrent);
+    ASSERT_NE(greeter, nullptr);
+    EXPECT_EQ(greeter->PictureName(), secondPoses[face]);
+    EXPECT_EQ(greeter->VoiceName(), greetings[face]);
+    EXPECT_FALSE(s.Exec()) << "no greeting heard: the match follows at once";
+    auto* match = dynamic_cast<SceneKoikoi*>(nextScene);
+    ASSERT_NE(match, nullptr);
+    EXPECT_EQ(match->Opponent(), face + 1);
+    ResetSceneDriver();
+    scene.reset();
+    world.Globals().Remove(koikoi_opponents::WinFlag(face + 1));
+  }
+}
+
 TEST_F(KoikoiSelect, StartPlaysAgainstTheChosenFaceNotAFaceReadFromItsName) {
   // Face 3 stands for opponent 4; its pictures are missing, which only
   // leaves the slots empty.
