@@ -19,6 +19,8 @@
 #include "menus/SceneKoikoiConfig.h"
 #include "menus/SceneMainMenu.h"
 #include "runtime/base/Clocks.h"
+#include "runtime/display/DirtyRectList.h"
+#include "runtime/display/LayerList.h"
 #include "runtime/scene/SceneDriver.h"
 #include "runtime/sound/CVorbisPlayerManager.h"
 #include "runtime/sound/VorbisStream.h"
@@ -224,6 +226,59 @@ TEST_F(KoikoiSelect, TheChosenPicturesSlideInToTheirRestingPlaces) {
   ASSERT_EQ(s.Name(Slot::kCurrent), plate);
   EXPECT_EQ(plate->GetY(), 600 - kPlateHeight);
   EXPECT_EQ(plate->GetX(), SceneKoikoiSelect::kNameLeft);
+}
+
+// The plate goes on rising to its place when the standing picture has come
+// to rest first (a narrow picture, a tall plate).
+TEST_F(KoikoiSelect, APlateStillRisingAfterTheStandingPictureRestsReachesItsPlace) {
+  folders.WriteStanding(SceneKoikoiSelect::GetStandingPicture(1, 0), 20, kYuHeight, RGB(200, 0, 0));
+  Save(world.SystemFolder() + "/" + koikoi_opponents::NamePlate(1), 180, 100, RGB(1, 2, 3));
+  SceneKoikoiSelect& s = Make({0});
+  ClickFace(0);
+  SlideToEnd();
+  ASSERT_NE(s.Standing(Slot::kCurrent), nullptr);
+  EXPECT_EQ(s.Standing(Slot::kCurrent)->GetX(), 800 - 20);
+  ASSERT_NE(s.Name(Slot::kCurrent), nullptr) << "the plate came to rest";
+  EXPECT_EQ(s.Name(Slot::kCurrent)->GetY(), 600 - 100);
+  EXPECT_EQ(s.Name(Slot::kIncoming), nullptr);
+}
+
+// Choosing a face shows its pictures; one that cannot be loaded leaves the
+// face chosen without them, and says so.
+TEST_F(KoikoiSelect, SetFaceTellsWhetherTheFacesPicturesCouldBeLoaded) {
+  std::filesystem::remove(world.SystemFolder() + "/" + koikoi_opponents::NamePlate(2));
+  SceneKoikoiSelect& s = Make({0, 1, 3});
+  EXPECT_TRUE(s.setFace(0));
+  EXPECT_FALSE(s.setFace(1)) << "opponent 2 has a pose but no plate";
+  EXPECT_FALSE(s.setFace(3)) << "opponent 4 has no pictures";
+}
+
+// What changes in the background is marked for the next present: the guide
+// when a face is chosen.
+TEST_F(KoikoiSelect, ChoosingAFaceMarksTheGuideDirty) {
+  Make({0});
+  layerList->GetDirtyRectList()->Reset();
+  ClickFace(0);
+  const RECT& dirty = layerList->GetDirtyRectList()->Bounds();
+  EXPECT_LE(dirty.left, 290);
+  EXPECT_LE(dirty.top, 320);
+  EXPECT_GE(dirty.right, 290 + 100);
+  EXPECT_GE(dirty.bottom, 320 + 30);
+}
+
+// The face pictures keep their transparency: where "kksSelectFace.png" is
+// clear, the background shows through the face that can be chosen.
+TEST_F(KoikoiSelect, TheChoosableFacesPictureKeepsItsTransparency) {
+  CImage faces(800, 600, 32);
+  const RECT all{0, 0, 800, 600};
+  faces.FillRect(&all, kLit, 255);
+  const SceneKoikoiSelect::Point at = SceneKoikoiSelect::kFacePoints[0];
+  const RECT corner{at.x + 10, at.y + 10, at.x + 30, at.y + 30};
+  faces.FillRect(&corner, RGB(250, 0, 0), 0);
+  faces.SavePNG(world.SystemFolder() + "/kksSelectFace.png");
+  Make({0});
+  EXPECT_PRED2(Near, Rgb(Background(), at.x + 20, at.y + 20), kBase);
+  EXPECT_PRED2(Near, Rgb(Background(), at.x + 60, at.y + 60), kLit);
 }
 
 TEST_F(KoikoiSelect, AFaceChangedWhileAnotherSlidesInSendsThatOneBackOut) {

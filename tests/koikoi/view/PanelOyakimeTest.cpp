@@ -209,6 +209,30 @@ TEST_F(PanelOyakimeTest, ClickingCardOneMovesItLeftAndCardZeroRightAndThePlayerH
   EXPECT_EQ(Wait(), kFinishedWait);
 }
 
+// On screen: the panel picture with the cards over it, and what changes is
+// marked for the next present.
+TEST_F(PanelOyakimeTest, TheCardsShowOverThePanelAndEachChangeIsMarkedDirty) {
+  PanelOyakime& p = Make(kMarch, kJanuary);
+  p.IsFinished();
+  auto shown = world.Compose();
+  EXPECT_PRED2(Near, Rgb(*shown, kPanelX + 10, kPanelY + 10), RGB(20, 90, 20)) << "the panel between the cards";
+  EXPECT_PRED2(Near, Rgb(*shown, kPanelX + 240 + kCardWidth / 2, kPanelY + 120 + kCardHeight / 2), kBack);
+  ClickCard(0);
+  world.Dirty().Reset();
+  p.IsFinished();
+  ASSERT_EQ(p.State(), Step::kPullApart);
+  shown = world.Compose();
+  EXPECT_PRED2(Near, Rgb(*shown, kPanelX + 240 + kCardWidth / 2, kPanelY + 120 + kCardHeight / 2), CardColour(kMarch));
+  EXPECT_PRED2(Near, Rgb(*shown, kPanelX + 240 + kCardWidth / 2, kPanelY + 360 + kCardHeight / 2), CardColour(kJanuary));
+  EXPECT_PRED2(Near, Rgb(*shown, kPanelX + 10, kPanelY + 10), RGB(20, 90, 20));
+  // Both turned cards are marked dirty where they lie on the screen.
+  const RECT& dirty = world.Dirty().Bounds();
+  EXPECT_LE(dirty.left, kPanelX + 240);
+  EXPECT_LE(dirty.top, kPanelY + 120);
+  EXPECT_GE(dirty.right, kPanelX + 240 + kCardWidth);
+  EXPECT_GE(dirty.bottom, kPanelY + 360 + kCardHeight);
+}
+
 TEST_F(PanelOyakimeTest, MarchAgainstJanuaryTheOpponentDealsInItsSecondPoseWithLineFour) {
   WritePoses();
   WriteVoices(kYu, 0.3);

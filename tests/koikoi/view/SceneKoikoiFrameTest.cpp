@@ -57,7 +57,7 @@ constexpr int kGlyph = 24;
 constexpr int kNameW = 100, kNameH = 16;
 constexpr int kMonthW = 60, kMonthH = 16;
 constexpr int kChaffW = 20, kChaffH = 12;
-constexpr int kStripW = 400, kStripH = 34;
+constexpr int kStripW = 400, kStripH = 34, kStripClear = 20;
 constexpr int kMarkSize = 20;
 
 // The fixture's colours, ten steps or more apart.
@@ -148,7 +148,11 @@ class SceneKoikoiFrameTest : public ::testing::Test {
     world.WritePicture("kpYakuNames.png", *Flat(100, 12 * 16, RGB(250, 0, 200)));
     world.WritePicture("kasufudaCount.png", *Rows(kChaffW, kChaffH, 24, ChaffColour));
     world.WritePicture("month.png", *Rows(kMonthW, kMonthH, 12, [](int r) { return MonthColour(r + 1); }));
-    world.WritePicture("kk_tefuda.png", *Flat(kStripW, kStripH, kStrip));
+    // The strip's left end is clear: the table shows through it.
+    std::unique_ptr<CImage> strip = Flat(kStripW, kStripH, kStrip);
+    const RECT clear{0, 0, kStripClear, kStripH};
+    strip->FillRect(&clear, 0, 0);
+    world.WritePicture("kk_tefuda.png", *strip);
     world.WritePicture("kk_bafuda.png", *Flat(kStripW, kStripH, RGB(160, 40, 90)));
     world.Settings().kkGameSpeed = 2;
   }
@@ -175,7 +179,9 @@ class SceneKoikoiFrameTest : public ::testing::Test {
   std::unique_ptr<CImage> PaintTable(const KoikoiGame& game, const int totals[2], int dealer, bool instruction) {
     auto frame = std::make_unique<CImage>(800, 600, 32);
     Fill(*frame, 0, 0, 800, 600, kBackground);
-    if (instruction) Fill(*frame, 8 + (498 - kStripW) / 2, 456 + (42 - kStripH) / 2, kStripW, kStripH, kStrip);
+    if (instruction)
+      Fill(*frame, 8 + (498 - kStripW) / 2 + kStripClear, 456 + (42 - kStripH) / 2, kStripW - kStripClear, kStripH,
+           kStrip);
     Fill(*frame, kMonthPlace.x, kMonthPlace.y, kMonthW, kMonthH, MonthColour(game.month + 1));
     for (int who = 0; who < 2; ++who) {
       Fill(*frame, kNamePlace[who].x, kNamePlace[who].y, kNameW, kNameH, NameColour(who == 0 ? 0 : kOpponent));

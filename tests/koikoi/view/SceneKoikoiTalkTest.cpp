@@ -408,6 +408,8 @@ TEST_F(TalkTest, AMissingFaceLeavesNoSpriteAndNothingToWaitFor) {
   Make(1);
   scene->SetNpcFace(3);
   EXPECT_EQ(scene->Face(), nullptr);
+  EXPECT_FALSE(scene->SetNpcFaceSprite(800, 128, "F_yu03.png"));
+  EXPECT_FALSE(scene->SetNpcFaceSprite(800, 128, "")) << "no name, no face";
   EXPECT_FALSE(scene->PlayNpcVoice("yu-fd_sys01-0003"));
   EXPECT_FALSE(scene->IsNpcVoicePlaying());
   EXPECT_FALSE(scene->ShowBalloonAt(385, 188, "yu-fd_sys01-0003.png"));
