@@ -259,11 +259,14 @@ TEST_F(KoikoiSelect, ChoosingAFaceMarksTheGuideDirty) {
   Make({0});
   layerList->GetDirtyRectList()->Reset();
   ClickFace(0);
-  const RECT& dirty = layerList->GetDirtyRectList()->Bounds();
-  EXPECT_LE(dirty.left, 290);
-  EXPECT_LE(dirty.top, 320);
-  EXPECT_GE(dirty.right, 290 + 100);
-  EXPECT_GE(dirty.bottom, 320 + 30);
+  // One of the rectangles marked covers the guide's.
+  const DirtyRectList& dirty = *layerList->GetDirtyRectList();
+  bool covered = dirty.IsFull();
+  for (int i = 0; i < dirty.Count(); ++i) {
+    const RECT& r = dirty.Rect(i);
+    if (dirty.IsValid(i) && r.left <= 290 && r.top <= 320 && r.right >= 290 + 100 && r.bottom >= 320 + 30) covered = true;
+  }
+  EXPECT_TRUE(covered);
 }
 
 // The face pictures keep their transparency: where "kksSelectFace.png" is

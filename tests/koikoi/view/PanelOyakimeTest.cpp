@@ -40,7 +40,11 @@ constexpr int kJanuary = 0, kMarch = 8, kNovemberBright = 40, kNovemberAnimal = 
 
 COLORREF CardColour(int index) { return RGB(uint8_t(10 + (index / 4) * 15), uint8_t(20 + (index % 4) * 40), 200); }
 COLORREF MonthColour(int month) { return RGB(250, uint8_t(month * 18), 9); }
-constexpr COLORREF kBack = RGB(5, 5, 5);
+// Bright enough that a darkened back shows; the shadow cell opaque, so a
+// shadow drawn where none belongs shows too.
+constexpr COLORREF kBack = RGB(120, 60, 30);
+constexpr COLORREF kShadowCell = RGB(1, 200, 1);
+constexpr COLORREF kFrame = RGB(250, 250, 250);
 // The ceremony's waits in ticks: after the turn, after each of the five
 // pull-apart steps, after the labels, when finished.
 constexpr uint32_t kTurnWait = 50, kStepWait = 10, kLabelWait = 50, kFinishedWait = 100;
@@ -55,7 +59,15 @@ class PanelOyakimeTest : public ::testing::Test {
     for (int index = 0; index < 48; ++index) Fill(p, (index / 4) * kCardWidth, (index % 4) * kCardHeight,
                                                   kCardWidth, kCardHeight, CardColour(index));
     Fill(p, 12 * kCardWidth, 0, kCardWidth, kCardHeight, kBack);
+    Fill(p, 12 * kCardWidth, 3 * kCardHeight, kCardWidth, kCardHeight, kShadowCell);
     world.WritePicture("card.png", p);
+    // The selection frame: a border of its own colour, clear inside.
+    CImage frame(kCardWidth, kCardHeight, 32);
+    frame.Clear();
+    for (const RECT& edge : {RECT{0, 0, kCardWidth, 2}, RECT{0, kCardHeight - 2, kCardWidth, kCardHeight},
+                             RECT{0, 0, 2, kCardHeight}, RECT{kCardWidth - 2, 0, kCardWidth, kCardHeight}})
+      frame.FillRect(&edge, kFrame, 255);
+    world.WritePicture("cardSelect.png", frame);
     CImage months(kMonthWidth, 12 * kMonthHeight, 32);
     for (int m = 1; m <= 12; ++m) Fill(months, 0, (m - 1) * kMonthHeight, kMonthWidth, kMonthHeight, MonthColour(m));
     world.WritePicture("month.png", months);
@@ -231,6 +243,33 @@ TEST_F(PanelOyakimeTest, TheCardsShowOverThePanelAndEachChangeIsMarkedDirty) {
   EXPECT_LE(dirty.top, kPanelY + 120);
   EXPECT_GE(dirty.right, kPanelX + 240 + kCardWidth);
   EXPECT_GE(dirty.bottom, kPanelY + 360 + kCardHeight);
+}
+
+// The panel picture is opaque wherever its file is clear; the backs lie
+// without shadow, and the card under the pointer shows its back lit, not
+// darkened.
+TEST_F(PanelOyakimeTest, AnOpaquePanelWithPlainBacksThatLightUnderThePointer) {
+  CImage panel(kPanelWidth, kPanelHeight, 32);
+  Fill(panel, 0, 0, kPanelWidth, kPanelHeight, RGB(20, 90, 20));
+  const RECT clear{0, 0, 20, 20};
+  panel.FillRect(&clear, RGB(20, 90, 20), 0);
+  world.WritePicture("oyakime.png", panel);
+  PanelOyakime& p = Make(kMarch, kJanuary);
+  EXPECT_EQ(p.GetImage().GetPixelRaw(5, 5) >> 24, 255u) << "loaded without its transparency";
+  for (int i = 0; i < 2; ++i) {
+    const XRect r = p.CardScreenRect(i);
+    EXPECT_EQ(Overlay().GetPixel(r.right - kPanelX + 1, r.bottom - kPanelY + 1) >> 24, 0u) << "no shadow";
+  }
+  const XRect card = p.CardScreenRect(0);
+  auto shown = world.Compose();
+  EXPECT_PRED2(Near, Rgb(*shown, card.left, card.top + kCardHeight / 2), kBack) << "no frame before the pointer";
+  p.OnMouseAction(card.left + 10, card.top + 10, 0, true);
+  shown = world.Compose();
+  EXPECT_PRED2(Near, Rgb(*shown, card.left + kCardWidth / 2, card.top + kCardHeight / 2), kBack);
+  EXPECT_PRED2(Near, Rgb(*shown, card.left, card.top + kCardHeight / 2), kFrame) << "framed under the pointer";
+  EXPECT_PRED2(Near, Rgb(*shown, card.left + kCardWidth / 2, card.top), kFrame);
+  const XRect other = p.CardScreenRect(1);
+  EXPECT_PRED2(Near, Rgb(*shown, other.left, other.top + kCardHeight / 2), kBack);
 }
 
 TEST_F(PanelOyakimeTest, MarchAgainstJanuaryTheOpponentDealsInItsSecondPoseWithLineFour) {
