@@ -79,7 +79,7 @@ void PanelOyakime::Create() {
   SetUpLayer(buttonLayer_, buttonImage_, layer_.position, priority_ + 2, layer_.shown);
   guiManager_ = std::make_unique<GUIManager>(layerList);
   guiManager_->SetListener(this);
-  for (size_t i = 0; i < cards_.size(); ++i) {
+  for (size_t i = 0; i != cards_.size(); ++i) {
     cardRects_[i] = XRect(kCardPoints[i].x, kCardPoints[i].y, cardSize_.x, cardSize_.y);
     MakeClearPicture(cardPictures_[i], cardSize_.x, cardSize_.y);
     table_.DrawCard(&cardPictures_[i], 0, 0, cards_[i], false, true, true, false);
@@ -217,7 +217,7 @@ void PanelOyakime::StepOnce() {
 
 void PanelOyakime::Turn() {
   RemoveButtons();
-  for (size_t i = 0; i < cards_.size(); ++i) {
+  for (size_t i = 0; i != cards_.size(); ++i) {
     cards_[i].shown = 1;
     DrawCardFaceUp(i);
   }
@@ -245,13 +245,13 @@ void PanelOyakime::PullApart() {
     }
   } while (clicks_ > 0);
   if (clicks_ > 0 && sprite_) sprite_->Stop();
-  for (size_t i = 0; i < cards_.size(); ++i) DrawCardFaceUp(i);
+  for (size_t i = 0; i != cards_.size(); ++i) DrawCardFaceUp(i);
   SetWait(kPullApartWait);
 }
 
 void PanelOyakime::ShowLabels() {
   const XPoint size = table_.MonthSize();
-  for (size_t i = 0; i < cards_.size(); ++i) {
+  for (size_t i = 0; i != cards_.size(); ++i) {
     table_.DrawMonthLabel(&overlay_, kLabelPoints[i].x, kLabelPoints[i].y, cards_[i].GetMonth(), true);
     InvalidateOverlay(XRect(kLabelPoints[i].x, kLabelPoints[i].y, size.x, size.y));
   }

@@ -15,6 +15,7 @@
 #include "koikoi/view/AnimationSprite.h"
 #include "koikoi/view/KoikoiTable.h"
 #include "runtime/base/Clocks.h"
+#include "runtime/display/DirtyRectList.h"
 #include "tests/koikoi/view/KoikoiSceneWorld.h"
 #include "tests/support/PixelChecks.h"
 #include "tests/support/PngFixtures.h"
@@ -237,12 +238,25 @@ TEST_F(PanelOyakimeTest, TheCardsShowOverThePanelAndEachChangeIsMarkedDirty) {
   EXPECT_PRED2(Near, Rgb(*shown, kPanelX + 240 + kCardWidth / 2, kPanelY + 120 + kCardHeight / 2), CardColour(kMarch));
   EXPECT_PRED2(Near, Rgb(*shown, kPanelX + 240 + kCardWidth / 2, kPanelY + 360 + kCardHeight / 2), CardColour(kJanuary));
   EXPECT_PRED2(Near, Rgb(*shown, kPanelX + 10, kPanelY + 10), RGB(20, 90, 20));
-  // Both turned cards are marked dirty where they lie on the screen.
-  const RECT& dirty = world.Dirty().Bounds();
-  EXPECT_LE(dirty.left, kPanelX + 240);
-  EXPECT_LE(dirty.top, kPanelY + 120);
-  EXPECT_GE(dirty.right, kPanelX + 240 + kCardWidth);
-  EXPECT_GE(dirty.bottom, kPanelY + 360 + kCardHeight);
+  // Face up plainly: no frame at the edge, no shadow beside.
+  EXPECT_PRED2(Near, Rgb(*shown, kPanelX + 240, kPanelY + 120 + kCardHeight / 2), CardColour(kMarch));
+  EXPECT_EQ(Overlay().GetPixel(240 + kCardWidth + 1, 120 + kCardHeight + 1) >> 24, 0u);
+  // A step of the pull-apart marks where each card was and where it is now.
+  world.Advance(Wait());
+  world.Dirty().Reset();
+  p.IsFinished();
+  ASSERT_EQ(p.PullApartSteps(), 1);
+  const DirtyRectList& dirty = world.Dirty();
+  auto covered = [&](int x, int y) {
+    for (int i = 0; i < dirty.Count(); ++i) {
+      const RECT& r = dirty.Rect(i);
+      if (dirty.IsValid(i) && r.left <= x && x < r.right && r.top <= y && y < r.bottom) return true;
+    }
+    return dirty.IsFull();
+  };
+  for (const XRect& card : {p.CardScreenRect(0), p.CardScreenRect(1)})
+    EXPECT_TRUE(covered(card.left + 1, card.top + 1)) << card.left << "," << card.top;
+  EXPECT_TRUE(covered(kPanelX + 240 + kCardWidth - 1, kPanelY + 120 + 1)) << "where card 0 lay";
 }
 
 // The panel picture is opaque wherever its file is clear; the backs lie
