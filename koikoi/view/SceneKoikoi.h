@@ -17,7 +17,10 @@
 // "kkSerifu" off shows no balloons; "muteVoice" (or a voice that cannot be
 // heard) makes each balloon close by itself. A missing face, voice or balloon
 // is left out and the match plays on. The match opens with the dealer
-// ceremony's panel.
+// ceremony's panel. While a game panel is open its clicks are its own and
+// the game's waits stand still; a panel that opens takes the balloon away.
+// The drawing layer shows the instruction strip and the pointers above the
+// field cards to choose between while the game waits for the player.
 //
 // Waits, the idle clock and the flying cards run on the program's 10-ms
 // clocks, which the timer thread advances. At most one card-game scene lives
