@@ -34,6 +34,26 @@ constexpr uint32_t kRightBottom = AnimationSprite::Anchor(Horizontal::kRight, Ve
 
 constexpr int Opponent(int face) { return face + 1; }
 
+// Stand-ins for the selection's pictures when they cannot be loaded, as the
+// title menu has: opaque blocks, so that the screen shows where to click.
+constexpr COLORREF kMissingBackground = RGB(24, 40, 56);
+constexpr COLORREF kMissingChoosable = RGB(210, 170, 60);
+constexpr COLORREF kMissingLocked = RGB(80, 80, 80);
+constexpr COLORREF kMissingButton = RGB(70, 130, 210);
+
+// A picture of the "sys" archive, or an opaque block of the size and colour
+// given when it cannot be loaded (or is no 32-bit colour picture).
+void LoadOrBlock(CImage& image, const char* name, bool keepAlpha, int32_t width, int32_t height, COLORREF colour) {
+  if (image.Load(ArchiveId::kSystem, name, keepAlpha) && image.BitsPerPixel() == 32) return;
+  DebugPrintf("SceneKoikoiSelect : %s cannot be loaded.\n", name);
+  image.Create(width, height, 32);
+  const RECT all{0, 0, width, height};
+  image.FillRect(&all, colour, 255);
+}
+
+int32_t Width(const RECT& r) { return r.right - r.left; }
+int32_t Height(const RECT& r) { return r.bottom - r.top; }
+
 RECT FaceRect(int face) {
   const SceneKoikoiSelect::Point at = SceneKoikoiSelect::kFacePoints[face];
   return RECT{at.x, at.y, at.x + SceneKoikoiSelect::kFaceSize, at.y + SceneKoikoiSelect::kFaceSize};
@@ -52,13 +72,16 @@ std::unique_ptr<AnimationSprite> MakeSprite(ArchiveId archive, const std::string
 
 SceneKoikoiSelect::SceneKoikoiSelect() {
   if (vorbisPlayerManager != nullptr) vorbisPlayerManager->FadeoutAll();
-  fade_.background.Load(ArchiveId::kSystem, "kksBase.png", false);
-  configLook_.Load(ArchiveId::kSystem, "kksConfigOver.png", false);
-  returnLook_.Load(ArchiveId::kSystem, "kksReturnOver.png", false);
-  startLook_.Load(ArchiveId::kSystem, "kksStart.png", false);
-  for (int i = 0; i < 2; ++i) guides_[i].Load(ArchiveId::kSystem, kGuidePictures[i], false);
+  LoadOrBlock(fade_.background, "kksBase.png", false, kFrameWidth, kFrameHeight, kMissingBackground);
+  LoadOrBlock(configLook_, "kksConfigOver.png", false, Width(kConfigRect), Height(kConfigRect), kMissingButton);
+  LoadOrBlock(returnLook_, "kksReturnOver.png", false, Width(kReturnRect), Height(kReturnRect), kMissingButton);
+  LoadOrBlock(startLook_, "kksStart.png", false, Width(kStartRect), Height(kStartRect), kMissingButton);
+  // A missing guide shows none: the loader's blank picture would cut a hole
+  // into the background it is copied into.
+  for (int i = 0; i < 2; ++i)
+    if (!guides_[i].Load(ArchiveId::kSystem, kGuidePictures[i], false)) guides_[i].Release();
   charMask_.Load(ArchiveId::kSystem, "kksCharMask.png", true);
-  selectFace_.Load(ArchiveId::kSystem, "kksSelectFace.png", true);
+  LoadOrBlock(selectFace_, "kksSelectFace.png", true, kFrameWidth, kFrameHeight, kMissingChoosable);
 
   fade_.AddButton(guiManager, configButton_, configLook_, "Config", kConfigRect);
   fade_.AddButton(guiManager, startButton_, startLook_, "Start", kStartRect);
@@ -96,7 +119,7 @@ void SceneKoikoiSelect::MakeFaces() {
   faceButtonsAdded_ = true;
   // The faces that cannot be chosen yet, then the frame over every face.
   CImage locked;
-  locked.Load(ArchiveId::kSystem, "kksSelectFace-.png", true);
+  LoadOrBlock(locked, "kksSelectFace-.png", true, kFrameWidth, kFrameHeight, kMissingLocked);
   for (int i = 0; i < kFaceCount; ++i) {
     const RECT square = FaceRect(i);
     const POINT at{square.left, square.top};
@@ -138,17 +161,28 @@ int SceneKoikoiSelect::FaceOfId(const std::string& id) {
 // --- input ---------------------------------------------------------------------------
 
 void SceneKoikoiSelect::OnMouseAction(int x, int y, int button, bool moved) {
+  // Once the way out is chosen the selection only fades: no button acts.
+  if (Leaving()) return;
   guiManager.OnMouseAction(x, y, button != 0);
-  if (!moved) clicks_ += button;
+  if (moved) return;
+  // The second press of a double click on Start completes the click that
+  // pressed it: it does not cut the greeting it started.
+  const bool startsDoubleClick = button == 2 && startJustPressed_;
+  if (button != 0) startJustPressed_ = false;
+  if (!startsDoubleClick) clicks_ += button;
 }
 
 bool SceneKoikoiSelect::OnRButtonClicked() {
   successor_.Choose([] { return new SceneMainMenu(); });
+  rightClicked_ = true;
   return true;
 }
 
+bool SceneKoikoiSelect::Leaving() const { return command_ != Command::kNone || rightClicked_ || shutdownStarted_; }
+
 void SceneKoikoiSelect::HandleMouseClicked(const std::string& id) {
   DebugPrintf("SceneKoikoiSelect::HandleMouseClicked( string& in_id ) is called. id=%s\n", id.c_str());
+  if (Leaving()) return;
   bool start = id == "Start";
   if (id == "Config") command_ = Command::kConfig;
   if (id == "Return") command_ = Command::kReturn;
@@ -165,7 +199,12 @@ void SceneKoikoiSelect::HandleMouseClicked(const std::string& id) {
       start = true;
     }
   }
-  if (start && !startPressed_) PressStart();
+  if (start && !startPressed_) {
+    PressStart();
+    // Pressed by the first click of a double click on Start, or by the
+    // second click on a face, whose release this is.
+    startJustPressed_ = id == "Start";
+  }
   clicks_ = 0;
 }
 
@@ -197,6 +236,7 @@ void SceneKoikoiSelect::PressStart() {
 void SceneKoikoiSelect::ShowGuide(int guide) {
   const int i = guide == 2 ? 1 : 0;
   startButton_.SetEnabled(guide == 2);
+  if (!guides_[i].IsValid()) return;
   fade_.background.Blt(&guides_[i], nullptr, kGuidePoint.x, kGuidePoint.y);
   InvalidateBackground(RECT{kGuidePoint.x, kGuidePoint.y, kGuidePoint.x + guides_[i].Width(),
                             kGuidePoint.y + guides_[i].Height()});

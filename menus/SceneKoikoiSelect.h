@@ -12,9 +12,16 @@
 // "volumeBGM" and fades out with it; the buttons' looks draw into the work
 // layer. Slides run on the scene clock in passes of 3 ticks, each pass 1.5
 // times faster; the double click reads the card game's idle clock. Pictures
-// come from the "sys" archive, standing pictures from "st"; a missing one
-// leaves its slot empty: a face without pictures stays chosen, and a Start
-// whose second pose cannot be loaded starts the match without a greeting.
+// come from the "sys" archive, standing pictures from "st". A missing
+// background, face picture or button look is an opaque block of its own
+// colour, as on the title menu, so that the faces can be seen; a missing
+// guide shows none. A missing standing picture or name plate leaves its
+// slot empty: a face without pictures stays chosen, and a Start whose
+// second pose cannot be loaded starts the match without a greeting.
+//
+// Once "Config", "Return" or the right click has chosen the way out, and
+// while the selection fades out, no button acts any more. The second press
+// of a double click on Start belongs to that click, not to the greeting.
 // The scene owns its pictures, buttons and sprites. Main thread only.
 #pragma once
 #include <array>
@@ -99,6 +106,8 @@ class SceneKoikoiSelect final : public Scene {
   const AnimationSprite* Name(Slot slot) const { return names_[static_cast<size_t>(slot)].get(); }
 
  private:
+  // The way out is chosen, or the selection fades out.
+  bool Leaving() const;
   void MakeFaces();
   void PressStart();
   void SlidePasses();
@@ -130,6 +139,9 @@ class SceneKoikoiSelect final : public Scene {
   bool startPressed_ = false;
   bool faceButtonsAdded_ = false;
   bool shutdownStarted_ = false;
+  bool rightClicked_ = false;
+  // The last click pressed Start: a double click's second press is its own.
+  bool startJustPressed_ = false;
   // The title menu, once the right button chose it; it goes before anything else under way.
   NextSceneChoice successor_;
 };

@@ -173,6 +173,7 @@ void CHanafudaDraw::InitialChoiceTefuda() {
     XPoint at = HandPoint(0, i);
     scene_->DrawCardOnTable(at.x, at.y, game_->hand[0][i], false, true, false, true);
   }
+  if (n > 0) scene_->ShowInstruction(Instruction::kHandCard);
   selecting = 1;
 }
 
@@ -193,6 +194,7 @@ int CHanafudaDraw::ChoosingTefuda(bool* wait) {
 
 void CHanafudaDraw::recoverChoicetefuda() {
   selecting = 0;
+  scene_->ShowInstruction(Instruction::kHide);
   PlaceHand(0);
   scene_->SetCardButtonsEnabled(0, kHandButtons - 1, false);
 }
@@ -224,7 +226,18 @@ void CHanafudaDraw::InitialChoosing() {
     XPoint at = FieldPoint(slot);
     scene_->DrawCardOnTable(at.x, at.y, game_->field[slot], false, true, false, true);
   }
+  // The pointers go on once every button is drawn: a button drawn later
+  // would clear the part of a pointer that reaches into it.
+  ShowCandidateGuides(true);
+  scene_->ShowInstruction(Instruction::kFieldCard);
   selecting = 1;
+}
+
+void CHanafudaDraw::ShowCandidateGuides(bool show) {
+  for (int c = 0; c < game_->candidateCount; ++c) {
+    const XPoint at = FieldPoint(game_->candidates[c]);
+    scene_->ShowCardGuide(XRect(at.x, at.y, cardSize_.x, cardSize_.y), show);
+  }
 }
 
 int CHanafudaDraw::NowChoosing() {
@@ -241,6 +254,9 @@ int CHanafudaDraw::NowChoosing() {
   DebugPrintf("cardIndex=%d\n", c);
   candidate = c;
   game_->chosenCandidate = c;
+  // Chosen: the hints go in the same frame.
+  ShowCandidateGuides(false);
+  scene_->ShowInstruction(Instruction::kHide);
   return 1;
 }
 

@@ -139,6 +139,8 @@ class CHanafudaDraw : public KoikoiSceneLink {
   void PlaceField(int fromSlot);
   void PlaceFieldCard(int slot);
   void ClearFieldCard(int slot);
+  // The pointer above each field card the player may take, or their places cleared.
+  void ShowCandidateGuides(bool show);
   bool IsHumanTurn() const;
   void SayToComputers(NpcMessage message);
 

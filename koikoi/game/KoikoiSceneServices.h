@@ -12,6 +12,7 @@
 #include <string>
 
 #include "koikoi/game/KoikoiDecision.h"
+#include "koikoi/game/KoikoiInstruction.h"
 #include "koikoi/game/YakuWindowLayout.h"
 #include "koikoi/rules/CFuda.h"
 #include "koikoi/rules/KoikoiSound.h"
@@ -98,6 +99,13 @@ class KoikoiSceneServices {
   virtual void DrawChaffCountOnTable(int x, int y, int count, bool blend) = 0;
   // colour 0 complete, 1 in reach; a negative row clears the place.
   virtual void DrawYakuMarkOnTable(int x, int y, int row, int colour) = 0;
+
+  // --- hints for the player ---------------------------------------------------
+  // The instruction strip while the game waits for the player's hand card or
+  // field card, hidden otherwise; the pointer above a field card the player
+  // may choose. A host that shows nothing leaves them out.
+  virtual void ShowInstruction(Instruction) {}
+  virtual void ShowCardGuide(const XRect& card, bool show) {}
 
   // --- modal panels (the scene holds the game while one is open) -----------
   // Two face-down cards; the panel writes the dealer (0 or 1) to *dealer.

@@ -19,3 +19,10 @@ KoikoiOptions::KoikoiOptions(const quillmoFDParameters* settings, bool fromScrip
   rule_.handYaku = settings->kkbKoiTe4Kuttuki ? 1 : 0;
   rule_.doubleOver7 = settings->kKbOver7_2Bai ? 1 : 0;
 }
+
+int KoikoiOptions::GameSpeed(const quillmoFDParameters* settings) {
+  constexpr int kFull = 2;
+  if (settings == nullptr) return 1;
+  const int speed = settings->kkGameSpeed;
+  return speed >= 0 && speed <= kFull ? speed : kFull;
+}

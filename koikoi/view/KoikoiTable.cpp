@@ -14,28 +14,38 @@ struct PictureSpec {
   TablePicture picture;
   const char* name;
   bool keepAlpha;
+  // The cells the picture is cut into (1 x 1: one picture).
+  int columns = 1;
+  int rows = 1;
 };
 
-// Every picture of the table, in TablePicture order.
+// Every picture of the table, in TablePicture order. card.png: 13 columns of
+// 4 rows, column 12 holding the back (row 0) and the shadow (row 3).
 constexpr PictureSpec kPictures[] = {
-    {TablePicture::kCards, "card.png", true},
-    {TablePicture::kSmallCards, "cards.png", false},
+    {TablePicture::kCards, "card.png", true, 13, 4},
+    {TablePicture::kSmallCards, "cards.png", false, 12, 4},
     {TablePicture::kCardSelect, "cardSelect.png", true},
     {TablePicture::kOyaMark, "oyaMark.png", true},
     {TablePicture::kGuide, "guide.png", true},
-    {TablePicture::kNumbers16, "kpNumbers16.png", true},
-    {TablePicture::kNumbers24, "kpNumbers24.png", true},
-    {TablePicture::kYakuNames, "kpYakuNames.png", true},
-    {TablePicture::kPlayerNames, "kpNames.png", true},
-    {TablePicture::kChaffCount, "kasufudaCount.png", true},
-    {TablePicture::kYakuRed, "yakuRed.png", true},
-    {TablePicture::kYakuBlue, "yakuBlue.png", true},
-    {TablePicture::kMonth, "month.png", true},
+    {TablePicture::kNumbers16, "kpNumbers16.png", true, 1, 12},
+    {TablePicture::kNumbers24, "kpNumbers24.png", true, 1, 12},
+    {TablePicture::kYakuNames, "kpYakuNames.png", true, 1, 12},
+    {TablePicture::kPlayerNames, "kpNames.png", true, 1, 12},
+    {TablePicture::kChaffCount, "kasufudaCount.png", true, 1, 24},
+    {TablePicture::kYakuRed, "yakuRed.png", true, 1, 12},
+    {TablePicture::kYakuBlue, "yakuBlue.png", true, 1, 12},
+    {TablePicture::kMonth, "month.png", true, 1, 12},
     {TablePicture::kBackground, "koikoiBG.png", false},
     {TablePicture::kNpcMask, "masknpc.png", true},
     {TablePicture::kPlayerMask, "maskplayer.png", true},
 };
 static_assert(std::size(kPictures) == static_cast<size_t>(TablePicture::kCount));
+constexpr bool InPictureOrder() {
+  for (size_t i = 0; i < std::size(kPictures); ++i)
+    if (kPictures[i].picture != static_cast<TablePicture>(i)) return false;
+  return true;
+}
+static_assert(InPictureOrder());
 
 struct InstructionSpec {
   Instruction kind;
@@ -46,20 +56,13 @@ constexpr InstructionSpec kInstructions[] = {
     {Instruction::kFieldCard, "kk_bafuda.png"},
 };
 
-// card.png: 13 columns of 4 rows; column 12 holds the back (row 0) and the shadow (row 3).
-constexpr int kCardColumns = 13;
-constexpr int kCardRows = 4;
-constexpr int kSmallCardColumns = 12;
 constexpr int kBackColumn = 12;
 constexpr int kBackRow = 0;
 constexpr int kShadowRow = 3;
 constexpr int kShadowOffset = 2;
 // Images around a card leave room for its shadow.
 constexpr int kCardMargin = 2;
-constexpr int kNameRows = 12;
-constexpr int kChaffRows = 24;
 constexpr int kYakuMarkRows = 12;
-constexpr int kMonthRows = 12;
 constexpr int kMonths = 12;
 
 RECT ToRect(const XRect& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
@@ -144,34 +147,45 @@ const CImage* KoikoiTable::Picture(TablePicture picture) const {
   return i < pictures_.size() ? &pictures_[i] : nullptr;
 }
 
+bool KoikoiTable::LoadPicture(CImage& image, const std::string& name, bool keepAlpha) {
+  // Grey pictures load as 8-bit and cannot be copied onto the table: they
+  // count as missing, like a picture that failed half-way.
+  if (image.Load(kArchive, name, keepAlpha) && Is32(&image)) return true;
+  DebugPrintf("KoikoiTable : cannot load %s.\n", name.c_str());
+  image.Create(kFrameWidth, kFrameHeight, 32);
+  image.Clear();
+  return false;
+}
+
 void KoikoiTable::LoadPictures() {
   for (const PictureSpec& entry : kPictures) {
     CImage& image = pictures_[static_cast<size_t>(entry.picture)];
-    const bool loaded = image.Load(kArchive, entry.name, entry.keepAlpha);
-    // Grey pictures load as 8-bit and cannot be copied onto the table: they
-    // count as missing, like a picture that failed half-way.
-    if (!loaded || !Is32(&image)) {
-      DebugPrintf("KoikoiTable : cannot load %s.\n", entry.name);
-      image.Create(kFrameWidth, kFrameHeight, 32);
-      image.Clear();
-    }
+    if (!LoadPicture(image, entry.name, entry.keepAlpha)) continue;
+    // A picture cut down (a damaged or repacked entry) to less than one pixel
+    // a cell would draw nothing anywhere: it counts as missing too.
+    if (image.Width() / entry.columns > 0 && image.Height() / entry.rows > 0) continue;
+    DebugPrintf("KoikoiTable : %s is too small for its %d x %d cells.\n", entry.name, entry.columns, entry.rows);
+    image.Create(kFrameWidth, kFrameHeight, 32);
+    image.Clear();
   }
 }
 
 void KoikoiTable::DeriveSizes() {
-  const auto cells = [this](TablePicture p, int columns, int rows) {
+  const auto cells = [this](TablePicture p) {
+    const PictureSpec& spec = kPictures[static_cast<size_t>(p)];
     const CImage& image = Pic(p);
-    return XPoint{image.Width() / columns, image.Height() / rows};
+    return XPoint{image.Width() / spec.columns, image.Height() / spec.rows};
   };
-  cardSize_ = cells(TablePicture::kCards, kCardColumns, kCardRows);
-  smallCardSize_ = cells(TablePicture::kSmallCards, kSmallCardColumns, kCardRows);
-  glyph16Size_ = cells(TablePicture::kNumbers16, 1, kStripGlyphs);
-  glyph24Size_ = cells(TablePicture::kNumbers24, 1, kStripGlyphs);
-  yakuNameSize_ = cells(TablePicture::kYakuNames, 1, kNameRows);
-  playerNameSize_ = cells(TablePicture::kPlayerNames, 1, kNameRows);
-  chaffCountSize_ = cells(TablePicture::kChaffCount, 1, kChaffRows);
-  yakuMarkSize_ = cells(TablePicture::kYakuRed, 1, kYakuMarkRows);
-  monthSize_ = cells(TablePicture::kMonth, 1, kMonthRows);
+  cardSize_ = cells(TablePicture::kCards);
+  smallCardSize_ = cells(TablePicture::kSmallCards);
+  glyph16Size_ = cells(TablePicture::kNumbers16);
+  glyph24Size_ = cells(TablePicture::kNumbers24);
+  yakuNameSize_ = cells(TablePicture::kYakuNames);
+  playerNameSize_ = cells(TablePicture::kPlayerNames);
+  chaffCountSize_ = cells(TablePicture::kChaffCount);
+  // The blue marks take the red ones' rows.
+  yakuMarkSize_ = cells(TablePicture::kYakuRed);
+  monthSize_ = cells(TablePicture::kMonth);
 }
 
 void KoikoiTable::BuildImages() {
@@ -535,10 +549,7 @@ void KoikoiTable::ShowInstruction(Instruction kind) {
   // The place a shown picture leaves, which one larger than the strip can overrun.
   if (instructionLayer_.visible && list_) list_->Invalidate(&instructionLayer_, nullptr);
   if (instructionLoaded_ != kind) {
-    if (!instruction_.Load(kArchive, entry->name, true) || !Is32(&instruction_)) {
-      instruction_.Create(kFrameWidth, kFrameHeight, 32);
-      instruction_.Clear();
-    }
+    LoadPicture(instruction_, entry->name, true);
     instructionLoaded_ = kind;
     instructionLayer_.SetSourceRect(nullptr);
   }

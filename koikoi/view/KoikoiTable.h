@@ -22,7 +22,9 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 
+#include "koikoi/game/KoikoiInstruction.h"
 #include "koikoi/rules/CFuda.h"
 #include "koikoi/rules/XGeometry.h"
 #include "platform/FrameSize.h"
@@ -75,8 +77,6 @@ enum class NumberStrip { k16, k24 };
 // The two yaku-mark pictures: complete and in reach.
 enum class YakuMarkColour : int { kRed = 0, kBlue = 1 };
 
-// What the instruction strip shows.
-enum class Instruction : int { kHide = -1, kHandCard = 0, kFieldCard = 1 };
 
 class KoikoiTable {
  public:
@@ -92,6 +92,13 @@ class KoikoiTable {
   static constexpr int kStripGlyphs = 12;
   static constexpr int kMaxNumberWidth = 32;
   static constexpr int kMaxScore = 99999;
+
+  // The one loader of the table's and the panels' pictures: an entry of the
+  // "sys" archive that cannot be read, or that is not a 32-bit colour picture
+  // (a grey one loads as 8-bit and draws nowhere), leaves the loader's blank
+  // 800x600 picture, is named once in the debug output and answers false,
+  // so that the caller's stand-in can take its place.
+  static bool LoadPicture(CImage& image, const std::string& name, bool keepAlpha);
 
   // Loads every picture from the "sys" archive and builds the table's
   // images; nothing is registered with a display list yet.

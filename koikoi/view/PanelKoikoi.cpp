@@ -14,13 +14,12 @@ constexpr const char* kPicture = "koikoiPanel.png";
 constexpr XPoint kNamePoint{160, 40};
 constexpr XPoint kScorePoint{222, 312};
 constexpr int kGlyphSize = 24;
-// The view's place, and the part of the view picture copied into it: the
-// place is one yaku-window row of two entries high per scroll step, but
-// only the first 213 rows of it are filled.
+// The view's place, filled whole from the view picture at the offset: two
+// rows of entries, each 114 high, the scroll step. (Filling only its first
+// 213 rows and 360 columns would cut the lower row's cards and the right
+// column's last card.)
 constexpr int32_t kViewRows = 306 - 78;
 const XRect kViewPlace(18, 78, 382 - 18, kViewRows);
-constexpr int32_t kViewCopyWidth = 360;
-constexpr int32_t kViewCopyRows = 213;
 constexpr int32_t kScrollStep = YakuWindowLayout::kRowHeight;
 
 const PanelButtonSpec kKoikoiButton("K", "kpKOI.png", XRect(95, 348, 50, 23));
@@ -34,7 +33,7 @@ const PanelButtonSpec kDownButton("D", "kpDOWN.png", XRect(368, 311, 17, 17));
 PanelKoikoi::PanelKoikoi(const KoikoiTable& table, const CImage& view, int score, int nameRow, bool withChoice)
     : withChoice_(withChoice) {
   view_.Copy(&view);
-  image_.Load(KoikoiTable::kArchive, kPicture, false);
+  KoikoiTable::LoadPicture(image_, kPicture, false);
   table.DrawPlayerName(&image_, kNamePoint.x, kNamePoint.y, nameRow, true);
   const int width = table.DrawNumber24(&image_, kScorePoint.x, kScorePoint.y, score, 0, true, true);
   table.DrawUnitGlyph(&image_, kScorePoint.x + width, kScorePoint.y, true, kGlyphSize);
@@ -89,7 +88,7 @@ const GUIComponent* PanelKoikoi::FindButton(const std::string& id) const {
 }
 
 void PanelKoikoi::DrawView() {
-  const RECT source{0, offset_, kViewCopyWidth, offset_ + kViewCopyRows};
+  const RECT source{0, offset_, kViewPlace.right - kViewPlace.left, offset_ + kViewRows};
   overlay_->Image().Blt(&view_, &source, kViewPlace.left, kViewPlace.top);
   overlay_->Invalidate(kViewPlace);
 }

@@ -35,14 +35,14 @@ void PanelOverlay::AddButton(const PanelButtonSpec& button) {
   const int32_t width = button.hit.right - button.hit.left;
   const int32_t height = button.hit.bottom - button.hit.top;
   CImage look;
-  if (!look.Load(KoikoiTable::kArchive, button.picture, false) && button.missingLook)
+  if (!KoikoiTable::LoadPicture(look, button.picture, false) && button.missingLook)
     FillBlock(look, width, height, *button.missingLook);
   const POINT at{button.hit.left, button.hit.top};
   panel_.GetImage().AlphaBlt(&look, nullptr, &at);
 
   Button b;
   b.over = std::make_unique<CImage>();
-  if (!b.over->Load(KoikoiTable::kArchive, OverName(button.picture), false) && button.missingOver)
+  if (!KoikoiTable::LoadPicture(*b.over, OverName(button.picture), false) && button.missingOver)
     FillBlock(*b.over, width, height, *button.missingOver);
   b.component = std::make_unique<GUIComponent>(layerList, &layer_);
   b.component->SetID(button.id);

@@ -58,7 +58,7 @@ PanelOyakime::PanelOyakime(const KoikoiTable& table, int opponent, RandomSource&
   cards_[0] = first;
   cards_[1] = second;
   for (CFuda& card : cards_) card.shown = 0;
-  image_.Load(KoikoiTable::kArchive, kPicture, false);
+  KoikoiTable::LoadPicture(image_, kPicture, false);
   visible_ = true;
   priority_ = kPriority;
   SetUp();
@@ -79,7 +79,7 @@ void PanelOyakime::Create() {
   SetUpLayer(buttonLayer_, buttonImage_, layer_.position, priority_ + 2, layer_.shown);
   guiManager_ = std::make_unique<GUIManager>(layerList);
   guiManager_->SetListener(this);
-  for (int i = 0; i < 2; ++i) {
+  for (size_t i = 0; i != cards_.size(); ++i) {
     cardRects_[i] = XRect(kCardPoints[i].x, kCardPoints[i].y, cardSize_.x, cardSize_.y);
     MakeClearPicture(cardPictures_[i], cardSize_.x, cardSize_.y);
     table_.DrawCard(&cardPictures_[i], 0, 0, cards_[i], false, true, true, false);
@@ -135,10 +135,10 @@ bool PanelOyakime::OnMouseAction(int32_t x, int32_t y, int32_t button, bool move
 
 bool PanelOyakime::LoadSprite(const std::string& pictureName) {
   if (sprite_ && sprite_->PictureName() == pictureName) return true;
-  sprite_.reset();
   if (pictureName.empty()) return false;
   auto sprite =
       std::make_unique<AnimationSprite>(pictureName, kFrameWidth, kFrameHeight, kSpritePriority, kSpriteAnchor);
+  // A pose that cannot be loaded leaves the figure standing as it was.
   if (!sprite->IsLoaded()) return false;
   sprite_ = std::move(sprite);
   return true;
@@ -155,6 +155,10 @@ bool PanelOyakime::IsVoicePlaying() {
   clicks_ = 0;
   sprite_->Stop();
   return false;
+}
+
+void PanelOyakime::StopVoice() {
+  if (sprite_) sprite_->Stop();
 }
 
 // --- the ceremony ----------------------------------------------------------------
@@ -213,7 +217,7 @@ void PanelOyakime::StepOnce() {
 
 void PanelOyakime::Turn() {
   RemoveButtons();
-  for (int i = 0; i < 2; ++i) {
+  for (size_t i = 0; i != cards_.size(); ++i) {
     cards_[i].shown = 1;
     DrawCardFaceUp(i);
   }
@@ -241,13 +245,13 @@ void PanelOyakime::PullApart() {
     }
   } while (clicks_ > 0);
   if (clicks_ > 0 && sprite_) sprite_->Stop();
-  for (int i = 0; i < 2; ++i) DrawCardFaceUp(i);
+  for (size_t i = 0; i != cards_.size(); ++i) DrawCardFaceUp(i);
   SetWait(kPullApartWait);
 }
 
 void PanelOyakime::ShowLabels() {
   const XPoint size = table_.MonthSize();
-  for (int i = 0; i < 2; ++i) {
+  for (size_t i = 0; i != cards_.size(); ++i) {
     table_.DrawMonthLabel(&overlay_, kLabelPoints[i].x, kLabelPoints[i].y, cards_[i].GetMonth(), true);
     InvalidateOverlay(XRect(kLabelPoints[i].x, kLabelPoints[i].y, size.x, size.y));
   }

@@ -15,8 +15,9 @@
 //
 // Pictures: "oyakime.png" (the panel, "sys") with the cards and month labels
 // of the table; the standing picture from the opponents' table ("st"); an
-// opponent without one, or a picture that cannot be loaded, leaves the panel
-// without a sprite and voices: the ceremony runs on. The table and the
+// opponent without one, or a first pose that cannot be loaded, leaves the
+// panel without a sprite and voices: the ceremony runs on; a second pose that
+// cannot be loaded leaves the first one standing. The table and the
 // generator (the variants of the lines) are views that outlive the panel;
 // the sprite, the layers and the GUI manager are the panel's. Main thread
 // only. While a voice is announced the step sleeps 10 ms a frame.
@@ -86,13 +87,16 @@ class PanelOyakime : public GUIPanel {
   bool IsFinished() override;
 
   // Replaces the sprite by the standing picture of that name at the screen's
-  // bottom-right corner; false, and no sprite, when it cannot be loaded.
+  // bottom-right corner; false when it cannot be loaded, the sprite shown
+  // (if any) staying.
   bool LoadSprite(const std::string& pictureName);
   // False without a sprite.
   bool PlayVoice(const std::string& voiceName);
   // False without a sprite or once its voice has ended; a pending click
   // cuts the voice ("SKIP") and answers false.
   bool IsVoicePlaying();
+  // Cuts the figure's voice (the settings opening over the ceremony).
+  void StopVoice();
 
   Step State() const { return step_; }
   Choice GetChoice() const { return choice_; }

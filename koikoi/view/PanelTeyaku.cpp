@@ -32,9 +32,9 @@ int RowOf(PanelTeyaku::HandYaku yaku) {
 }  // namespace
 
 PanelTeyaku::PanelTeyaku(const KoikoiTable& table, int playerRow, HandYaku player, int npcRow, HandYaku npc) {
-  image_.Load(KoikoiTable::kArchive, kPicture, false);
+  KoikoiTable::LoadPicture(image_, kPicture, false);
   CImage rows;
-  rows.Load(KoikoiTable::kArchive, kRowsPicture, true);
+  KoikoiTable::LoadPicture(rows, kRowsPicture, true);
   const int32_t rowHeight = rows.Height() / kRowCount;
   const int nameRows[2] = {playerRow, npcRow};
   const HandYaku yaku[2] = {player, npc};

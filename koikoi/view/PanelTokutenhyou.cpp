@@ -53,7 +53,7 @@ const char* PanelTokutenhyou::SheetFor(int monthsToPlay) { return monthsToPlay >
 
 PanelTokutenhyou::PanelTokutenhyou(const KoikoiTable& table, const CHanafuda& game, int opponentRow) {
   const int months = game.monthsToPlay > kShortMatch ? kLongMatch : kShortMatch;
-  if (!image_.Load(KoikoiTable::kArchive, SheetFor(game.monthsToPlay), false))
+  if (!KoikoiTable::LoadPicture(image_, SheetFor(game.monthsToPlay), false))
     PanelOverlay::FillBlock(image_, kSheetWidth, kSheetHeight, kMissingSheet);
   visible_ = true;
   priority_ = koikoi_priority::kPanels;

@@ -20,7 +20,7 @@ constexpr XPoint kBox[cards::kKindCount] = {{8, 7}, {188, 7}, {8, 93}, {188, 93}
 
 PanelTorifudaZoom::PanelTorifudaZoom(const KoikoiTable& table, const CHanafuda& game, int side) {
   const int who = side == 0 ? 0 : 1;
-  image_.Load(KoikoiTable::kArchive, kPicture, false);
+  KoikoiTable::LoadPicture(image_, kPicture, false);
   const int cardWidth = table.CardSize().x;
   for (int kind = 0; kind < cards::kKindCount; ++kind) {
     const int n = std::clamp(game.pileCount[who][kind], 0, CHanafuda::kPileSlots);

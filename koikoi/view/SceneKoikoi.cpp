@@ -131,7 +131,9 @@ bool SceneKoikoi::OpenZoomAt(int x, int y) {
 }
 
 void SceneKoikoi::OnMouseAction(int x, int y, int button, bool moved) {
-  if (!moved) clicks_ += button;
+  // A click on an open game panel is the panel's: counted here it would cut
+  // the game's wait, which the panel's own steps run on.
+  if (!moved && !(gamePanel_ && !zoomPanel_)) clicks_ += button;
   if (zoomPanel_) {
     zoomPanel_->OnMouseAction(x, y, button, moved);
     return;
@@ -149,7 +151,9 @@ bool SceneKoikoi::OnKeyDown(int, LPARAM) { return false; }
 bool SceneKoikoi::Exec() {
   if (shutDown_) return false;
   if (!UpdateCardMovers() || IsSystemMenuOpen()) return true;
-  const bool waiting = game_->controlWait();
+  // While a game panel is open its steps own the wait counter: the game's
+  // waits run once it is taken down.
+  const bool waiting = !gamePanel_ && game_->controlWait();
   if (zoomPanel_) {
     if (zoomPanel_->IsFinished()) {
       zoomPanel_.reset();
@@ -253,9 +257,13 @@ void SceneKoikoi::BuildGameMenu(platform::PopupMenu* menu, platform::PopupMenu* 
 void SceneKoikoi::OnPopupMenuSelected(const std::string& keyword) {
   DebugPrintf("SceneKoikoi::OnPopupMenuSelected( string:%s ) is called.\n", keyword.c_str());
   if (keyword != "config") return;
-  // The settings' sound tests must not talk over the opponent.
+  // The settings' sound tests must not talk over the opponent, at the table
+  // or in the dealer ceremony.
   if (face_) face_->Stop();
-  if (!IsSystemMenuOpen()) OpenKoikoiConfigMenu(false, fromScript_);
+  if (auto* ceremony = dynamic_cast<PanelOyakime*>(gamePanel_.get())) ceremony->StopVoice();
+  // The rules shown are those the match plays by: the defaults only when the
+  // story's marker made the options.
+  if (!IsSystemMenuOpen()) OpenKoikoiConfigMenu(false, options_ && options_->FromScript());
   StopBgm();
 }
 
@@ -264,6 +272,9 @@ void SceneKoikoi::OnPopupMenuSelected(const std::string& keyword) {
 void SceneKoikoi::ShowPanel(GUIPanel* panel) {
   decisionTarget_ = nullptr;
   gamePanel_.reset(panel);
+  // The balloon lies above the panels: over the score sheet it hides the
+  // opponent's column. The words go, the voice runs on.
+  if (panel != nullptr) EraseBalloon(true);
 }
 
 void SceneKoikoi::OpenPanel(GUIPanel* panel, const char* kind) {
@@ -274,12 +285,7 @@ void SceneKoikoi::OpenPanel(GUIPanel* panel, const char* kind) {
 
 void SceneKoikoi::ShowZoomPanel(GUIPanel* panel) { zoomPanel_.reset(panel); }
 
-int SceneKoikoi::GetGameSpeed() const {
-  const quillmoFDParameters* settings = Settings();
-  if (settings == nullptr) return 1;
-  const int speed = settings->kkGameSpeed;
-  return speed >= 0 && speed <= 2 ? speed : 2;
-}
+int SceneKoikoi::GetGameSpeed() const { return KoikoiOptions::GameSpeed(Settings()); }
 
 void SceneKoikoi::SetOpponent(int opponent) {
   opponent_ = opponent;
@@ -539,6 +545,10 @@ void SceneKoikoi::DrawYakuMarkOnTable(int x, int y, int row, int colour) {
   if (colour != 0 && colour != 1) return;
   table_->DrawYakuMarkOnTable(x, y, row, static_cast<YakuMarkColour>(colour));
 }
+
+void SceneKoikoi::ShowInstruction(Instruction kind) { table_->ShowInstruction(kind); }
+
+void SceneKoikoi::ShowCardGuide(const XRect& card, bool show) { table_->ShowCardGuide(card, show); }
 
 // --- card buttons and the field-slot table ---------------------------------------------
 

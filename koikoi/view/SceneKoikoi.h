@@ -17,7 +17,10 @@
 // "kkSerifu" off shows no balloons; "muteVoice" (or a voice that cannot be
 // heard) makes each balloon close by itself. A missing face, voice or balloon
 // is left out and the match plays on. The match opens with the dealer
-// ceremony's panel.
+// ceremony's panel. While a game panel is open its clicks are its own and
+// the game's waits stand still; a panel that opens takes the balloon away.
+// The drawing layer shows the instruction strip and the pointers above the
+// field cards to choose between while the game waits for the player.
 //
 // Waits, the idle clock and the flying cards run on the program's 10-ms
 // clocks, which the timer thread advances. At most one card-game scene lives
@@ -83,7 +86,7 @@ class SceneKoikoi final : public Scene, public KoikoiSceneServices {
   static SceneKoikoi* Running();
 
   // The story's match: set after construction by the story's hook; the
-  // popup menu and the settings overlay read it.
+  // popup menu reads it. The settings overlay shows the options' own origin.
   void SetFromScript(bool fromScript) { fromScript_ = fromScript; }
   bool FromScript() const { return fromScript_; }
   int Opponent() const { return opponent_; }
@@ -122,11 +125,12 @@ class SceneKoikoi final : public Scene, public KoikoiSceneServices {
   using Scene::OnPopupMenuSelected;
 
   // --- the scene's own services ----------------------------------------------
-  // Replaces the open game panel (deleting it), or the open zoom.
+  // Replaces the open game panel (deleting it), or the open zoom. A game
+  // panel that opens takes the balloon away; the voice runs on.
   void ShowPanel(GUIPanel* panel);
   void ShowZoomPanel(GUIPanel* panel);
-  // The "kkGameSpeed" setting, 0..2; a value outside that range counts as 2
-  // (full waits), so a hand-edited setting never freezes a card in flight.
+  // The "kkGameSpeed" setting as KoikoiOptions::GameSpeed reads it, which
+  // the settings overlay shows too.
   int GetGameSpeed() const;
   // Stores the opponent (and its level) and starts its music.
   void SetOpponent(int opponent);
@@ -211,6 +215,9 @@ class SceneKoikoi final : public Scene, public KoikoiSceneServices {
   int DrawScoreOnTable(int x, int y, int value, bool blend, bool withUnit, int size) override;
   void DrawChaffCountOnTable(int x, int y, int count, bool blend) override;
   void DrawYakuMarkOnTable(int x, int y, int row, int colour) override;
+
+  void ShowInstruction(Instruction kind) override;
+  void ShowCardGuide(const XRect& card, bool show) override;
 
   void ShowOyakimePanel(const CFuda& first, const CFuda& second, int* dealer) override;
   void ShowTeyakuPanel(int playerRow, int playerTeyaku, int npcRow, int npcTeyaku) override;

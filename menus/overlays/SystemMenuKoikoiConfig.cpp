@@ -64,7 +64,6 @@ constexpr Choice kChoices[] = {
 
 // The check mark of game speed 0, 1, 2 and of the balloons on and off.
 constexpr POINT kSpeedMarks[3] = {{48, 135}, {48, 176}, {49, 219}};
-constexpr int kDefaultSpeed = 1;
 constexpr POINT kBalloonMarks[2] = {{305, 179}, {305, 220}};
 
 // The rule mark drawn when a field of the rules shown holds the value.
@@ -183,8 +182,9 @@ void SystemMenuKoikoiConfig::DrawSpeedGroup() {
   RestoreRegion(&kGroupRects[kSpeedGroup]);
   quillmoFDParameters* settings = Settings();
   if (settings == nullptr) return;
-  // A speed the card game does not know is put right where it shows.
-  if (settings->kkGameSpeed < 0 || settings->kkGameSpeed > 2) settings->kkGameSpeed = kDefaultSpeed;
+  // A speed the card game does not know is put right where it shows, to the
+  // speed the match plays it at.
+  settings->kkGameSpeed = KoikoiOptions::GameSpeed(settings);
   const POINT at = kSpeedMarks[settings->kkGameSpeed];
   DrawMark(checkmark_, at.x, at.y);
 }

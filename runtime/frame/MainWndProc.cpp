@@ -47,13 +47,15 @@ void ShowAboutBox() {
 }
 
 // The commands that give up the game for a menu. Not while an overlay is open:
-// it would outlive the scene it works on.
-void ReturnToMenu(UINT question, Scene* (*make)(), bool dropParked) {
+// it would outlive the scene it works on. A story parked under a match is
+// dropped with it, also for the opponent selection: the match ends without a
+// result, and a parked story would take the next free match's result as its
+// own and refuse every later story's match.
+void ReturnToMenu(UINT question, Scene* (*make)()) {
   if (systemMenu != nullptr || make == nullptr) return;
   if (ShowMessageBox(question, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) return;
   if (nextScene != nullptr) return;
   nextScene = make();
-  if (!dropParked) return;
   for (Scene** slot : {&suspendedScene, &returnScene}) {
     Scene* scene = *slot;
     *slot = nullptr;
@@ -80,10 +82,10 @@ void OnCommand(platform::Window* window, WPARAM wParam, LPARAM lParam) {
       LeaveFullScreenIfOn();
       OpenTarget(kHomePageAddress);
       return;
-    case kTitleMenu: ReturnToMenu(IDS_CONFIRM_TITLE_MENU, makeMainMenuScene, true); return;
-    case kScenarioMenu: ReturnToMenu(IDS_CONFIRM_SCENARIO_MENU, makeStoryMenuScene, true); return;
-    case kExtraMenu: ReturnToMenu(IDS_CONFIRM_EXTRA_MENU, makeExtraMenuScene, true); return;
-    case kOpponentSelect: ReturnToMenu(IDS_CONFIRM_OPPONENT_SELECT, makeKoikoiSelectScene, false); return;
+    case kTitleMenu: ReturnToMenu(IDS_CONFIRM_TITLE_MENU, makeMainMenuScene); return;
+    case kScenarioMenu: ReturnToMenu(IDS_CONFIRM_SCENARIO_MENU, makeStoryMenuScene); return;
+    case kExtraMenu: ReturnToMenu(IDS_CONFIRM_EXTRA_MENU, makeExtraMenuScene); return;
+    case kOpponentSelect: ReturnToMenu(IDS_CONFIRM_OPPONENT_SELECT, makeKoikoiSelectScene); return;
     case kSave:
     case kQuickSave:
     case kLoad:

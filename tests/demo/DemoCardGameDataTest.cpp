@@ -5,10 +5,11 @@
 // the panels hold their buttons and boxes, the settings pictures carry a
 // label in every item, and the sounds and music are in the forms the
 // player takes. The card-game story challenges the player once and reads
-// the result.
+// the result, and no story plays its own music under a match's.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -359,6 +360,38 @@ TEST(DemoCardGame, TheStoryChallengesOnceAndBranchesOnTheResult) {
   ASSERT_GT(flagLine, 0);
   EXPECT_GT(ifLine, execLine);
   EXPECT_TRUE(labels.count(target)) << target;
+}
+
+// A match plays its own music, which the story's would go on under: every
+// story script stops its music before it starts a match. The script is read
+// in its lines' order; a script begins with music of unknown kind (a chained
+// script goes on with its caller's), so only a stop on the way counts.
+TEST(DemoCardGame, NoStoryStartsAMatchWithItsMusicPlaying) {
+  if (!DemoBuilt()) GTEST_SKIP() << "built without the demo";
+  int matches = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(kStage + "scr")) {
+    if (entry.path().extension() != ".sc") continue;
+    SCOPED_TRACE(entry.path().filename().string());
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    std::istringstream lines(platform::SjisToUtf8(bytes.str()));
+    std::string line;
+    bool playing = true;
+    for (int number = 1; std::getline(lines, line); ++number) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      std::istringstream words(line);
+      std::string keyword, first;
+      words >> keyword >> first;
+      // ".playBGM" with no file or the empty word "*" ends the music.
+      if (keyword == ".playBGM") playing = !first.empty() && first != "*";
+      if (keyword == ".exec" && first == "koikoi") {
+        ++matches;
+        EXPECT_FALSE(playing) << "line " << number << " starts a match over the story's music";
+      }
+    }
+  }
+  EXPECT_GT(matches, 0) << "the demo has a story's match";
 }
 
 }  // namespace

@@ -5,14 +5,18 @@
 # choosing it slides the standing picture and name plate in, Start plays the
 # greeting, the dealer ceremony draws the cards, the table shows the
 # opponent's face and balloons, a whole 6-month match is played by clicks,
-# and the selection comes back. A screenshot of each screen. The sound goes
+# and the selection comes back. A screenshot of each screen; the standing
+# pictures, the name plate and the face at the table are the archive's
+# pictures at their places (right edge on the screen's, bottom on its bottom;
+# the plate at x 321 on the bottom; the face at the right edge, top 128). The sound goes
 # through SDL's disk driver into a file: the greeting must be heard in it
 # (the music is muted, so only voices and effects are written).
 # Exit code 77 (skipped) where no X server or tools are installed.
 set -uo pipefail
 build_dir="$1"
 source "$(dirname "$0")/lib/session.sh"
-e2e_require Xvfb xdotool import convert compare python3
+e2e_require Xvfb xdotool import convert compare identify python3
+[ -x "$build_dir/tools/pazpack" ] || { echo "skipped: no pazpack built"; exit 77; }
 set_global="$build_dir/tests/e2e/set_global"
 [ -x "$set_global" ] || { echo "skipped: no set_global built"; exit 77; }
 e2e_start_xvfb
@@ -23,6 +27,18 @@ printf 'kkGameSpeed\t0\nkkKaisen\t6\nmuteBGM\t1\n' >"$work/save/sysparams.txt"
 "$set_global" "$work/save" win_yu 1 || fail "the win flag could not be written"
 start_debug_player
 log="$work/player.log"
+source "$(dirname "$0")/lib/koikoi.sh"
+archive_pictures 3 st
+archive_pictures 4 sys
+width_of() { identify -format '%w' "$1"; }
+height_of() { identify -format '%h' "$1"; }
+# A picture of the archive shown at (x, y): at most 5% of its opaque pixels
+# differ (eyes and mouth move); a few pixels off, far more do.
+shown_at() {
+  local m
+  m="$(misplaced "$1" "$2" "$3" "$4")"
+  below "$m" 0.05 || fail "$(basename "$2") is not at $3,$4 in $(basename "$1") ($m of it differs)"
+}
 
 audio_bytes() { stat -c %s "$work/audio.raw" 2>/dev/null || echo 0; }
 # The loudest 16-bit sample of the audio file's bytes $1 to $2.
@@ -56,6 +72,11 @@ sleep 1
 steady_shot "$work/chosen.png"
 c="$(change "$work/selection.png" "$work/chosen.png" 260x480+540+120)"
 above "$c" 0.05 || fail "no standing picture slid in (change $c)"
+# yu's first pose stands at the bottom-right corner, her name plate at x 321 on the bottom.
+pose="$work/st/kksyu1.png"
+shown_at "$work/chosen.png" "$pose" $(( 800 - $(width_of "$pose") )) $(( 600 - $(height_of "$pose") ))
+plate="$work/sys/kksyun.png"
+shown_at "$work/chosen.png" "$plate" 321 $(( 600 - $(height_of "$plate") ))
 
 # Start: the second pose and the greeting, heard in the audio file.
 greeting_from="$(audio_bytes)"
@@ -67,6 +88,9 @@ wait_for 'SceneKoikoi::SceneKoikoi() is called.' 30
 greeting_to="$(audio_bytes)"
 peak="$(loudest "$greeting_from" "$greeting_to")"
 [ "$peak" -gt 1000 ] || fail "the greeting was not heard (loudest sample $peak)"
+# She greets in her second pose, at the same corner.
+pose="$work/st/kksyu2.png"
+shown_at "$work/greeting.png" "$pose" $(( 800 - $(width_of "$pose") )) $(( 600 - $(height_of "$pose") ))
 
 # The dealer ceremony: two cards face down and the opponent greeting again.
 wait_for 'SceneKoikoi : panel oyakime at' 30
@@ -84,7 +108,6 @@ above "$c" 0.02 || fail "the cards did not turn and part (change $c)"
 # The match, played by clicks at the table's places as koikoi_match.sh does:
 # the first card the game offers, stop at each koi-koi decision, OK on each
 # sheet.
-source "$(dirname "$0")/lib/koikoi.sh"
 done_at="$(lines)"
 table_shot=""
 # The opponent's face at the right edge and its balloon beside it.
@@ -132,9 +155,16 @@ for _ in $(seq 4000); do
 done
 logged 'koikoi->control() returned' || fail "the match did not end"
 [ -n "$talk_seen" ] || fail "the opponent never showed a balloon"
-# The face at the table: a picture at the right edge, not the bare table.
+# The face at the table: one of yu's faces with its right edge on the
+# screen's and its top at 128.
 face_spread="$(spread "$work/talking.png" "$face_area")"
 above "$face_spread" 0.05 || fail "no face at the table (spread $face_spread)"
+best=1
+for face in "$work"/st/f_yu[0-9][0-9].png; do
+  m="$(misplaced "$work/talking.png" "$face" $(( 800 - $(width_of "$face") )) 128)"
+  below "$m" "$best" && { best="$m"; best_face="$(basename "$face")"; }
+done
+below "$best" 0.05 || fail "none of yu's faces stands at the right edge, top 128 (best $best_face, $best of it differs)"
 months="$(grep -ac 'SceneKoikoi : panel scorebook' "$log")"
 [ "$months" = 6 ] || fail "the free match showed $months score sheets, not 6"
 
@@ -145,4 +175,4 @@ steady_shot "$work/back.png"
 c="$(change "$work/selection.png" "$work/back.png")"
 below "$c" 0.05 || fail "the selection did not come back (change $c)"
 running || fail "the player ended after the match"
-echo "koikoi opponents: selection, greeting (loudest $peak), ceremony, a balloon (change $talk_balloon, face $talk_face), a 6-month match, selection again"
+echo "koikoi opponents: selection (yu's pose and plate in place), greeting (second pose, loudest $peak), ceremony, a balloon (change $talk_balloon, face $best_face in place), a 6-month match, selection again"

@@ -234,4 +234,61 @@ TEST_F(MenuConnections, AStorysExecKoikoiPlaysAMatchAndComesBackWithTheWinner) {
   makeKoikoiScene = nullptr;
 }
 
+// A story's match given up for the opponent selection or the title menu ends
+// without a result: the story that waited for it is gone, a free match played
+// next ends in the selection, and a later story may start a match of its own.
+TEST_F(MenuConnections, AStorysMatchLeftForAMenuNeverHandsItsResultToTheStory) {
+  for (const UINT command : {menu_command::kOpponentSelect, menu_command::kTitleMenu}) {
+    SCOPED_TRACE(command);
+    TitleMenuWorld world;
+    VariableStore story;
+    storyVariables = &story;
+    InstallMenuHooks();
+    platform::Window* window = world.Platform().window.get();
+    window->Create("class", "title", 800, 600);
+
+    auto* game = new SceneGame();
+    currentScene = game;
+    game->Execute("koikoi", "yu");
+    auto* match = dynamic_cast<SceneKoikoi*>(nextScene);
+    ASSERT_NE(match, nullptr);
+    SceneProc();
+    ASSERT_EQ(currentScene, match);
+    ASSERT_EQ(returnScene, game);
+
+    world.Platform().TestDialogs().answers.push_back(IDYES);
+    MainWndProc(window, WM_COMMAND, MAKEWPARAM(command, 1), 0);
+    EXPECT_EQ(returnScene, nullptr) << "the story waiting for the match is dropped";
+    EXPECT_EQ(suspendedScene, nullptr);
+    // The menu chosen stands in for the way to the next free match.
+    ASSERT_NE(nextScene, nullptr);
+    delete nextScene;
+    nextScene = nullptr;
+    currentScene = nullptr;
+    delete match;
+
+    // A free match played to its end goes back to the selection; the story stays gone.
+    auto* free = new SceneKoikoi(1);
+    currentScene = free;
+    free->ShowPanel(nullptr);
+    free->Game().state = KOIKOI_FINISH_THISGAME;
+    EXPECT_FALSE(free->Exec());
+    EXPECT_NE(dynamic_cast<SceneKoikoiSelect*>(nextScene), nullptr);
+    EXPECT_EQ(suspendedScene, nullptr);
+    EXPECT_FALSE(story.Exists("winner"));
+    ResetSceneDriver();
+
+    // A later story's match is not refused.
+    auto* later = new SceneGame();
+    currentScene = later;
+    later->Execute("koikoi", "ng");
+    EXPECT_EQ(returnScene, later);
+    EXPECT_NE(dynamic_cast<SceneKoikoi*>(nextScene), nullptr);
+    ResetSceneDriver();
+    storyVariables = nullptr;
+    makeKoikoiScene = nullptr;
+    makeKoikoiSelectScene = nullptr;
+  }
+}
+
 }  // namespace

@@ -19,6 +19,8 @@
 #include "menus/SceneKoikoiConfig.h"
 #include "menus/SceneMainMenu.h"
 #include "runtime/base/Clocks.h"
+#include "runtime/display/DirtyRectList.h"
+#include "runtime/display/LayerList.h"
 #include "runtime/scene/SceneDriver.h"
 #include "runtime/sound/CVorbisPlayerManager.h"
 #include "runtime/sound/VorbisStream.h"
@@ -226,6 +228,62 @@ TEST_F(KoikoiSelect, TheChosenPicturesSlideInToTheirRestingPlaces) {
   EXPECT_EQ(plate->GetX(), SceneKoikoiSelect::kNameLeft);
 }
 
+// The plate goes on rising to its place when the standing picture has come
+// to rest first (a narrow picture, a tall plate).
+TEST_F(KoikoiSelect, APlateStillRisingAfterTheStandingPictureRestsReachesItsPlace) {
+  folders.WriteStanding(SceneKoikoiSelect::GetStandingPicture(1, 0), 20, kYuHeight, RGB(200, 0, 0));
+  Save(world.SystemFolder() + "/" + koikoi_opponents::NamePlate(1), 180, 100, RGB(1, 2, 3));
+  SceneKoikoiSelect& s = Make({0});
+  ClickFace(0);
+  SlideToEnd();
+  ASSERT_NE(s.Standing(Slot::kCurrent), nullptr);
+  EXPECT_EQ(s.Standing(Slot::kCurrent)->GetX(), 800 - 20);
+  ASSERT_NE(s.Name(Slot::kCurrent), nullptr) << "the plate came to rest";
+  EXPECT_EQ(s.Name(Slot::kCurrent)->GetY(), 600 - 100);
+  EXPECT_EQ(s.Name(Slot::kIncoming), nullptr);
+}
+
+// Choosing a face shows its pictures; one that cannot be loaded leaves the
+// face chosen without them, and says so.
+TEST_F(KoikoiSelect, SetFaceTellsWhetherTheFacesPicturesCouldBeLoaded) {
+  std::filesystem::remove(world.SystemFolder() + "/" + koikoi_opponents::NamePlate(2));
+  SceneKoikoiSelect& s = Make({0, 1, 3});
+  EXPECT_TRUE(s.setFace(0));
+  EXPECT_FALSE(s.setFace(1)) << "opponent 2 has a pose but no plate";
+  EXPECT_FALSE(s.setFace(3)) << "opponent 4 has no pictures";
+}
+
+// What changes in the background is marked for the next present: the guide
+// when a face is chosen.
+TEST_F(KoikoiSelect, ChoosingAFaceMarksTheGuideDirty) {
+  Make({0});
+  layerList->GetDirtyRectList()->Reset();
+  ClickFace(0);
+  // One of the rectangles marked covers the guide's.
+  const DirtyRectList& dirty = *layerList->GetDirtyRectList();
+  bool covered = dirty.IsFull();
+  for (int i = 0; i < dirty.Count(); ++i) {
+    const RECT& r = dirty.Rect(i);
+    if (dirty.IsValid(i) && r.left <= 290 && r.top <= 320 && r.right >= 290 + 100 && r.bottom >= 320 + 30) covered = true;
+  }
+  EXPECT_TRUE(covered);
+}
+
+// The face pictures keep their transparency: where "kksSelectFace.png" is
+// clear, the background shows through the face that can be chosen.
+TEST_F(KoikoiSelect, TheChoosableFacesPictureKeepsItsTransparency) {
+  CImage faces(800, 600, 32);
+  const RECT all{0, 0, 800, 600};
+  faces.FillRect(&all, kLit, 255);
+  const SceneKoikoiSelect::Point at = SceneKoikoiSelect::kFacePoints[0];
+  const RECT corner{at.x + 10, at.y + 10, at.x + 30, at.y + 30};
+  faces.FillRect(&corner, RGB(250, 0, 0), 0);
+  faces.SavePNG(world.SystemFolder() + "/kksSelectFace.png");
+  Make({0});
+  EXPECT_PRED2(Near, Rgb(Background(), at.x + 20, at.y + 20), kBase);
+  EXPECT_PRED2(Near, Rgb(Background(), at.x + 60, at.y + 60), kLit);
+}
+
 TEST_F(KoikoiSelect, AFaceChangedWhileAnotherSlidesInSendsThatOneBackOut) {
   SceneKoikoiSelect& s = Make({0, 1});
   ClickFace(0);
@@ -277,6 +335,137 @@ TEST_F(KoikoiSelect, StartGreetsInTheSecondPoseAndAClickCutsTheGreetingForTheMat
   auto* match = dynamic_cast<SceneKoikoi*>(nextScene);
   ASSERT_NE(match, nullptr);
   EXPECT_EQ(match->Opponent(), 1) << "face 0 is opponent 1";
+}
+
+// A double click on Start: the first click presses it, the second press
+// (button 2) belongs to that double click and leaves the greeting playing.
+TEST_F(KoikoiSelect, ADoubleClickOnStartDoesNotCutTheGreeting) {
+  folders.WriteVoice(koikoi_opponents::GreetingVoice(1), 5.0);
+  SceneKoikoiSelect& s = Make({0});
+  ClickFace(0);
+  SlideToEnd();
+  const POINT start = Centre(SceneKoikoiSelect::kStartRect);
+  Click(start.x, start.y);
+  ASSERT_TRUE(s.StartPressed());
+  s.OnMouseAction(start.x, start.y, 2, false);
+  s.OnMouseAction(start.x, start.y, 0, false);
+  const AnimationSprite* greeter = s.Standing(Slot::kCurrent);
+  ASSERT_NE(greeter, nullptr);
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(s.Exec());
+  EXPECT_TRUE(greeter->IsPlaying()) << "the greeting plays on";
+  EXPECT_EQ(nextScene, nullptr);
+  // A click of its own still cuts it.
+  Click(600, 100);
+  EXPECT_TRUE(s.Exec());
+  EXPECT_FALSE(greeter->IsPlaying());
+  EXPECT_FALSE(s.Exec());
+  EXPECT_NE(dynamic_cast<SceneKoikoi*>(nextScene), nullptr);
+}
+
+// Once Config, Return or the right click has chosen the way out, nothing
+// else acts: not Start (no greeting over the fading screen), not a face (no
+// slide), not the other button.
+TEST_F(KoikoiSelect, OnceTheWayOutIsChosenNoButtonActs) {
+  struct Case {
+    const char* what;
+    RECT button;
+    bool rightClick;
+  };
+  const Case cases[] = {
+      {.what = "Config", .button = SceneKoikoiSelect::kConfigRect, .rightClick = false},
+      {.what = "Return", .button = SceneKoikoiSelect::kReturnRect, .rightClick = false},
+      {.what = "right click", .button = {}, .rightClick = true},
+  };
+  folders.WriteVoice(koikoi_opponents::GreetingVoice(1), 5.0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SceneKoikoiSelect& s = Make({0, 1});
+    ClickFace(0);
+    SlideToEnd();
+    if (c.rightClick) {
+      EXPECT_TRUE(s.OnRButtonClicked());
+    } else {
+      ClickButton(c.button);
+    }
+    const SceneKoikoiSelect::Command chosen = s.PendingCommand();
+    s.Exec();
+    ASSERT_NE(nextScene, nullptr);
+    Scene* next = nextScene;
+    EXPECT_FALSE(s.Shutdown()) << "the fade-out begins";
+    world.TakeLog();
+    ClickButton(SceneKoikoiSelect::kStartRect);
+    ClickFace(1);
+    ClickButton(c.button.top == SceneKoikoiSelect::kConfigRect.top ? SceneKoikoiSelect::kReturnRect
+                                                                   : SceneKoikoiSelect::kConfigRect);
+    EXPECT_FALSE(s.StartPressed());
+    EXPECT_EQ(s.Standing(Slot::kCurrent), nullptr) << "no figure over the fading screen";
+    EXPECT_EQ(s.ChosenFace(), 0);
+    EXPECT_EQ(s.PendingCommand(), chosen);
+    EXPECT_EQ(nextScene, next);
+    for (const std::string& line : world.TakeLog())
+      EXPECT_EQ(line.find("HandleMouseClicked"), std::string::npos) << line;
+    ResetSceneDriver();
+    scene.reset();
+  }
+}
+
+// Without the selection's pictures the screen is no black square with blind
+// faces: opaque blocks stand in, the faces that can be chosen apart from
+// those that cannot, and the buttons light up.
+TEST_F(KoikoiSelect, WithoutItsPicturesTheSelectionShowsOpaqueStandIns) {
+  for (const char* name : {"kksBase.png", "kksSelectFace.png", "kksSelectFace-.png", "kksConfigOver.png",
+                           "kksReturnOver.png", "kksStart.png", "kksGuide1.png", "kksGuide2.png", "kksCharMask.png"})
+    std::filesystem::remove(world.SystemFolder() + "/" + name);
+  SceneKoikoiSelect& s = Make({0});
+  const CImage& b = Background();
+  const SceneKoikoiSelect::Point lit = SceneKoikoiSelect::kFacePoints[0];
+  const SceneKoikoiSelect::Point locked = SceneKoikoiSelect::kFacePoints[1];
+  for (const POINT p : {POINT{5, 5}, POINT{lit.x + 60, lit.y + 60}, POINT{locked.x + 60, locked.y + 60},
+                        POINT{290 + 5, 320 + 5}})
+    EXPECT_EQ(pixel_checks::Alpha(b, p.x, p.y), 255u) << p.x << "," << p.y;
+  const uint32_t ground = Rgb(b, 5, 5);
+  EXPECT_NE(Rgb(b, lit.x + 60, lit.y + 60), ground);
+  EXPECT_NE(Rgb(b, locked.x + 60, locked.y + 60), ground);
+  EXPECT_NE(Rgb(b, lit.x + 60, lit.y + 60), Rgb(b, locked.x + 60, locked.y + 60));
+  EXPECT_EQ(Rgb(b, 290 + 5, 320 + 5), ground) << "no guide";
+  // The button under the pointer lights up in its block.
+  const POINT config = Centre(SceneKoikoiSelect::kConfigRect);
+  s.OnMouseAction(config.x, config.y, 0, true);
+  EXPECT_EQ(pixel_checks::Alpha(s.Fade().highlight, config.x, config.y), 255u);
+  EXPECT_EQ(pixel_checks::Alpha(s.Fade().highlight, SceneKoikoiSelect::kConfigRect.right,
+                                SceneKoikoiSelect::kConfigRect.bottom - 1),
+            0u);
+  // The face can be chosen and shows chosen.
+  ClickFace(0);
+  EXPECT_EQ(s.ChosenFace(), 0);
+}
+
+// Each opponent greets with its own voice in its second pose, and the match
+// that follows is against it.
+TEST_F(KoikoiSelect, EachOpponentGreetsWithItsOwnVoiceBeforeItsMatch) {
+  const char* greetings[10] = {"yu-fd_sys01-0003", "ng-fd_sys02-0003", "yz-fd_sys03-0003", "ck-fd_sys04-0003",
+                               "ak-fd_sys05-0005", "ao-fd_sys06-0007", "as-fd_sys07-0003", "md-fd_sys08-0003",
+                               "mz-fd_sys09-0003", "ks-fd_sys10-0005"};
+  const char* secondPoses[10] = {"kksYu2.png", "kksNg2.png", "kksYz2.png", "kksCk2.png", "kksAk2.png",
+                                 "kksAo2.png", "kksAs2.png", "kksMd2.png", "kksMz2.png", "kksKs2.png"};
+  for (int face = 0; face < 10; ++face) {
+    SCOPED_TRACE(face);
+    folders.WriteStanding(secondPoses[face], 200, 400, RGB(0, 200, 0));
+    SceneKoikoiSelect& s = Make({face});
+    ClickFace(face);
+    ClickButton(SceneKoikoiSelect::kStartRect);
+    const AnimationSprite* greeter = s.Standing(Slot::kCurrent);
+    ASSERT_NE(greeter, nullptr);
+    EXPECT_EQ(greeter->PictureName(), secondPoses[face]);
+    EXPECT_EQ(greeter->VoiceName(), greetings[face]);
+    EXPECT_FALSE(s.Exec()) << "no greeting heard: the match follows at once";
+    auto* match = dynamic_cast<SceneKoikoi*>(nextScene);
+    ASSERT_NE(match, nullptr);
+    EXPECT_EQ(match->Opponent(), face + 1);
+    ResetSceneDriver();
+    scene.reset();
+    world.Globals().Remove(koikoi_opponents::WinFlag(face + 1));
+  }
 }
 
 TEST_F(KoikoiSelect, StartPlaysAgainstTheChosenFaceNotAFaceReadFromItsName) {

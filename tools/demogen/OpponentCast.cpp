@@ -63,6 +63,8 @@ struct Line {
 struct Cast {
   std::map<std::string, CastMember> members;
   Line lines[ko::kLineCount + 1][ko::kVariantCount];
+  // Words of their own for voices that several lines share, by voice name.
+  std::map<std::string, Line> voices;
 };
 
 bool ReadCast(const std::string& path, Cast& cast, std::string& error) {
@@ -90,6 +92,16 @@ bool ReadCast(const std::string& path, Cast& cast, std::string& error) {
         return fail("no such line or variant");
       if (w[3].empty() || w[4].empty()) return fail("a line needs words and a reading");
       cast.lines[line][variant] = {w[3], w[4], true};
+      return true;
+    }
+    if (w[0] == "voice") {
+      if (w.size() != 5) return fail("voice CODE NUMBER \"WORDS\" \"READING\"");
+      const int n = ko::NumberOfCode(w[1]);
+      if (n == 0) return fail("no opponent has the code " + w[1]);
+      char name[64];
+      std::snprintf(name, sizeof name, "%s%04d", ko::Find(n)->voicePrefix, std::atoi(w[2].c_str()));
+      if (w[3].empty() || w[4].empty()) return fail("a voice needs words and a reading");
+      if (!cast.voices.emplace(name, Line{w[3], w[4], true}).second) return fail(std::string("voice ") + name + " given twice");
       return true;
     }
     return fail("unknown step " + w[0]);
@@ -267,11 +279,13 @@ bool WritePlate(const CastMember& m, const std::string& path, const std::string&
   return true;
 }
 
-// The line that gives a voice its words: the first line with a balloon
-// that uses it, else the first line at all.
+// The lines that speak a voice. The first line with a balloon that uses it
+// (else the first line at all) seeds its sound; the balloon, one picture per
+// voice, shows for every one of them.
 struct VoiceUse {
   int line = 0, variant = 0;
   bool balloon = false;
+  std::vector<std::pair<int, int>> shown;  // line and variant of each line with a balloon
 };
 
 std::map<std::string, VoiceUse> VoicesOf(int opponent) {
@@ -280,10 +294,35 @@ std::map<std::string, VoiceUse> VoicesOf(int opponent) {
     for (int v = 0; v < ko::kVariantCount; ++v) {
       const std::string voice = ko::VoiceName(opponent, line, v);
       if (voice.empty()) continue;
-      auto [it, fresh] = voices.try_emplace(voice, VoiceUse{line, v, HasBalloon(line)});
-      if (!fresh && !it->second.balloon && HasBalloon(line)) it->second = VoiceUse{line, v, true};
+      auto [it, fresh] = voices.try_emplace(voice, VoiceUse{line, v, HasBalloon(line), {}});
+      if (!fresh && !it->second.balloon && HasBalloon(line)) {
+        it->second.line = line;
+        it->second.variant = v;
+        it->second.balloon = true;
+      }
+      if (HasBalloon(line)) it->second.shown.emplace_back(line, v);
     }
   return voices;
+}
+
+// The words and reading of a voice: its own when the cast gives them, else
+// those of its lines, which must then all say the same; a balloon never
+// shows one line's words for another.
+bool WordsOfVoice(const Cast& cast, const std::string& voice, const VoiceUse& use, const Line*& words,
+                  std::string& error) {
+  if (const auto own = cast.voices.find(voice); own != cast.voices.end()) {
+    words = &own->second;
+    return true;
+  }
+  words = &cast.lines[use.line][use.variant];
+  for (const auto& [line, v] : use.shown) {
+    if (cast.lines[line][v].words == words->words) continue;
+    error = voice + " is the voice of line " + std::to_string(use.line) + "/" + std::to_string(use.variant) +
+            " and of line " + std::to_string(line) + "/" + std::to_string(v) +
+            ", whose words differ: give the voice words that fit both (voice CODE NUMBER \"WORDS\" \"READING\")";
+    return false;
+  }
+  return true;
 }
 
 Colour Darker(Colour c, float k) { return {c.r * k, c.g * k, c.b * k}; }
@@ -319,8 +358,15 @@ bool MakeOpponent(const Cast& cast, const std::string& code, const std::string& 
   if (const std::string plate = ko::NamePlate(n); !plate.empty())
     jobs.Add([&, plate](std::string& e) { return WritePlate(m, stage + "/sys/" + plate, plate, e); });
 
-  for (const auto& [voice, use] : VoicesOf(n)) {
-    const Line& line = cast.lines[use.line][use.variant];
+  const std::map<std::string, VoiceUse> voices = VoicesOf(n);
+  for (const auto& [voice, own] : cast.voices) {
+    if (voice.rfind(ko::Find(n)->voicePrefix, 0) == 0 && voices.count(voice) == 0)
+      return (error = "voice " + voice + " is spoken by no line"), false;
+  }
+  for (const auto& [voice, use] : voices) {
+    const Line* said = nullptr;
+    if (!WordsOfVoice(cast, voice, use, said, error)) return false;
+    const Line& line = *said;
     jobs.Add([&, voice = voice, use = use](std::string& e) {
       std::istringstream words(line.reading);
       std::vector<std::string> syllables;

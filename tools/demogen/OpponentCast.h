@@ -11,6 +11,12 @@
 //        LINE 1..22, VARIANT 0..2; WORDS the balloon's text, a blank
 //        starting a new row; READING romanised syllables for the voice
 //        ("ko i ko i", "_" a pause)
+//   voice CODE NUMBER "WORDS" "READING"
+//        the words and reading of one opponent's voice that several lines
+//        share (the line table gives some lines another line's voice): its
+//        balloon shows for all of them, so its words must fit them all. A
+//        voice shared by lines whose words differ, without such a step,
+//        fails the run.
 //
 // One part is made per run, so that the build makes the parts side by side:
 //   a code ("yu")  archive st: the faces the line table uses ("F_yu03.png")

@@ -11,7 +11,10 @@
 .message 1 * * 夕暮れの川辺。灯里が、古い花札の箱を手に待っていた。
 .message 2 * 灯里 ねえ、花札で勝負しない？\p負けたほうが、帰りにお団子をおごるの。
 .message 3 * 灯里 六月まで、役はぜんぶあり。\n手加減はしないからね。Round1、Ready?
+; 対局には対局の音楽がある。物語の音楽は対局の前に止め、終わってから流し直す。
+.playBGM *
 .exec koikoi yu
+.playBGM BGM_01.ogg
 ; 勝つか引き分けると、灯里は自由対戦の相手に加わる。
 .if winner == 2 L_lost
 .setGlobal win_yu = 1

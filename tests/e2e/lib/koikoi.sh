@@ -13,6 +13,12 @@
 #   press_panel [HOOK]               answers a panel line: stop at koi-koi, OK
 #                                    on the sheets, the ceremony's first card;
 #                                    HOOK KIND runs first (e.g. for a shot)
+#   archive_pictures N NAME          the entries of archive N (NAME.paz of the
+#                                    run's copy) in $work/NAME/, names in
+#                                    lower case
+#   misplaced SHOT PICTURE X Y       the share (0..1) of the picture's opaque
+#                                    pixels that the shot does not show with
+#                                    the picture's top-left corner at (X, Y)
 
 # Card centres (cards are 50 x 72 at most in the demo; the centre lies inside
 # any card of that size or more).
@@ -67,4 +73,27 @@ press_panel() {
     teyaku) press $(( px + 87 + 25 )) $(( py + 125 + 11 )) ;;      # OK
     scorebook) press $(( px + 143 + 25 )) $(( py + 457 + 11 )) ;;  # OK
   esac
+}
+
+archive_pictures() {
+  [ -d "$work/$2" ] && return 0
+  "$build_dir/tools/pazpack" extract --archive "$1" "$work/$2" "$work/$2" >/dev/null 2>&1 ||
+    fail "the pictures of $2.paz could not be read"
+}
+
+# The picture laid over the shot's own crop at that place changes only the
+# pixels where the shot does not show it (an eye or mouth frame, or all of it
+# when it lies elsewhere); those are counted among its opaque pixels (its
+# soft edges, laid twice, would differ anyway).
+misplaced() {
+  local shot="$1" picture="$2" x="$3" y="$4" size opaque differ
+  size="$(identify -format '%wx%h' "$picture")"
+  convert "$picture" -alpha extract -threshold 99% "$work/misplaced-mask.png"
+  convert "$shot" -crop "$size+$x+$y" +repage -alpha off "$work/misplaced-mask.png" -compose multiply -composite \
+    "$work/misplaced-crop.png"
+  convert "$shot" -crop "$size+$x+$y" +repage -alpha off "$picture" -compose over -composite -alpha off \
+    "$work/misplaced-mask.png" -compose multiply -composite "$work/misplaced-laid.png"
+  opaque="$(convert "$work/misplaced-mask.png" -format '%[fx:mean*w*h]' info:)"
+  differ="$(compare -fuzz 10% -metric AE "$work/misplaced-crop.png" "$work/misplaced-laid.png" null: 2>&1)"
+  awk -v d="$differ" -v o="$opaque" 'BEGIN { printf "%.4f", (o > 0 ? d / o : 1) }'
 }

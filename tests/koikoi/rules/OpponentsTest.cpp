@@ -3,6 +3,9 @@
 // variant and its exceptions, balloons voice + ".png".
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "koikoi/rules/KoikoiOpponents.h"
@@ -46,6 +49,61 @@ TEST(Opponents, FaceNamesOfLinesAndOpponentElevensPrefix) {
   EXPECT_EQ(ko::LineFaceName(3, 14, 1), "F_yz10.png");  // yz line 14: 6/10/9
   EXPECT_EQ(ko::LineFaceName(11, 22, 2), "F_ksj08.png");
   EXPECT_EQ(ko::LineFaceName(8, 6, 1), "F_md09.png");
+}
+
+// The whole line table, read from a data file of its own: for every
+// opponent, line and variant, the face and the voice the names are built from.
+TEST(Opponents, EveryEntryOfTheLineTableHasTheFaceAndVoiceOfTheRules) {
+  std::ifstream in(std::string(QUILLMO_SOURCE_DIR) + "/tests/koikoi/rules/line_table.txt");
+  ASSERT_TRUE(in.good());
+  int faceRows = 0, checked = 0;
+  const char* prefixes[12] = {"", "F_yu", "F_ng", "F_yz", "F_ck", "F_ak", "F_ao", "F_as", "F_md", "F_mz", "F_ks", "F_ksj"};
+  for (std::string row; std::getline(in, row);) {
+    if (row.empty() || row[0] == '#') continue;
+    std::istringstream words(row);
+    std::string kind, code;
+    int opponent = 0;
+    words >> kind >> opponent >> code;
+    ASSERT_EQ(ko::NumberOfCode(code), opponent) << row;
+    for (int line = 1; line <= 22; ++line) {
+      std::string entry;
+      ASSERT_TRUE(words >> entry) << code << " line " << line;
+      int v[3];
+      ASSERT_EQ(std::sscanf(entry.c_str(), "%d/%d/%d", &v[0], &v[1], &v[2]), 3) << entry;
+      for (int variant = 0; variant < 3; ++variant) {
+        SCOPED_TRACE(testing::Message() << code << " line " << line << " variant " << variant);
+        if (kind == "faces") {
+          EXPECT_EQ(ko::FaceNumberOfLine(opponent, line, variant), v[variant]);
+          char face[16];
+          std::snprintf(face, sizeof face, "%s%02d.png", prefixes[opponent], v[variant]);
+          EXPECT_EQ(ko::LineFaceName(opponent, line, variant), face);
+        } else {
+          EXPECT_EQ(ko::VoiceNumberOfLine(opponent, line, variant), v[variant]);
+        }
+        ++checked;
+      }
+    }
+    if (kind == "faces") ++faceRows;
+  }
+  EXPECT_EQ(faceRows, 11);
+  EXPECT_EQ(checked, 11 * 66 + 66);
+}
+
+// Opponents 1 to 10 speak voice 6 x line - 3 + 2 x variant, but for yu's
+// line 20/2 (voice 117) and ao's line 2/2 (voice 11).
+TEST(Opponents, EveryVoiceOfTheFirstTenFollowsTheRuleButTwo) {
+  const char* prefixes[11] = {"",          "yu-fd_sys01-", "ng-fd_sys02-", "yz-fd_sys03-", "ck-fd_sys04-", "ak-fd_sys05-",
+                              "ao-fd_sys06-", "as-fd_sys07-", "md-fd_sys08-", "mz-fd_sys09-", "ks-fd_sys10-"};
+  for (int opponent = 1; opponent <= 10; ++opponent)
+    for (int line = 1; line <= 22; ++line)
+      for (int variant = 0; variant < 3; ++variant) {
+        int voice = 6 * line - 3 + 2 * variant;
+        if (opponent == 1 && line == 20 && variant == 2) voice = 117;
+        if (opponent == 6 && line == 2 && variant == 2) voice = 11;
+        char name[32];
+        std::snprintf(name, sizeof name, "%s%04d", prefixes[opponent], voice);
+        EXPECT_EQ(ko::VoiceName(opponent, line, variant), name) << opponent << " " << line << "/" << variant;
+      }
 }
 
 TEST(Opponents, EveryFaceNumberIsOneToTen) {

@@ -136,14 +136,21 @@ TEST_F(MoverTest, StartingResetsTheMoverClock) {
   EXPECT_TRUE(movers.Slot(0) != nullptr);
 }
 
-TEST(MoverWithoutPicture, ZeroSizedCardsStartNoMover) {
+// A card picture too small for its cells counts as missing: the card that
+// flies is a cell of the blank picture, and it lands.
+TEST(MoverWithoutPicture, ACardPictureTooSmallForItsCellsFliesABlankCard) {
   auto pictures = FixturePictures();
   pictures["card.png"] = EncodePng(12, 3, [](int, int) { return Pixel(1, 1, 1); });
   SysArchive archive(pictures);
   KoikoiTable table;
   Clock clock{0};
   CardMovers movers(table, nullptr, clock);
-  EXPECT_FALSE(movers.StartCardMove(0, 0, 10, 10, CFuda(1, 0), false, 1));
+  ASSERT_TRUE(movers.StartCardMove(0, 0, 10, 10, CFuda(1, 0), false, 0));
+  ASSERT_NE(movers.Slot(0), nullptr);
+  EXPECT_EQ(movers.Slot(0)->CardLayer().image->Width(), 800 / 13);
+  EXPECT_EQ(movers.Slot(0)->CardLayer().image->Height(), 600 / 4);
+  clock.store(5);
+  EXPECT_FALSE(movers.UpdateCardMovers());
   EXPECT_EQ(movers.InFlight(), 0);
   EXPECT_TRUE(movers.UpdateCardMovers());
 }

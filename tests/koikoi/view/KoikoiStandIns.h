@@ -2,6 +2,9 @@
 // 0, a scene that runs until it is replaced, a settings overlay open until
 // told to finish.
 #pragma once
+#include <utility>
+#include <vector>
+
 #include "runtime/base/RandomGenerator.h"
 #include "runtime/scene/Scene.h"
 #include "runtime/scene/SystemMenu.h"
@@ -20,6 +23,33 @@ class ZeroRandom final : public RandomSource {
   int Next() override { return 0; }
 
  private:
+  RandomSource* previous_;
+};
+
+// The program's generator giving a list of values in turn, then the last
+// one for ever, while it stands in (a game made meanwhile keeps drawing from
+// it; Restart gives it new values).
+class SequenceRandom final : public RandomSource {
+ public:
+  explicit SequenceRandom(std::vector<int> values) : values_(std::move(values)), previous_(ReplaceProgramRandom(this)) {}
+  ~SequenceRandom() override { ReplaceProgramRandom(previous_); }
+  SequenceRandom(const SequenceRandom&) = delete;
+  SequenceRandom& operator=(const SequenceRandom&) = delete;
+  void Seed(uint32_t) override {}
+  int Next() override {
+    const int v = values_[next_];
+    if (next_ + 1 < values_.size()) ++next_;
+    return v;
+  }
+  // Gives these values from now on.
+  void Restart(std::vector<int> values) {
+    values_ = std::move(values);
+    next_ = 0;
+  }
+
+ private:
+  std::vector<int> values_;
+  size_t next_ = 0;
   RandomSource* previous_;
 };
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -455,20 +456,102 @@ TEST(TableMissingPictures, EverySizeFollowsTheBlankFailurePicture) {
   EXPECT_EQ(table.TableImage()->GetPixelRaw(0, 0), 0u);
 }
 
-TEST(TableMissingPictures, TinyAndGreyPicturesDivideToZeroWithoutHarm) {
+// Every picture keeps its transparency but the small cards and the
+// background, which are loaded opaque.
+TEST(TablePictures, EveryPictureButTheSmallCardsAndTheBackgroundKeepsItsAlpha) {
+  struct Case {
+    TablePicture picture;
+    const char* name;
+    int w, h;
+    bool keepsAlpha;
+  };
+  const Case cases[] = {
+      {TablePicture::kCards, "card.png", 13 * kCardW, 4 * kCardH, true},
+      {TablePicture::kSmallCards, "cards.png", 12 * kSmallW, 4 * kSmallH, false},
+      {TablePicture::kCardSelect, "cardSelect.png", kCardW, kCardH, true},
+      {TablePicture::kOyaMark, "oyaMark.png", kOyaW, kOyaH, true},
+      {TablePicture::kGuide, "guide.png", kGuideW, kGuideH, true},
+      {TablePicture::kNumbers16, "kpNumbers16.png", 16, 12 * 16, true},
+      {TablePicture::kNumbers24, "kpNumbers24.png", 24, 12 * 24, true},
+      {TablePicture::kYakuNames, "kpYakuNames.png", kRowW, 12 * kRowH, true},
+      {TablePicture::kPlayerNames, "kpNames.png", kRowW, 12 * kRowH, true},
+      {TablePicture::kChaffCount, "kasufudaCount.png", kChaffW, 24 * kChaffH, true},
+      {TablePicture::kYakuRed, "yakuRed.png", kMarkW, 12 * kMarkH, true},
+      {TablePicture::kYakuBlue, "yakuBlue.png", kMarkW, 12 * kMarkH, true},
+      {TablePicture::kMonth, "month.png", kMonthW, 12 * kMonthH, true},
+      {TablePicture::kBackground, "koikoiBG.png", 800, 600, false},
+      {TablePicture::kNpcMask, "masknpc.png", kNpcMaskW, kNpcMaskH, true},
+      {TablePicture::kPlayerMask, "maskplayer.png", kPlayerMaskW, kPlayerMaskH, true},
+  };
+  std::map<std::string, std::vector<uint8_t>> pictures;
+  // Each picture clear in its top-left pixel, opaque elsewhere.
+  for (const Case& c : cases)
+    pictures[c.name] = EncodePng(c.w, c.h, [](int x, int y) { return x == 0 && y == 0 ? Pixel(9, 9, 9, 0) : Pixel(9, 9, 9); });
+  SysArchive archive(pictures);
+  KoikoiTable table;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CImage* picture = table.Picture(c.picture);
+    ASSERT_NE(picture, nullptr);
+    ASSERT_EQ(picture->Width(), c.w) << "loaded";
+    EXPECT_EQ(picture->GetPixelRaw(0, 0) >> 24, c.keepsAlpha ? 0u : 255u);
+  }
+}
+
+// A row picture taller than its twelve rows shows nothing past the twelfth:
+// no thirteenth month, no thirteenth yaku mark.
+TEST(TablePictures, NothingPastTheTwelfthRowOfATallerPicture) {
+  auto pictures = FixturePictures();
+  pictures["month.png"] = EncodePng(kMonthW, 12 * kMonthH + 3, [](int, int y) { return RowColour(kMonth, y / kMonthH); });
+  pictures["yakuRed.png"] = EncodePng(kMarkW, 12 * kMarkH + 2, [](int, int y) { return RowColour(kRed, y / kMarkH); });
+  SysArchive archive(pictures);
+  KoikoiTable table;
+  CImage image(40, 40, 32);
+  image.Clear();
+  table.DrawMonthLabel(&image, 5, 5, 13, false);
+  table.DrawYakuMark(&image, 5, 20, 12, YakuMarkColour::kRed);
+  EXPECT_EQ(image.GetPixelRaw(5, 5), 0u);
+  EXPECT_EQ(image.GetPixelRaw(5, 20), 0u);
+  table.DrawMonthLabel(&image, 5, 5, 12, false);
+  EXPECT_EQ(image.GetPixelRaw(5, 5), RowColour(kMonth, 11));
+}
+
+// A picture cut down to less than a pixel a cell, or grey (8-bit), counts as
+// missing: the blank picture stands in, every size follows it, and the debug
+// output names the picture once.
+TEST(TableMissingPictures, TinyGreyAndDamagedPicturesCountAsMissingAndAreNamedOnce) {
   auto pictures = FixturePictures();
   pictures["card.png"] = EncodePng(12, 3, [](int, int) { return Pixel(1, 1, 1); });  // cells of 0 x 0
   pictures["kpNumbers24.png"] = EncodePng(24, 11, [](int, int) { return Pixel(1, 1, 1); });
   pictures["oyaMark.png"] = MakePng({6, 6, PNG_COLOR_TYPE_GRAY, 8});  // loads as 8-bit
+  std::vector<uint8_t> cut = pictures["kasufudaCount.png"];
+  cut.resize(cut.size() / 2);
+  pictures["kasufudaCount.png"] = cut;
+  // One pixel a cell is small, but a picture.
+  pictures["cards.png"] = EncodePng(12, 4, [](int, int) { return Pixel(7, 7, 7); });
   SysArchive archive(pictures);
+  DebugLines lines;
+  lines.Start();
   KoikoiTable table;
-  EXPECT_EQ(table.CardSize().x, 0);
-  EXPECT_EQ(table.CardSize().y, 0);
-  EXPECT_EQ(table.GlyphSize(NumberStrip::k24).y, 0);
-  table.DrawCardOnTable(10, 10, CFuda(1, 0), true, true, false, true);
-  EXPECT_EQ(table.DrawNumber24OnTable(0, 0, 99, 0, false, false), 48);
-  EXPECT_EQ(table.TableImage()->GetPixelRaw(0, 0), 0u);
+  lines.Stop();
+  EXPECT_EQ(table.CardSize().x, 800 / 13);
+  EXPECT_EQ(table.CardSize().y, 600 / 4);
+  EXPECT_EQ(table.GlyphSize(NumberStrip::k24).y, 600 / 12);
+  EXPECT_EQ(table.ChaffCountSize().y, 600 / 24);
   EXPECT_EQ(table.Picture(TablePicture::kOyaMark)->Width(), 800);
+  const std::vector<std::string> logged = lines.Lines();
+  for (const std::string name : {"card.png", "kpNumbers24.png", "oyaMark.png", "kasufudaCount.png"}) {
+    const auto named = std::count_if(logged.begin(), logged.end(), [&](const std::string& line) {
+      return line.rfind("KoikoiTable : ", 0) == 0 && line.find(" " + name) != std::string::npos;
+    });
+    EXPECT_EQ(named, 1) << name;
+  }
+  // The pictures that loaded are not named.
+  for (const std::string& line : logged) EXPECT_EQ(line.find("cards.png"), std::string::npos) << line;
+  EXPECT_EQ(table.SmallCardSize().x, 1);
+  EXPECT_EQ(table.SmallCardSize().y, 1);
+  table.DrawCardOnTable(10, 10, CFuda(1, 0), true, false, false, true);
+  EXPECT_EQ(table.TableImage()->GetPixelRaw(10 + 5, 10 + 5), 0u);
   table.DrawOyaMark(24, 406, true);
   EXPECT_EQ(table.TableImage()->GetPixelRaw(24, 406), 0u);
 }

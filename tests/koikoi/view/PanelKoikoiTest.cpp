@@ -137,14 +137,18 @@ TEST_F(PanelKoikoiTest, YakuViewScrollsByOneRowAndStopsAtItsEnd) {
   }
 }
 
-TEST_F(PanelKoikoiTest, ViewShowsItsFirst213RowsAnd360Columns) {
+// The view (18, 78)-(382, 306) shows 364 x 228 pixels of the yaku window:
+// both rows of entries whole, the second row's cards down to their bottom.
+TEST_F(PanelKoikoiTest, ViewShowsTwoWholeRowsOfEntries) {
   PanelKoikoi panel(*world.table, *ViewOfHeight(456), 5, 0, true);
   const CImage& overlay = Overlay();
-  EXPECT_COLOUR(Rgb(overlay, 18 + 359, 78 + 212), RowColour(212));
-  EXPECT_EQ(overlay.GetPixel(18 + 360, 78) >> 24, 0u);  // column 360 is not copied
-  EXPECT_EQ(overlay.GetPixel(18, 78 + 213) >> 24, 0u);  // nor row 213
+  EXPECT_COLOUR(Rgb(overlay, 18, 78), RowColour(0));
+  EXPECT_COLOUR(Rgb(overlay, 18 + 363, 78 + 227), RowColour(227));
+  EXPECT_EQ(overlay.GetPixel(18 + 364, 78 + 100) >> 24, 0u);  // nothing right of the view
+  EXPECT_EQ(overlay.GetPixel(18, 78 + 228) >> 24, 0u);  // nor below it
   Click(panel, kDownAt.x, kDownAt.y);
-  EXPECT_COLOUR(Rgb(overlay, 18, 78 + 212), RowColour(114 + 212));
+  EXPECT_COLOUR(Rgb(overlay, 18, 78), RowColour(114));
+  EXPECT_COLOUR(Rgb(overlay, 18 + 363, 78 + 227), RowColour(114 + 227));
 }
 
 TEST_F(PanelKoikoiTest, PressOutsideHidesPanelAndButtonsAndTheNextPressOnlyShowsIt) {

@@ -15,8 +15,10 @@
 #include "koikoi/view/AnimationSprite.h"
 #include "koikoi/view/KoikoiTable.h"
 #include "runtime/base/Clocks.h"
+#include "runtime/display/DirtyRectList.h"
 #include "tests/koikoi/view/KoikoiSceneWorld.h"
 #include "tests/support/PixelChecks.h"
+#include "tests/support/PngFixtures.h"
 #include "tests/support/SoundTestSupport.h"
 
 namespace {
@@ -39,7 +41,15 @@ constexpr int kJanuary = 0, kMarch = 8, kNovemberBright = 40, kNovemberAnimal = 
 
 COLORREF CardColour(int index) { return RGB(uint8_t(10 + (index / 4) * 15), uint8_t(20 + (index % 4) * 40), 200); }
 COLORREF MonthColour(int month) { return RGB(250, uint8_t(month * 18), 9); }
-constexpr COLORREF kBack = RGB(5, 5, 5);
+// Bright enough that a darkened back shows; the shadow cell opaque, so a
+// shadow drawn where none belongs shows too.
+constexpr COLORREF kBack = RGB(120, 60, 30);
+constexpr COLORREF kShadowCell = RGB(1, 200, 1);
+constexpr COLORREF kFrame = RGB(250, 250, 250);
+// The ceremony's waits in ticks: after the turn, after each of the five
+// pull-apart steps, after the labels, when finished.
+constexpr uint32_t kTurnWait = 50, kStepWait = 10, kLabelWait = 50, kFinishedWait = 100;
+constexpr int kSteps = 5;
 constexpr COLORREF kFirstPose = RGB(200, 0, 0), kSecondPose = RGB(0, 0, 200);
 
 
@@ -50,7 +60,15 @@ class PanelOyakimeTest : public ::testing::Test {
     for (int index = 0; index < 48; ++index) Fill(p, (index / 4) * kCardWidth, (index % 4) * kCardHeight,
                                                   kCardWidth, kCardHeight, CardColour(index));
     Fill(p, 12 * kCardWidth, 0, kCardWidth, kCardHeight, kBack);
+    Fill(p, 12 * kCardWidth, 3 * kCardHeight, kCardWidth, kCardHeight, kShadowCell);
     world.WritePicture("card.png", p);
+    // The selection frame: a border of its own colour, clear inside.
+    CImage frame(kCardWidth, kCardHeight, 32);
+    frame.Clear();
+    for (const RECT& edge : {RECT{0, 0, kCardWidth, 2}, RECT{0, kCardHeight - 2, kCardWidth, kCardHeight},
+                             RECT{0, 0, 2, kCardHeight}, RECT{kCardWidth - 2, 0, kCardWidth, kCardHeight}})
+      frame.FillRect(&edge, kFrame, 255);
+    world.WritePicture("cardSelect.png", frame);
     CImage months(kMonthWidth, 12 * kMonthHeight, 32);
     for (int m = 1; m <= 12; ++m) Fill(months, 0, (m - 1) * kMonthHeight, kMonthWidth, kMonthHeight, MonthColour(m));
     world.WritePicture("month.png", months);
@@ -169,16 +187,16 @@ TEST_F(PanelOyakimeTest, ClickingCardOneMovesItLeftAndCardZeroRightAndThePlayerH
   p.IsFinished();
   EXPECT_EQ(p.State(), Step::kPullApart);
   EXPECT_FALSE(p.ButtonsAdded());
-  EXPECT_EQ(Wait(), PanelOyakime::kTurnWait);
+  EXPECT_EQ(Wait(), kTurnWait);
   EXPECT_EQ(CardAt(0), CardColour(kMarch)) << "both turned where they lay";
   EXPECT_EQ(CardAt(1), CardColour(kJanuary));
 
   // One step of 32 pixels per wait of 10 ticks, five of them.
-  for (int step = 1; step <= PanelOyakime::kPullApartSteps; ++step) {
+  for (int step = 1; step <= kSteps; ++step) {
     world.Advance(Wait());
     p.IsFinished();
     EXPECT_EQ(p.PullApartSteps(), step);
-    EXPECT_EQ(Wait(), PanelOyakime::kPullApartWait);
+    EXPECT_EQ(Wait(), kStepWait);
     EXPECT_EQ(p.CardScreenRect(1).left, kPanelX + 240 - 32 * step);
     EXPECT_EQ(p.CardScreenRect(0).left, kPanelX + 240 + 32 * step);
   }
@@ -201,7 +219,71 @@ TEST_F(PanelOyakimeTest, ClickingCardOneMovesItLeftAndCardZeroRightAndThePlayerH
   EXPECT_EQ(dealer, static_cast<int>(Dealer::kPlayer)) << "the player's January is earlier than March";
   EXPECT_EQ(p.Card(0).index, kJanuary) << "the player's card comes first once decided";
   EXPECT_TRUE(world.Logged("親: 0 (0:player, 1:npc)"));
-  EXPECT_EQ(Wait(), PanelOyakime::kFinishedWait);
+  EXPECT_EQ(Wait(), kFinishedWait);
+}
+
+// On screen: the panel picture with the cards over it, and what changes is
+// marked for the next present.
+TEST_F(PanelOyakimeTest, TheCardsShowOverThePanelAndEachChangeIsMarkedDirty) {
+  PanelOyakime& p = Make(kMarch, kJanuary);
+  p.IsFinished();
+  auto shown = world.Compose();
+  EXPECT_PRED2(Near, Rgb(*shown, kPanelX + 10, kPanelY + 10), RGB(20, 90, 20)) << "the panel between the cards";
+  EXPECT_PRED2(Near, Rgb(*shown, kPanelX + 240 + kCardWidth / 2, kPanelY + 120 + kCardHeight / 2), kBack);
+  ClickCard(0);
+  world.Dirty().Reset();
+  p.IsFinished();
+  ASSERT_EQ(p.State(), Step::kPullApart);
+  shown = world.Compose();
+  EXPECT_PRED2(Near, Rgb(*shown, kPanelX + 240 + kCardWidth / 2, kPanelY + 120 + kCardHeight / 2), CardColour(kMarch));
+  EXPECT_PRED2(Near, Rgb(*shown, kPanelX + 240 + kCardWidth / 2, kPanelY + 360 + kCardHeight / 2), CardColour(kJanuary));
+  EXPECT_PRED2(Near, Rgb(*shown, kPanelX + 10, kPanelY + 10), RGB(20, 90, 20));
+  // Face up plainly: no frame at the edge, no shadow beside.
+  EXPECT_PRED2(Near, Rgb(*shown, kPanelX + 240, kPanelY + 120 + kCardHeight / 2), CardColour(kMarch));
+  EXPECT_EQ(Overlay().GetPixel(240 + kCardWidth + 1, 120 + kCardHeight + 1) >> 24, 0u);
+  // A step of the pull-apart marks where each card was and where it is now.
+  world.Advance(Wait());
+  world.Dirty().Reset();
+  p.IsFinished();
+  ASSERT_EQ(p.PullApartSteps(), 1);
+  const DirtyRectList& dirty = world.Dirty();
+  auto covered = [&](int x, int y) {
+    for (int i = 0; i < dirty.Count(); ++i) {
+      const RECT& r = dirty.Rect(i);
+      if (dirty.IsValid(i) && r.left <= x && x < r.right && r.top <= y && y < r.bottom) return true;
+    }
+    return dirty.IsFull();
+  };
+  for (const XRect& card : {p.CardScreenRect(0), p.CardScreenRect(1)})
+    EXPECT_TRUE(covered(card.left + 1, card.top + 1)) << card.left << "," << card.top;
+  EXPECT_TRUE(covered(kPanelX + 240 + kCardWidth - 1, kPanelY + 120 + 1)) << "where card 0 lay";
+}
+
+// The panel picture is opaque wherever its file is clear; the backs lie
+// without shadow, and the card under the pointer shows its back lit, not
+// darkened.
+TEST_F(PanelOyakimeTest, AnOpaquePanelWithPlainBacksThatLightUnderThePointer) {
+  CImage panel(kPanelWidth, kPanelHeight, 32);
+  Fill(panel, 0, 0, kPanelWidth, kPanelHeight, RGB(20, 90, 20));
+  const RECT clear{0, 0, 20, 20};
+  panel.FillRect(&clear, RGB(20, 90, 20), 0);
+  world.WritePicture("oyakime.png", panel);
+  PanelOyakime& p = Make(kMarch, kJanuary);
+  EXPECT_EQ(p.GetImage().GetPixelRaw(5, 5) >> 24, 255u) << "loaded without its transparency";
+  for (int i = 0; i < 2; ++i) {
+    const XRect r = p.CardScreenRect(i);
+    EXPECT_EQ(Overlay().GetPixel(r.right - kPanelX + 1, r.bottom - kPanelY + 1) >> 24, 0u) << "no shadow";
+  }
+  const XRect card = p.CardScreenRect(0);
+  auto shown = world.Compose();
+  EXPECT_PRED2(Near, Rgb(*shown, card.left, card.top + kCardHeight / 2), kBack) << "no frame before the pointer";
+  p.OnMouseAction(card.left + 10, card.top + 10, 0, true);
+  shown = world.Compose();
+  EXPECT_PRED2(Near, Rgb(*shown, card.left + kCardWidth / 2, card.top + kCardHeight / 2), kBack);
+  EXPECT_PRED2(Near, Rgb(*shown, card.left, card.top + kCardHeight / 2), kFrame) << "framed under the pointer";
+  EXPECT_PRED2(Near, Rgb(*shown, card.left + kCardWidth / 2, card.top), kFrame);
+  const XRect other = p.CardScreenRect(1);
+  EXPECT_PRED2(Near, Rgb(*shown, other.left, other.top + kCardHeight / 2), kBack);
 }
 
 TEST_F(PanelOyakimeTest, MarchAgainstJanuaryTheOpponentDealsInItsSecondPoseWithLineFour) {
@@ -247,12 +329,12 @@ TEST_F(PanelOyakimeTest, AClickDuringAWaitEndsItAtOnce) {
   p.IsFinished();
   ClickCard(0);
   p.IsFinished();
-  for (int step = 0; step < PanelOyakime::kPullApartSteps; ++step) {
+  for (int step = 0; step < kSteps; ++step) {
     world.Advance(Wait());
     p.IsFinished();
   }
   ASSERT_EQ(p.State(), Step::kLabels);
-  ASSERT_EQ(Wait(), PanelOyakime::kPullApartWait);
+  ASSERT_EQ(Wait(), kStepWait);
   // Without a click the wait holds, however often the panel is asked.
   for (int i = 0; i < 3; ++i) EXPECT_FALSE(p.IsFinished());
   EXPECT_EQ(p.State(), Step::kLabels);
@@ -261,7 +343,7 @@ TEST_F(PanelOyakimeTest, AClickDuringAWaitEndsItAtOnce) {
   p.IsFinished();
   EXPECT_TRUE(world.Logged("TIMER SKIP"));
   EXPECT_EQ(p.State(), Step::kDecide) << "the labels are shown in the same frame";
-  EXPECT_EQ(Wait(), PanelOyakime::kLabelWait);
+  EXPECT_EQ(Wait(), kLabelWait);
   EXPECT_EQ(p.PendingClicks(), 0);
 }
 
@@ -276,7 +358,7 @@ TEST_F(PanelOyakimeTest, AClickDuringThePullApartFinishesItInThatFrame) {
   world.Advance(Wait());
   ClickOutside();
   p.IsFinished();
-  EXPECT_EQ(p.PullApartSteps(), PanelOyakime::kPullApartSteps);
+  EXPECT_EQ(p.PullApartSteps(), kSteps);
   EXPECT_EQ(p.State(), Step::kLabels);
   // Card 0 was the player's: it went left, the other right.
   EXPECT_EQ(p.CardScreenRect(0).left, kPanelX + 80);
@@ -346,16 +428,36 @@ TEST_F(PanelOyakimeTest, TheEarlierMonthDealsAndWithinAMonthTheHigherCard) {
   }
 }
 
+TEST_F(PanelOyakimeTest, AGreyPanelPictureCountsAsMissingAndTheCardsStillShow) {
+  world.WriteFile("sys", "oyakime.png",
+                  MakePng({.width = kPanelWidth, .height = kPanelHeight, .colourType = PNG_COLOR_TYPE_GRAY}));
+  PanelOyakime& p = Make(kMarch, kJanuary);
+  EXPECT_TRUE(world.Logged("KoikoiTable : cannot load oyakime.png."));
+  EXPECT_EQ(p.GetImage().BitsPerPixel(), 32);
+  ASSERT_EQ(p.GetImage().Width(), 800) << "the loader's blank picture";
+  // Centred on the screen at (0, 0): the cards lie at their panel points.
+  EXPECT_EQ(p.CardScreenRect(0).left, 240);
+  EXPECT_EQ(Rgb(Overlay(), 240 + kCardWidth / 2, 120 + kCardHeight / 2), kBack);
+  p.IsFinished();
+  ClickCard(1);
+  ASSERT_TRUE(RunToEnd());
+  EXPECT_EQ(dealer, static_cast<int>(Dealer::kPlayer));
+}
+
 TEST_F(PanelOyakimeTest, WithoutAStandingPictureTheCeremonyRunsOnSilently) {
   struct Case {
     int opponent;
     bool firstPose, secondPose;
+    // The figure standing at the end: the first pose stays when the second is missing.
+    const char* standing;
     const char* what;
   };
   const Case cases[] = {
-      {.opponent = kYu, .firstPose = false, .secondPose = false, .what = "no picture at all"},
-      {.opponent = kYu, .firstPose = true, .secondPose = false, .what = "the second pose missing"},
-      {.opponent = 11, .firstPose = false, .secondPose = false, .what = "an opponent without standing pictures"},
+      {.opponent = kYu, .firstPose = false, .secondPose = false, .standing = nullptr, .what = "no picture at all"},
+      {.opponent = kYu, .firstPose = true, .secondPose = false, .standing = "kksYu1.png",
+       .what = "the second pose missing"},
+      {.opponent = 11, .firstPose = false, .secondPose = false, .standing = nullptr,
+       .what = "an opponent without standing pictures"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -369,7 +471,13 @@ TEST_F(PanelOyakimeTest, WithoutAStandingPictureTheCeremonyRunsOnSilently) {
     ClickCard(0);
     ASSERT_TRUE(RunToEnd());
     EXPECT_EQ(dealer, static_cast<int>(Dealer::kOpponent));
-    EXPECT_EQ(p.Sprite(), nullptr);
+    if (c.standing == nullptr) {
+      EXPECT_EQ(p.Sprite(), nullptr);
+    } else {
+      ASSERT_NE(p.Sprite(), nullptr) << "the figure does not vanish at the announcement";
+      EXPECT_EQ(p.Sprite()->PictureName(), c.standing);
+      EXPECT_NE(world.Layers().Find(p.Sprite()->GetLayer()), world.Layers().Count());
+    }
     EXPECT_FALSE(p.IsVoicePlaying());
     panel.reset();
   }

@@ -136,13 +136,17 @@ inline std::vector<PazWriterEntry> Pictures(const std::filesystem::path& scratch
 // made by the test.
 class World {
  public:
-  explicit World(const std::set<std::string>& omit = {}) {
+  // Entries named in omit are left out; those in extra are added (an omitted
+  // name given again in extra takes the new bytes).
+  explicit World(const std::set<std::string>& omit = {},
+                 const std::vector<PazWriterEntry>& extra = {}) {
     static std::atomic<int> serial{0};
     dir_ = std::filesystem::temp_directory_path() /
            ("quillmo-kkpanel-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
-    const std::vector<PazWriterEntry> entries = Pictures(dir_ / "scratch.png", omit);
+    std::vector<PazWriterEntry> entries = Pictures(dir_ / "scratch.png", omit);
+    entries.insert(entries.end(), extra.begin(), extra.end());
     for (int n = 0; n < kArchiveCount; ++n) {
       std::string error;
       WritePazPart((dir_ / (std::string(ArchiveName(n)) + ".paz")).string(),

@@ -27,6 +27,7 @@ namespace {
 using koikoi_view_test::KoikoiSceneWorld;
 using koikoi_view_test::StandInOverlay;
 using koikoi_view_test::StandInScene;
+using koikoi_view_test::SequenceRandom;
 using koikoi_view_test::ZeroRandom;
 
 SystemMenu* MakeStandInOverlay(bool, bool) { return new StandInOverlay(); }
@@ -191,6 +192,48 @@ TEST_F(TalkTest, AMessageShowsTheLinesFacePlaysItsVoiceAndOpensItsBalloon) {
   EXPECT_EQ(scene->Balloon(), balloon);
 }
 
+// One draw of the generator picks the variant: the face and the voice (and
+// so the balloon) are that variant's, whatever the generator gives after it.
+TEST_F(TalkTest, OneDrawPicksTheVariantOfTheFaceTheVoiceAndTheBalloon) {
+  struct Case {
+    int opponent;
+    NpcMessage message;
+    int draw;
+    const char* face;
+    const char* voice;
+  };
+  const Case cases[] = {
+      // yu, line 18: faces 6/8/4; voices 105/107/109.
+      {.opponent = 1, .message = NpcMessage::kComputerSpoiledReach, .draw = 1, .face = "F_yu08.png",
+       .voice = "yu-fd_sys01-0107"},
+      // md, line 14: faces 9/6/6; voice 6 x 14 - 3 + 2 x 2 = 85.
+      {.opponent = 8, .message = NpcMessage::kMatchWon, .draw = 32765, .face = "F_md06.png",
+       .voice = "md-fd_sys08-0085"},
+      // yu, line 20: faces 1/4/1; variant 2 speaks voice 117.
+      {.opponent = 1, .message = NpcMessage::kIdle, .draw = 5, .face = "F_yu01.png", .voice = "yu-fd_sys01-0117"},
+      // kj, line 1: faces 2/3/3; voices 3/5/7.
+      {.opponent = 11, .message = NpcMessage::kDealt, .draw = 4, .face = "F_ksj03.png", .voice = "ks-fd_sys11-0005"},
+      // ao, line 13: faces 2/3/2; voice 75.
+      {.opponent = 6, .message = NpcMessage::kMatchLost, .draw = 3, .face = "F_ao02.png", .voice = "ao-fd_sys06-0075"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "opponent " << c.opponent << " draw " << c.draw);
+    WriteFace(c.face);
+    WriteBalloon(c.voice);
+    SequenceRandom random({0, 1, 2});
+    Make(c.opponent);
+    // Every later draw gives another variant.
+    random.Restart({c.draw, c.draw + 1});
+    Say(c.message);
+    ASSERT_NE(scene->Face(), nullptr);
+    EXPECT_EQ(scene->Face()->PictureName(), c.face);
+    EXPECT_EQ(scene->Face()->VoiceName(), c.voice);
+    ASSERT_NE(scene->Balloon(), nullptr);
+    EXPECT_EQ(scene->Balloon()->Name(), std::string(c.voice) + ".png");
+    scene.reset();
+  }
+}
+
 TEST_F(TalkTest, WithCtrlHeldALineChangesOnlyTheFace) {
   ZeroRandom zero;
   WriteFace("F_yu06.png");
@@ -278,6 +321,26 @@ TEST_F(TalkTest, ErasingTheBalloonCutsItOrLetsItClose) {
   EXPECT_EQ(frames, 7);
 }
 
+// The month's line and the score sheet come together: the balloon (above the
+// panels) would hide the opponent's column, so the panel takes it away and
+// the voice runs on.
+TEST_F(TalkTest, APanelThatOpensTakesTheBalloonAwayAndLeavesTheVoice) {
+  ZeroRandom zero;
+  // Line 11 (a month won by the opponent), variant 0: face 1, voice 63.
+  WriteFace("F_yu01.png");
+  WriteVoice("yu-fd_sys01-0063");
+  WriteBalloon("yu-fd_sys01-0063");
+  Make(1);
+  scene->ShowPanel(nullptr);
+  Say(NpcMessage::kMonthWonByComputer);
+  ASSERT_NE(scene->Balloon(), nullptr);
+  ASSERT_TRUE(scene->IsNpcVoicePlaying());
+  scene->ShowScoreBookPanel();
+  ASSERT_NE(scene->GamePanel(), nullptr);
+  EXPECT_EQ(scene->Balloon(), nullptr);
+  EXPECT_TRUE(scene->IsNpcVoicePlaying());
+}
+
 // --- the face sprite -------------------------------------------------------------------
 
 TEST_F(TalkTest, AskingForTheFaceAlreadyShownKeepsTheSpriteAndItsBlink) {
@@ -345,6 +408,8 @@ TEST_F(TalkTest, AMissingFaceLeavesNoSpriteAndNothingToWaitFor) {
   Make(1);
   scene->SetNpcFace(3);
   EXPECT_EQ(scene->Face(), nullptr);
+  EXPECT_FALSE(scene->SetNpcFaceSprite(800, 128, "F_yu03.png"));
+  EXPECT_FALSE(scene->SetNpcFaceSprite(800, 128, "")) << "no name, no face";
   EXPECT_FALSE(scene->PlayNpcVoice("yu-fd_sys01-0003"));
   EXPECT_FALSE(scene->IsNpcVoicePlaying());
   EXPECT_FALSE(scene->ShowBalloonAt(385, 188, "yu-fd_sys01-0003.png"));

@@ -3,6 +3,8 @@
 // overlay with the music, and whole matches that must reach their end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -16,6 +18,7 @@
 #include "runtime/scene/SceneDriver.h"
 #include "runtime/scene/SystemMenu.h"
 #include "runtime/sound/CVorbisPlayerManager.h"
+#include "runtime/sound/VorbisStream.h"
 #include "tests/koikoi/view/KoikoiSceneWorld.h"
 #include "tests/koikoi/view/KoikoiStandIns.h"
 #include "tests/koikoi/view/ScriptedPlayer.h"
@@ -109,6 +112,21 @@ TEST_F(SceneKoikoiTest, WaitLoadsTicksScaledByTheGameSpeedAndNoneWhileCtrlIsHeld
     s.Wait(c.milliseconds, 0);
     EXPECT_EQ(s.WaitCounter(), c.ticks);
   }
+}
+
+// A click ends the game's wait wholly: the game goes on in that frame and
+// no tick of the wait is left.
+TEST_F(SceneKoikoiTest, AClickEndsTheGamesWaitAndTheGameGoesOn) {
+  SceneKoikoi& s = Make();
+  ASSERT_EQ(s.Game().state, OP_OYAKIME);
+  s.Wait(800, 0);
+  ASSERT_GT(s.WaitCounter(), 0u);
+  EXPECT_TRUE(s.Exec());
+  EXPECT_EQ(s.Game().state, OP_OYAKIME) << "the wait holds the game";
+  world.Click(s, 300, 420);
+  EXPECT_TRUE(s.Exec());
+  EXPECT_EQ(s.WaitCounter(), 0u);
+  EXPECT_NE(s.Game().state, OP_OYAKIME);
 }
 
 TEST_F(SceneKoikoiTest, TheWaitCounterRunsDownOnTheProgramClock) {
@@ -289,8 +307,10 @@ TEST_F(SceneKoikoiTest, TheMatchOpensWithTheDealerCeremonyAndTheGameWaitsForIt) 
     world.Advance(5);
   }
   EXPECT_EQ(s.GamePanel(), nullptr) << "the finished ceremony is taken down";
-  // The player took the second card.
-  EXPECT_EQ(s.Game().dealer, static_cast<int>(PanelOyakime::DecideDealer(second, first)));
+  // The player took the second card: the opponent deals when the first card's month is earlier.
+  const int mine = second.index / 4 + 1, theirs = first.index / 4 + 1;
+  ASSERT_NE(mine, theirs);
+  EXPECT_EQ(s.Game().dealer, theirs < mine ? 1 : 0);
   for (int i = 0; i < 400 && s.Game().state == OP_OYAKIME; ++i) {
     s.Exec();
     world.Advance(5);
@@ -436,7 +456,7 @@ TEST_F(SceneKoikoiTest, TheSettingsStopTheMusicAndTheirCloseStartsItAgain) {
   EXPECT_EQ(s.MusicSlot(), -1);
   EXPECT_EQ(overlayRequest.calls, 1);
   EXPECT_FALSE(overlayRequest.rulesEditable);
-  EXPECT_TRUE(overlayRequest.storyMatch);
+  EXPECT_FALSE(overlayRequest.storyMatch) << "a story's match without the marker plays by the settings";
   ASSERT_NE(systemMenu, nullptr);
 
   // The game holds while the overlay is open.
@@ -463,6 +483,39 @@ TEST_F(SceneKoikoiTest, TheSettingsStopTheMusicAndTheirCloseStartsItAgain) {
   EXPECT_NE(vorbisPlayerManager->GetSerial(s.MusicSlot()), firstSerial) << "a new player, from the beginning";
 }
 
+// The locked settings show the rules the match plays by: the defaults only
+// when the story's marker made the match, the settings otherwise, whoever
+// started it.
+TEST_F(SceneKoikoiTest, TheSettingsOverAMatchShowTheRulesItPlaysBy) {
+  struct Case {
+    bool marker;
+    bool storyMatch;
+    bool defaultsShown;
+    int months;
+  };
+  const Case cases[] = {
+      {.marker = false, .storyMatch = false, .defaultsShown = false, .months = 12},
+      {.marker = false, .storyMatch = true, .defaultsShown = false, .months = 12},
+      {.marker = true, .storyMatch = true, .defaultsShown = true, .months = 6},
+  };
+  makeKoikoiConfigMenu = MakeStandInOverlay;
+  world.Settings().kkKaisen = 12;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "marker " << c.marker << " story " << c.storyMatch);
+    overlayRequest = {};
+    if (c.marker) world.Story().Set("exitFromKoikoi", "1");
+    SceneKoikoi& s = Make(2);
+    s.SetFromScript(c.storyMatch);
+    EXPECT_EQ(s.Game().monthsToPlay, c.months);
+    s.OnPopupMenuSelected(std::string("config"));
+    EXPECT_EQ(overlayRequest.calls, 1);
+    EXPECT_EQ(overlayRequest.storyMatch, c.defaultsShown);
+    world.Story().Remove("exitFromKoikoi");
+    delete systemMenu;
+    systemMenu = nullptr;
+  }
+}
+
 TEST_F(SceneKoikoiTest, OtherKeywordsOpenNothingAndKeepTheMusic) {
   world.WriteMusic();
   makeKoikoiConfigMenu = MakeStandInOverlay;
@@ -471,6 +524,18 @@ TEST_F(SceneKoikoiTest, OtherKeywordsOpenNothingAndKeepTheMusic) {
   s.OnPopupMenuSelected(std::string("auto"));
   EXPECT_EQ(overlayRequest.calls, 0);
   EXPECT_EQ(s.MusicSlot(), slot);
+}
+
+TEST_F(SceneKoikoiTest, TheMatchMusicLoops) {
+  world.WriteMusic();
+  SceneKoikoi& s = Make(1);
+  const int slot = s.MusicSlot();
+  ASSERT_GE(slot, 0);
+  // The music lasts a second: three seconds later it still plays.
+  world.Sound().Render(3 * 44100);
+  VorbisStream* music = vorbisPlayerManager->GetPlayer(slot);
+  ASSERT_NE(music, nullptr);
+  EXPECT_FALSE(music->IsFinished());
 }
 
 TEST_F(SceneKoikoiTest, MutedMusicPlaysNothing) {
@@ -525,6 +590,40 @@ TEST_F(SceneKoikoiTest, OnlyTheFiveClipsPlayAndIdsOutsideTheTableAreIgnored) {
   world.Settings().muteSE = true;
   s.PlaySound(KoikoiSound::kYaku, false);
   EXPECT_FALSE(s.IsSoundPlaying(KoikoiSound::kYaku));
+}
+
+TEST_F(SceneKoikoiTest, EffectsPlayAtTheEffectsVolume) {
+  world.WriteClip("A1_06121.WAV", 500);
+  int loudest[2] = {};
+  const int volumes[2] = {100, 20};
+  for (int i = 0; i < 2; ++i) {
+    world.Settings().SetVolumeSE(volumes[i]);
+    SceneKoikoi& s = Make();
+    s.PlaySound(KoikoiSound::kYaku, false);
+    for (const int16_t sample : world.Sound().Render(4410)) loudest[i] = std::max(loudest[i], std::abs(int(sample)));
+    scene.reset();
+  }
+  EXPECT_GT(loudest[1], 0);
+  EXPECT_LT(loudest[1] * 2, loudest[0]) << "at 20 the clip is far quieter than at 100";
+}
+
+TEST_F(SceneKoikoiTest, YakuMarksAreRedWhenCompleteBlueInReachAndNothingElse) {
+  CImage red(6, 12 * 3, 32), blue(6, 12 * 3, 32);
+  for (int row = 0; row < 12; ++row) {
+    const RECT r{0, row * 3, 6, row * 3 + 3};
+    red.FillRect(&r, RGB(200, 10 * row, 0), 255);
+    blue.FillRect(&r, RGB(0, 10 * row, 200), 255);
+  }
+  world.WritePicture("yakuRed.png", red);
+  world.WritePicture("yakuBlue.png", blue);
+  SceneKoikoi& s = Make();
+  const CImage& table = *s.Table()->TableImage();
+  s.DrawYakuMarkOnTable(464, 456, 3, 0);
+  EXPECT_EQ(table.GetPixel(464, 456) & 0xFFFFFFu, RGB(200, 30, 0));
+  s.DrawYakuMarkOnTable(464, 470, 4, 1);
+  EXPECT_EQ(table.GetPixel(464, 470) & 0xFFFFFFu, RGB(0, 40, 200));
+  s.DrawYakuMarkOnTable(520, 456, 3, 2);
+  EXPECT_EQ(table.GetPixel(520, 456) >> 24, 0u) << "no third colour";
 }
 
 // --- whole matches -------------------------------------------------------------------

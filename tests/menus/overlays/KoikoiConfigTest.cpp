@@ -264,11 +264,11 @@ TEST_F(KoikoiConfig, MonthsAboveSixShowAsTwelveAndEachChoiceStoresItsOwnNumber) 
 TEST_F(KoikoiConfig, ValuesTheFileHoldsOutOfRange) {
   world.Config().WriteSettingsFile("kkGameSpeed\t5\r\nkkiTukiHana\t3\r\n");
   world.Open(true);
-  // An unknown speed is shown as 1 and becomes 1.
-  EXPECT_EQ(settings().kkGameSpeed, 1);
-  EXPECT_TRUE(world.MarkAt(48, 176, menus_test::kCheckColour));
+  // An unknown speed is the full speed the match plays it at: shown as 2, it becomes 2.
+  EXPECT_EQ(settings().kkGameSpeed, 2);
+  EXPECT_TRUE(world.MarkAt(49, 219, menus_test::kCheckColour));
   EXPECT_TRUE(world.MarkAt(48, 135, kKoikoiBase));
-  EXPECT_TRUE(world.MarkAt(49, 219, kKoikoiBase));
+  EXPECT_TRUE(world.MarkAt(48, 176, kKoikoiBase));
   // A sake-cup mode outside 0..2 marks none of its three.
   for (POINT at : {POINT{152, 480}, POINT{225, 480}, POINT{297, 480}}) EXPECT_TRUE(world.MarkAt(at.x, at.y, kKoikoiBase));
   EXPECT_EQ(settings().kkiTukiHana, 3);
