@@ -27,9 +27,7 @@ void InstallMenuHooks() {
   };
   SetStorySceneFactory([] { return static_cast<Scene*>(new SceneGame()); });
   // A story's match: it returns to the story, which reads "winner".
-  makeKoikoiScene = [](int opponent) {
-    auto* match = new SceneKoikoi(opponent);
-    match->SetFromScript(true);
-    return static_cast<Scene*>(match);
+  makeKoikoiScene = [](const std::string& opponentCode) {
+    return static_cast<Scene*>(SceneKoikoi::StoryMatch(opponentCode));
   };
 }

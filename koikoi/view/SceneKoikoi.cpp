@@ -55,6 +55,12 @@ bool CtrlHeld() { return mainWindow != nullptr && mainWindow->IsKeyDown(VK_CONTR
 
 SceneKoikoi* SceneKoikoi::Running() { return running; }
 
+SceneKoikoi* SceneKoikoi::StoryMatch(const std::string& opponentCode) {
+  auto* match = new SceneKoikoi(koikoi_opponents::NumberOfCode(opponentCode));
+  match->SetFromScript(true);
+  return match;
+}
+
 SceneKoikoi::SceneKoikoi(int opponent) {
   fromScript_ = storyVariables != nullptr && storyVariables->Exists(KoikoiOptions::kFromScriptVariable);
   if (screenPages != nullptr) screenPages->SetVisible(false);

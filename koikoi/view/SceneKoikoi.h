@@ -84,6 +84,9 @@ class SceneKoikoi final : public Scene, public KoikoiSceneServices {
 
   // The live card-game scene, or null.
   static SceneKoikoi* Running();
+  // A story's match against the opponent of a story code ("yu" 1 ... "kj"
+  // 11; any other code plays opponent 0), marked as started from a story.
+  static SceneKoikoi* StoryMatch(const std::string& opponentCode);
 
   // The story's match: set after construction by the story's hook; the
   // popup menu reads it. The settings overlay shows the options' own origin.

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <string>
 
-#include "koikoi/rules/KoikoiOpponents.h"
 #include "platform/DebugOutput.h"
 #include "platform/PopupMenu.h"
 #include "runtime/base/MessageBox.h"
@@ -64,8 +63,6 @@ SceneGame::~SceneGame() {
   Destroy();
   --liveScenes_;
 }
-
-int SceneGame::OpponentNumber(const std::string& code) { return koikoi_opponents::NumberOfCode(code); }
 
 std::optional<GameCommand> SceneGame::GameMenuCode(const std::string& keyword) {
   for (const PopupKeyword& k : kPopupKeywords) {
@@ -369,7 +366,6 @@ void SceneGame::BuildGameMenu(platform::PopupMenu* menu, platform::PopupMenu* ga
 void SceneGame::Execute(const std::string& command, const std::string& argument) {
   DebugPrintf("SceneGame::Execute( '%s', '%s' ) is called.\n", command.c_str(), argument.c_str());
   if (command != "koikoi") return;
-  const int opponent = OpponentNumber(argument);
   if (returnScene != nullptr || nextScene != nullptr) return;
   if (makeKoikoiScene == nullptr) {
     DebugPrintf("SceneGame::Execute() : the card game is not available.\n");
@@ -377,7 +373,7 @@ void SceneGame::Execute(const std::string& command, const std::string& argument)
   }
   if (engine_) engine_->SetPagesVisible(false);
   OnBacklogEnter();
-  Scene* game = makeKoikoiScene(opponent);
+  Scene* game = makeKoikoiScene(argument);
   if (game == nullptr) {
     if (engine_) engine_->SetPagesVisible(true);
     return;

@@ -8,7 +8,8 @@
 // to the menu that named it (startScriptOrigin). A save loaded into such a
 // scene (the load screen's way in) brings its own script and runs.
 // ".exec koikoi <code>" parks the scene in returnScene while a card game
-// made by makeKoikoiScene runs; the driver resumes it afterwards.
+// made by makeKoikoiScene runs; the driver resumes it afterwards. The code
+// goes to the hook as it stands: the card game knows its opponents.
 //
 // When the story variable "koikoiScore" exists, each new stage shows the
 // card-game score (0 to 99, a negative one as 0) in a layer over the story:
@@ -85,8 +86,6 @@ class SceneGame : public Scene {
   void BuildGameMenu(platform::PopupMenu* menu, platform::PopupMenu* gameMenu) override;
   void OnPopupMenuSelected(const std::string& keyword) override;
 
-  // The card-game opponent of a code ("yu" 1 ... "kj" 11), 0 for any other.
-  static int OpponentNumber(const std::string& code);
   // The game command of a popup keyword; none for an unknown one.
   static std::optional<GameCommand> GameMenuCode(const std::string& keyword);
 

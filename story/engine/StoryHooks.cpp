@@ -1,3 +1,3 @@
 #include "story/engine/StoryHooks.h"
 
-Scene* (*makeKoikoiScene)(int opponent) = nullptr;
+Scene* (*makeKoikoiScene)(const std::string& opponentCode) = nullptr;

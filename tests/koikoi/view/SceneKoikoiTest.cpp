@@ -563,6 +563,22 @@ TEST_F(SceneKoikoiTest, OpponentZeroPlaysWithoutMusic) {
   EXPECT_EQ(koikoiLevels[1], 0);
 }
 
+// The story names its opponent by a code; the card game knows the codes.
+TEST_F(SceneKoikoiTest, AStorysMatchPlaysTheOpponentItsCodeNamesAndAnUnknownCodeNone) {
+  struct Case {
+    const char* code;
+    int opponent;
+  };
+  for (const Case c : {Case{"md", 8}, Case{"yu", 1}, Case{"kj", 11}, Case{"xx", 0}, Case{"", 0}}) {
+    SCOPED_TRACE(c.code);
+    scene.reset();
+    scene.reset(SceneKoikoi::StoryMatch(c.code));
+    EXPECT_EQ(scene->Opponent(), c.opponent);
+    EXPECT_EQ(koikoiLevels[1], c.opponent);
+    EXPECT_TRUE(scene->FromScript());
+  }
+}
+
 TEST_F(SceneKoikoiTest, SettingTheOpponentSetsTheComputersLevelAndItsMusic) {
   world.WriteMusic();
   SceneKoikoi& s = Make(-1);

@@ -214,8 +214,8 @@ class SceneGameTest : public EngineTest {
     makeStoryMenuScene = [] { return static_cast<Scene*>(new RecordingScene("story", self->log)); };
     makeExtraMenuScene = [] { return static_cast<Scene*>(new RecordingScene("extra", self->log)); };
     makeMainMenuScene = [] { return static_cast<Scene*>(new RecordingScene("title", self->log)); };
-    makeKoikoiScene = [](int opponent) {
-      self->opponent = opponent;
+    makeKoikoiScene = [](const std::string& opponentCode) {
+      self->opponentCode = opponentCode;
       return static_cast<Scene*>(new RecordingScene("koikoi", self->log));
     };
   }
@@ -230,7 +230,7 @@ class SceneGameTest : public EngineTest {
   }
   static SceneGameTest* self;
   CallLog log;
-  int opponent = -1;
+  std::string opponentCode = "(none)";
   std::string startName;  // startScriptName points here while a test sets it
 };
 SceneGameTest* SceneGameTest::self = nullptr;
@@ -376,7 +376,8 @@ TEST_F(SceneGameTest, ExecKoikoiParksTheStoryAndResumesIt) {
   ASSERT_EQ(currentScene, game);
   SceneProc();  // .exec: the story parks itself and the card game starts
   EXPECT_EQ(returnScene, game);
-  EXPECT_EQ(opponent, 8);
+  // The code goes to the card game as the script wrote it.
+  EXPECT_EQ(opponentCode, "md");
   EXPECT_EQ(log.back(), "koikoi.Init");
   SceneProc();
   // The match ends: the card game gives the story back with its result.
@@ -389,7 +390,6 @@ TEST_F(SceneGameTest, ExecKoikoiParksTheStoryAndResumesIt) {
   EXPECT_EQ(Get(local, "after"), "1");
   SceneProc();  // .end: the story scene goes, and its variables with it
   EXPECT_FALSE(local.Exists("after"));
-  EXPECT_EQ(SceneGame::OpponentNumber("xx"), 0);
   EXPECT_EQ(SceneGame::GameMenuCode("hideMessage"), GameCommand::kHidePanel);
   EXPECT_EQ(SceneGame::GameMenuCode("auto"), GameCommand::kAutoToggle);
   EXPECT_EQ(SceneGame::GameMenuCode("skip"), GameCommand::kSkipToggle);
