@@ -115,12 +115,6 @@ bool CHanafudaDraw::OffersKoikoi(int who) const {
 
 bool CHanafudaDraw::IsHumanTurn() const { return !game_->IsComputer(game_->current); }
 
-void CHanafudaDraw::SayToComputers(NpcMessage message) {
-  for (int p = 0; p <= game_->lastPlayer; ++p) {
-    if (game_->IsComputer(p)) game_->SayNpcMessage(p, message);
-  }
-}
-
 void CHanafudaDraw::initGame() {
   DebugPrintf("CHanafudaDraw::initGame() is called.\n");
   initEachGame();

@@ -142,7 +142,6 @@ class CHanafudaDraw : public KoikoiSceneLink {
   // The pointer above each field card the player may take, or their places cleared.
   void ShowCandidateGuides(bool show);
   bool IsHumanTurn() const;
-  void SayToComputers(NpcMessage message);
 
   CKoikoi* game_ = nullptr;
   KoikoiSceneServices* scene_ = nullptr;

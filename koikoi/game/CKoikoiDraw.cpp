@@ -62,7 +62,7 @@ void CKoikoiDraw::InitialScoreBoard() {
   if (m >= 0 && m < CHanafuda::kMonthSlots) {
     const int human = game_->monthScore[0][m];
     const int other = game_->monthScore[1][m];
-    if (human != other) SayToComputers(other > human ? NpcMessage::kMonthWonByComputer : NpcMessage::kMonthWonByHuman);
+    if (human != other) game_->SayToComputers(other > human ? NpcMessage::kMonthWonByComputer : NpcMessage::kMonthWonByHuman);
   }
   scene_->ShowScoreBookPanel();
 }

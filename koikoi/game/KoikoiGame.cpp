@@ -33,173 +33,231 @@ int KoikoiGame::control() {
 }
 
 void KoikoiGame::Step() {
-  bool wait = false;
   switch (state) {
-    case KOIKOI_START:
-      Deal();
-      draw_->startGame2P();
-      draw_->initKubari();
-      state = KOIKOI_KUBARI;
-      break;
-    case KOIKOI_KUBARI:
-      if (!draw_->KoikoiKubari()) break;
-      for (int p = 0; p <= lastPlayer; ++p) {
-        if (IsComputer(p)) SayNpcMessage(p, NpcMessage::kDealt);
-      }
-      state = KOIKOI_CHECK_TEYAKU;
-      break;
-    case KOIKOI_CHECK_TEYAKU:
-      state = CheckTeyaku() ? KOIKOI_INITIAL_TEYAKU : KOIKOI_INITIAL_CHOOSINGTEFUDA;
-      break;
-    case KOIKOI_INITIAL_TEYAKU:
-      draw_->InitialTeyakuKoikoi();
-      state = KOIKOI_DISPLAY_TEYAKU;
-      break;
-    case KOIKOI_DISPLAY_TEYAKU:
-      Wait(kDecisionWait);
-      state = KOIKOI_INITIAL_SCOREBOOK;
-      break;
-    case KOIKOI_INITIAL_CHOOSINGTEFUDA:
-      draw_->InitialChoiceTefuda();
-      scene_->ResetIdleClock();
-      state = OP_CHOOSINGTEFUDA;
-      break;
-    case OP_CHOOSINGTEFUDA:
-      if (handCount[current] == 0) {
-        phase ^= 1;
-        state = KOIKOI_PULL_YAMAFUDA;
-      } else if (draw_->ChoosingTefuda(&wait)) {
-        state = KOIKOI_CHECK_TORIFUDA;
-      } else if (!IsComputer(current) && scene_->IdleClock() > kIdleTicks && Random().Next() % kIdleChance == 0) {
-        for (int p = 0; p <= lastPlayer; ++p) {
-          if (IsComputer(p)) SayNpcMessage(p, NpcMessage::kIdle);
-        }
-        scene_->ResetIdleClock();
-      }
-      break;
-    case KOIKOI_PULL_YAMAFUDA:
-      draw_->pullYamafuda();
-      Wait(kPlayWait);
-      state = KOIKOI_CHECK_TORIFUDA;
-      break;
-    case KOIKOI_CHECK_TORIFUDA: {
-      int r = draw_->Check_Torifuda(&wait);
-      bool choice = (r & (kThreeBit | kEqualPairBit)) == 0 && r > 1;
-      state = choice && !IsComputer(current) ? KOIKOI_INITIAL_CHOOSING : KOIKOI_ACTION_TORIFUDA;
-      break;
-    }
-    case KOIKOI_INITIAL_CHOOSING:
-      draw_->InitialChoosing();
-      state = OP_CHOOSING;
-      break;
-    case OP_CHOOSING:
-      if (draw_->NowChoosing()) state = KOIKOI_AFTER_CHOOSING;
-      break;
-    case KOIKOI_AFTER_CHOOSING:
-      draw_->AfterChoosing();
-      state = KOIKOI_ACTION_TORIFUDA;
-      break;
-    case KOIKOI_ACTION_TORIFUDA:
-      draw_->eraseKirifuda();
-      draw_->drawKirifuda();
-      state = KOIKOI_ACTION_TORIFUDA_AFTER;
-      break;
-    case KOIKOI_ACTION_TORIFUDA_AFTER:
-      draw_->moveKirifuda();
-      Wait(kPlayWait);
-      state = KOIKOI_UPDATE_AFTERACTION;
-      break;
-    case KOIKOI_UPDATE_AFTERACTION:
-      draw_->UpdateAfterAction();
-      state = KOIKOI_UPDATE_AFTERACTION_A;
-      break;
-    case KOIKOI_UPDATE_AFTERACTION_A:
-      draw_->UpdateTefudaAndTorifuda();
-      state = KOIKOI_UPDATE_AFTERACTION_B;
-      break;
-    case KOIKOI_UPDATE_AFTERACTION_B:
-      if (draw_->LastPlayCaptured()) Wait(kPlayWait);
-      state = KOIKOI_NEXTACTIONSIDE;
-      break;
-    case KOIKOI_NEXTACTIONSIDE:
-      phase ^= 1;
-      if (phase == 1) {
-        CheckReachorStopMessage(&wait);
-        state = KOIKOI_PULL_YAMAFUDA;
-      } else {
-        draw_->UpdateAnyoneYaku();
-        if (CheckReachorStopMessage(&wait)) waitVoice = 1;
-        state = KOIKOI_CHECK_YAKU;
-      }
-      break;
-    case KOIKOI_CHECK_YAKU:
-      if (CheckYaku(current) == 0) {
-        state = KOIKOI_NEXTPLAYER;
-      } else {
-        state = IsComputer(current) ? KOIKOI_INITIAL_NPCYAKU : KOIKOI_INITIAL_ISBREAKGAME;
-      }
-      break;
-    case KOIKOI_NEXTPLAYER:
-      NextPlayer();
-      state = IsHandsExhausted() ? KOIKOI_INITIAL_SCOREBOOK : KOIKOI_INITIAL_CHOOSINGTEFUDA;
-      break;
-    case KOIKOI_INITIAL_NPCYAKU:
-      draw_->drawYakuWindow(-1);
-      state = KOIKOI_DISPLAY_NPCYAKU;
-      break;
-    case KOIKOI_DISPLAY_NPCYAKU:
-      if (draw_->IsBreakGame(-1) == KoikoiDecision::kPending) break;
-      Wait(kDecisionWait);
-      state = KOIKOI_NPC_ISBREAKGAME;
-      break;
-    case KOIKOI_NPC_ISBREAKGAME:
-      state = draw_->Decider(current).IsBreakGame() ? KOIKOI_INITIAL_SCOREBOOK : KOIKOI_NEXTPLAYER;
-      break;
-    case KOIKOI_INITIAL_ISBREAKGAME:
-      draw_->drawYakuWindow(0);
-      state = KOIKOI_ISBREAKGAME;
-      break;
-    case KOIKOI_ISBREAKGAME: {
-      const KoikoiDecision d = draw_->IsBreakGame(-1);
-      if (d == KoikoiDecision::kKoikoi) {
-        koikoiCalled[current] = 1;
-        for (int p = 0; p <= lastPlayer; ++p) {
-          if (IsComputer(p)) SayNpcMessage(p, NpcMessage::kHumanKoikoi);
-        }
-        Wait(kDecisionWait);
-        state = KOIKOI_NEXTPLAYER;
-      } else if (EndsMonth(d)) {
-        // A confirm ends the month as the computer's stop does.
-        for (int p = 0; p <= lastPlayer; ++p) {
-          if (IsComputer(p)) SayNpcMessage(p, NpcMessage::kHumanStop);
-        }
-        Wait(kDecisionWait);
-        state = KOIKOI_INITIAL_SCOREBOOK;
-      }
-      break;
-    }
-    case KOIKOI_INITIAL_SCOREBOOK:
-      ScoreMonth();
-      draw_->InitialScoreBoard();
-      if (month == monthsToPlay - 1) Wait(kLastMonthWait);
-      state = KOIKOI_DISPLAY_SCOREBOOK;
-      break;
-    case KOIKOI_DISPLAY_SCOREBOOK:
-      draw_->IsKakunin();
-      state = KOIKOI_FINISH_ONEGAME;
-      break;
-    case KOIKOI_FINISH_ONEGAME:
-      state = FinishOneGame() ? KOIKOI_FINISH_THISGAME : KOIKOI_START;
-      break;
-    case OP_OYAKIME:
-      draw_->controlOyakime();
-      state = KOIKOI_START;
-      break;
-    default:
-      DebugPrintf("CKoikoi::control() : unknown state %d\n", state);
-      break;
+    case KOIKOI_START: state = StepStart(); break;
+    case KOIKOI_KUBARI: state = StepKubari(); break;
+    case KOIKOI_CHECK_TEYAKU: state = StepCheckTeyaku(); break;
+    case KOIKOI_INITIAL_TEYAKU: state = StepInitialTeyaku(); break;
+    case KOIKOI_DISPLAY_TEYAKU: state = StepDisplayTeyaku(); break;
+    case KOIKOI_INITIAL_CHOOSINGTEFUDA: state = StepInitialChoosingTefuda(); break;
+    case OP_CHOOSINGTEFUDA: state = StepChoosingTefuda(); break;
+    case KOIKOI_PULL_YAMAFUDA: state = StepPullYamafuda(); break;
+    case KOIKOI_CHECK_TORIFUDA: state = StepCheckTorifuda(); break;
+    case KOIKOI_INITIAL_CHOOSING: state = StepInitialChoosing(); break;
+    case OP_CHOOSING: state = StepChoosing(); break;
+    case KOIKOI_AFTER_CHOOSING: state = StepAfterChoosing(); break;
+    case KOIKOI_ACTION_TORIFUDA: state = StepActionTorifuda(); break;
+    case KOIKOI_ACTION_TORIFUDA_AFTER: state = StepActionTorifudaAfter(); break;
+    case KOIKOI_UPDATE_AFTERACTION: state = StepUpdateAfterAction(); break;
+    case KOIKOI_UPDATE_AFTERACTION_A: state = StepUpdateAfterActionA(); break;
+    case KOIKOI_UPDATE_AFTERACTION_B: state = StepUpdateAfterActionB(); break;
+    case KOIKOI_NEXTACTIONSIDE: state = StepNextActionSide(); break;
+    case KOIKOI_CHECK_YAKU: state = StepCheckYaku(); break;
+    case KOIKOI_NEXTPLAYER: state = StepNextPlayer(); break;
+    case KOIKOI_INITIAL_NPCYAKU: state = StepInitialNpcYaku(); break;
+    case KOIKOI_DISPLAY_NPCYAKU: state = StepDisplayNpcYaku(); break;
+    case KOIKOI_NPC_ISBREAKGAME: state = StepNpcIsBreakGame(); break;
+    case KOIKOI_INITIAL_ISBREAKGAME: state = StepInitialIsBreakGame(); break;
+    case KOIKOI_ISBREAKGAME: state = StepIsBreakGame(); break;
+    case KOIKOI_INITIAL_SCOREBOOK: state = StepInitialScoreBook(); break;
+    case KOIKOI_DISPLAY_SCOREBOOK: state = StepDisplayScoreBook(); break;
+    case KOIKOI_FINISH_ONEGAME: state = StepFinishOneGame(); break;
+    case OP_OYAKIME: state = StepOyakime(); break;
+    default: DebugPrintf("CKoikoi::control() : unknown state %d\n", state); break;
   }
 }
+
+// --- the deal and the hand yaku ---------------------------------------------------
+
+KoikoiState KoikoiGame::StepOyakime() {
+  draw_->controlOyakime();
+  return KOIKOI_START;
+}
+
+KoikoiState KoikoiGame::StepStart() {
+  Deal();
+  draw_->startGame2P();
+  draw_->initKubari();
+  return KOIKOI_KUBARI;
+}
+
+KoikoiState KoikoiGame::StepKubari() {
+  if (!draw_->KoikoiKubari()) return Stay();
+  SayToComputers(NpcMessage::kDealt);
+  return KOIKOI_CHECK_TEYAKU;
+}
+
+KoikoiState KoikoiGame::StepCheckTeyaku() {
+  return CheckTeyaku() ? KOIKOI_INITIAL_TEYAKU : KOIKOI_INITIAL_CHOOSINGTEFUDA;
+}
+
+KoikoiState KoikoiGame::StepInitialTeyaku() {
+  draw_->InitialTeyakuKoikoi();
+  return KOIKOI_DISPLAY_TEYAKU;
+}
+
+// A hand yaku ends the month at once.
+KoikoiState KoikoiGame::StepDisplayTeyaku() {
+  Wait(kDecisionWait);
+  return KOIKOI_INITIAL_SCOREBOOK;
+}
+
+// --- a play: the hand card, then the deck card ----------------------------------------
+
+KoikoiState KoikoiGame::StepInitialChoosingTefuda() {
+  draw_->InitialChoiceTefuda();
+  scene_->ResetIdleClock();
+  return OP_CHOOSINGTEFUDA;
+}
+
+KoikoiState KoikoiGame::StepChoosingTefuda() {
+  // An empty hand plays the deck card alone.
+  if (handCount[current] == 0) {
+    phase ^= 1;
+    return KOIKOI_PULL_YAMAFUDA;
+  }
+  bool wait = false;
+  if (draw_->ChoosingTefuda(&wait)) return KOIKOI_CHECK_TORIFUDA;
+  MaybeRemarkOnIdle();
+  return Stay();
+}
+
+void KoikoiGame::MaybeRemarkOnIdle() {
+  if (IsComputer(current) || scene_->IdleClock() <= kIdleTicks || Random().Next() % kIdleChance != 0) return;
+  SayToComputers(NpcMessage::kIdle);
+  scene_->ResetIdleClock();
+}
+
+KoikoiState KoikoiGame::StepPullYamafuda() {
+  draw_->pullYamafuda();
+  Wait(kPlayWait);
+  return KOIKOI_CHECK_TORIFUDA;
+}
+
+// The player chooses between two field cards of the month (the computer has
+// chosen already); three of them, or a pair of equal worth, leave no choice.
+KoikoiState KoikoiGame::StepCheckTorifuda() {
+  bool wait = false;
+  const int r = draw_->Check_Torifuda(&wait);
+  const bool choice = (r & (kThreeBit | kEqualPairBit)) == 0 && r > 1;
+  return choice && !IsComputer(current) ? KOIKOI_INITIAL_CHOOSING : KOIKOI_ACTION_TORIFUDA;
+}
+
+KoikoiState KoikoiGame::StepInitialChoosing() {
+  draw_->InitialChoosing();
+  return OP_CHOOSING;
+}
+
+KoikoiState KoikoiGame::StepChoosing() { return draw_->NowChoosing() ? KOIKOI_AFTER_CHOOSING : Stay(); }
+
+KoikoiState KoikoiGame::StepAfterChoosing() {
+  draw_->AfterChoosing();
+  return KOIKOI_ACTION_TORIFUDA;
+}
+
+KoikoiState KoikoiGame::StepActionTorifuda() {
+  draw_->eraseKirifuda();
+  draw_->drawKirifuda();
+  return KOIKOI_ACTION_TORIFUDA_AFTER;
+}
+
+KoikoiState KoikoiGame::StepActionTorifudaAfter() {
+  draw_->moveKirifuda();
+  Wait(kPlayWait);
+  return KOIKOI_UPDATE_AFTERACTION;
+}
+
+KoikoiState KoikoiGame::StepUpdateAfterAction() {
+  draw_->UpdateAfterAction();
+  return KOIKOI_UPDATE_AFTERACTION_A;
+}
+
+KoikoiState KoikoiGame::StepUpdateAfterActionA() {
+  draw_->UpdateTefudaAndTorifuda();
+  return KOIKOI_UPDATE_AFTERACTION_B;
+}
+
+KoikoiState KoikoiGame::StepUpdateAfterActionB() {
+  if (draw_->LastPlayCaptured()) Wait(kPlayWait);
+  return KOIKOI_NEXTACTIONSIDE;
+}
+
+// After the hand card the deck card; after the deck card the yaku.
+KoikoiState KoikoiGame::StepNextActionSide() {
+  bool wait = false;
+  phase ^= 1;
+  if (phase == 1) {
+    CheckReachorStopMessage(&wait);
+    return KOIKOI_PULL_YAMAFUDA;
+  }
+  draw_->UpdateAnyoneYaku();
+  if (CheckReachorStopMessage(&wait)) waitVoice = 1;
+  return KOIKOI_CHECK_YAKU;
+}
+
+// --- yaku and the koi-koi decision --------------------------------------------------
+
+KoikoiState KoikoiGame::StepCheckYaku() {
+  if (CheckYaku(current) == 0) return KOIKOI_NEXTPLAYER;
+  return IsComputer(current) ? KOIKOI_INITIAL_NPCYAKU : KOIKOI_INITIAL_ISBREAKGAME;
+}
+
+KoikoiState KoikoiGame::StepNextPlayer() {
+  NextPlayer();
+  return IsHandsExhausted() ? KOIKOI_INITIAL_SCOREBOOK : KOIKOI_INITIAL_CHOOSINGTEFUDA;
+}
+
+KoikoiState KoikoiGame::StepInitialNpcYaku() {
+  draw_->drawYakuWindow(-1);
+  return KOIKOI_DISPLAY_NPCYAKU;
+}
+
+// The computer's yaku window waits for the player's confirm.
+KoikoiState KoikoiGame::StepDisplayNpcYaku() {
+  if (draw_->IsBreakGame(-1) == KoikoiDecision::kPending) return Stay();
+  Wait(kDecisionWait);
+  return KOIKOI_NPC_ISBREAKGAME;
+}
+
+KoikoiState KoikoiGame::StepNpcIsBreakGame() {
+  return draw_->Decider(current).IsBreakGame() ? KOIKOI_INITIAL_SCOREBOOK : KOIKOI_NEXTPLAYER;
+}
+
+KoikoiState KoikoiGame::StepInitialIsBreakGame() {
+  draw_->drawYakuWindow(0);
+  return KOIKOI_ISBREAKGAME;
+}
+
+KoikoiState KoikoiGame::StepIsBreakGame() {
+  const KoikoiDecision d = draw_->IsBreakGame(-1);
+  if (d == KoikoiDecision::kKoikoi) {
+    koikoiCalled[current] = 1;
+    SayToComputers(NpcMessage::kHumanKoikoi);
+    Wait(kDecisionWait);
+    return KOIKOI_NEXTPLAYER;
+  }
+  if (!EndsMonth(d)) return Stay();
+  // A confirm ends the month as the computer's stop does.
+  SayToComputers(NpcMessage::kHumanStop);
+  Wait(kDecisionWait);
+  return KOIKOI_INITIAL_SCOREBOOK;
+}
+
+// --- the month's end ---------------------------------------------------------------
+
+KoikoiState KoikoiGame::StepInitialScoreBook() {
+  ScoreMonth();
+  draw_->InitialScoreBoard();
+  if (month == monthsToPlay - 1) Wait(kLastMonthWait);
+  return KOIKOI_DISPLAY_SCOREBOOK;
+}
+
+KoikoiState KoikoiGame::StepDisplayScoreBook() {
+  draw_->IsKakunin();
+  return KOIKOI_FINISH_ONEGAME;
+}
+
+KoikoiState KoikoiGame::StepFinishOneGame() { return FinishOneGame() ? KOIKOI_FINISH_THISGAME : KOIKOI_START; }
 
 // The voice first, then the sound effect waited for, then the timed wait;
 // a click ends each of them, one click for one. The sound effect is left to

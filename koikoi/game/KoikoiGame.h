@@ -29,7 +29,42 @@ class KoikoiGame : public CKoikoi {
   CKoikoiDraw& Draw() { return *draw_; }
 
  private:
+  // The step of the current state, which sets the next one.
   void Step();
+  // One step per state, in the month's order; each returns the state that
+  // follows (its own while it waits for a deal, a choice or an answer).
+  KoikoiState Stay() const { return static_cast<KoikoiState>(state); }
+  KoikoiState StepStart();
+  KoikoiState StepKubari();
+  KoikoiState StepCheckTeyaku();
+  KoikoiState StepInitialTeyaku();
+  KoikoiState StepDisplayTeyaku();
+  KoikoiState StepInitialChoosingTefuda();
+  KoikoiState StepChoosingTefuda();
+  KoikoiState StepPullYamafuda();
+  KoikoiState StepCheckTorifuda();
+  KoikoiState StepInitialChoosing();
+  KoikoiState StepChoosing();
+  KoikoiState StepAfterChoosing();
+  KoikoiState StepActionTorifuda();
+  KoikoiState StepActionTorifudaAfter();
+  KoikoiState StepUpdateAfterAction();
+  KoikoiState StepUpdateAfterActionA();
+  KoikoiState StepUpdateAfterActionB();
+  KoikoiState StepNextActionSide();
+  KoikoiState StepCheckYaku();
+  KoikoiState StepNextPlayer();
+  KoikoiState StepInitialNpcYaku();
+  KoikoiState StepDisplayNpcYaku();
+  KoikoiState StepNpcIsBreakGame();
+  KoikoiState StepInitialIsBreakGame();
+  KoikoiState StepIsBreakGame();
+  KoikoiState StepInitialScoreBook();
+  KoikoiState StepDisplayScoreBook();
+  KoikoiState StepFinishOneGame();
+  KoikoiState StepOyakime();
+  // The remark of an idle player's opponent, at random after 10 s.
+  void MaybeRemarkOnIdle();
   bool HoldForWaits();
   void Wait(int milliseconds);
 

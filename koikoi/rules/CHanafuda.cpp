@@ -417,3 +417,9 @@ void CHanafuda::SayNpcMessage(int npc, NpcMessage message) {
   if (link) link->DisplayNpcMessage(npc, message, 0);
   waitVoice = 1;
 }
+
+void CHanafuda::SayToComputers(NpcMessage message) {
+  for (int p = 0; p <= lastPlayer; ++p) {
+    if (IsComputer(p)) SayNpcMessage(p, message);
+  }
+}

@@ -120,6 +120,8 @@ class CHanafuda {
 
   // Lets seat npc speak a message and marks the game as waiting for it.
   void SayNpcMessage(int npc, NpcMessage message);
+  // SayNpcMessage for every computer seat, in seat order.
+  void SayToComputers(NpcMessage message);
 
   // --- state -------------------------------------------------------------
   int32_t state = 0;
