@@ -212,10 +212,10 @@ int CHanafudaDraw::Check_Torifuda(bool* wait) {
 }
 
 void CHanafudaDraw::InitialChoosing() {
-  scene_->ResetBafudaTable();
+  fieldSlots_.ResetBafudaTable();
   for (int c = 0; c < game_->candidateCount; ++c) {
     int slot = game_->candidates[c];
-    scene_->SetBafudaTable(slot, c);
+    fieldSlots_.SetBafudaTable(slot, c);
     if (slot < kFieldButtonSlots) scene_->SetCardButtonEnabled(kHandButtons + slot, true);
     XPoint at = FieldPoint(slot);
     scene_->DrawCardOnTable(at.x, at.y, game_->field[slot], false, true, false, true);
@@ -243,7 +243,7 @@ int CHanafudaDraw::NowChoosing() {
   }
   int n = ButtonNumber(scene_->TakeClickedID());
   if (n < kHandButtons || n >= kButtonCount) return 0;
-  int c = scene_->SearchBafudaTable(n - kHandButtons);
+  int c = fieldSlots_.SearchBafudaTable(n - kHandButtons);
   if (c < 0 || c >= game_->candidateCount) return 0;
   DebugPrintf("cardIndex=%d\n", c);
   candidate = c;

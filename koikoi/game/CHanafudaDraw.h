@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "koikoi/game/ComputerDecider.h"
+#include "koikoi/game/FieldSlotTable.h"
 #include "koikoi/game/KoikoiDecider.h"
 #include "koikoi/game/KoikoiDecision.h"
 #include "koikoi/game/KoikoiSceneServices.h"
@@ -158,6 +159,8 @@ class CHanafudaDraw : public KoikoiSceneLink {
   CFuda taken_[3];
   XPoint takenFrom_[3];
   int32_t takenCount_ = 0;
+  // The field slots the player may choose, by their place in the candidates.
+  FieldSlotTable fieldSlots_;
 
  private:
   std::unique_ptr<ComputerDecider> computers_[CHanafuda::kPlayerSlots];

@@ -30,11 +30,6 @@ class KoikoiSceneServices {
   virtual std::string TakeClickedID() = 0;
   virtual void SetCardButtonsEnabled(int first, int last, bool enabled) = 0;
   virtual void SetCardButtonEnabled(int i, bool enabled) = 0;
-  // Field cards that can be chosen: field slot -> position in the game's
-  // candidate list, at most eight entries.
-  virtual void ResetBafudaTable() = 0;
-  virtual void SetBafudaTable(int slot, int candidate) = 0;
-  virtual int SearchBafudaTable(int slot) = 0;
 
   // --- waits and clocks (10-ms ticks) ------------------------------------
   // Loads the wait counter with the milliseconds, scaled by the game speed.

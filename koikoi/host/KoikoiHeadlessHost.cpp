@@ -15,7 +15,7 @@ uint32_t Countdown(uint32_t value, uint32_t ticks) { return ticks > value ? 0 : 
 
 }  // namespace
 
-KoikoiHeadlessHost::KoikoiHeadlessHost(RandomSource& random) : random_(random) { ResetBafudaTable(); }
+KoikoiHeadlessHost::KoikoiHeadlessHost(RandomSource& random) : random_(random) {}
 
 void KoikoiHeadlessHost::Record(const std::string& line) {
   if (settings.record) transcript.push_back(line);
@@ -151,28 +151,6 @@ void KoikoiHeadlessHost::SetCardButtonsEnabled(int first, int last, bool enabled
 void KoikoiHeadlessHost::SetCardButtonEnabled(int i, bool enabled) {
   if (i >= 0 && i < kButtons) enabled_[i] = enabled;
   Recordf("button %d %s", i, enabled ? "on" : "off");
-}
-
-void KoikoiHeadlessHost::ResetBafudaTable() {
-  bafudaCount_ = 0;
-  for (int i = 0; i < 8; ++i) bafudaKeys_[i] = bafudaValues_[i] = -1;
-}
-
-void KoikoiHeadlessHost::SetBafudaTable(int slot, int candidate) {
-  if (bafudaCount_ >= 8) {
-    DebugPrintf("SceneKoikoi::SetBafudaTable() : out of range.\n");
-    return;
-  }
-  bafudaKeys_[bafudaCount_] = slot;
-  bafudaValues_[bafudaCount_] = candidate;
-  ++bafudaCount_;
-}
-
-int KoikoiHeadlessHost::SearchBafudaTable(int slot) {
-  for (int i = 0; i < bafudaCount_; ++i) {
-    if (bafudaKeys_[i] == slot) return bafudaValues_[i];
-  }
-  return -1;
 }
 
 void KoikoiHeadlessHost::Wait(int milliseconds, int) {

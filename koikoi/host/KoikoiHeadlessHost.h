@@ -80,9 +80,6 @@ class KoikoiHeadlessHost final : public KoikoiSceneServices {
   std::string TakeClickedID() override;
   void SetCardButtonsEnabled(int first, int last, bool enabled) override;
   void SetCardButtonEnabled(int i, bool enabled) override;
-  void ResetBafudaTable() override;
-  void SetBafudaTable(int slot, int candidate) override;
-  int SearchBafudaTable(int slot) override;
 
   void Wait(int milliseconds, int flag) override;
   uint32_t WaitCounter() const override { return waitCounter_; }
@@ -160,9 +157,6 @@ class KoikoiHeadlessHost final : public KoikoiSceneServices {
   int clicks_ = 0;
   std::string clickedId_;
   bool enabled_[kButtons] = {};
-  int bafudaCount_ = 0;
-  int bafudaKeys_[8];
-  int bafudaValues_[8];
 
   uint32_t waitCounter_ = 0;
   uint32_t idleClock_ = 0;

@@ -556,7 +556,7 @@ void SceneKoikoi::ShowInstruction(Instruction kind) { table_->ShowInstruction(ki
 
 void SceneKoikoi::ShowCardGuide(const XRect& card, bool show) { table_->ShowCardGuide(card, show); }
 
-// --- card buttons and the field-slot table ---------------------------------------------
+// --- card buttons ---------------------------------------------
 
 // The enabled buttons are logged: they say what the player may click.
 void SceneKoikoi::SetCardButtonsEnabled(int first, int last, bool enabled) {
@@ -568,9 +568,3 @@ void SceneKoikoi::SetCardButtonEnabled(int i, bool enabled) {
   if (enabled) DebugPrintf("SceneKoikoi : button %d on\n", i);
   buttons_->SetCardButtonEnabled(i, enabled);
 }
-
-void SceneKoikoi::ResetBafudaTable() { fieldSlots_.ResetBafudaTable(); }
-
-void SceneKoikoi::SetBafudaTable(int slot, int candidate) { fieldSlots_.SetBafudaTable(slot, candidate); }
-
-int SceneKoikoi::SearchBafudaTable(int slot) { return fieldSlots_.SearchBafudaTable(slot); }

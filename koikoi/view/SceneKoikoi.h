@@ -39,7 +39,6 @@
 #include "koikoi/rules/KoikoiOptions.h"
 #include "koikoi/view/AnimationSprite.h"
 #include "koikoi/view/CardMover.h"
-#include "koikoi/view/FieldSlotTable.h"
 #include "koikoi/view/KoikoiCardButtons.h"
 #include "koikoi/view/KoikoiTable.h"
 #include "koikoi/view/speechBaloon.h"
@@ -149,9 +148,6 @@ class SceneKoikoi final : public Scene, public KoikoiSceneServices {
   std::string TakeClickedID() override;
   void SetCardButtonsEnabled(int first, int last, bool enabled) override;
   void SetCardButtonEnabled(int i, bool enabled) override;
-  void ResetBafudaTable() override;
-  void SetBafudaTable(int slot, int candidate) override;
-  int SearchBafudaTable(int slot) override;
 
   void Wait(int milliseconds, int flag) override;
   uint32_t WaitCounter() const override;
@@ -255,7 +251,6 @@ class SceneKoikoi final : public Scene, public KoikoiSceneServices {
   std::unique_ptr<KoikoiTable> table_;
   std::unique_ptr<KoikoiCardButtons> buttons_;
   std::unique_ptr<CardMovers> movers_;
-  FieldSlotTable fieldSlots_;
   std::unique_ptr<KoikoiOptions> options_;
   std::unique_ptr<CKoikoiDraw> draw_;
   std::unique_ptr<KoikoiGame> game_;

@@ -1,5 +1,5 @@
 // The field-slot table: field slot -> candidate position, eight entries at most.
-#include "koikoi/view/FieldSlotTable.h"
+#include "koikoi/game/FieldSlotTable.h"
 
 #include <gtest/gtest.h>
 

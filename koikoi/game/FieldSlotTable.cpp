@@ -1,4 +1,4 @@
-#include "koikoi/view/FieldSlotTable.h"
+#include "koikoi/game/FieldSlotTable.h"
 
 #include "platform/DebugOutput.h"
 

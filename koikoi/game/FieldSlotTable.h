@@ -1,6 +1,8 @@
 // The field cards a played card can take: field slot (key) -> position in the
 // game's candidate list (value), at most eight entries, empty ones -1. Reset
-// before each choice; a ninth entry is refused and logged. Main thread only.
+// before each choice; a ninth entry is refused and logged. The drawing layer
+// owns the one table: it fills it when the player is to choose a field card
+// and maps the clicked field button back through it. Main thread only.
 #pragma once
 #include <array>
 #include <cstdint>
