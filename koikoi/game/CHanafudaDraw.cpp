@@ -10,17 +10,6 @@
 
 using namespace koikoi_layout;
 
-namespace {
-
-// The number of a card button id "cNN", or -1.
-int ButtonNumber(const std::string& id) {
-  if (id.size() != 3 || id[0] != 'c') return -1;
-  if (id[1] < '0' || id[1] > '9' || id[2] < '0' || id[2] > '9') return -1;
-  return (id[1] - '0') * 10 + (id[2] - '0');
-}
-
-}  // namespace
-
 CHanafudaDraw::CHanafudaDraw() = default;
 CHanafudaDraw::~CHanafudaDraw() = default;
 
@@ -177,7 +166,7 @@ int CHanafudaDraw::ChoosingTefuda(bool* wait) {
     game_->chosenHandPosition = handPosition;
     return 1;
   }
-  int n = ButtonNumber(scene_->TakeClickedID());
+  const int n = scene_->TakeClickedID();
   if (n < 0 || n >= kHandButtons || n >= game_->handCount[game_->current]) return 0;
   DebugPrintf("click %d\n", n);
   handPosition = n;
@@ -241,7 +230,7 @@ int CHanafudaDraw::NowChoosing() {
     game_->chosenCandidate = candidate;
     return 1;
   }
-  int n = ButtonNumber(scene_->TakeClickedID());
+  const int n = scene_->TakeClickedID();
   if (n < kHandButtons || n >= kButtonCount) return 0;
   int c = fieldSlots_.SearchBafudaTable(n - kHandButtons);
   if (c < 0 || c >= game_->candidateCount) return 0;

@@ -26,8 +26,9 @@ class KoikoiSceneServices {
   // --- clicks and card buttons -----------------------------------------
   // True when a click was pending; it is dropped.
   virtual bool ConsumeClick() = 0;
-  // The id of the card button last clicked ("c00".."c19"), emptied by the call.
-  virtual std::string TakeClickedID() = 0;
+  // The number of the card button last clicked (0..19, see KoikoiLayout.h),
+  // -1 for none; emptied by the call.
+  virtual int TakeClickedID() = 0;
   virtual void SetCardButtonsEnabled(int first, int last, bool enabled) = 0;
   virtual void SetCardButtonEnabled(int i, bool enabled) = 0;
 

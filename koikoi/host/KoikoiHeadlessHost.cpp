@@ -46,7 +46,7 @@ void KoikoiHeadlessHost::Press(const std::string& id) {
   if (id.size() == 3 && id[0] == 'c') {
     int n = (id[1] - '0') * 10 + (id[2] - '0');
     if (ButtonEnabled(n)) {
-      clickedId_ = id;
+      clicked_ = n;
       Recordf("press %s", id.c_str());
       return;
     }
@@ -135,10 +135,10 @@ bool KoikoiHeadlessHost::ConsumeClick() {
   return true;
 }
 
-std::string KoikoiHeadlessHost::TakeClickedID() {
-  std::string id;
-  id.swap(clickedId_);
-  return id;
+int KoikoiHeadlessHost::TakeClickedID() {
+  const int button = clicked_;
+  clicked_ = -1;
+  return button;
 }
 
 void KoikoiHeadlessHost::SetCardButtonsEnabled(int first, int last, bool enabled) {

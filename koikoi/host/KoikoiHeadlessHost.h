@@ -54,12 +54,13 @@ class KoikoiHeadlessHost final : public KoikoiSceneServices {
   void Advance(uint32_t ticks);
   // A click anywhere (counted, reaching no button).
   void Click() { ++clicks_; }
-  // A press on a card button; a disabled button takes no click id.
+  // A press on a card button named as the script names it ("c00".."c19");
+  // a disabled button, or another word, is taken by no button.
   void Press(const std::string& id);
   // Asks the script or the policy for the answer the game waits for, if any.
   // Inline: it runs every frame and nearly always finds nothing to answer.
   void AnswerPlayer() {
-    if (game_ && panel_ == Panel::kNone && clickedId_.empty() && game_->current == 0 && !game_->IsComputer(0)) {
+    if (game_ && panel_ == Panel::kNone && clicked_ < 0 && game_->current == 0 && !game_->IsComputer(0)) {
       AnswerTurn();
     }
   }
@@ -77,7 +78,7 @@ class KoikoiHeadlessHost final : public KoikoiSceneServices {
 
   // --- KoikoiSceneServices ------------------------------------------------
   bool ConsumeClick() override;
-  std::string TakeClickedID() override;
+  int TakeClickedID() override;
   void SetCardButtonsEnabled(int first, int last, bool enabled) override;
   void SetCardButtonEnabled(int i, bool enabled) override;
 
@@ -155,7 +156,8 @@ class KoikoiHeadlessHost final : public KoikoiSceneServices {
   CKoikoi* game_ = nullptr;
 
   int clicks_ = 0;
-  std::string clickedId_;
+  // The card button pressed, -1 for none.
+  int clicked_ = -1;
   bool enabled_[kButtons] = {};
 
   uint32_t waitCounter_ = 0;

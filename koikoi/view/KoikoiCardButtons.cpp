@@ -49,6 +49,13 @@ XRect KoikoiCardButtons::HitRect(int i) const {
   return XRect(at.x, at.y, size.x, size.y);
 }
 
+int KoikoiCardButtons::NumberOf(const std::string& id) const {
+  for (int i = 0; i < kCount; ++i) {
+    if (buttons_[size_t(i)]->GetID() == id) return i;
+  }
+  return kNone;
+}
+
 GUIComponent* KoikoiCardButtons::Button(int i) const {
   return i >= 0 && i < kCount ? buttons_[size_t(i)].get() : nullptr;
 }

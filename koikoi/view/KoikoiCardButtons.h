@@ -45,8 +45,12 @@ class KoikoiCardButtons {
   void EnableFieldButtons();
   void DisableCardButtons();
 
+  static constexpr int kNone = -1;
+
   // "c00".."c19"; empty outside 0..19.
   static std::string ButtonID(int i);
+  // The number of the button that carries this id, kNone for any other id.
+  int NumberOf(const std::string& id) const;
   // The hit rectangle of button i (empty outside 0..19).
   XRect HitRect(int i) const;
   // Null outside 0..19.

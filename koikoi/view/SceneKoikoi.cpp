@@ -113,7 +113,7 @@ void SceneKoikoi::HandleMouseOver(const std::string& id) { DebugPrintf("OVER %s\
 
 void SceneKoikoi::HandleMouseClicked(const std::string& id) {
   DebugPrintf("SceneKoikoi::HandleMouseClicked( %s ) is called.\n", id.c_str());
-  clickedID_ = id;
+  clickedButton_ = buttons_ ? buttons_->NumberOf(id) : KoikoiCardButtons::kNone;
 }
 
 bool SceneKoikoi::ZoomAllowed() const {
@@ -324,11 +324,12 @@ bool SceneKoikoi::ConsumeClick() {
   return true;
 }
 
-std::string SceneKoikoi::TakeClickedID() {
-  std::string id;
-  id.swap(clickedID_);
-  if (!id.empty()) guiManager.Draw();
-  return id;
+int SceneKoikoi::TakeClickedID() {
+  const int button = clickedButton_;
+  clickedButton_ = KoikoiCardButtons::kNone;
+  // The pressed button loses its highlight.
+  if (button != KoikoiCardButtons::kNone) guiManager.Draw();
+  return button;
 }
 
 // --- waits and clocks --------------------------------------------------------------

@@ -145,7 +145,7 @@ class SceneKoikoi final : public Scene, public KoikoiSceneServices {
 
   // --- KoikoiSceneServices ------------------------------------------------
   bool ConsumeClick() override;
-  std::string TakeClickedID() override;
+  int TakeClickedID() override;
   void SetCardButtonsEnabled(int first, int last, bool enabled) override;
   void SetCardButtonEnabled(int i, bool enabled) override;
 
@@ -246,7 +246,8 @@ class SceneKoikoi final : public Scene, public KoikoiSceneServices {
   bool shutDown_ = false;
   int bgmSlot_ = -1;
   int clicks_ = 0;
-  std::string clickedID_;
+  // The card button last clicked.
+  int clickedButton_ = KoikoiCardButtons::kNone;
   // The table outlives everything that draws on it.
   std::unique_ptr<KoikoiTable> table_;
   std::unique_ptr<KoikoiCardButtons> buttons_;

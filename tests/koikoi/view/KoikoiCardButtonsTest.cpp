@@ -75,6 +75,12 @@ TEST_F(ButtonsTest, TwentyButtonsCoverTheHandAndTheInnerFieldSlots) {
   EXPECT_EQ(KoikoiCardButtons::ButtonID(20), "");
 }
 
+TEST_F(ButtonsTest, EachButtonIsFoundByItsIdAndNoOtherIdFindsOne) {
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(buttons.NumberOf(buttons.Button(i)->GetID()), i) << i;
+  EXPECT_EQ(buttons.NumberOf("c12"), 12);
+  for (const char* other : {"c20", "c-1", "C00", "c0", "", "0"}) EXPECT_EQ(buttons.NumberOf(other), -1) << other;
+}
+
 TEST_F(ButtonsTest, AddedWithoutDrawingAndRemovedAgain) {
   CImage* image = table.ButtonImage();
   image->SetPixel(8, 512, 0x123456, 255);

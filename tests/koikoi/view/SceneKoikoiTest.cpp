@@ -165,11 +165,19 @@ TEST_F(SceneKoikoiTest, ADoublePressCountsTwoClicksAndOneConsumeDropsBoth) {
   EXPECT_FALSE(s.ConsumeClick());
 }
 
-TEST_F(SceneKoikoiTest, AClickedCardButtonIsTakenOnce) {
+TEST_F(SceneKoikoiTest, AClickedCardButtonIsTakenOnceByItsNumber) {
   SceneKoikoi& s = Make();
   s.HandleMouseClicked(std::string("c03"));
-  EXPECT_EQ(s.TakeClickedID(), "c03");
-  EXPECT_EQ(s.TakeClickedID(), "");
+  EXPECT_EQ(s.TakeClickedID(), 3);
+  EXPECT_EQ(s.TakeClickedID(), -1);
+  s.HandleMouseClicked(std::string("c19"));
+  EXPECT_EQ(s.TakeClickedID(), 19);
+  // An id no card button carries takes nothing, and drops what was clicked before.
+  for (const char* other : {"c20", "C03", "c3", "", "c03 "}) {
+    s.HandleMouseClicked(std::string("c05"));
+    s.HandleMouseClicked(std::string(other));
+    EXPECT_EQ(s.TakeClickedID(), -1) << other;
+  }
 }
 
 // --- the captured-cards zoom ------------------------------------------------------
@@ -254,7 +262,7 @@ TEST_F(SceneKoikoiTest, WhileTheZoomIsOpenEveryEventGoesToItAndTheGameHoldsUntil
   s.OnMouseAction(card.left + 5, card.top + 5, 0, true);
   s.OnMouseAction(card.left + 5, card.top + 5, 1, false);
   s.OnMouseAction(card.left + 5, card.top + 5, 0, false);
-  EXPECT_EQ(s.TakeClickedID(), "");
+  EXPECT_EQ(s.TakeClickedID(), -1);
   EXPECT_TRUE(s.ZoomPanel()->IsFinished());
   EXPECT_EQ(s.PendingClicks(), 2);
   EXPECT_TRUE(s.Exec());
@@ -263,7 +271,7 @@ TEST_F(SceneKoikoiTest, WhileTheZoomIsOpenEveryEventGoesToItAndTheGameHoldsUntil
   EXPECT_EQ(s.Game().state, OP_CHOOSINGTEFUDA);
   // With the zoom gone a press on the card plays it.
   player.Click(card.left + 5, card.top + 5);
-  EXPECT_EQ(s.TakeClickedID(), "c00");
+  EXPECT_EQ(s.TakeClickedID(), 0);
 }
 
 TEST_F(SceneKoikoiTest, APressOnABoxAtAnotherMomentFallsThroughToTheCardButtons) {
@@ -275,11 +283,11 @@ TEST_F(SceneKoikoiTest, APressOnABoxAtAnotherMomentFallsThroughToTheCardButtons)
   s.OnMouseAction(700, 540, 1, false);
   s.OnMouseAction(700, 540, 0, false);
   EXPECT_EQ(s.ZoomPanel(), nullptr);
-  EXPECT_EQ(s.TakeClickedID(), "");
+  EXPECT_EQ(s.TakeClickedID(), -1);
   const XRect card = s.CardButtons()->HitRect(3);
   s.OnMouseAction(card.left + 5, card.top + 5, 1, false);
   s.OnMouseAction(card.left + 5, card.top + 5, 0, false);
-  EXPECT_EQ(s.TakeClickedID(), "c03");
+  EXPECT_EQ(s.TakeClickedID(), 3);
 }
 
 // --- panels --------------------------------------------------------------------
