@@ -126,7 +126,7 @@ void CHanafudaDraw::initOyakime() {
     } while (card.IsCard() && card.index % 4 != 0);
     game_->field[i] = card;
   }
-  scene_->ShowOyakimePanel(game_->field[0], game_->field[1], &game_->dealer);
+  scene_->ShowOyakimePanel(game_->field[0], game_->field[1], [game = game_](int dealer) { game->dealer = dealer; });
 }
 
 int CHanafudaDraw::controlOyakime() { return 1; }

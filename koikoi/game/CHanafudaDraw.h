@@ -127,6 +127,7 @@ class CHanafudaDraw : public KoikoiSceneLink {
   bool OffersKoikoi(int who) const;
 
   // --- state the scene's panels and the tests read -------------------------
+  // The koi-koi panel's answer, handed back by the scene.
   KoikoiDecision decision = KoikoiDecision::kPending;
   int32_t scroll = 0;
   XRect yakuWindowRect;

@@ -126,7 +126,8 @@ YakuWindowLayout CKoikoiDraw::BuildYakuWindow(int who) const {
 void CKoikoiDraw::drawYakuWindowEachGame(int who) {
   YakuWindowLayout layout = BuildYakuWindow(who);
   DebugPrintf("CKoikoiDraw::drawYakuWindowEachGame() : new CImage( %d, %d )\n", layout.width, layout.height);
-  scene_->ShowKoikoiPanel(layout, &decision, game_->yakuTotal[who], NameRow(who), OffersKoikoi(who));
+  scene_->ShowKoikoiPanel(layout, game_->yakuTotal[who], NameRow(who), OffersKoikoi(who),
+                          [this](KoikoiDecision answer) { decision = answer; });
 }
 
 KoikoiDecision CKoikoiDraw::IsBreakGame(int who) {

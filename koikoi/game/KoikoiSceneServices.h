@@ -5,10 +5,11 @@
 // implements them over real pictures and sounds, the headless host over a
 // recording. No call blocks: a wait only loads the wait counter, a panel or a
 // moving card only holds the scene's next call of the state machine. Main
-// thread only. Pointers handed to a panel (dealer field, decision word) stay
-// valid for the match.
+// thread only. A panel's answer comes back as a value through the function
+// handed over with it, once the panel has it and at the latest as it closes.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "koikoi/game/KoikoiDecision.h"
@@ -104,14 +105,17 @@ class KoikoiSceneServices {
   virtual void ShowCardGuide(const XRect& card, bool show) {}
 
   // --- modal panels (the scene holds the game while one is open) -----------
-  // Two face-down cards; the panel writes the dealer (0 or 1) to *dealer.
-  virtual void ShowOyakimePanel(const CFuda& first, const CFuda& second, int* dealer) = 0;
+  // The dealer the ceremony decided: 0 the player, 1 the opponent.
+  using DealerAnswer = std::function<void(int dealer)>;
+  // Koi-koi, stop, or confirmed.
+  using DecisionAnswer = std::function<void(KoikoiDecision decision)>;
+  // Two face-down cards; the dealer comes back through answer.
+  virtual void ShowOyakimePanel(const CFuda& first, const CFuda& second, DealerAnswer answer) = 0;
   // Hand yaku per side: 0 four of a month, 1 four pairs, -1 none.
   virtual void ShowTeyakuPanel(int playerRow, int playerTeyaku, int npcRow, int npcTeyaku) = 0;
-  // The panel writes its answer to *decision when it closes.
   // withChoice: koi-koi and stop buttons (a player with cards in hand); else
-  // one confirm button.
-  virtual void ShowKoikoiPanel(const YakuWindowLayout& view, KoikoiDecision* decision, int score, int nameRow,
-                               bool withChoice) = 0;
+  // one confirm button. The decision comes back through answer.
+  virtual void ShowKoikoiPanel(const YakuWindowLayout& view, int score, int nameRow, bool withChoice,
+                               DecisionAnswer answer) = 0;
   virtual void ShowScoreBookPanel() = 0;
 };

@@ -88,7 +88,7 @@ bool KoikoiHeadlessHost::ResolvePanel() {
       break;
     case Panel::kKoikoi: {
       if (!panelChoice_) {
-        if (decisionTarget_) *decisionTarget_ = KoikoiDecision::kConfirmed;
+        if (decisionAnswer_) decisionAnswer_(KoikoiDecision::kConfirmed);
         Record("answer N");
         break;
       }
@@ -96,7 +96,7 @@ bool KoikoiHeadlessHost::ResolvePanel() {
       std::string answer = NextAnswer(&fromScript);
       if (!fromScript && policy_ && game_) answer = policy_->KoikoiChoice(*game_);
       if (answer != "K" && answer != "S") return false;
-      if (decisionTarget_) *decisionTarget_ = answer == "K" ? KoikoiDecision::kKoikoi : KoikoiDecision::kStop;
+      if (decisionAnswer_) decisionAnswer_(answer == "K" ? KoikoiDecision::kKoikoi : KoikoiDecision::kStop);
       Recordf("answer %s", answer.c_str());
       break;
     }
@@ -118,14 +118,14 @@ bool KoikoiHeadlessHost::ResolvePanel() {
                        : 0;
       random_.Next();
       DebugPrintf("親: %d (0:player, 1:npc)\n", dealer);
-      if (dealerTarget_) *dealerTarget_ = dealer;
+      if (dealerAnswer_) dealerAnswer_(dealer);
       Recordf("answer %s dealer %d", answer.c_str(), dealer);
       break;
     }
   }
   panel_ = Panel::kNone;
-  dealerTarget_ = nullptr;
-  decisionTarget_ = nullptr;
+  dealerAnswer_ = nullptr;
+  decisionAnswer_ = nullptr;
   return true;
 }
 
@@ -275,10 +275,10 @@ void KoikoiHeadlessHost::DrawYakuMarkOnTable(int x, int y, int row, int colour) 
   if (row >= 0) Recordf("yaku mark %d %d %d,%d", row, colour, x, y);
 }
 
-void KoikoiHeadlessHost::ShowOyakimePanel(const CFuda& first, const CFuda& second, int* dealer) {
+void KoikoiHeadlessHost::ShowOyakimePanel(const CFuda& first, const CFuda& second, DealerAnswer answer) {
   dealerCards_[0] = first;
   dealerCards_[1] = second;
-  dealerTarget_ = dealer;
+  dealerAnswer_ = std::move(answer);
   panel_ = Panel::kOyakime;
   Recordf("panel dealer %d %d", first.index, second.index);
 }
@@ -289,10 +289,10 @@ void KoikoiHeadlessHost::ShowTeyakuPanel(int playerRow, int playerTeyaku, int np
   Recordf("panel teyaku %d %d", playerTeyaku, npcTeyaku);
 }
 
-void KoikoiHeadlessHost::ShowKoikoiPanel(const YakuWindowLayout& view, KoikoiDecision* decision, int score, int nameRow,
-                                         bool withChoice) {
+void KoikoiHeadlessHost::ShowKoikoiPanel(const YakuWindowLayout& view, int score, int nameRow, bool withChoice,
+                                         DecisionAnswer answer) {
   panel_ = Panel::kKoikoi;
-  decisionTarget_ = decision;
+  decisionAnswer_ = std::move(answer);
   panelChoice_ = withChoice;
   lastYakuWindow_ = view;
   lastNameRow_ = nameRow;

@@ -126,10 +126,10 @@ class KoikoiHeadlessHost final : public KoikoiSceneServices {
   void DrawChaffCountOnTable(int x, int y, int count, bool blend) override;
   void DrawYakuMarkOnTable(int x, int y, int row, int colour) override;
 
-  void ShowOyakimePanel(const CFuda& first, const CFuda& second, int* dealer) override;
+  void ShowOyakimePanel(const CFuda& first, const CFuda& second, DealerAnswer answer) override;
   void ShowTeyakuPanel(int playerRow, int playerTeyaku, int npcRow, int npcTeyaku) override;
-  void ShowKoikoiPanel(const YakuWindowLayout& view, KoikoiDecision* decision, int score, int nameRow,
-                       bool withChoice) override;
+  void ShowKoikoiPanel(const YakuWindowLayout& view, int score, int nameRow, bool withChoice,
+                       DecisionAnswer answer) override;
   void ShowScoreBookPanel() override;
 
   // The last yaku window shown, for the tests.
@@ -170,10 +170,10 @@ class KoikoiHeadlessHost final : public KoikoiSceneServices {
 
   Panel panel_ = Panel::kNone;
   CFuda dealerCards_[2];
-  // What the open panel answers: the dealer panel's dealer, the koi-koi
-  // panel's decision word.
-  int* dealerTarget_ = nullptr;
-  KoikoiDecision* decisionTarget_ = nullptr;
+  // Where the open panel's answer goes: the dealer panel's dealer, the
+  // koi-koi panel's decision.
+  DealerAnswer dealerAnswer_;
+  DecisionAnswer decisionAnswer_;
   bool panelChoice_ = false;
   YakuWindowLayout lastYakuWindow_;
   int lastNameRow_ = 0;

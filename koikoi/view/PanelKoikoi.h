@@ -6,8 +6,7 @@
 //
 // The panel hands back its own result: Result() is empty until one of the
 // decision buttons was clicked, and IsFinished() is true from then on. The
-// scene writes the result to the game's decision word before it deletes the
-// panel.
+// scene hands the result to the game before it deletes the panel.
 //
 // Pictures: "koikoiPanel.png" and the buttons' pictures from the "sys"
 // archive; a missing one is the loader's blank picture. The table is read

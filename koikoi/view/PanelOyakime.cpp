@@ -53,8 +53,8 @@ PanelOyakime::Dealer PanelOyakime::DecideDealer(const CFuda& mine, const CFuda& 
 }
 
 PanelOyakime::PanelOyakime(const KoikoiTable& table, int opponent, RandomSource& random, const CFuda& first,
-                           const CFuda& second, int* result)
-    : table_(table), random_(random), cardSize_(table.CardSize()), result_(result), opponent_(opponent) {
+                           const CFuda& second)
+    : table_(table), random_(random), cardSize_(table.CardSize()), opponent_(opponent) {
   cards_[0] = first;
   cards_[1] = second;
   for (CFuda& card : cards_) card.shown = 0;
@@ -263,7 +263,7 @@ void PanelOyakime::Decide() {
   if (choice_ == Choice::kSecond) std::swap(cards_[0], cards_[1]);
   const Dealer dealer = DecideDealer(cards_[0], cards_[1]);
   DebugPrintf("親: %d (0:player, 1:npc)\n", static_cast<int>(dealer));
-  if (result_ != nullptr) *result_ = static_cast<int>(dealer);
+  dealer_ = dealer;
   const bool opponentDeals = dealer == Dealer::kOpponent;
   const std::string voice = VoiceOfLine(opponentDeals ? kOpponentDealsLine : kPlayerDealsLine);
   if (opponentDeals) LoadSprite(StandingPicture(kSecondPose));

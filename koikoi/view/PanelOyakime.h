@@ -9,9 +9,9 @@
 // during a wait ends it ("TIMER SKIP"), a click during the pull-apart ends
 // it at once, a click while the opponent speaks cuts the voice ("SKIP").
 // Clicks outside the cards count (a double click twice) and are dropped at
-// the end of each step. The dealer (0 the player, 1 the opponent) is written
-// to the game's field once decided; IsFinished is true from the frame the
-// announcement has been heard.
+// the end of each step. The panel hands back the dealer as its result:
+// Result() is empty until the dealer is decided; IsFinished is true from the
+// frame the announcement has been heard.
 //
 // Pictures: "oyakime.png" (the panel, "sys") with the cards and month labels
 // of the table; the standing picture from the opponents' table ("st"); an
@@ -25,6 +25,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "koikoi/rules/CFuda.h"
@@ -78,7 +79,7 @@ class PanelOyakime : public GUIPanel {
   static Dealer DecideDealer(const CFuda& mine, const CFuda& other);
 
   PanelOyakime(const KoikoiTable& table, int opponent, RandomSource& random, const CFuda& first,
-               const CFuda& second, int* result);
+               const CFuda& second);
   ~PanelOyakime() override;
 
   void HandleMouseClicked(const std::string& id) override;
@@ -98,6 +99,8 @@ class PanelOyakime : public GUIPanel {
   // Cuts the figure's voice (the settings opening over the ceremony).
   void StopVoice();
 
+  // Who deals, once decided.
+  std::optional<Dealer> Result() const { return dealer_; }
   Step State() const { return step_; }
   Choice GetChoice() const { return choice_; }
   int PendingClicks() const { return clicks_; }
@@ -139,7 +142,7 @@ class PanelOyakime : public GUIPanel {
   Step step_ = Step::kGreet;
   int clicks_ = 0;
   int pullSteps_ = 0;
-  int* result_ = nullptr;
+  std::optional<Dealer> dealer_;
   bool buttonsAdded_ = false;
   bool finished_ = false;
   int opponent_ = 0;

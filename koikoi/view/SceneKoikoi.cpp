@@ -130,7 +130,7 @@ bool SceneKoikoi::OpenZoomAt(int x, int y) {
     DebugPrintf("取り札box %d\n", box);
     if (!ZoomAllowed()) continue;
     if (game_->state == kPlayerDecision) DebugPrintf("KOIKOI_ISBREAKGAME\n");
-    ShowZoomPanel(new PanelTorifudaZoom(*table_, *game_, box));
+    ShowZoomPanel(std::make_unique<PanelTorifudaZoom>(*table_, *game_, box));
     return true;
   }
   return false;
@@ -168,7 +168,9 @@ bool SceneKoikoi::Exec() {
     return true;
   }
   if (gamePanel_) {
-    if (gamePanel_->IsFinished()) {
+    const bool finished = gamePanel_->IsFinished();
+    HandBackResult();
+    if (finished) {
       CloseGamePanel();
       if (ConsumeClick()) DebugPrintf("clicked\n");
     }
@@ -181,11 +183,12 @@ bool SceneKoikoi::Exec() {
   return FinishMatch();
 }
 
+void SceneKoikoi::HandBackResult() {
+  if (handBack_ && handBack_()) handBack_ = nullptr;
+}
+
 void SceneKoikoi::CloseGamePanel() {
-  if (auto* koikoi = dynamic_cast<PanelKoikoi*>(gamePanel_.get())) {
-    if (decisionTarget_ != nullptr && koikoi->Result()) *decisionTarget_ = *koikoi->Result();
-  }
-  decisionTarget_ = nullptr;
+  handBack_ = nullptr;
   gamePanel_.reset();
 }
 
@@ -218,8 +221,7 @@ bool SceneKoikoi::Shutdown() {
   balloon_.reset();
   RemoveNpcFace();
   zoomPanel_.reset();
-  decisionTarget_ = nullptr;
-  gamePanel_.reset();
+  CloseGamePanel();
   if (table_) table_->RemoveLayers();
   game_.reset();
   draw_.reset();
@@ -275,21 +277,22 @@ void SceneKoikoi::OnPopupMenuSelected(const std::string& keyword) {
 
 // --- the scene's own services ---------------------------------------------------
 
-void SceneKoikoi::ShowPanel(GUIPanel* panel) {
-  decisionTarget_ = nullptr;
-  gamePanel_.reset(panel);
+void SceneKoikoi::ShowPanel(std::unique_ptr<GUIPanel> panel) {
+  handBack_ = nullptr;
+  gamePanel_ = std::move(panel);
   // The balloon lies above the panels: over the score sheet it hides the
   // opponent's column. The words go, the voice runs on.
-  if (panel != nullptr) EraseBalloon(true);
+  if (gamePanel_) EraseBalloon(true);
 }
 
-void SceneKoikoi::OpenPanel(GUIPanel* panel, const char* kind) {
-  ShowPanel(panel);
-  const POINT at = panel->GetLayer().position;
+void SceneKoikoi::OpenPanel(std::unique_ptr<GUIPanel> panel, const char* kind, HandBack handBack) {
+  ShowPanel(std::move(panel));
+  handBack_ = std::move(handBack);
+  const POINT at = gamePanel_->GetLayer().position;
   DebugPrintf("SceneKoikoi : panel %s at %d,%d\n", kind, static_cast<int>(at.x), static_cast<int>(at.y));
 }
 
-void SceneKoikoi::ShowZoomPanel(GUIPanel* panel) { zoomPanel_.reset(panel); }
+void SceneKoikoi::ShowZoomPanel(std::unique_ptr<GUIPanel> panel) { zoomPanel_ = std::move(panel); }
 
 int SceneKoikoi::GetGameSpeed() const { return KoikoiOptions::GameSpeed(Settings()); }
 
@@ -470,27 +473,40 @@ bool SceneKoikoi::IsBalloonTimed() { return balloon_ && balloon_->IsTimed(); }
 
 // --- panels --------------------------------------------------------------------------
 
-void SceneKoikoi::ShowOyakimePanel(const CFuda& first, const CFuda& second, int* dealer) {
-  OpenPanel(new PanelOyakime(*table_, opponent_, game_->Random(), first, second, dealer), "oyakime");
+void SceneKoikoi::ShowOyakimePanel(const CFuda& first, const CFuda& second, DealerAnswer answer) {
+  auto panel = std::make_unique<PanelOyakime>(*table_, opponent_, game_->Random(), first, second);
+  const PanelOyakime& ceremony = *panel;
+  // The dealer goes to the game in the step that decides it.
+  OpenPanel(std::move(panel), "oyakime", [&ceremony, answer = std::move(answer)] {
+    if (!ceremony.Result()) return false;
+    answer(static_cast<int>(*ceremony.Result()));
+    return true;
+  });
 }
 
 void SceneKoikoi::ShowTeyakuPanel(int playerRow, int playerTeyaku, int npcRow, int npcTeyaku) {
   auto yaku = [](int type) {
     return type >= 0 && type <= 1 ? static_cast<PanelTeyaku::HandYaku>(type) : PanelTeyaku::HandYaku::kNone;
   };
-  OpenPanel(new PanelTeyaku(*table_, playerRow, yaku(playerTeyaku), npcRow, yaku(npcTeyaku)), "teyaku");
+  OpenPanel(std::make_unique<PanelTeyaku>(*table_, playerRow, yaku(playerTeyaku), npcRow, yaku(npcTeyaku)), "teyaku",
+            nullptr);
 }
 
-void SceneKoikoi::ShowKoikoiPanel(const YakuWindowLayout& view, KoikoiDecision* decision, int score, int nameRow,
-                                  bool withChoice) {
-  OpenPanel(new PanelKoikoi(*table_, view, score, nameRow, withChoice), withChoice ? "koikoi" : "confirm");
-  decisionTarget_ = decision;
+void SceneKoikoi::ShowKoikoiPanel(const YakuWindowLayout& view, int score, int nameRow, bool withChoice,
+                                  DecisionAnswer answer) {
+  auto panel = std::make_unique<PanelKoikoi>(*table_, view, score, nameRow, withChoice);
+  const PanelKoikoi& decision = *panel;
+  OpenPanel(std::move(panel), withChoice ? "koikoi" : "confirm", [&decision, answer = std::move(answer)] {
+    if (!decision.Result()) return false;
+    answer(*decision.Result());
+    return true;
+  });
 }
 
 void SceneKoikoi::ShowScoreBookPanel() {
   // An unknown opponent has no name row.
   const int nameRow = koikoi_opponents::Find(opponent_) != nullptr ? opponent_ : -1;
-  OpenPanel(new PanelTokutenhyou(*table_, *game_, nameRow), "scorebook");
+  OpenPanel(std::make_unique<PanelTokutenhyou>(*table_, *game_, nameRow), "scorebook", nullptr);
 }
 
 // --- the table -----------------------------------------------------------------------

@@ -29,6 +29,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -128,9 +129,10 @@ class SceneKoikoi final : public Scene, public KoikoiSceneServices {
 
   // --- the scene's own services ----------------------------------------------
   // Replaces the open game panel (deleting it), or the open zoom. A game
-  // panel that opens takes the balloon away; the voice runs on.
-  void ShowPanel(GUIPanel* panel);
-  void ShowZoomPanel(GUIPanel* panel);
+  // panel that opens takes the balloon away; the voice runs on. A panel
+  // shown here hands nothing back to the game.
+  void ShowPanel(std::unique_ptr<GUIPanel> panel);
+  void ShowZoomPanel(std::unique_ptr<GUIPanel> panel);
   // The "kkGameSpeed" setting as KoikoiOptions::GameSpeed reads it, which
   // the settings overlay shows too.
   int GetGameSpeed() const;
@@ -218,10 +220,10 @@ class SceneKoikoi final : public Scene, public KoikoiSceneServices {
   void ShowInstruction(Instruction kind) override;
   void ShowCardGuide(const XRect& card, bool show) override;
 
-  void ShowOyakimePanel(const CFuda& first, const CFuda& second, int* dealer) override;
+  void ShowOyakimePanel(const CFuda& first, const CFuda& second, DealerAnswer answer) override;
   void ShowTeyakuPanel(int playerRow, int playerTeyaku, int npcRow, int npcTeyaku) override;
-  void ShowKoikoiPanel(const YakuWindowLayout& view, KoikoiDecision* decision, int score, int nameRow,
-                       bool withChoice) override;
+  void ShowKoikoiPanel(const YakuWindowLayout& view, int score, int nameRow, bool withChoice,
+                       DecisionAnswer answer) override;
   void ShowScoreBookPanel() override;
 
  private:
@@ -232,9 +234,12 @@ class SceneKoikoi final : public Scene, public KoikoiSceneServices {
   bool FinishMatch();
   // Advances the flying cards; true when none was in flight.
   bool UpdateCardMovers();
-  // ShowPanel, logging the kind and where it lies.
-  void OpenPanel(GUIPanel* panel, const char* kind);
-  // Deletes a finished game panel, handing a koi-koi decision to the game.
+  // Hands the open game panel's result to the game: true once it had one.
+  using HandBack = std::function<bool()>;
+  // ShowPanel, logging the kind and where it lies; handBack (may be empty)
+  // runs after each of the panel's steps until it has handed its result.
+  void OpenPanel(std::unique_ptr<GUIPanel> panel, const char* kind, HandBack handBack);
+  void HandBackResult();
   void CloseGamePanel();
   void LoadClips();
   static bool ClipExists(KoikoiSound sound) {
@@ -257,8 +262,8 @@ class SceneKoikoi final : public Scene, public KoikoiSceneServices {
   std::unique_ptr<KoikoiGame> game_;
   std::unique_ptr<GUIPanel> zoomPanel_;
   std::unique_ptr<GUIPanel> gamePanel_;
-  // The game's decision word the open koi-koi panel answers.
-  KoikoiDecision* decisionTarget_ = nullptr;
+  // Reads the open game panel's result; lives no longer than that panel.
+  HandBack handBack_;
   std::array<WaveSound, kSoundIds> clips_;
   std::unique_ptr<AnimationSprite> face_;
   std::unique_ptr<speechBaloon> balloon_;

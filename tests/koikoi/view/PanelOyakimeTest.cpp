@@ -105,7 +105,7 @@ class PanelOyakimeTest : public ::testing::Test {
       for (int v = 0; v < 3; ++v) world.WriteFile("voice", koikoi_opponents::VoiceName(opponent, line, v), ogg);
   }
   PanelOyakime& Make(int first, int second, int opponent = kYu) {
-    panel = std::make_unique<PanelOyakime>(*table, opponent, random, CFuda(first), CFuda(second), &dealer);
+    panel = std::make_unique<PanelOyakime>(*table, opponent, random, CFuda(first), CFuda(second));
     return *panel;
   }
   // A press and a release at a screen point.
@@ -170,7 +170,6 @@ class PanelOyakimeTest : public ::testing::Test {
   koikoi_view_test::ReplayRandom random{7};
   std::unique_ptr<KoikoiTable> table;
   std::unique_ptr<PanelOyakime> panel;
-  int dealer = -1;
 };
 
 TEST_F(PanelOyakimeTest, ClickingCardOneMovesItLeftAndCardZeroRightAndThePlayerHoldsCardOne) {
@@ -211,12 +210,13 @@ TEST_F(PanelOyakimeTest, ClickingCardOneMovesItLeftAndCardZeroRightAndThePlayerH
   world.Advance(Wait());
   p.IsFinished();
   EXPECT_EQ(p.State(), Step::kDecide);
+  EXPECT_EQ(p.Result(), std::nullopt) << "no dealer before the step that decides";
   // Each slot's label shows the month of the card that started there.
   EXPECT_PRED2(Near, Rgb(Overlay(), 200 + 5, 140 + 5), MonthColour(3));
   EXPECT_PRED2(Near, Rgb(Overlay(), 200 + 5, 380 + 5), MonthColour(1));
 
   ASSERT_TRUE(RunToEnd());
-  EXPECT_EQ(dealer, static_cast<int>(Dealer::kPlayer)) << "the player's January is earlier than March";
+  EXPECT_EQ(p.Result(), Dealer::kPlayer) << "the player's January is earlier than March";
   EXPECT_EQ(p.Card(0).index, kJanuary) << "the player's card comes first once decided";
   EXPECT_TRUE(world.Logged("親: 0 (0:player, 1:npc)"));
   EXPECT_EQ(Wait(), kFinishedWait);
@@ -301,7 +301,7 @@ TEST_F(PanelOyakimeTest, MarchAgainstJanuaryTheOpponentDealsInItsSecondPoseWithL
   EXPECT_TRUE(p.Sprite()->IsPlaying()) << "the greeting";
   ClickCard(0);
   ASSERT_TRUE(RunTo(Step::kAnnounced));
-  EXPECT_EQ(dealer, static_cast<int>(Dealer::kOpponent));
+  EXPECT_EQ(p.Result(), Dealer::kOpponent);
   EXPECT_TRUE(world.Logged("親: 1 (0:player, 1:npc)"));
   ASSERT_NE(p.Sprite(), nullptr);
   EXPECT_EQ(p.Sprite()->PictureName(), "kksYu2.png");
@@ -318,7 +318,7 @@ TEST_F(PanelOyakimeTest, ThePlayerDealingHearsLineThreeFromTheFirstPose) {
   p.IsFinished();
   ClickCard(0);
   ASSERT_TRUE(RunTo(Step::kAnnounced));
-  EXPECT_EQ(dealer, static_cast<int>(Dealer::kPlayer));
+  EXPECT_EQ(p.Result(), Dealer::kPlayer);
   ASSERT_NE(p.Sprite(), nullptr);
   EXPECT_EQ(p.Sprite()->PictureName(), "kksYu1.png");
   EXPECT_EQ(Variants(kYu, 3).count(p.Sprite()->VoiceName()), 1u) << p.Sprite()->VoiceName();
@@ -385,7 +385,7 @@ TEST_F(PanelOyakimeTest, AClickWhileTheOpponentSpeaksCutsTheVoice) {
   EXPECT_TRUE(world.Logged("SKIP"));
   EXPECT_FALSE(p.Sprite()->IsPlaying());
   EXPECT_EQ(p.State(), Step::kDone);
-  EXPECT_EQ(dealer, static_cast<int>(Dealer::kOpponent)) << "the player drew March against January";
+  EXPECT_EQ(p.Result(), Dealer::kOpponent) << "the player drew March against January";
 }
 
 TEST_F(PanelOyakimeTest, ADoubleClickOutsideCountsTwiceAndIsDroppedAtTheEndOfTheFrame) {
@@ -417,13 +417,12 @@ TEST_F(PanelOyakimeTest, TheEarlierMonthDealsAndWithinAMonthTheHigherCard) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.first << " and " << c.second << ", card " << c.clicked << " clicked");
-    dealer = -1;
     SetClock(koikoiWaitCounter, 0);
     PanelOyakime& p = Make(c.first, c.second);
     p.IsFinished();
     ClickCard(c.clicked);
     ASSERT_TRUE(RunToEnd());
-    EXPECT_EQ(dealer, static_cast<int>(c.dealer));
+    EXPECT_EQ(p.Result(), c.dealer);
     panel.reset();
   }
 }
@@ -441,7 +440,7 @@ TEST_F(PanelOyakimeTest, AGreyPanelPictureCountsAsMissingAndTheCardsStillShow) {
   p.IsFinished();
   ClickCard(1);
   ASSERT_TRUE(RunToEnd());
-  EXPECT_EQ(dealer, static_cast<int>(Dealer::kPlayer));
+  EXPECT_EQ(p.Result(), Dealer::kPlayer);
 }
 
 TEST_F(PanelOyakimeTest, WithoutAStandingPictureTheCeremonyRunsOnSilently) {
@@ -462,7 +461,6 @@ TEST_F(PanelOyakimeTest, WithoutAStandingPictureTheCeremonyRunsOnSilently) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     if (c.firstPose) WritePoses(c.opponent, c.secondPose);
-    dealer = -1;
     SetClock(koikoiWaitCounter, 0);
     // The player draws March against January: the opponent deals in its second pose.
     PanelOyakime& p = Make(kMarch, kJanuary, c.opponent);
@@ -470,7 +468,7 @@ TEST_F(PanelOyakimeTest, WithoutAStandingPictureTheCeremonyRunsOnSilently) {
     p.IsFinished();
     ClickCard(0);
     ASSERT_TRUE(RunToEnd());
-    EXPECT_EQ(dealer, static_cast<int>(Dealer::kOpponent));
+    EXPECT_EQ(p.Result(), Dealer::kOpponent);
     if (c.standing == nullptr) {
       EXPECT_EQ(p.Sprite(), nullptr);
     } else {

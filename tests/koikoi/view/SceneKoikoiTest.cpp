@@ -336,7 +336,7 @@ TEST_F(SceneKoikoiTest, TheKoikoiPanelsAnswerReachesTheGameWhenThePanelCloses) {
   for (const Case c : {Case{.callKoikoi = true, .decision = KoikoiDecision::kKoikoi},
                        Case{.callKoikoi = false, .decision = KoikoiDecision::kStop}}) {
     KoikoiDecision word = KoikoiDecision::kPending;
-    s.ShowKoikoiPanel(YakuWindowLayout{}, &word, 5, 0, true);
+    s.ShowKoikoiPanel(YakuWindowLayout{}, 5, 0, true, [&word](KoikoiDecision answer) { word = answer; });
     ASSERT_NE(s.GamePanel(), nullptr);
     player.callKoikoi = c.callKoikoi;
     ASSERT_TRUE(player.Answer());
