@@ -45,7 +45,7 @@ void FourMoversFrame(benchmark::State& state) {
   for (auto _ : state) {
     if (scene.Movers()->InFlight() == 0) {
       state.PauseTiming();
-      for (int i = 0; i < CardMovers::kSlots; ++i) scene.StartCardMove(204, 258, 8 + 56 * i, 512 - 300 * (i % 2), card, false);
+      for (int i = 0; i < CardMovers::kSlots; ++i) scene.Movers()->StartCardMove(204, 258, 8 + 56 * i, 512 - 300 * (i % 2), card, false);
       state.ResumeTiming();
     }
     world.Advance(5);

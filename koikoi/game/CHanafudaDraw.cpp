@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "koikoi/game/KoikoiLayout.h"
+#include "koikoi/game/NpcLines.h"
 #include "koikoi/rules/KoikoiLevels.h"
 #include "koikoi/rules/KoikoiOpponents.h"
 #include "platform/DebugOutput.h"
@@ -13,7 +14,7 @@ using namespace koikoi_layout;
 CHanafudaDraw::CHanafudaDraw() = default;
 CHanafudaDraw::~CHanafudaDraw() = default;
 
-void CHanafudaDraw::create(CKoikoi* game, KoikoiSceneServices* scene) {
+void CHanafudaDraw::create(CKoikoi* game, const KoikoiSceneServices& scene) {
   game_ = game;
   scene_ = scene;
   for (int seat = 0; seat < CHanafuda::kPlayerSlots; ++seat) {
@@ -29,21 +30,21 @@ void CHanafudaDraw::SetDecider(int seat, KoikoiDecider* decider) {
 
 KoikoiDecider& CHanafudaDraw::Decider(int seat) { return *deciders_[seat]; }
 
-void CHanafudaDraw::KoikoiWait(int milliseconds, int flag) { scene_->Wait(milliseconds, flag); }
+void CHanafudaDraw::KoikoiWait(int milliseconds, int flag) { scene_.clocks->Wait(milliseconds, flag); }
 
-void CHanafudaDraw::KoikoiVoice(KoikoiSound sound, int flag) { scene_->PlaySound(sound, flag != 0); }
+void CHanafudaDraw::KoikoiVoice(KoikoiSound sound, int flag) { scene_.sounds->PlaySound(sound, flag != 0); }
 
 int CHanafudaDraw::DisplayNpcMessage(int npc, NpcMessage message, int always) {
-  scene_->ConsumeClick();
+  scene_.input->ConsumeClick();
   DebugPrintf("CHanafudaDraw::DisplayNpcMessage( %d, %d, %d ) is called.\n", npc, NpcMessageNumber(message), always);
-  int line = scene_->NpcLineOfMessage(message);
+  const int line = NpcLineOfMessage(message);
   if (line <= 0) return 1;
   int variant = game_->Random().Next() % 3;
-  scene_->SetNpcFaceForLine(line, variant);
-  std::string voice = scene_->BuildVoiceName(line, variant);
-  bool started = scene_->PlayNpcVoice(voice);
-  scene_->ShowBalloon(koikoi_opponents::BalloonName(voice));
-  if (!started) scene_->SetBalloonTimed(true);
+  scene_.talk->SetNpcFaceForLine(line, variant);
+  std::string voice = scene_.talk->BuildVoiceName(line, variant);
+  bool started = scene_.talk->PlayNpcVoice(voice);
+  scene_.talk->ShowBalloon(koikoi_opponents::BalloonName(voice));
+  if (!started) scene_.talk->SetBalloonTimed(true);
   return 1;
 }
 
@@ -53,35 +54,35 @@ XRect CHanafudaDraw::HandRect(int who, int i) const {
 }
 
 void CHanafudaDraw::PlaceHand(int who) {
-  if (!scene_->PaintsTable()) return;
+  if (!scene_.table->PaintsTable()) return;
   for (int i = 0; i < CHanafuda::kHandSlots; ++i) {
     XPoint at = HandPoint(who, i);
-    scene_->ClearCardOnTable(at.x, at.y, true);
+    scene_.table->ClearCardOnTable(at.x, at.y, true);
   }
   for (int i = 0; i < game_->handCount[who]; ++i) {
     XPoint at = HandPoint(who, i);
-    scene_->DrawTableCard(who != 0, game_->hand[who][i], at.x, at.y, false, false);
+    scene_.table->DrawTableCard(who != 0, game_->hand[who][i], at.x, at.y, false, false);
   }
 }
 
 void CHanafudaDraw::redrawTefuda(int who, int mask) { PlaceHand(who); }
 
 void CHanafudaDraw::PlaceFieldCard(int slot) {
-  if (!scene_->PaintsTable()) return;
+  if (!scene_.table->PaintsTable()) return;
   if (slot < 0 || slot >= game_->fieldSize || !game_->field[slot].IsCard()) return;
   XPoint at = FieldPoint(slot);
-  scene_->DrawTableCard(false, game_->field[slot], at.x, at.y, false, false);
+  scene_.table->DrawTableCard(false, game_->field[slot], at.x, at.y, false, false);
 }
 
 void CHanafudaDraw::PlaceField(int fromSlot) {
-  if (!scene_->PaintsTable()) return;
+  if (!scene_.table->PaintsTable()) return;
   for (int slot = fromSlot; slot < game_->fieldSize; ++slot) PlaceFieldCard(slot);
 }
 
 void CHanafudaDraw::ClearFieldCard(int slot) {
-  if (!scene_->PaintsTable()) return;
+  if (!scene_.table->PaintsTable()) return;
   XPoint at = FieldPoint(slot);
-  scene_->ClearCardOnTable(at.x, at.y, true);
+  scene_.table->ClearCardOnTable(at.x, at.y, true);
 }
 
 int CHanafudaDraw::NameRow(int who) const {
@@ -113,8 +114,8 @@ void CHanafudaDraw::initGame() {
 }
 
 void CHanafudaDraw::createCard2Players() {
-  cardSize_ = scene_->CardSize();
-  smallCardSize_ = scene_->SmallCardSize();
+  cardSize_ = scene_.table->CardSize();
+  smallCardSize_ = scene_.table->SmallCardSize();
 }
 
 void CHanafudaDraw::initOyakime() {
@@ -126,37 +127,37 @@ void CHanafudaDraw::initOyakime() {
     } while (card.IsCard() && card.index % 4 != 0);
     game_->field[i] = card;
   }
-  scene_->ShowOyakimePanel(game_->field[0], game_->field[1], [game = game_](int dealer) { game->dealer = dealer; });
+  scene_.panels->ShowOyakimePanel(game_->field[0], game_->field[1], [game = game_](int dealer) { game->dealer = dealer; });
 }
 
 int CHanafudaDraw::controlOyakime() { return 1; }
 
 void CHanafudaDraw::startGame2P() {
   DebugPrintf("CHanafudaDraw::startGame2P() is called.\n");
-  scene_->ClearTable();
-  scene_->DrawMonthLabelOnTable(kMonthLabel.x, kMonthLabel.y, game_->month + 1, true);
+  scene_.table->ClearTable();
+  scene_.table->DrawMonthLabelOnTable(kMonthLabel.x, kMonthLabel.y, game_->month + 1, true);
   for (int who = 0; who < 2; ++who) {
-    scene_->DrawPlayerNameOnTable(kPlayerName[who].x, kPlayerName[who].y, NameRow(who), true);
+    scene_.table->DrawPlayerNameOnTable(kPlayerName[who].x, kPlayerName[who].y, NameRow(who), true);
     drawScoreEachGame(who);
   }
   for (int who = 0; who < 2; ++who) {
-    scene_->DrawOyaMark(kDealerMark[who].x, kDealerMark[who].y, game_->dealer == who);
+    scene_.table->DrawOyaMark(kDealerMark[who].x, kDealerMark[who].y, game_->dealer == who);
   }
-  scene_->DrawCardOnTable(kDeck.x, kDeck.y, CFuda(), false, false, true, true);
-  scene_->SetNpcFace(1);
+  scene_.table->DrawCardOnTable(kDeck.x, kDeck.y, CFuda(), false, false, true, true);
+  scene_.talk->SetNpcFace(1);
 }
 
 void CHanafudaDraw::InitialChoiceTefuda() {
-  scene_->SetCardButtonsEnabled(0, kButtonCount - 1, false);
+  scene_.input->SetCardButtonsEnabled(0, kButtonCount - 1, false);
   if (!IsHumanTurn() || game_->current != 0) return;
   int n = game_->handCount[0];
-  if (n > 0) scene_->SetCardButtonsEnabled(0, n - 1, true);
+  if (n > 0) scene_.input->SetCardButtonsEnabled(0, n - 1, true);
   for (int i = 0; i < n; ++i) {
     if (game_->SearchBafuda(game_->hand[0][i]) == 0) continue;
     XPoint at = HandPoint(0, i);
-    scene_->DrawCardOnTable(at.x, at.y, game_->hand[0][i], false, true, false, true);
+    scene_.table->DrawCardOnTable(at.x, at.y, game_->hand[0][i], false, true, false, true);
   }
-  if (n > 0) scene_->ShowInstruction(Instruction::kHandCard);
+  if (n > 0) scene_.table->ShowInstruction(Instruction::kHandCard);
   selecting = 1;
 }
 
@@ -166,7 +167,7 @@ int CHanafudaDraw::ChoosingTefuda(bool* wait) {
     game_->chosenHandPosition = handPosition;
     return 1;
   }
-  const int n = scene_->TakeClickedID();
+  const int n = scene_.input->TakeClickedID();
   if (n < 0 || n >= kHandButtons || n >= game_->handCount[game_->current]) return 0;
   DebugPrintf("click %d\n", n);
   handPosition = n;
@@ -177,16 +178,16 @@ int CHanafudaDraw::ChoosingTefuda(bool* wait) {
 
 void CHanafudaDraw::recoverChoicetefuda() {
   selecting = 0;
-  scene_->ShowInstruction(Instruction::kHide);
+  scene_.table->ShowInstruction(Instruction::kHide);
   PlaceHand(0);
-  scene_->SetCardButtonsEnabled(0, kHandButtons - 1, false);
+  scene_.input->SetCardButtonsEnabled(0, kHandButtons - 1, false);
 }
 
 void CHanafudaDraw::pullYamafuda() {
   KoikoiVoice(KoikoiSound::kDeal, 0);
   CFuda card = game_->PullYamafuda();
   card.shown = 1;
-  scene_->DrawDeckCard(card);
+  scene_.table->DrawDeckCard(card);
 }
 
 int CHanafudaDraw::Check_Torifuda(bool* wait) {
@@ -205,21 +206,21 @@ void CHanafudaDraw::InitialChoosing() {
   for (int c = 0; c < game_->candidateCount; ++c) {
     int slot = game_->candidates[c];
     fieldSlots_.SetBafudaTable(slot, c);
-    if (slot < kFieldButtonSlots) scene_->SetCardButtonEnabled(kHandButtons + slot, true);
+    if (slot < kFieldButtonSlots) scene_.input->SetCardButtonEnabled(kHandButtons + slot, true);
     XPoint at = FieldPoint(slot);
-    scene_->DrawCardOnTable(at.x, at.y, game_->field[slot], false, true, false, true);
+    scene_.table->DrawCardOnTable(at.x, at.y, game_->field[slot], false, true, false, true);
   }
   // The pointers go on once every button is drawn: a button drawn later
   // would clear the part of a pointer that reaches into it.
   ShowCandidateGuides(true);
-  scene_->ShowInstruction(Instruction::kFieldCard);
+  scene_.table->ShowInstruction(Instruction::kFieldCard);
   selecting = 1;
 }
 
 void CHanafudaDraw::ShowCandidateGuides(bool show) {
   for (int c = 0; c < game_->candidateCount; ++c) {
     const XPoint at = FieldPoint(game_->candidates[c]);
-    scene_->ShowCardGuide(XRect(at.x, at.y, cardSize_.x, cardSize_.y), show);
+    scene_.table->ShowCardGuide(XRect(at.x, at.y, cardSize_.x, cardSize_.y), show);
   }
 }
 
@@ -230,7 +231,7 @@ int CHanafudaDraw::NowChoosing() {
     game_->chosenCandidate = candidate;
     return 1;
   }
-  const int n = scene_->TakeClickedID();
+  const int n = scene_.input->TakeClickedID();
   if (n < kHandButtons || n >= kButtonCount) return 0;
   int c = fieldSlots_.SearchBafudaTable(n - kHandButtons);
   if (c < 0 || c >= game_->candidateCount) return 0;
@@ -239,14 +240,14 @@ int CHanafudaDraw::NowChoosing() {
   game_->chosenCandidate = c;
   // Chosen: the hints go in the same frame.
   ShowCandidateGuides(false);
-  scene_->ShowInstruction(Instruction::kHide);
+  scene_.table->ShowInstruction(Instruction::kHide);
   return 1;
 }
 
 void CHanafudaDraw::AfterChoosing() {
   selecting = 0;
   PlaceField(0);
-  scene_->SetCardButtonsEnabled(0, kButtonCount - 1, false);
+  scene_.input->SetCardButtonsEnabled(0, kButtonCount - 1, false);
 }
 
 void CHanafudaDraw::eraseKirifuda() {
@@ -254,14 +255,14 @@ void CHanafudaDraw::eraseKirifuda() {
   moveCard_ = game_->PlayedCard();
   moveCard_.shown = 1;
   if (game_->phase == 1) {
-    scene_->ClearDeckCard();
+    scene_.table->ClearDeckCard();
     moveFrom_ = kDeck;
     return;
   }
   int position = IsHumanTurn() ? handPosition : game_->handCount[who] - 1;
   if (position < 0) position = 0;
   moveFrom_ = HandPoint(who, position);
-  scene_->ClearCardOnTable(moveFrom_.x, moveFrom_.y, true);
+  scene_.table->ClearCardOnTable(moveFrom_.x, moveFrom_.y, true);
 }
 
 void CHanafudaDraw::drawKirifuda() {
@@ -280,13 +281,13 @@ void CHanafudaDraw::drawKirifuda() {
 
 void CHanafudaDraw::moveKirifuda() {
   KoikoiVoice(KoikoiSound::kCardPlayed, 0);
-  scene_->StartCardMove(moveFrom_.x, moveFrom_.y, moveTo_.x, moveTo_.y, moveCard_, false);
+  scene_.motion->StartCardMove(moveFrom_.x, moveFrom_.y, moveTo_.x, moveTo_.y, moveCard_, false);
 }
 
 void CHanafudaDraw::UpdateAfterAction() {
   takenCount_ = 0;
   if (keptResult_ == 0) {
-    if (scene_->PaintsTable()) scene_->DrawTableCard(false, moveCard_, moveTo_.x, moveTo_.y, false, false);
+    if (scene_.table->PaintsTable()) scene_.table->DrawTableCard(false, moveCard_, moveTo_.x, moveTo_.y, false, false);
     return;
   }
   // The same cards the game is about to take.
@@ -313,25 +314,25 @@ void CHanafudaDraw::UpdateTefudaAndTorifuda() {
     game_->RemoveTefuda(who, handPosition);
     PlaceHand(who);
   }
-  if (keptResult_ == 0 || !scene_->PaintsTable()) return;
+  if (keptResult_ == 0 || !scene_.table->PaintsTable()) return;
   drawTorifuda(who);
   const XPoint exit = kPileExit[who == 0 ? 0 : 1];
-  scene_->StartCardMove(moveTo_.x, moveTo_.y, exit.x, exit.y, moveCard_, false);
+  scene_.motion->StartCardMove(moveTo_.x, moveTo_.y, exit.x, exit.y, moveCard_, false);
   for (int i = 0; i < takenCount_; ++i) {
-    scene_->StartCardMove(takenFrom_[i].x, takenFrom_[i].y, exit.x, exit.y, taken_[i], false);
+    scene_.motion->StartCardMove(takenFrom_[i].x, takenFrom_[i].y, exit.x, exit.y, taken_[i], false);
   }
 }
 
 void CHanafudaDraw::drawTorifuda(int who) {
-  if (!scene_->PaintsTable()) return;
+  if (!scene_.table->PaintsTable()) return;
   const int side = who == 0 ? 0 : 1;
   const int w = smallCardSize_.x;
   for (int kind = 0; kind < 4; ++kind) {
     const XPoint box = kPile[side][kind];
-    scene_->ClearTable(XRect(box.x, box.y, kPileLimit, smallCardSize_.y));
+    scene_.table->ClearTable(XRect(box.x, box.y, kPileLimit, smallCardSize_.y));
     const int n = game_->pileCount[who][kind];
     const int step = OverlapStep(n, w, kPileLimit);
-    for (int i = 0; i < n; ++i) scene_->DrawSmallCardOnTable(box.x + i * step, box.y, game_->pile[who][kind][i]);
+    for (int i = 0; i < n; ++i) scene_.table->DrawSmallCardOnTable(box.x + i * step, box.y, game_->pile[who][kind][i]);
     if (kind == cards::kChaff) drawTorifudaKasuNo(n, XRect(box.x, box.y, kPileLimit, smallCardSize_.y));
   }
 }

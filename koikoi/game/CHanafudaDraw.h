@@ -30,7 +30,7 @@ class CHanafudaDraw : public KoikoiSceneLink {
   CHanafudaDraw& operator=(const CHanafudaDraw&) = delete;
 
   // Links the game and the scene and makes each computer seat's opponent.
-  virtual void create(CKoikoi* game, KoikoiSceneServices* scene);
+  virtual void create(CKoikoi* game, const KoikoiSceneServices& scene);
   // Replaces the choices of a computer seat (a view); null restores its
   // computer opponent.
   void SetDecider(int seat, KoikoiDecider* decider);
@@ -146,7 +146,7 @@ class CHanafudaDraw : public KoikoiSceneLink {
   bool IsHumanTurn() const;
 
   CKoikoi* game_ = nullptr;
-  KoikoiSceneServices* scene_ = nullptr;
+  KoikoiSceneServices scene_;
   XPoint cardSize_;
   XPoint smallCardSize_;
   int32_t lastResult_ = 0;

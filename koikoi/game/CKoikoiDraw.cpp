@@ -36,7 +36,7 @@ int CountedKind(int id) {
 
 }  // namespace
 
-void CKoikoiDraw::create(CKoikoi* game, KoikoiSceneServices* scene) {
+void CKoikoiDraw::create(CKoikoi* game, const KoikoiSceneServices& scene) {
   DebugPrintf("CKoikoiDraw::create() is called.\n");
   CHanafudaDraw::create(game, scene);
 }
@@ -47,12 +47,12 @@ void CKoikoiDraw::drawGameName() { DebugPrintf("CKoikoiDraw::drawGameName() is c
 
 void CKoikoiDraw::drawScoreEachGame(int who) {
   const XPoint box = kScoreBox[who == 0 ? 0 : 1];
-  scene_->ClearTable(XRect(box.x, box.y, kScoreBoxWidth, kScoreGlyph));
-  scene_->DrawScoreOnTable(box.x + kScoreBoxWidth, box.y, game_->total[who], true, true, kScoreGlyph);
+  scene_.table->ClearTable(XRect(box.x, box.y, kScoreBoxWidth, kScoreGlyph));
+  scene_.table->DrawScoreOnTable(box.x + kScoreBoxWidth, box.y, game_->total[who], true, true, kScoreGlyph);
 }
 
 void CKoikoiDraw::drawTorifudaKasuNo(int count, const XRect& area) {
-  scene_->DrawChaffCountOnTable(area.right, area.bottom, count, true);
+  scene_.table->DrawChaffCountOnTable(area.right, area.bottom, count, true);
 }
 
 void CKoikoiDraw::createScoreBook() { DebugPrintf("CKoikoiDraw::createScoreBook() is called.\n"); }
@@ -64,22 +64,22 @@ void CKoikoiDraw::InitialScoreBoard() {
     const int other = game_->monthScore[1][m];
     if (human != other) game_->SayToComputers(other > human ? NpcMessage::kMonthWonByComputer : NpcMessage::kMonthWonByHuman);
   }
-  scene_->ShowScoreBookPanel();
+  scene_.panels->ShowScoreBookPanel();
 }
 
 void CKoikoiDraw::UpdateAnyoneYaku() {
-  if (!scene_->PaintsTable()) return;
+  if (!scene_.table->PaintsTable()) return;
   for (int who = 0; who <= game_->lastPlayer && who < 2; ++who) {
     if (game_->handCount[who] >= CHanafuda::kHandSlots) continue;
     const XPoint area = kYakuMarks[who];
-    scene_->ClearTable(XRect(area.x, area.y, kYakuMarkColumns * kYakuMarkPitchX, kYakuMarkRows * kYakuMarkPitchY));
+    scene_.table->ClearTable(XRect(area.x, area.y, kYakuMarkColumns * kYakuMarkPitchX, kYakuMarkRows * kYakuMarkPitchY));
     int place = 0;
     for (int id = 1; id <= 12; ++id) {
       const YakuProgress& record = game_->progress[who][id];
       if (!record.Alive() || (!record.complete && !record.reach)) continue;
-      scene_->DrawYakuMarkOnTable(area.x + (place / kYakuMarkRows) * kYakuMarkPitchX,
-                                  area.y + (place % kYakuMarkRows) * kYakuMarkPitchY, id - 1,
-                                  record.complete ? 0 : 1);
+      scene_.table->DrawYakuMarkOnTable(area.x + (place / kYakuMarkRows) * kYakuMarkPitchX,
+                                        area.y + (place % kYakuMarkRows) * kYakuMarkPitchY, id - 1,
+                                        record.complete ? YakuMarkColour::kRed : YakuMarkColour::kBlue);
       if (++place >= kYakuMarkColumns * kYakuMarkRows) break;
     }
   }
@@ -126,7 +126,7 @@ YakuWindowLayout CKoikoiDraw::BuildYakuWindow(int who) const {
 void CKoikoiDraw::drawYakuWindowEachGame(int who) {
   YakuWindowLayout layout = BuildYakuWindow(who);
   DebugPrintf("CKoikoiDraw::drawYakuWindowEachGame() : new CImage( %d, %d )\n", layout.width, layout.height);
-  scene_->ShowKoikoiPanel(layout, game_->yakuTotal[who], NameRow(who), OffersKoikoi(who),
+  scene_.panels->ShowKoikoiPanel(layout, game_->yakuTotal[who], NameRow(who), OffersKoikoi(who),
                           [this](KoikoiDecision answer) { decision = answer; });
 }
 
@@ -145,7 +145,7 @@ KoikoiDecision CKoikoiDraw::IsBreakGame(int who) {
 }
 
 void CKoikoiDraw::InitialTeyakuKoikoi() {
-  scene_->ShowTeyakuPanel(NameRow(0), TeyakuRow(game_->teyakuType[0]), NameRow(1), TeyakuRow(game_->teyakuType[1]));
+  scene_.panels->ShowTeyakuPanel(NameRow(0), TeyakuRow(game_->teyakuType[0]), NameRow(1), TeyakuRow(game_->teyakuType[1]));
 }
 
 void CKoikoiDraw::recoverBaseKoiDekiyaku() { DebugPrintf("CKoikoiDraw::recoverBaseKoiDekiyaku() is called.\n"); }
@@ -164,14 +164,14 @@ bool CKoikoiDraw::KoikoiKubari() {
     const int round = step / 3;
     const int part = step % 3;
     const int nonDealer = game_->dealer == 0 ? 1 : 0;
-    for (int i = 0; i < 4 && scene_->PaintsTable(); ++i) {
+    for (int i = 0; i < 4 && scene_.table->PaintsTable(); ++i) {
       const int at = round * 4 + i;
       if (part == 2) {
         PlaceFieldCard(at);
       } else {
         const int who = part == 0 ? nonDealer : game_->dealer;
         const XPoint p = HandPoint(who, at);
-        scene_->DrawTableCard(who != 0, game_->hand[who][at], p.x, p.y, false, false);
+        scene_.table->DrawTableCard(who != 0, game_->hand[who][at], p.x, p.y, false, false);
       }
     }
     KoikoiVoice(KoikoiSound::kDeal, 0);

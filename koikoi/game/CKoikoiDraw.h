@@ -6,7 +6,7 @@
 
 class CKoikoiDraw : public CHanafudaDraw {
  public:
-  void create(CKoikoi* game, KoikoiSceneServices* scene) override;
+  void create(CKoikoi* game, const KoikoiSceneServices& scene) override;
 
   void initEachGame() override;
   void drawGameName();

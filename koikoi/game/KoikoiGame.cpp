@@ -14,7 +14,7 @@ constexpr int kIdleChance = 1000;
 
 }  // namespace
 
-KoikoiGame::KoikoiGame(CKoikoiDraw* draw, KoikoiSceneServices* scene, RandomSource* random)
+KoikoiGame::KoikoiGame(CKoikoiDraw* draw, const KoikoiSceneServices& scene, RandomSource* random)
     : CKoikoi(draw, random), draw_(draw), scene_(scene) {}
 
 void KoikoiGame::Wait(int milliseconds) { draw_->KoikoiWait(milliseconds, 0); }
@@ -23,12 +23,12 @@ int KoikoiGame::control() {
   const bool log = debug_output::Enabled();
   if (state == KOIKOI_FINISH_THISGAME) {
     if (log) DebugPrintf("%s\n", KoikoiStateName(state));
-    scene_->ConsumeClick();
+    scene_.input->ConsumeClick();
     return 1;
   }
   if (log && state != OP_CHOOSINGTEFUDA) DebugPrintf("%s\n", KoikoiStateName(state));
   Step();
-  scene_->ConsumeClick();
+  scene_.input->ConsumeClick();
   return 0;
 }
 
@@ -106,7 +106,7 @@ KoikoiState KoikoiGame::StepDisplayTeyaku() {
 
 KoikoiState KoikoiGame::StepInitialChoosingTefuda() {
   draw_->InitialChoiceTefuda();
-  scene_->ResetIdleClock();
+  scene_.clocks->ResetIdleClock();
   return OP_CHOOSINGTEFUDA;
 }
 
@@ -123,9 +123,9 @@ KoikoiState KoikoiGame::StepChoosingTefuda() {
 }
 
 void KoikoiGame::MaybeRemarkOnIdle() {
-  if (IsComputer(current) || scene_->IdleClock() <= kIdleTicks || Random().Next() % kIdleChance != 0) return;
+  if (IsComputer(current) || scene_.clocks->IdleClock() <= kIdleTicks || Random().Next() % kIdleChance != 0) return;
   SayToComputers(NpcMessage::kIdle);
-  scene_->ResetIdleClock();
+  scene_.clocks->ResetIdleClock();
 }
 
 KoikoiState KoikoiGame::StepPullYamafuda() {
@@ -268,50 +268,50 @@ bool KoikoiGame::HoldForWaits() {
   // nothing and ask the scene nothing.
   if (waitVoice == 0) {
     // nothing to wait for
-  } else if (scene_->IsVoiceMuted()) {
+  } else if (scene_.talk->IsVoiceMuted()) {
     waitVoice = 0;
   } else {
-    if (scene_->IsNpcVoicePlaying()) {
-      if (!scene_->ConsumeClick()) return true;
+    if (scene_.talk->IsNpcVoicePlaying()) {
+      if (!scene_.input->ConsumeClick()) return true;
       // The balloon goes; the voice is left to finish.
       DebugPrintf("CKoikoi::controlWait() : voice playback interrupted\n");
-      scene_->EraseBalloon(true);
+      scene_.talk->EraseBalloon(true);
     } else {
-      if (scene_->IsBalloonTimed() && scene_->IsBalloonOpen()) {
-        if (!scene_->ConsumeClick()) return true;
-        scene_->EraseBalloon(false);
-      } else if (!scene_->IsBalloonTimed()) {
-        scene_->EraseBalloon(false);
+      if (scene_.talk->IsBalloonTimed() && scene_.talk->IsBalloonOpen()) {
+        if (!scene_.input->ConsumeClick()) return true;
+        scene_.talk->EraseBalloon(false);
+      } else if (!scene_.talk->IsBalloonTimed()) {
+        scene_.talk->EraseBalloon(false);
       }
       DebugPrintf("CKoikoi::controlWait() : voice playback completed\n");
     }
     waitVoice = 0;
-    scene_->ClearWaitCounter();
+    scene_.clocks->ClearWaitCounter();
   }
 
   if (seWaited == KoikoiSound::kNone) {
     // nothing to wait for
-  } else if (scene_->IsSEMuted()) {
+  } else if (scene_.sounds->IsSEMuted()) {
     seWaited = KoikoiSound::kNone;
   } else {
     DebugPrintf("CKoikoi::controlWait() : wait se in :\n");
-    if (scene_->IsSoundPlaying(seWaited)) {
-      if (!scene_->ConsumeClick()) {
+    if (scene_.sounds->IsSoundPlaying(seWaited)) {
+      if (!scene_.input->ConsumeClick()) {
         DebugPrintf("waiting...\n");
         return true;
       }
-      scene_->StopSound(seWaited);
+      scene_.sounds->StopSound(seWaited);
       DebugPrintf("CKoikoi::controlWait() : voice se interrupted\n");
-      scene_->ClearWaitCounter();
+      scene_.clocks->ClearWaitCounter();
     } else {
       DebugPrintf("CKoikoi::controlWait() : se playback completed\n");
     }
     seWaited = KoikoiSound::kNone;
   }
 
-  if (scene_->WaitCounter() > 0) {
-    if (!scene_->ConsumeClick()) return true;
-    scene_->ClearWaitCounter();
+  if (scene_.clocks->WaitCounter() > 0) {
+    if (!scene_.input->ConsumeClick()) return true;
+    scene_.clocks->ClearWaitCounter();
     return false;
   }
   return false;

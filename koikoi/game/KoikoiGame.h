@@ -4,8 +4,8 @@
 // is one step that never blocks; waits, lines and sounds only ask the scene,
 // and controlWait holds the machine while they last (a click ends each).
 //
-// Views of the drawing layer (also the game's scene link) and the scene;
-// both outlive the game. Main thread only.
+// Views of the drawing layer (also the game's scene link) and the scene's
+// services; both outlive the game. Main thread only.
 #pragma once
 #include "koikoi/game/CKoikoiDraw.h"
 #include "koikoi/game/KoikoiSceneServices.h"
@@ -15,14 +15,14 @@
 class KoikoiGame : public CKoikoi {
  public:
   // random may be null: the program's generator.
-  KoikoiGame(CKoikoiDraw* draw, KoikoiSceneServices* scene, RandomSource* random);
+  KoikoiGame(CKoikoiDraw* draw, const KoikoiSceneServices& scene, RandomSource* random);
 
   // One step; 0 while the match goes on, 1 once it is over (on every call).
   int control();
   // True while a line, a sound effect or a timed wait holds the machine.
   // Inline: most frames wait for nothing.
   bool controlWait() {
-    if (waitVoice == 0 && seWaited == KoikoiSound::kNone && scene_->WaitCounter() == 0) return false;
+    if (waitVoice == 0 && seWaited == KoikoiSound::kNone && scene_.clocks->WaitCounter() == 0) return false;
     return HoldForWaits();
   }
 
@@ -69,5 +69,5 @@ class KoikoiGame : public CKoikoi {
   void Wait(int milliseconds);
 
   CKoikoiDraw* draw_;
-  KoikoiSceneServices* scene_;
+  KoikoiSceneServices scene_;
 };

@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "koikoi/game/KoikoiStates.h"
-#include "koikoi/game/NpcLines.h"
 #include "koikoi/rules/KoikoiLevels.h"
 #include "koikoi/rules/KoikoiOpponents.h"
 #include "platform/DebugOutput.h"
@@ -183,8 +182,6 @@ void KoikoiHeadlessHost::StopSound(KoikoiSound sound) {
   Recordf("stop sound %d", id);
 }
 
-int KoikoiHeadlessHost::NpcLineOfMessage(NpcMessage message) const { return ::NpcLineOfMessage(message); }
-
 std::string KoikoiHeadlessHost::BuildVoiceName(int line, int variant) const {
   // The opponent is the computer seat's level, as in the scene.
   return koikoi_opponents::VoiceName(koikoiLevels[1], line, variant);
@@ -271,8 +268,8 @@ void KoikoiHeadlessHost::DrawChaffCountOnTable(int x, int y, int count, bool) {
   Recordf("chaff count %d %d,%d", count, x, y);
 }
 
-void KoikoiHeadlessHost::DrawYakuMarkOnTable(int x, int y, int row, int colour) {
-  if (row >= 0) Recordf("yaku mark %d %d %d,%d", row, colour, x, y);
+void KoikoiHeadlessHost::DrawYakuMarkOnTable(int x, int y, int row, YakuMarkColour colour) {
+  if (row >= 0) Recordf("yaku mark %d %d %d,%d", row, static_cast<int>(colour), x, y);
 }
 
 void KoikoiHeadlessHost::ShowOyakimePanel(const CFuda& first, const CFuda& second, DealerAnswer answer) {

@@ -17,7 +17,13 @@
 #include "koikoi/host/HumanPolicy.h"
 #include "runtime/base/RandomGenerator.h"
 
-class KoikoiHeadlessHost final : public KoikoiSceneServices {
+class KoikoiHeadlessHost final : public KoikoiInput,
+                                 public KoikoiClocks,
+                                 public KoikoiSounds,
+                                 public KoikoiOpponentTalk,
+                                 public KoikoiTableDrawing,
+                                 public KoikoiCardMotion,
+                                 public KoikoiPanels {
  public:
   static constexpr int kSoundIds = 11;
   static constexpr int kButtons = 20;
@@ -76,25 +82,31 @@ class KoikoiHeadlessHost final : public KoikoiSceneServices {
     if (settings.record) RecordLine(format, args...);
   }
 
-  // --- KoikoiSceneServices ------------------------------------------------
+  // Every service of the game's scene is this host's.
+  KoikoiSceneServices Services() {
+    return {.input = this, .clocks = this, .sounds = this, .talk = this, .table = this, .motion = this, .panels = this};
+  }
+
+  // --- KoikoiInput ----------------------------------------------------------
   bool ConsumeClick() override;
   int TakeClickedID() override;
   void SetCardButtonsEnabled(int first, int last, bool enabled) override;
   void SetCardButtonEnabled(int i, bool enabled) override;
 
+  // --- KoikoiClocks -----------------------------------------------------------
   void Wait(int milliseconds, int flag) override;
   uint32_t WaitCounter() const override { return waitCounter_; }
   void ClearWaitCounter() override { waitCounter_ = 0; }
   uint32_t IdleClock() const override { return idleClock_; }
   void ResetIdleClock() override { idleClock_ = 0; }
-  bool IsVoiceMuted() const override { return settings.muteVoice; }
-  bool IsSEMuted() const override { return settings.muteSE; }
 
+  // --- KoikoiSounds -----------------------------------------------------------
   void PlaySound(KoikoiSound sound, bool loop) override;
   bool IsSoundPlaying(KoikoiSound sound) override;
   void StopSound(KoikoiSound sound) override;
+  bool IsSEMuted() const override { return settings.muteSE; }
 
-  int NpcLineOfMessage(NpcMessage message) const override;
+  // --- KoikoiOpponentTalk -------------------------------------------------------
   std::string BuildVoiceName(int line, int variant) const override;
   void SetNpcFace(int number) override;
   void SetNpcFaceForLine(int line, int variant) override;
@@ -105,7 +117,9 @@ class KoikoiHeadlessHost final : public KoikoiSceneServices {
   bool IsBalloonOpen() override { return balloon_; }
   void SetBalloonTimed(bool timed) override;
   bool IsBalloonTimed() override { return balloon_ && balloonTimed_; }
+  bool IsVoiceMuted() const override { return settings.muteVoice; }
 
+  // --- KoikoiTableDrawing ---------------------------------------------------------
   bool PaintsTable() const override { return settings.record; }
   XPoint CardSize() const override { return {50, 72}; }
   XPoint SmallCardSize() const override { return {24, 36}; }
@@ -118,14 +132,17 @@ class KoikoiHeadlessHost final : public KoikoiSceneServices {
   void DrawSmallCardOnTable(int x, int y, const CFuda& card) override;
   void DrawDeckCard(const CFuda& card) override;
   void ClearDeckCard() override;
-  bool StartCardMove(int x1, int y1, int x2, int y2, const CFuda& card, bool faster) override;
   void DrawOyaMark(int x, int y, bool show) override;
   void DrawMonthLabelOnTable(int x, int y, int month, bool blend) override;
   void DrawPlayerNameOnTable(int x, int y, int row, bool blend) override;
   int DrawScoreOnTable(int x, int y, int value, bool blend, bool withUnit, int size) override;
   void DrawChaffCountOnTable(int x, int y, int count, bool blend) override;
-  void DrawYakuMarkOnTable(int x, int y, int row, int colour) override;
+  void DrawYakuMarkOnTable(int x, int y, int row, YakuMarkColour colour) override;
 
+  // --- KoikoiCardMotion -------------------------------------------------------------
+  bool StartCardMove(int x1, int y1, int x2, int y2, const CFuda& card, bool faster) override;
+
+  // --- KoikoiPanels -------------------------------------------------------------------
   void ShowOyakimePanel(const CFuda& first, const CFuda& second, DealerAnswer answer) override;
   void ShowTeyakuPanel(int playerRow, int playerTeyaku, int npcRow, int npcTeyaku) override;
   void ShowKoikoiPanel(const YakuWindowLayout& view, int score, int nameRow, bool withChoice,

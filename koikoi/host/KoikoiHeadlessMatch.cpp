@@ -16,7 +16,7 @@ KoikoiHeadlessMatch::KoikoiHeadlessMatch(const Setup& setup)
     : random_(setup.random ? setup.random : &ownRandom_),
       options_(MatchRule(setup)),
       host_(*random_),
-      game_(&draw_, &host_, random_) {
+      game_(&draw_, host_.Services(), random_) {
   host_.settings = setup.host;
   koikoiLevels[0] = setup.computerSeat0 ? setup.levels[0] : 0;
   koikoiLevels[1] = setup.levels[1];
@@ -25,7 +25,7 @@ KoikoiHeadlessMatch::KoikoiHeadlessMatch(const Setup& setup)
   game_.SetComputer(1, true);
   host_.SetGame(&game_);
   game_.create(&options_);
-  draw_.create(&game_, &host_);
+  draw_.create(&game_, host_.Services());
   // A 12-month match changes state some 2,500 times.
   states_.reserve(4096);
   game_.initGame();

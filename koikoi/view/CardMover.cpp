@@ -89,8 +89,8 @@ int CardMover::Advance(uint32_t elapsedTicks) {
   return taken;
 }
 
-CardMovers::CardMovers(const KoikoiTable& table, LayerList* list, Clock& clock)
-    : table_(table), list_(list), clock_(clock) {}
+CardMovers::CardMovers(const KoikoiTable& table, LayerList* list, Clock& clock, std::function<int()> gameSpeed)
+    : table_(table), list_(list), clock_(clock), gameSpeed_(std::move(gameSpeed)) {}
 
 CardMovers::~CardMovers() { Clear(); }
 
@@ -105,6 +105,10 @@ bool CardMovers::StartCardMove(int x1, int y1, int x2, int y2, const CFuda& card
   movers_[slot] = std::move(mover);
   SetClock(clock_, 0);
   return true;
+}
+
+bool CardMovers::StartCardMove(int x1, int y1, int x2, int y2, const CFuda& card, bool faster) {
+  return StartCardMove(x1, y1, x2, y2, card, faster, gameSpeed_ ? gameSpeed_() : kFallbackSpeed);
 }
 
 bool CardMovers::UpdateCardMovers() {

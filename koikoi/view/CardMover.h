@@ -10,13 +10,16 @@
 // would never finish and hold the match for ever).
 //
 // A mover owns its image and layer; its layer is in the display list from
-// the start until the mover is deleted. CardMovers owns the movers; the table
-// (which draws the card) and the display list are views. Main thread only.
+// the start until the mover is deleted. CardMovers owns the movers and is the
+// drawing layer's card motion (KoikoiCardMotion); the table (which draws the
+// card) and the display list are views. Main thread only.
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
+#include "koikoi/game/KoikoiCardMotion.h"
 #include "koikoi/rules/CFuda.h"
 #include "koikoi/rules/XGeometry.h"
 #include "runtime/base/Clocks.h"
@@ -76,19 +79,23 @@ class CardMover {
   LayerList* list_ = nullptr;
 };
 
-class CardMovers {
+class CardMovers final : public KoikoiCardMotion {
  public:
   static constexpr int kSlots = 4;
 
   // clock: the mover clock (the program's scene clock), read and reset here.
-  CardMovers(const KoikoiTable& table, LayerList* list, Clock& clock);
-  ~CardMovers();
+  // gameSpeed: the "kkGameSpeed" a move the game asks for goes at, read at
+  // each start (none: full speed).
+  CardMovers(const KoikoiTable& table, LayerList* list, Clock& clock, std::function<int()> gameSpeed = {});
+  ~CardMovers() override;
   CardMovers(const CardMovers&) = delete;
   CardMovers& operator=(const CardMovers&) = delete;
 
   // False when all four slots are busy (the card is then drawn at its place).
   // Resets the mover clock.
   bool StartCardMove(int x1, int y1, int x2, int y2, const CFuda& card, bool faster, int gameSpeed);
+  // At the speed gameSpeed reads.
+  bool StartCardMove(int x1, int y1, int x2, int y2, const CFuda& card, bool faster) override;
   // Once per frame. True when no mover was in flight at the start of the call
   // (false also when the last one finished in this call).
   bool UpdateCardMovers();
@@ -103,5 +110,6 @@ class CardMovers {
   const KoikoiTable& table_;
   LayerList* list_;
   Clock& clock_;
+  std::function<int()> gameSpeed_;
   std::array<std::unique_ptr<CardMover>, kSlots> movers_;
 };

@@ -2,6 +2,7 @@
 // "sys" archive), the sizes derived from them, the table's display-list
 // layers, the spare card image, and the drawing operations with which the
 // drawing layer and the panels put cards, numbers, names and marks on it.
+// It is the drawing layer's table (KoikoiTableDrawing) itself.
 //
 // Pictures: a picture that cannot be loaded (or that is not a 32-bit colour
 // picture) is the blank 800x600 picture the image loader leaves, and every
@@ -25,6 +26,7 @@
 #include <string>
 
 #include "koikoi/game/KoikoiInstruction.h"
+#include "koikoi/game/KoikoiTableDrawing.h"
 #include "koikoi/rules/CFuda.h"
 #include "koikoi/rules/XGeometry.h"
 #include "platform/FrameSize.h"
@@ -74,11 +76,7 @@ enum class TablePicture {
 // The two number strips.
 enum class NumberStrip { k16, k24 };
 
-// The two yaku-mark pictures: complete and in reach.
-enum class YakuMarkColour : int { kRed = 0, kBlue = 1 };
-
-
-class KoikoiTable {
+class KoikoiTable final : public KoikoiTableDrawing {
  public:
   // The archive the pictures come from ("sys").
   static constexpr int kArchive = ArchiveNumber(ArchiveId::kSystem);
@@ -103,7 +101,7 @@ class KoikoiTable {
   // Loads every picture from the "sys" archive and builds the table's
   // images; nothing is registered with a display list yet.
   KoikoiTable();
-  ~KoikoiTable();
+  ~KoikoiTable() override;
   KoikoiTable(const KoikoiTable&) = delete;
   KoikoiTable& operator=(const KoikoiTable&) = delete;
 
@@ -115,8 +113,8 @@ class KoikoiTable {
   LayerList* DisplayList() const { return list_; }
 
   // --- sizes ---------------------------------------------------------------
-  XPoint CardSize() const { return cardSize_; }
-  XPoint SmallCardSize() const { return smallCardSize_; }
+  XPoint CardSize() const override { return cardSize_; }
+  XPoint SmallCardSize() const override { return smallCardSize_; }
   // One glyph of a number strip, one row of the other strips.
   XPoint GlyphSize(NumberStrip strip) const;
   XPoint YakuNameSize() const { return yakuNameSize_; }
@@ -157,14 +155,14 @@ class KoikoiTable {
   void DrawSmallCard(CImage* image, int x, int y, const CFuda& card) const;
 
   // --- cards on the table ---------------------------------------------------
-  void DrawCardOnTable(int x, int y, const CFuda& card, bool darken, bool selected, bool faceDown, bool shadow);
-  void DrawTableCard(bool hidden, const CFuda& card, int x, int y, bool darken, bool faceDown);
-  void ClearCardOnTable(int x, int y, bool withShadow);
-  void DrawSmallCardOnTable(int x, int y, const CFuda& card);
+  void DrawCardOnTable(int x, int y, const CFuda& card, bool darken, bool selected, bool faceDown, bool shadow) override;
+  void DrawTableCard(bool hidden, const CFuda& card, int x, int y, bool darken, bool faceDown) override;
+  void ClearCardOnTable(int x, int y, bool withShadow) override;
+  void DrawSmallCardOnTable(int x, int y, const CFuda& card) override;
   // Clears a full card area (no shadow) and marks all of it dirty.
   void ClearSmallCardOnTable(int x, int y);
-  void DrawDeckCard(const CFuda& card);
-  void ClearDeckCard();
+  void DrawDeckCard(const CFuda& card) override;
+  void ClearDeckCard() override;
   void SaveCardBackground(int x, int y);
   void RestoreCardBackground(int x, int y);
 
@@ -199,11 +197,11 @@ class KoikoiTable {
   void DrawUnitGlyphOnLayer(Layer* layer, int x, int y, bool blend, int size) const;
 
   // --- on the table ------------------------------------------------------------
-  void DrawOyaMark(int x, int y, bool show);
-  void DrawMonthLabelOnTable(int x, int y, int month, bool blend);
-  void DrawPlayerNameOnTable(int x, int y, int row, bool blend);
-  void DrawChaffCountOnTable(int x, int y, int count, bool blend);
-  void DrawYakuMarkOnTable(int x, int y, int row, YakuMarkColour colour);
+  void DrawOyaMark(int x, int y, bool show) override;
+  void DrawMonthLabelOnTable(int x, int y, int month, bool blend) override;
+  void DrawPlayerNameOnTable(int x, int y, int row, bool blend) override;
+  void DrawChaffCountOnTable(int x, int y, int count, bool blend) override;
+  void DrawYakuMarkOnTable(int x, int y, int row, YakuMarkColour colour) override;
   int DrawNumber16OnTable(int x, int y, int value, int width, bool blankPad, bool blend);
   int DrawNumber24OnTable(int x, int y, int value, int width, bool blankPad, bool blend);
   void DrawUnitGlyphOnTable(int x, int y, bool blend, int size);
@@ -211,16 +209,16 @@ class KoikoiTable {
   // x - total, total = (digits + sign + withUnit) * size, which is returned.
   // The 24-pixel unit glyph follows the digits whatever size and withUnit
   // are; the game asks for size 24 with the unit only.
-  int DrawScoreOnTable(int x, int y, int value, bool blend, bool withUnit, int size);
+  int DrawScoreOnTable(int x, int y, int value, bool blend, bool withUnit, int size) override;
 
   // --- table-wide ----------------------------------------------------------------
   // Clears the screen area (none: the whole screen) in the table, button and
   // deck pictures (the deck's at its own place) and marks it dirty.
-  void ClearTable();
-  void ClearTable(const XRect& area);
-  void ShowInstruction(Instruction kind);
+  void ClearTable() override;
+  void ClearTable(const XRect& area) override;
+  void ShowInstruction(Instruction kind) override;
   // The guide centred above the rectangle in the button layer, or its area cleared.
-  void ShowCardGuide(const XRect& area, bool show);
+  void ShowCardGuide(const XRect& area, bool show) override;
 
  private:
   void LoadPictures();

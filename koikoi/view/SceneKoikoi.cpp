@@ -2,7 +2,6 @@
 
 #include <ctime>
 
-#include "koikoi/game/NpcLines.h"
 #include "koikoi/rules/KoikoiLevels.h"
 #include "koikoi/rules/KoikoiOpponents.h"
 #include "koikoi/view/PanelKoikoi.h"
@@ -20,7 +19,6 @@
 #include "runtime/display/MainWindow.h"
 #include "runtime/display/ScreenPages.h"
 #include "runtime/frame/PopupMenuLayout.h"
-#include "runtime/image/CPNG.h"
 #include "runtime/scene/SceneDriver.h"
 #include "runtime/sound/CVorbisPlayerManager.h"
 #include "runtime/sound/DirectSoundDevice.h"
@@ -30,17 +28,6 @@
 namespace {
 
 SceneKoikoi* running = nullptr;
-
-// The clips the game plays, by sound id; the other ids have none.
-struct Clip {
-  KoikoiSound sound;
-  const char* file;
-};
-constexpr Clip kClips[] = {
-    {KoikoiSound::kYaku, "A1_06121.WAV"},     {KoikoiSound::kDeal, "B9_07096.WAV"},
-    {KoikoiSound::kCardPlayed, "B9_10155.WAV"}, {KoikoiSound::kMatchWon, "B9_15262.WAV"},
-    {KoikoiSound::kMatchLost, "B9_15264.WAV"},
-};
 
 // The game's states at which the zoom may open.
 constexpr int kChoosingHandCard = OP_CHOOSINGTEFUDA;
@@ -78,16 +65,16 @@ SceneKoikoi::SceneKoikoi(int opponent) {
 
   options_ = std::make_unique<KoikoiOptions>(Settings(), fromScript_);
   draw_ = std::make_unique<CKoikoiDraw>();
-  game_ = std::make_unique<KoikoiGame>(draw_.get(), this, nullptr);
-  LoadClips();
+  movers_ = std::make_unique<CardMovers>(*table_, layerList, scrollClock, [this] { return GetGameSpeed(); });
+  game_ = std::make_unique<KoikoiGame>(draw_.get(), Services(), nullptr);
+  clips_.Load();
   // Seat 0 is the player, seat 1 the computer.
   koikoiLevels[0] = 0;
   game_->SetComputer(0, false);
   game_->SetComputer(1, true);
   game_->create(options_.get());
-  draw_->create(game_.get(), this);
+  draw_->create(game_.get(), Services());
   if (opponent >= 0) SetOpponent(opponent);
-  movers_ = std::make_unique<CardMovers>(*table_, layerList, scrollClock);
   game_->initGame();
 }
 
@@ -96,15 +83,14 @@ SceneKoikoi::~SceneKoikoi() {
   Shutdown();
 }
 
-void SceneKoikoi::LoadClips() {
-  DataSource* archive = archiveLookup != nullptr ? archiveLookup(kSoundArchive) : nullptr;
-  for (const Clip& clip : kClips) {
-    WaveSound& sound = clips_[size_t(KoikoiSoundNumber(clip.sound))];
-    sound.SetDevice(soundDevice);
-    if (archive == nullptr || !sound.Load(archive, clip.file)) {
-      DebugPrintf("SceneKoikoi : %s load failed.\n", clip.file);
-    }
-  }
+KoikoiSceneServices SceneKoikoi::Services() {
+  return {.input = this,
+          .clocks = this,
+          .sounds = &clips_,
+          .talk = this,
+          .table = table_.get(),
+          .motion = movers_.get(),
+          .panels = this};
 }
 
 // --- Scene -------------------------------------------------------------------
@@ -226,7 +212,7 @@ bool SceneKoikoi::Shutdown() {
   game_.reset();
   draw_.reset();
   options_.reset();
-  for (WaveSound& clip : clips_) clip.Stop();
+  clips_.StopAll();
   if (running == this) running = nullptr;
   if (layerList != nullptr && layerList->GetDirtyRectList() != nullptr) {
     const RECT screen{0, 0, kFrameWidth, kFrameHeight};
@@ -357,32 +343,9 @@ uint32_t SceneKoikoi::IdleClock() const { return koikoiIdleClock.load(std::memor
 
 void SceneKoikoi::ResetIdleClock() { SetClock(koikoiIdleClock, 0); }
 
-bool SceneKoikoi::IsVoiceMuted() const { return parameters != nullptr && parameters->GetMuteVoice(); }
-
-bool SceneKoikoi::IsSEMuted() const { return parameters != nullptr && parameters->GetMuteSE(); }
-
-// --- sound effects -------------------------------------------------------------------
-
-void SceneKoikoi::PlaySound(KoikoiSound sound, bool loop) {
-  if (IsSEMuted() || !ClipExists(sound)) return;
-  WaveSound& clip = clips_[size_t(KoikoiSoundNumber(sound))];
-  if (!clip.IsLoaded()) return;
-  clip.Play(loop, parameters != nullptr ? parameters->GetVolumeSE() : 100);
-}
-
-bool SceneKoikoi::IsSoundPlaying(KoikoiSound sound) {
-  if (!ClipExists(sound)) return false;
-  WaveSound& clip = clips_[size_t(KoikoiSoundNumber(sound))];
-  return clip.IsLoaded() && clip.IsPlaying();
-}
-
-void SceneKoikoi::StopSound(KoikoiSound sound) {
-  if (ClipExists(sound)) clips_[size_t(KoikoiSoundNumber(sound))].Stop();
-}
-
 // --- the opponent speaking -----------------------------------------------------------
 
-int SceneKoikoi::NpcLineOfMessage(NpcMessage message) const { return ::NpcLineOfMessage(message); }
+bool SceneKoikoi::IsVoiceMuted() const { return parameters != nullptr && parameters->GetMuteVoice(); }
 
 std::string SceneKoikoi::BuildVoiceName(int line, int variant) const {
   return koikoi_opponents::VoiceName(opponent_, line, variant);
@@ -509,7 +472,7 @@ void SceneKoikoi::ShowScoreBookPanel() {
   OpenPanel(std::make_unique<PanelTokutenhyou>(*table_, *game_, nameRow), "scorebook", nullptr);
 }
 
-// --- the table -----------------------------------------------------------------------
+// --- the flying cards ------------------------------------------------------------------
 
 bool SceneKoikoi::UpdateCardMovers() {
   UpdateNpcFace();
@@ -517,65 +480,8 @@ bool SceneKoikoi::UpdateCardMovers() {
   return !movers_ || movers_->UpdateCardMovers();
 }
 
-XPoint SceneKoikoi::CardSize() const { return table_->CardSize(); }
+// --- card buttons ---------------------------------------------------------------------
 
-XPoint SceneKoikoi::SmallCardSize() const { return table_->SmallCardSize(); }
-
-void SceneKoikoi::ClearTable() { table_->ClearTable(); }
-
-void SceneKoikoi::ClearTable(const XRect& area) { table_->ClearTable(area); }
-
-void SceneKoikoi::DrawTableCard(bool hidden, const CFuda& card, int x, int y, bool darken, bool faceDown) {
-  table_->DrawTableCard(hidden, card, x, y, darken, faceDown);
-}
-
-void SceneKoikoi::DrawCardOnTable(int x, int y, const CFuda& card, bool darken, bool selected, bool faceDown,
-                                  bool shadow) {
-  table_->DrawCardOnTable(x, y, card, darken, selected, faceDown, shadow);
-}
-
-void SceneKoikoi::ClearCardOnTable(int x, int y, bool withShadow) { table_->ClearCardOnTable(x, y, withShadow); }
-
-void SceneKoikoi::DrawSmallCardOnTable(int x, int y, const CFuda& card) { table_->DrawSmallCardOnTable(x, y, card); }
-
-void SceneKoikoi::DrawDeckCard(const CFuda& card) { table_->DrawDeckCard(card); }
-
-void SceneKoikoi::ClearDeckCard() { table_->ClearDeckCard(); }
-
-bool SceneKoikoi::StartCardMove(int x1, int y1, int x2, int y2, const CFuda& card, bool faster) {
-  return movers_ && movers_->StartCardMove(x1, y1, x2, y2, card, faster, GetGameSpeed());
-}
-
-void SceneKoikoi::DrawOyaMark(int x, int y, bool show) { table_->DrawOyaMark(x, y, show); }
-
-void SceneKoikoi::DrawMonthLabelOnTable(int x, int y, int month, bool blend) {
-  table_->DrawMonthLabelOnTable(x, y, month, blend);
-}
-
-void SceneKoikoi::DrawPlayerNameOnTable(int x, int y, int row, bool blend) {
-  table_->DrawPlayerNameOnTable(x, y, row, blend);
-}
-
-int SceneKoikoi::DrawScoreOnTable(int x, int y, int value, bool blend, bool withUnit, int size) {
-  return table_->DrawScoreOnTable(x, y, value, blend, withUnit, size);
-}
-
-void SceneKoikoi::DrawChaffCountOnTable(int x, int y, int count, bool blend) {
-  table_->DrawChaffCountOnTable(x, y, count, blend);
-}
-
-void SceneKoikoi::DrawYakuMarkOnTable(int x, int y, int row, int colour) {
-  if (colour != 0 && colour != 1) return;
-  table_->DrawYakuMarkOnTable(x, y, row, static_cast<YakuMarkColour>(colour));
-}
-
-void SceneKoikoi::ShowInstruction(Instruction kind) { table_->ShowInstruction(kind); }
-
-void SceneKoikoi::ShowCardGuide(const XRect& card, bool show) { table_->ShowCardGuide(card, show); }
-
-// --- card buttons ---------------------------------------------
-
-// The enabled buttons are logged: they say what the player may click.
 void SceneKoikoi::SetCardButtonsEnabled(int first, int last, bool enabled) {
   if (enabled) DebugPrintf("SceneKoikoi : buttons %d-%d on\n", first, last);
   buttons_->SetCardButtonsEnabled(first, last, enabled);

@@ -1,8 +1,10 @@
 // The scene of one koi-koi match between the player and one computer
 // opponent (1..11; 0, an unknown code, plays without music or face). It owns
 // the match options, the drawing layer, the state machine, the table, the
-// open panels, the sound clips and the match music, and is the services the
-// game asks of its scene.
+// card movers, the open panels, the sound clips and the match music. Of the
+// services the game asks of its scene (KoikoiSceneServices) it answers the
+// input, the clocks, the opponent's talk and the panels itself; the table
+// draws, the movers fly the cards and the clips play the sounds.
 //
 // Each Exec is one frame: the flying cards first, then nothing while a card
 // flies or an overlay is open; an open zoom or game panel holds the game
@@ -27,7 +29,6 @@
 // at a time (Running()). Main thread only. A missing picture or sound plays
 // on: the picture is the blank one, the clip stays silent.
 #pragma once
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -41,18 +42,20 @@
 #include "koikoi/view/AnimationSprite.h"
 #include "koikoi/view/CardMover.h"
 #include "koikoi/view/KoikoiCardButtons.h"
+#include "koikoi/view/KoikoiSoundClips.h"
 #include "koikoi/view/KoikoiTable.h"
 #include "koikoi/view/speechBaloon.h"
 #include "runtime/archive/ArchiveId.h"
 #include "runtime/gui/GUIPanel.h"
 #include "runtime/scene/Scene.h"
-#include "runtime/sound/WaveSound.h"
 
-class SceneKoikoi final : public Scene, public KoikoiSceneServices {
+class SceneKoikoi final : public Scene,
+                          public KoikoiInput,
+                          public KoikoiClocks,
+                          public KoikoiOpponentTalk,
+                          public KoikoiPanels {
  public:
-  static constexpr int kSoundIds = 11;
   static constexpr int kOpponents = koikoi_opponents::kOpponentCount;
-  static constexpr int kSoundArchive = ArchiveNumber(ArchiveId::kSound);
   static constexpr int kMusicArchive = ArchiveNumber(ArchiveId::kMusic);
   static constexpr int kMusicRate = 44100;
   static constexpr int kMusicChannels = 2;
@@ -103,6 +106,9 @@ class SceneKoikoi final : public Scene, public KoikoiSceneServices {
   KoikoiTable* Table() { return table_.get(); }
   KoikoiCardButtons* CardButtons() { return buttons_.get(); }
   CardMovers* Movers() { return movers_.get(); }
+  KoikoiSoundClips& Sounds() { return clips_; }
+  // What the game's drawing layer and state machine are handed.
+  KoikoiSceneServices Services();
   // The opponent's face and the open balloon, null without one.
   AnimationSprite* Face() const { return face_.get(); }
   speechBaloon* Balloon() const { return balloon_.get(); }
@@ -145,25 +151,21 @@ class SceneKoikoi final : public Scene, public KoikoiSceneServices {
   // Ticks a wait of ms loads at the game speed (before Ctrl is looked at).
   static uint32_t WaitTicks(int milliseconds, int speed);
 
-  // --- KoikoiSceneServices ------------------------------------------------
+  // --- KoikoiInput ------------------------------------------------------------
   bool ConsumeClick() override;
   int TakeClickedID() override;
+  // The enabled buttons are logged: they say what the player may click.
   void SetCardButtonsEnabled(int first, int last, bool enabled) override;
   void SetCardButtonEnabled(int i, bool enabled) override;
 
+  // --- KoikoiClocks ---------------------------------------------------------------
   void Wait(int milliseconds, int flag) override;
   uint32_t WaitCounter() const override;
   void ClearWaitCounter() override;
   uint32_t IdleClock() const override;
   void ResetIdleClock() override;
-  bool IsVoiceMuted() const override;
-  bool IsSEMuted() const override;
 
-  void PlaySound(KoikoiSound sound, bool loop) override;
-  bool IsSoundPlaying(KoikoiSound sound) override;
-  void StopSound(KoikoiSound sound) override;
-
-  int NpcLineOfMessage(NpcMessage message) const override;
+  // --- KoikoiOpponentTalk ------------------------------------------------------------
   // The current opponent's voice of a line; "" outside lines 1..22 and
   // variants 0..2 and for an opponent without one.
   std::string BuildVoiceName(int line, int variant) const override;
@@ -178,6 +180,7 @@ class SceneKoikoi final : public Scene, public KoikoiSceneServices {
   bool IsBalloonOpen() override;
   void SetBalloonTimed(bool timed) override;
   bool IsBalloonTimed() override;
+  bool IsVoiceMuted() const override;
 
   // --- the opponent's face and balloon -------------------------------------
   // The face picture of an opponent's number, "" without one.
@@ -198,28 +201,7 @@ class SceneKoikoi final : public Scene, public KoikoiSceneServices {
   // "kkSerifu" off); false when the picture cannot be loaded.
   bool ShowBalloonAt(int32_t x, int32_t y, const std::string& picture);
 
-  XPoint CardSize() const override;
-  XPoint SmallCardSize() const override;
-  void ClearTable() override;
-  void ClearTable(const XRect& area) override;
-  void DrawTableCard(bool hidden, const CFuda& card, int x, int y, bool darken, bool faceDown) override;
-  void DrawCardOnTable(int x, int y, const CFuda& card, bool darken, bool selected, bool faceDown,
-                       bool shadow) override;
-  void ClearCardOnTable(int x, int y, bool withShadow) override;
-  void DrawSmallCardOnTable(int x, int y, const CFuda& card) override;
-  void DrawDeckCard(const CFuda& card) override;
-  void ClearDeckCard() override;
-  bool StartCardMove(int x1, int y1, int x2, int y2, const CFuda& card, bool faster) override;
-  void DrawOyaMark(int x, int y, bool show) override;
-  void DrawMonthLabelOnTable(int x, int y, int month, bool blend) override;
-  void DrawPlayerNameOnTable(int x, int y, int row, bool blend) override;
-  int DrawScoreOnTable(int x, int y, int value, bool blend, bool withUnit, int size) override;
-  void DrawChaffCountOnTable(int x, int y, int count, bool blend) override;
-  void DrawYakuMarkOnTable(int x, int y, int row, int colour) override;
-
-  void ShowInstruction(Instruction kind) override;
-  void ShowCardGuide(const XRect& card, bool show) override;
-
+  // --- KoikoiPanels ---------------------------------------------------------------------
   void ShowOyakimePanel(const CFuda& first, const CFuda& second, DealerAnswer answer) override;
   void ShowTeyakuPanel(int playerRow, int playerTeyaku, int npcRow, int npcTeyaku) override;
   void ShowKoikoiPanel(const YakuWindowLayout& view, int score, int nameRow, bool withChoice,
@@ -241,10 +223,6 @@ class SceneKoikoi final : public Scene, public KoikoiSceneServices {
   void OpenPanel(std::unique_ptr<GUIPanel> panel, const char* kind, HandBack handBack);
   void HandBackResult();
   void CloseGamePanel();
-  void LoadClips();
-  static bool ClipExists(KoikoiSound sound) {
-    return KoikoiSoundNumber(sound) >= 0 && KoikoiSoundNumber(sound) < kSoundIds;
-  }
 
   int opponent_ = 0;
   bool fromScript_ = false;
@@ -264,7 +242,7 @@ class SceneKoikoi final : public Scene, public KoikoiSceneServices {
   std::unique_ptr<GUIPanel> gamePanel_;
   // Reads the open game panel's result; lives no longer than that panel.
   HandBack handBack_;
-  std::array<WaveSound, kSoundIds> clips_;
+  KoikoiSoundClips clips_;
   std::unique_ptr<AnimationSprite> face_;
   std::unique_ptr<speechBaloon> balloon_;
 };

@@ -243,8 +243,8 @@ class SceneKoikoiFrameTest : public ::testing::Test {
 TEST_F(SceneKoikoiFrameTest, ASeededMatchShowsEverythingAtItsPlaceAfterTheDealAndAtEveryScoreSheet) {
   auto scene = std::make_unique<SceneKoikoi>(kOpponent);
   returnScene = new StandInScene();
-  ASSERT_EQ(scene->CardSize().x, kCardW);
-  ASSERT_EQ(scene->SmallCardSize().y, kSmallH);
+  ASSERT_EQ(scene->Table()->CardSize().x, kCardW);
+  ASSERT_EQ(scene->Table()->SmallCardSize().y, kSmallH);
   ScriptedPlayer player(*scene);
   bool dealSeen = false;
   int sheets = 0;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "koikoi/game/NpcLines.h"
 #include "koikoi/view/AnimationSprite.h"
 #include "koikoi/view/SceneKoikoi.h"
 #include "koikoi/view/speechBaloon.h"
@@ -141,11 +142,10 @@ TEST_F(TalkTest, FaceNamesComeFromThePrefixAndTheLinesFaceNumber) {
 }
 
 TEST_F(TalkTest, GameMessagesThirteenAndFourteenSpeakLinesEighteenAndSeventeenAndFifteenSixteenNothing) {
-  SceneKoikoi& s = Make(1);
-  EXPECT_EQ(s.NpcLineOfMessage(NpcMessage::kComputerSpoiledReach), 18);
-  EXPECT_EQ(s.NpcLineOfMessage(NpcMessage::kHumanSpoiledReach), 17);
-  EXPECT_EQ(s.NpcLineOfMessage(NpcMessage::kSilent15), -1);
-  EXPECT_EQ(s.NpcLineOfMessage(NpcMessage::kSilent16), -1);
+  EXPECT_EQ(NpcLineOfMessage(NpcMessage::kComputerSpoiledReach), 18);
+  EXPECT_EQ(NpcLineOfMessage(NpcMessage::kHumanSpoiledReach), 17);
+  EXPECT_EQ(NpcLineOfMessage(NpcMessage::kSilent15), -1);
+  EXPECT_EQ(NpcLineOfMessage(NpcMessage::kSilent16), -1);
 }
 
 // --- a line spoken -------------------------------------------------------------------

@@ -605,15 +605,15 @@ TEST_F(SceneKoikoiTest, OnlyTheFiveClipsPlayAndIdsOutsideTheTableAreIgnored) {
   for (int id = -2; id <= 12; ++id) {
     SCOPED_TRACE(id);
     const auto sound = static_cast<KoikoiSound>(id);
-    s.PlaySound(sound, false);
+    s.Sounds().PlaySound(sound, false);
     const bool hasClip = id == 2 || id == 5 || id == 6 || id == 7 || id == 8;
-    EXPECT_EQ(s.IsSoundPlaying(sound), hasClip);
-    s.StopSound(sound);
-    EXPECT_FALSE(s.IsSoundPlaying(sound));
+    EXPECT_EQ(s.Sounds().IsSoundPlaying(sound), hasClip);
+    s.Sounds().StopSound(sound);
+    EXPECT_FALSE(s.Sounds().IsSoundPlaying(sound));
   }
   world.Settings().muteSE = true;
-  s.PlaySound(KoikoiSound::kYaku, false);
-  EXPECT_FALSE(s.IsSoundPlaying(KoikoiSound::kYaku));
+  s.Sounds().PlaySound(KoikoiSound::kYaku, false);
+  EXPECT_FALSE(s.Sounds().IsSoundPlaying(KoikoiSound::kYaku));
 }
 
 TEST_F(SceneKoikoiTest, EffectsPlayAtTheEffectsVolume) {
@@ -623,7 +623,7 @@ TEST_F(SceneKoikoiTest, EffectsPlayAtTheEffectsVolume) {
   for (int i = 0; i < 2; ++i) {
     world.Settings().SetVolumeSE(volumes[i]);
     SceneKoikoi& s = Make();
-    s.PlaySound(KoikoiSound::kYaku, false);
+    s.Sounds().PlaySound(KoikoiSound::kYaku, false);
     for (const int16_t sample : world.Sound().Render(4410)) loudest[i] = std::max(loudest[i], std::abs(int(sample)));
     scene.reset();
   }
@@ -642,11 +642,11 @@ TEST_F(SceneKoikoiTest, YakuMarksAreRedWhenCompleteBlueInReachAndNothingElse) {
   world.WritePicture("yakuBlue.png", blue);
   SceneKoikoi& s = Make();
   const CImage& table = *s.Table()->TableImage();
-  s.DrawYakuMarkOnTable(464, 456, 3, 0);
+  s.Table()->DrawYakuMarkOnTable(464, 456, 3, YakuMarkColour::kRed);
   EXPECT_EQ(table.GetPixel(464, 456) & 0xFFFFFFu, RGB(200, 30, 0));
-  s.DrawYakuMarkOnTable(464, 470, 4, 1);
+  s.Table()->DrawYakuMarkOnTable(464, 470, 4, YakuMarkColour::kBlue);
   EXPECT_EQ(table.GetPixel(464, 470) & 0xFFFFFFu, RGB(0, 40, 200));
-  s.DrawYakuMarkOnTable(520, 456, 3, 2);
+  s.Table()->DrawYakuMarkOnTable(520, 456, 3, static_cast<YakuMarkColour>(2));
   EXPECT_EQ(table.GetPixel(520, 456) >> 24, 0u) << "no third colour";
 }
 
