@@ -62,6 +62,34 @@ TEST_F(MoverTest, StepsToTheEndByGameSpeed) {
   }
 }
 
+// The game asks for a flight without a speed: the movers read theirs at
+// each start, so a speed changed during the match counts from the next card.
+TEST_F(MoverTest, AFlightTheGameAsksForGoesAtTheSpeedReadAtItsStart) {
+  struct Case {
+    int speed;
+    int steps;
+  };
+  int speed = 0;
+  CardMovers paced(table, &list, clock, [&speed] { return speed; });
+  KoikoiCardMotion& motion = paced;
+  for (const Case c : {Case{.speed = 1, .steps = 3}, Case{.speed = 0, .steps = 1}, Case{.speed = 2, .steps = 6}}) {
+    SCOPED_TRACE(c.speed);
+    speed = c.speed;
+    ASSERT_TRUE(motion.StartCardMove(8, 512, 80, 216, CFuda(1, 0), false));
+    int taken = 0;
+    while (paced.InFlight() > 0 && taken < 50) {
+      clock.store(clock.load() + CardMover::kTicksPerStep);
+      paced.UpdateCardMovers();
+      ++taken;
+    }
+    EXPECT_EQ(taken, c.steps);
+  }
+  // Without a speed to read a flight goes at full speed, faster included.
+  KoikoiCardMotion& unpaced = movers;
+  ASSERT_TRUE(unpaced.StartCardMove(8, 512, 80, 216, CFuda(1, 0), true));
+  EXPECT_EQ(StepsToFinish(), 5);
+}
+
 TEST_F(MoverTest, CardFollowsTheScaleTruncatedTowardZero) {
   ASSERT_TRUE(movers.StartCardMove(100, 100, 110, 90, CFuda(2, 0), false, 1));
   const CardMover* mover = movers.Slot(0);
