@@ -7,7 +7,7 @@
 namespace platform {
 
 HeadlessPlatform::HeadlessPlatform() {
-  window = std::make_unique<HeadlessWindow>([this] { return now; });
+  window = std::make_unique<HeadlessWindow>([this] { return now; }, [this](unsigned ms) { Sleep(ms); });
   surface = std::make_unique<HeadlessSurface>();
   dialogs = std::make_unique<HeadlessDialogs>();
   textPrompt = std::make_unique<HeadlessTextPrompt>();

@@ -22,6 +22,8 @@
 namespace platform {
 namespace {
 
+constexpr uint64_t kKnockPollPeriod = 100;  // milliseconds
+
 std::string ExecutableDirectory() {
   char path[PATH_MAX];
   const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
@@ -40,7 +42,14 @@ struct SdlPlatform : Platform {
     SdlInstanceLock* lockPtr = lock.get();
     sdlWindow->onExposed = [surfacePtr] { surfacePtr->MarkStale(); };
     sdlWindow->onRenderReset = [surfacePtr] { surfacePtr->MarkLost(); };
-    sdlWindow->pumpHook = [lockPtr] { lockPtr->Poll(); };
+    // A second copy's knock is answered within a tenth of a second; asking
+    // the socket at every read of the desktop would cost the resting loop.
+    sdlWindow->pumpHook = [lockPtr, asked = uint64_t{0}]() mutable {
+      const uint64_t now = SDL_GetTicks64();
+      if (now - asked < kKnockPollPeriod) return;
+      asked = now;
+      lockPtr->Poll();
+    };
     lock->SetActivationHandler([this] { RaiseForAnotherCopy(*window); });
     SdlOutsideEnd* ends = outsideEnd.get();
     sdlWindow->onCreated = [ends] { ends->WatchDisplay(); };

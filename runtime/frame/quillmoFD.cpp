@@ -22,6 +22,7 @@
 #include "runtime/display/CNotifyMessage.h"
 #include "runtime/sound/CSilentSound.h"
 #include "runtime/sound/CVorbisPlayerManager.h"
+#include "runtime/base/CMultimediaTimer.h"
 #include "runtime/base/Clocks.h"
 #include "runtime/sound/DirectSoundDevice.h"
 #include "runtime/display/InitGraphics.h"
@@ -55,6 +56,18 @@ namespace {
 constexpr const char* kInstanceLockName = "Zavell emberwicklantern for Windows";
 constexpr UINT kWindowTimer = 1;
 constexpr UINT kWindowTimerPeriod = 100;
+// A pass with work left for the next one comes back after this, as it always
+// has; a still screen rests until input, a posted message or just after the
+// clocks' next tick, and this long when no timer runs.
+constexpr unsigned kBusyPassPause = 1;
+constexpr unsigned kRestWithoutTimer = 10;
+// Past the tick, so that the timer's thread has moved the clocks when the pass looks.
+constexpr unsigned kPastTheTick = 1;
+
+unsigned RestUntilNextTick() {
+  if (multimediaTimer == nullptr || !multimediaTimer->IsRunning()) return kRestWithoutTimer;
+  return multimediaTimer->MillisecondsToNextTick() + kPastTheTick;
+}
 
 void ResetFrameFlags() {
   mainWindow = nullptr;
@@ -165,7 +178,10 @@ int RunMainLoop(platform::Platform& p) {
     if (!DrainMessages(*p.window, message)) return static_cast<int>(message.wParam);
     if (lost()) return kDisplayLostExitCode;
     UpdateCursorVisibility();
-    p.Sleep(1);
+    if (TakePromptPassRequest())
+      p.Sleep(kBusyPassPause);
+    else
+      p.window->WaitMessage(RestUntilNextTick());
   }
 }
 
