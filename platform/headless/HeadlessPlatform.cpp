@@ -24,9 +24,10 @@ HeadlessPlatform::HeadlessPlatform() {
   instanceLock->SetActivationHandler([this] { RaiseForAnotherCopy(*window); });
 }
 
-HeadlessPlatform& InstallHeadless(const std::string& programDirectory) {
+HeadlessPlatform& InstallHeadless(const std::string& programDirectory, const std::string& dataDirectory) {
   auto p = std::make_unique<HeadlessPlatform>();
   p->programDirectory = programDirectory;
+  p->dataDirectory = dataDirectory.empty() ? programDirectory + "save/" : dataDirectory;
   HeadlessPlatform& ref = *p;
   Install(std::move(p));
   return ref;

@@ -18,6 +18,7 @@
 #include "platform/sdl/SdlSurface.h"
 #include "platform/sdl/SdlTextPrompt.h"
 #include "platform/sdl/SdlWindow.h"
+#include "platform/UserDataFolder.h"
 
 namespace platform {
 namespace {
@@ -74,6 +75,7 @@ struct SdlPlatform : Platform {
     window = std::move(sdlWindow);
     sound = std::make_unique<SdlSoundOutput>();
     programDirectory = ExecutableDirectory();
+    dataDirectory = UserDataFolder("quillmoFD");
   }
 
   ~SdlPlatform() override {

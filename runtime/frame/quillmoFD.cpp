@@ -14,6 +14,7 @@
 #include "platform/DebugOutput.h"
 #include "platform/OutsideEnd.h"
 #include "platform/Platform.h"
+#include "platform/UserDataFolder.h"
 #include "runtime/frame/Accelerators.h"
 #include "runtime/frame/FrameInput.h"
 #include "runtime/archive/Archives.h"
@@ -99,8 +100,10 @@ bool TakeInstanceLock(platform::Platform& p) {
   return true;
 }
 
-// The save directory exists and takes a file, or is created.
+// The save directory exists and takes a file, or is made, with every folder
+// missing above it, for the user alone.
 bool PrepareSaveDirectory(const std::string& directory) {
+  if (directory.empty()) return false;
   struct stat st;
   if (stat(directory.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
     const std::string probe = directory + "test.tst";
@@ -114,7 +117,7 @@ bool PrepareSaveDirectory(const std::string& directory) {
     unlink(probe.c_str());
     return written && closed;
   }
-  return mkdir(directory.c_str(), 0755) == 0;
+  return platform::MakeFolders(directory, 0700);
 }
 
 // The exit code when the display went away under the program.

@@ -10,9 +10,9 @@ source "$(dirname "$0")/lib/session.sh"
 e2e_require Xvfb xdotool mkfifo import convert compare
 e2e_start_xvfb
 
-mkdir -p "$work/save"
+mkdir -p "$save_dir"
 pipes=(system.dat sysparams.txt cgv.dat embr0001.sav embr0001.png main.tbr)
-for name in "${pipes[@]}"; do mkfifo "$work/save/$name" || fail "cannot make a pipe $name"; done
+for name in "${pipes[@]}"; do mkfifo "$save_dir/$name" || fail "cannot make a pipe $name"; done
 
 start_player
 shown() { xdotool search --onlyvisible --name '^Emberwick$' >/dev/null 2>&1; }
@@ -29,5 +29,5 @@ wait_end 100 || fail "the player still runs after SIGTERM$([ "$window_shown" = 1
 [ "$window_shown" = 1 ] || fail "the player ended on SIGTERM but never showed its window"
 [ "$status" = 0 ] || fail "the player ended with $status on SIGTERM"
 # The settings it wrote on the way out took the pipe's place as a file.
-[ -f "$work/save/sysparams.txt" ] || fail "save/sysparams.txt is not a file after the end"
+[ -f "$save_dir/sysparams.txt" ] || fail "sysparams.txt is not a file after the end"
 echo "1 passed, 0 failed"

@@ -51,14 +51,14 @@ c="$(change "$work/story.png" "$work/prompt.png" "480x124+160+238")"
 above "$c" 0.05 || fail "no prompt in the middle of the frame (change $c)"
 xdotool key Return
 wait_for 'SceneGame::SaveGame(' 5
-saved() { [ -s "$work/save/embr0013.sav" ] && [ -s "$work/save/embr0013.png" ]; }
+saved() { [ -s "$save_dir/embr0013.sav" ] && [ -s "$save_dir/embr0013.png" ]; }
 wait_until 10 saved
-[ -s "$work/save/embr0013.sav" ] || fail "no embr0013.sav"
-[ -s "$work/save/embr0013.png" ] || fail "no embr0013.png"
+[ -s "$save_dir/embr0013.sav" ] || fail "no embr0013.sav"
+[ -s "$save_dir/embr0013.png" ] || fail "no embr0013.png"
 # The head: the id, then "テスト" in Shift-JIS with the full-width sign for "\".
 printf 'Zavell/EMBERWICKLANTERN 1.00\0\x83\x65\x83\x58\x83\x67\x81\x8f\0' >"$work/head.bin"
-cmp -n 38 "$work/head.bin" "$work/save/embr0013.sav" >/dev/null || fail "embr0013.sav does not start with the id and the comment"
-size="$(identify -format '%wx%h' "$work/save/embr0013.png")"
+cmp -n 38 "$work/head.bin" "$save_dir/embr0013.sav" >/dev/null || fail "embr0013.sav does not start with the id and the comment"
+size="$(identify -format '%wx%h' "$save_dir/embr0013.png")"
 [ "$size" = 100x75 ] || fail "the thumbnail is $size"
 
 # Reopened, the save screen shows the slot.

@@ -32,6 +32,6 @@ shot_until "$work/hover.png" "$work/title.png" above 0.05 "$crop" || fail "the E
 xdotool click 1
 wait_end 200 || fail "the player did not end on Exit"
 [ "$status" = 0 ] || fail "the player ended with $status"
-[ -f "$work/save/sysparams.txt" ] || fail "no save/sysparams.txt"
+[ -f "$save_dir/sysparams.txt" ] || fail "no sysparams.txt in the data folder"
 [ -f "$work/report.txt" ] || fail "no report.txt"
 echo "1 passed, 0 failed"

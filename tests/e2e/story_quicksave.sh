@@ -21,10 +21,10 @@ xdotool key --window "$window" alt+q
 wait_for 'QSAVE clicked.' 5
 wait_for 'SceneGame::SaveGame(' 5
 
-save="$work/save/embr0001.sav"
-thumbnail="$work/save/embr0001.png"
+save="$save_dir/embr0001.sav"
+thumbnail="$save_dir/embr0001.png"
 # Each file is written under a temporary name and renamed once whole.
-saved() { [ -s "$save" ] && [ -s "$thumbnail" ] && ! ls "$work/save" | grep -q 'tmp'; }
+saved() { [ -s "$save" ] && [ -s "$thumbnail" ] && ! ls "$save_dir" | grep -q 'tmp'; }
 wait_until 10 saved
 [ -s "$save" ] || fail "no quick-save slot"
 [ -s "$thumbnail" ] || fail "no thumbnail"
@@ -35,7 +35,7 @@ id="$(head -c 28 "$save")"
 [ "$id" = "Zavell/EMBERWICKLANTERN 1.00" ] || fail "the save begins with '$id'"
 comment="$(tail -c +30 "$save" | head -c 14 | iconv -f CP932 -t UTF-8)"
 [ "$comment" = "クイックセーブ" ] || fail "the save's comment is '$comment'"
-ls "$work/save" | grep -q 'tmp' && fail "a temporary file stayed in the save folder"
+ls "$save_dir" | grep -q 'tmp' && fail "a temporary file stayed in the save folder"
 # The screen shrunk as the thumbnail shrinks it, before the save's notice came.
 convert "$work/before.png" -filter Box -resize 100x75\! "$work/before-small.png"
 c="$(change "$work/before-small.png" "$thumbnail")"
