@@ -8,7 +8,6 @@
 #include "platform/sdl/PortalDesktopWallpaper.h"
 #include "platform/sdl/SdlDialogs.h"
 #include "platform/sdl/SdlDisplayModes.h"
-#include "platform/sdl/SdlOpener.h"
 #include "platform/sdl/SdlOutsideEnd.h"
 #include "platform/sdl/SdlPopupMenus.h"
 #include "platform/sdl/SdlScreenSaver.h"
@@ -45,11 +44,15 @@ struct SdlPlatform : Platform {
     sdlWindow->onRenderReset = [surfacePtr] { surfacePtr->MarkLost(); };
     // A second copy's knock is answered within a tenth of a second; asking
     // the socket at every read of the desktop would cost the resting loop.
-    sdlWindow->pumpHook = [lockPtr, asked = uint64_t{0}]() mutable {
+    // The ended openers of help files and addresses are collected as often.
+    auto desktopOpener = std::make_unique<DesktopOpener>();
+    DesktopOpener* openerPtr = desktopOpener.get();
+    sdlWindow->pumpHook = [lockPtr, openerPtr, asked = uint64_t{0}]() mutable {
       const uint64_t now = SDL_GetTicks64();
       if (now - asked < kKnockPollPeriod) return;
       asked = now;
       lockPtr->Poll();
+      openerPtr->Poll();
     };
     lock->SetActivationHandler([this] { RaiseForAnotherCopy(*window); });
     SdlOutsideEnd* ends = outsideEnd.get();
@@ -57,7 +60,7 @@ struct SdlPlatform : Platform {
     dialogs = std::make_unique<SdlDialogs>(*sdlWindow, ends);
     popupMenus = std::make_unique<SdlPopupMenus>(*sdlWindow);
     textPrompt = std::make_unique<SdlTextPrompt>(*sdlWindow, *surfacePtr);
-    opener = std::make_unique<SdlOpener>();
+    opener = std::move(desktopOpener);
     displayModes = std::make_unique<SdlDisplayModes>(*sdlWindow);
     systemInfo = std::make_unique<SdlSystemInfo>();
     screenSaver = std::make_unique<SdlScreenSaver>();
