@@ -107,10 +107,14 @@ e2e_start_xvfb() {
 # starting at once, a display that answered the check can still refuse the
 # player's first connection: it is started again, up to three times, while
 # it says so; any other early end is left to the script's own checks.
+# start_player runs "${player_run[@]}" "$program": a script may name another
+# copy of the program, or put a command in front (e.g. one that mounts).
+program="$work/quillmoFD"
+player_run=()
 start_player() {
   scene_mark=0
   for attempt in 1 2 3; do
-    QUILLMO_DEBUG=1 "$work/quillmoFD" >"$work/player.log" 2>&1 &
+    QUILLMO_DEBUG=1 "${player_run[@]}" "$program" >"$work/player.log" 2>&1 &
     player_pid=$!
     for _ in $(seq 50); do
       grep -aq 'WinMain' "$work/player.log" 2>/dev/null && return 0
