@@ -407,6 +407,8 @@ TEST(CutToFit, TheLongestHeadThatFitsWithTheEllipsisAndNeverHalfACharacter) {
   EXPECT_EQ(CutToFit("abcdefgh", within(6)), "abcd" + ellipsis);
   // あいう: a head of three bytes would split い; two whole bytes it is.
   EXPECT_EQ(CutToFit("\x82\xA0\x82\xA2\x82\xA4", within(5)), "\x82\xA0" + ellipsis);
+  // A single-byte character before double-byte ones: "a" fits, "aあ" does not.
+  EXPECT_EQ(CutToFit("a\x82\xA0\x82\xA2", within(4)), "a" + ellipsis);
   EXPECT_EQ(CutToFit("abc", within(1)), ellipsis);
   int asked = 0;
   CutToFit(std::string(98, 'x'), [&](const std::string& t) { return ++asked, t.size() <= 40; });
