@@ -139,8 +139,8 @@ TEST_F(MainLoopTest, AStillScreenRestsATickAtATimeAndPresentsNothingNew) {
       presentsBefore = p->TestSurface().presents;
     }
     if (passes == 60) {
-      w.whenEmpty = nullptr;
       ConfirmedClose(w);
+      w.whenEmpty = nullptr;  // last: this ends the closure that runs
     }
   };
   EXPECT_EQ(WinMain(SW_SHOWNORMAL), 0);
@@ -162,8 +162,8 @@ TEST_F(MainLoopTest, WorkForTheNextPassKeepsTheOneMillisecondPaceAndTheRestComes
     }
     if (passes >= 10) times.push_back(p->now);
     if (passes == 80) {
-      w.whenEmpty = nullptr;
       ConfirmedClose(w);
+      w.whenEmpty = nullptr;  // last: this ends the closure that runs
     }
   };
   EXPECT_EQ(WinMain(SW_SHOWNORMAL), 0);
