@@ -565,4 +565,27 @@ TEST_F(GameMenuTest, ItemsGreyedAndTicked) {
   EXPECT_EQ(Lines(menu)[0], "8010");
 }
 
+// One command runs per pass: a story that runs on asks the main loop for the
+// next pass at once; one that waits for the clock or a click lets it rest.
+TEST_F(SceneGameTest, AStoryRunningOnAsksForThePromptPassAndAWaitingOneDoesNot) {
+  Scripts({{"test.sc", ".set a = 1\n.set b = 2\n.wait 100\n.message 1 * * x\n.end\n"}});
+  SceneGame game;
+  ASSERT_TRUE(game.Init());
+  TakePromptPassRequest();
+  const bool expected[] = {true, true, false, false, false};  // .set, .set, .wait and waiting twice
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    game.Exec();
+    EXPECT_EQ(TakePromptPassRequest(), expected[i]) << "pass " << i;
+  }
+  timer.Advance(10 * 100);
+  for (int i = 0; i < 200 && game.GetEngine()->GetState() != SEST_WAITCLICK; ++i) {
+    game.Exec();
+    timer.Advance(10);
+  }
+  ASSERT_EQ(game.GetEngine()->GetState(), SEST_WAITCLICK);
+  TakePromptPassRequest();
+  game.Exec();
+  EXPECT_FALSE(TakePromptPassRequest()) << "the click wait";
+}
+
 }  // namespace

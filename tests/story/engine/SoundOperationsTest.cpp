@@ -349,7 +349,7 @@ TEST_F(SoundOperations, TheDemoVoicesMoveTheMouths) {
   ConfigureArchive(*voices, 6, *objects);
   ASSERT_TRUE(voices->Open((std::string(QUILLMO_BINARY_DIR) + "/voice").c_str()));
   ProbedEngine& e = Start(".wait 1000\n");
-  for (const char* name : {"yu0101.ogg", "yu0102.ogg", "yu0103.ogg", "ay0101.ogg", "ay0102.ogg", "ay0103.ogg"}) {
+  for (const char* name : {"yu0101.ogg", "yu0102.ogg", "yu0103.ogg", "md0101.ogg", "md0102.ogg", "md0103.ogg"}) {
     SCOPED_TRACE(name);
     MouthAnimater mouth(name, &list, false);
     ASSERT_TRUE(e.PlayVoice(name));
