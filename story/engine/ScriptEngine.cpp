@@ -43,7 +43,8 @@ void ScriptEngine::Initialise(VariableStore* globalStore, VariableStore* localSt
   voiceLevel_.level = 0;
   voiceLevel_.segments = 0;
   voiceLevel_.updated = false;
-  clicked_ = noWaitAtEnd_ = false;
+  requests_.Clear();
+  noWaitAtEnd_ = false;
   currentCommand_ = nullptr;
   SetUpBacklog();
   messageNumber_ = -1;
@@ -53,7 +54,6 @@ void ScriptEngine::Initialise(VariableStore* globalStore, VariableStore* localSt
   choiceMenuShown_ = false;
   choiceIndex_ = -1;
   if (guiManager_ != nullptr) guiManager_->SetListener(this);
-  finishTypingRequest_ = false;
   commandCounter_ = 0;
   windFlag_ = globalStore_ != nullptr && globalStore_->Exists("Wind");
   inlinePauseCount_ = 0;
@@ -133,7 +133,7 @@ void ScriptEngine::SetState(int state) {
 }
 
 void ScriptEngine::SetClicked() {
-  clicked_ = true;
+  requests_.Click();
   // A click on a hidden panel brings it back.
   if (messagePanel_) messagePanel_->SetVisible(true);
 }
@@ -238,16 +238,16 @@ bool ScriptEngine::StepClickWait() {
                          !IsVoicePlaying() &&
                          autoTimer.load() > static_cast<uint32_t>((parameters ? parameters->GetMessageSpeedAutoPlay() : 0) * 10);
   int next = state_ == SEST_WAITCLICK ? SEST_RUN : SEST_TYPING;
-  if (backlogRequest_) {
+  // The backlog opens as a click would end the wait.
+  const bool backlog = requests_.TakeBacklog();
+  if (backlog) {
     next = SEST_BACKLOG_ENTER;
-    clicked_ = true;
-    backlogRequest_ = false;
     backlogReturnState_ = state_;
   }
-  if (IsSkipping() || clicked_ || autoReady) {
+  if (IsSkipping() || backlog || requests_.Clicked() || autoReady) {
     if (state_ == SEST_WAITCLICK && parameters && parameters->GetStopVoiceAtNext()) StopVoice();
     FlushWaitMark();
-    clicked_ = false;
+    requests_.TakeClick();
     SetState(next);
     return true;
   }
@@ -257,10 +257,9 @@ bool ScriptEngine::StepClickWait() {
 
 // True when the pass ends here.
 bool ScriptEngine::StepSelect() {
-  if (backlogRequest_) {
+  if (requests_.TakeBacklog()) {
     SetChoiceMenuShown(false);
     SetState(SEST_BACKLOG_ENTER);
-    backlogRequest_ = false;
     backlogReturnState_ = SEST_SELECT;
     return false;
   }

@@ -34,6 +34,7 @@
 #include "story/engine/BacklogBrowser.h"
 #include "story/engine/GameCommand.h"
 #include "story/engine/GameMenu.h"
+#include "story/engine/InputRequests.h"
 #include "story/engine/PictureMotion.h"
 #include "story/engine/PlayControl.h"
 #include "story/script/ScriptEngineContext.h"
@@ -217,6 +218,8 @@ class ScriptEngine : public GUIListener,
   PlayMode GetPlayMode() const { return playControl_.Mode(); }
   int GetMessageNumber() const { return messageNumber_; }
   int GetChoiceIndex() const { return choiceIndex_; }
+  // The clicks and requests of the input the state machine has not taken yet.
+  const InputRequests& Requests() const { return requests_; }
   // ---- The story's words: messages, choices, panel and input ----
   // The most choices one menu shows.
   static constexpr int kMaxChoices = 4;
@@ -267,7 +270,7 @@ class ScriptEngine : public GUIListener,
   std::unique_ptr<ScriptEngineContext> messageSnapshot_;
   PlayControl playControl_;
   Command* currentCommand_ = nullptr;
-  bool backlogRequest_ = false;
+  InputRequests requests_;
   int backlogReturnState_ = 0;
   std::string messageText_, messageSpeaker_, messageVoice_;
   int messageNumber_ = -1;
@@ -279,7 +282,6 @@ class ScriptEngine : public GUIListener,
   int state_ = SEST_RUN;
   int savedState_ = 0;
   std::unique_ptr<ImageSlotTable> bgCache_, stCache_;
-  bool clicked_ = false;
   bool noWaitAtEnd_ = false;
   // The last typing step stopped at a voice wait: when the next one finds
   // the text's end, the wait was the text's last escape, and the story goes
@@ -295,7 +297,6 @@ class ScriptEngine : public GUIListener,
   int choiceIndex_ = -1;
   std::vector<std::string> choiceLabels_;
   GUIManager* guiManager_ = nullptr;
-  bool finishTypingRequest_ = false;
   int commandCounter_ = 0;
   bool windFlag_ = false;
   int inlinePauseCount_ = 0;

@@ -26,7 +26,6 @@ StoryColor Colour(uint32_t colorRef) { return StoryColor::FromColorRef(colorRef)
 
 void ScriptEngine::SetUpBacklog() {
   backlog_.Clear();
-  backlogRequest_ = false;
   backlogReturnState_ = 0;
   inBacklog_ = false;
   backlogPartial_ = BacklogPartial::kNone;

@@ -28,14 +28,14 @@ constexpr int kNotchDelta = 120;
 void ScriptEngine::OnMouseWheel(int x, int y, int delta) {
   const int steps = -(delta / kNotchDelta);
   BacklogBrowser& b = backlogBrowser_;
-  if (state_ == SEST_BACKLOG || backlogRequest_) {
+  if (state_ == SEST_BACKLOG || requests_.BacklogAsked()) {
     b.AskRows(steps);
     return;
   }
   if (steps < 0) {
     // Away from the player: open the backlog on the newest entry.
     if (b.RowsAsked() == 0)
-      backlogRequest_ = true;
+      requests_.AskBacklog();
     else
       b.AskRows(steps);
   } else if (steps > 0) {
@@ -83,7 +83,7 @@ void ScriptEngine::OnMouseAction(int x, int y, int button) {
           return;
       }
     default:
-      clicked_ = true;  // while typing: the rest of the text at once
+      requests_.Click();  // while typing: the rest of the text at once
       return;
   }
 }
@@ -115,8 +115,8 @@ bool ScriptEngine::OnKeyDown(int virtualKey, LPARAM keyData) {
           return true;
         case VK_PRIOR:
         case VK_UP:
-          if (!backlogRequest_) {
-            backlogRequest_ = true;
+          if (!requests_.BacklogAsked()) {
+            requests_.AskBacklog();
             backlogBrowser_.AskRows(-1);
           }
           return true;
@@ -153,7 +153,7 @@ bool ScriptEngine::OnKeyDown(int virtualKey, LPARAM keyData) {
       }
     default:
       if (virtualKey != VK_RETURN) return false;
-      clicked_ = true;
+      requests_.Click();
       return true;
   }
 }
@@ -177,9 +177,9 @@ void ScriptEngine::HandlerMouseClicked(const std::string& id) {
     OnGameMenuClicked(GameCommand::kSave);
   } else if (id == "button02") {
     DebugPrintf("LOG\n");
-    if (!backlogRequest_) {
+    if (!requests_.BacklogAsked()) {
       backlogBrowser_.AskRows(-1);
-      backlogRequest_ = true;
+      requests_.AskBacklog();
     }
   } else if (id == "button03") {
     const bool autoFace = parameters && parameters->GetPlayMode();
@@ -204,7 +204,7 @@ void ScriptEngine::HandlerMouseClicked(const std::string& id) {
 }
 
 void ScriptEngine::ResetPlayMode() {
-  finishTypingRequest_ = false;
+  requests_.TakeFinishTyping();
   playControl_.Stop();
 }
 
@@ -214,7 +214,7 @@ void ScriptEngine::OnGameMenuOpenRequest() {
     DebugPrintf("\trequest cancelled.\n");
     return;
   }
-  finishTypingRequest_ = true;
+  requests_.AskFinishTyping();
   playControl_.Stop();
 }
 

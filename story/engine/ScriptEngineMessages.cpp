@@ -72,7 +72,7 @@ void ScriptEngine::cmdif_Message(int number, const std::string& voice, const std
     SetState(SEST_TYPING);
     if (!voice.empty()) cmdif_PlayVoice(voice);
   }
-  finishTypingRequest_ = false;
+  requests_.TakeFinishTyping();
   voiceWaitLast_ = false;
 }
 
@@ -116,7 +116,7 @@ void ScriptEngine::StepTyping() {
       SetState(SEST_WAITCLICK);
     }
   };
-  if (!skipping && !clicked_ && !backlogRequest_ && !finishTypingRequest_) {
+  if (!skipping && !requests_.HurryTyping()) {
     if (step > 0 && typingCounter.load() > 0) return;
     const bool afterVoiceWait = std::exchange(voiceWaitLast_, false);
     if (messagePanel_->Step(step < 1, true)) {
@@ -132,12 +132,12 @@ void ScriptEngine::StepTyping() {
     return;
   }
   if (messagePanel_->Step(true, true)) {
-    clicked_ = false;  // stopped at a pause, a voice wait or a short wait
+    requests_.TakeClick();  // stopped at a pause, a voice wait or a short wait
     return;
   }
   finished();
-  clicked_ = false;
-  finishTypingRequest_ = false;
+  requests_.TakeClick();
+  requests_.TakeFinishTyping();
 }
 
 void ScriptEngine::AnimateWaitMark() { messagePanel_->AnimateMark(frameTick.load()); }

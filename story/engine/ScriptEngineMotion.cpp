@@ -70,11 +70,11 @@ void ScriptEngine::cmdif_ShakeScreen(const std::string& kind, int amplitude, int
 }
 
 void ScriptEngine::StepPictureMotion() {
-  if (motion_.Step(currentStage_.get(), IsSkipping(), clicked_, windFlag_)) clicked_ = false;
+  if (motion_.Step(currentStage_.get(), IsSkipping(), requests_.Clicked(), windFlag_)) requests_.TakeClick();
 }
 
 void ScriptEngine::EndPictureMotion() {
-  if (motion_.End(currentStage_.get())) clicked_ = false;
+  if (motion_.End(currentStage_.get())) requests_.TakeClick();
 }
 
 // ---- The screen effect ----

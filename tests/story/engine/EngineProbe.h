@@ -21,9 +21,6 @@ class ProbedEngine : public ScriptEngine {
 
   // Commands run since the last autosave.
   int Ran() const { return commandCounter_; }
-  bool Clicked() const { return clicked_; }
-  bool FinishTypingRequested() const { return finishTypingRequest_; }
-  bool BacklogRequested() const { return backlogRequest_; }
   bool EffectEndAsked() const { return effectEndPending_; }
   int Pauses() const { return inlinePauseCount_; }
   size_t TypedBytes() { return messagePanel_->TextDrawer().ReadOffset(); }

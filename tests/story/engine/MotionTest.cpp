@@ -200,7 +200,7 @@ TEST_F(Motion, AClickEndsAScrollUnlessTheWindFlagLeavesItToTheScript) {
     Pass(12);
     EXPECT_EQ(e.Motion().Mode(), wind ? MotionMode::kVertical : MotionMode::kNone);
     EXPECT_EQ(e.Motion().BackgroundY(), wind ? 62 : 400);
-    EXPECT_EQ(e.Clicked(), wind);
+    EXPECT_EQ(e.Requests().Clicked(), wind);
     // The wave takes the click whatever the flag says; it stays where it is.
     ProbedEngine& fresh = Start();
     fresh.cmdif_WScroll(200, 10);
@@ -209,7 +209,7 @@ TEST_F(Motion, AClickEndsAScrollUnlessTheWindFlagLeavesItToTheScript) {
     Pass(52);
     EXPECT_EQ(fresh.Motion().Mode(), MotionMode::kNone);
     EXPECT_EQ(fresh.Motion().BackgroundX(), 152);
-    EXPECT_FALSE(fresh.Clicked());
+    EXPECT_FALSE(fresh.Requests().Clicked());
     global.Remove("Wind");
   }
 }
@@ -436,7 +436,7 @@ TEST_F(Motion, AClickEndsEveryShakeButTheZoom) {
     const bool zoom = s.mode == MotionMode::kZoom;
     EXPECT_EQ(e.Motion().Mode(), zoom ? MotionMode::kZoom : MotionMode::kNone);
     // The zoom leaves the click to the script.
-    EXPECT_EQ(e.Clicked(), zoom);
+    EXPECT_EQ(e.Requests().Clicked(), zoom);
     if (!zoom) {
       EXPECT_EQ(Hash(frame), before);
     }

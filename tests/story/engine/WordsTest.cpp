@@ -364,11 +364,11 @@ TEST_F(WordsTest, InputByState) {
       case kOther: result = e->OnKeyDown('X', 0); break;
     }
     EXPECT_EQ(result, c.result) << "row " << row;
-    EXPECT_EQ(e->Clicked(), c.clicked) << "row " << row;
+    EXPECT_EQ(e->Requests().Clicked(), c.clicked) << "row " << row;
     EXPECT_EQ(e->GetState(), c.stateAfter) << "row " << row;
     EXPECT_EQ(e->GetPlayMode(), c.modeAfter) << "row " << row;
     EXPECT_EQ(e->IsMessagePanelVisible(), c.shownAfter) << "row " << row;
-    EXPECT_EQ(e->BacklogRequested(), c.backlog) << "row " << row;
+    EXPECT_EQ(e->Requests().BacklogAsked(), c.backlog) << "row " << row;
     ++row;
   }
 }
