@@ -11,7 +11,6 @@
 #include "runtime/image/ImageSlotTable.h"
 #include "runtime/scene/Scene.h"
 #include "runtime/scene/SceneDriver.h"
-#include "runtime/sound/CVorbisPlayerManager.h"
 #include "runtime/stores/Parameters.h"
 #include "runtime/stores/VariableStore.h"
 #include "story/commands/KeywordTable.h"
@@ -21,9 +20,9 @@
 #include "story/stage/ViewedCGList.h"
 
 ScriptEngine::ScriptEngine(VariableStore* globalStore, VariableStore* localStore, CVorbisPlayerManager* players,
-                           GUIManager* guiManager, bool createMenuBar) {
+                           GUIManager* guiManager, bool createMenuBar)
+    : sound_(players) {
   Initialise(globalStore, localStore, guiManager, createMenuBar);
-  players_ = players;
 }
 
 void ScriptEngine::Initialise(VariableStore* globalStore, VariableStore* localStore, GUIManager* guiManager,
@@ -40,16 +39,14 @@ void ScriptEngine::Initialise(VariableStore* globalStore, VariableStore* localSt
   stCache_ = std::make_unique<ImageSlotTable>(1);
   SizePictureCaches(*bgCache_, parameters ? parameters->GetBgCacheCount() : 1, *stCache_,
                     parameters ? parameters->GetStCacheCount() : 1);
-  voiceLevel_.level = 0;
-  voiceLevel_.segments = 0;
-  voiceLevel_.updated = false;
+  sound_.ResetVoiceLevel();
   requests_.Clear();
   noWaitAtEnd_ = false;
   currentCommand_ = nullptr;
   SetUpBacklog();
   messageNumber_ = -1;
   cmdif_SetMask(0, "", 50);
-  voiceSlot_ = -1;
+  sound_.ForgetVoice();
   motion_.Reset();
   choiceMenuShown_ = false;
   choiceIndex_ = -1;
@@ -72,7 +69,7 @@ ScriptEngine::~ScriptEngine() {
   if (choiceMenuShown_) DestroySelectMenu();
   if (guiManager_ != nullptr) guiManager_->SetListener(nullptr);
   pool_.reset();
-  if (players_ != nullptr) players_->StopAll();
+  sound_.StopAll();
 }
 
 const KeywordTable& ScriptEngine::Keywords() const { return StandardKeywords(); }
@@ -164,7 +161,7 @@ bool ScriptEngine::Exec(int position) {
       case SEST_WAITCLICK:
         return StepClickWait();
       case SEST_INLINE_WAITVOICE:
-        if (!IsSkipping() && voiceSlot_ >= 0) {
+        if (!IsSkipping() && sound_.IsVoicePlaying()) {
           DebugPrintf("SEST_INLINE_WAITVOICE waiting\n");
           return true;
         }

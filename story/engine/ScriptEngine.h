@@ -37,6 +37,7 @@
 #include "story/engine/InputRequests.h"
 #include "story/engine/PictureMotion.h"
 #include "story/engine/PlayControl.h"
+#include "story/engine/SoundChannels.h"
 #include "story/script/ScriptEngineContext.h"
 #include "story/script/ScriptEngineInterface.h"
 #include "story/script/ScriptPool.h"
@@ -95,7 +96,7 @@ class ScriptEngine : public GUIListener,
   void HandleMouseClicked(const std::string& id) override { HandlerMouseClicked(id); }
   // ScriptEngineQuery, for the stages and the panel this engine builds.
   bool GetFlag() const override { return windFlag_; }
-  SoundLevelMeter* GetVoiceLevel() override { return &voiceLevel_; }
+  SoundLevelMeter* GetVoiceLevel() override { return sound_.VoiceLevel(); }
   std::string* GetSpeakerKey() override { return &speakerKey_; }
 
   void Initialise(VariableStore* globalStore, VariableStore* localStore, GUIManager* guiManager,
@@ -274,7 +275,6 @@ class ScriptEngine : public GUIListener,
   int backlogReturnState_ = 0;
   std::string messageText_, messageSpeaker_, messageVoice_;
   int messageNumber_ = -1;
-  CVorbisPlayerManager* players_ = nullptr;
   VariableStore* globalStore_ = nullptr;
   VariableStore* localStore_ = nullptr;
   std::unique_ptr<ScriptPool> pool_;
@@ -289,9 +289,6 @@ class ScriptEngine : public GUIListener,
   bool voiceWaitLast_ = false;
   bool messageRead_ = false;
   std::string speakerKey_;
-  // Written by the voice's decoding thread while a voice plays.
-  SoundLevelMeter voiceLevel_;
-  int voiceSlot_ = -1;
   uint32_t timerDeadline_ = 0;
   bool choiceMenuShown_ = false;
   int choiceIndex_ = -1;
@@ -347,36 +344,16 @@ class ScriptEngine : public GUIListener,
 
   // ---- Sound, voices and movies (ScriptEngineSound.cpp) ----
  public:
-  // Archives and formats of the four kinds of sound.
-  static constexpr int kBgmArchive = ArchiveNumber(ArchiveId::kMusic);
-  static constexpr int kVoiceArchive = ArchiveNumber(ArchiveId::kVoice);
-  static constexpr int kSe1Archive = ArchiveNumber(ArchiveId::kSound);
-  static constexpr int kSe2Archive = ArchiveNumber(ArchiveId::kSound2);
   static constexpr int kMovieArchive = ArchiveNumber(ArchiveId::kMovies);
-  // Ticks per volume point of FadeoutBGM and FadeoutSE, and of a fade-in step.
-  static constexpr int kFadeInterval = 2;
   // StopVoice waits at most this many times 10 ms for the voice to end.
   static constexpr int kVoiceStopPolls = 1000;
-  int GetBGMSlot() const { return bgmSlot_; }
-  int GetSE1Slot() const { return se1Slot_; }
-  int GetSE2Slot() const { return se2Slot_; }
-  int GetVoiceSlot() const { return voiceSlot_; }
+  // The music, effect and voice channels and the voice's level.
+  const SoundChannels& Sound() const { return sound_; }
 
  protected:
-  // A channel keeps the slot and the serial of the sound it started: a slot
-  // handed to another sound since is no longer the channel's. Null (and the
-  // slot set to -1) once the channel's sound is gone or has ended.
-  VorbisStream* ChannelPlayer(int& slot, uint64_t& serial);
-  // The voice player while it is this engine's voice; the slot is left alone.
-  VorbisStream* CurrentVoicePlayer() const;
-  // Ends the channel's sound at once (fadeOut below 1) or fades it out.
-  void EndChannel(int& slot, uint64_t& serial, int fadeOut);
-  void StartChannel(int& slot, uint64_t& serial, int archive, const std::string& name, int sampleRate, int channels,
-                    bool loop, int volume, SoundLevelMeter* meter, int fadeIn, const char* operation);
-  void PlayEffect(int& slot, uint64_t& serial, int archive, bool second, const std::string& name, bool loop,
-                  int fadeIn, int fadeOut);
-  uint64_t bgmSerial_ = 0, se1Serial_ = 0, se2Serial_ = 0, voiceSerial_ = 0;
-  int bgmSlot_ = -1, se1Slot_ = -1, se2Slot_ = -1;
+  // An effect channel's ".playSE" or ".playSE2".
+  void PlayEffect(SoundChannel channel, const std::string& name, bool loop, int fadeIn, int fadeOut);
+  SoundChannels sound_;
 
   // ---- Scrolls, shakes and screen effects (ScriptEngineMotion.cpp) ----
  public:

@@ -156,7 +156,7 @@ void ScriptEngine::ReplayBacklogVoice() {
   if (!(parameters && parameters->GetBacklogVoicePlayback()) || b.ReplayDone() || waitCounter.load() > 0) return;
   const BacklogEntry* e = backlog_.Entry(b.Pointer());
   if (!e) return;
-  const std::optional<int> row = b.NextReplay(*e, voiceSlot_ >= 0);
+  const std::optional<int> row = b.NextReplay(*e, sound_.IsVoicePlaying());
   if (!row) return;
   if (*row < 0) {
     PlayVoice(e->GetVoice());

@@ -12,7 +12,6 @@
 #include "runtime/display/ScreenSaverController.h"
 #include "runtime/gui/GUIManager.h"
 #include "runtime/scene/SceneDriver.h"
-#include "runtime/sound/CVorbisPlayerManager.h"
 #include "runtime/stores/Parameters.h"
 #include "story/engine/ScriptEngine.h"
 
@@ -279,13 +278,7 @@ void ScriptEngine::PropertyChanged() {
 }
 
 void ScriptEngine::UpdateFrame() {
-  if (voiceSlot_ >= 0) {
-    VorbisStream* voice = CurrentVoicePlayer();
-    if (voice == nullptr || voice->GetState() == 0) {
-      voiceSlot_ = -1;
-      StopLipSync();
-    }
-  }
+  if (sound_.VoiceEnded()) StopLipSync();
   if (currentStage_ != nullptr && parameters != nullptr && parameters->GetAnimation() && FacesAnimate(state_))
     currentStage_->UpdateAnimation();
   UpdateEffect();

@@ -148,10 +148,6 @@ bool ScriptEngine::IsMessagePanelVisible() { return messagePanel_->IsVisible(); 
 
 void ScriptEngine::ClearPanelText() { messagePanel_->ClearText(); }
 
-// Only the slot: the pass has looked at the player already, and stepping the
-// frame again here would run effects twice in auto mode.
-bool ScriptEngine::IsVoicePlaying() { return voiceSlot_ >= 0; }
-
 // ---- Panel ----
 
 void ScriptEngine::cmdif_SetPanel(PanelMode mode, int parameter, bool immediate) {

@@ -25,11 +25,6 @@ class ProbedEngine : public ScriptEngine {
   int Pauses() const { return inlinePauseCount_; }
   size_t TypedBytes() { return messagePanel_->TextDrawer().ReadOffset(); }
 
-  // A voice started by the test is this engine's voice.
-  void SetVoiceSlot(int slot) {
-    voiceSlot_ = slot;
-    voiceSerial_ = players_ ? players_->GetSerial(slot) : 0;
-  }
   void ShowMessage(int number) { messageNumber_ = number; }
   void OfferChoice(std::vector<std::string> labels, int chosen) {
     choiceLabels_ = std::move(labels);

@@ -243,14 +243,15 @@ TEST_F(WordsTest, AutoAdvancesAfterTheDelayAndAfterTheVoice) {
   // The second message with a voice that plays on past the delay.
   sound_test::SoundWorld sound;
   CVorbisPlayerManager players;
-  const std::vector<uint8_t> ogg = sound_test::EncodeOgg(44100, 2, sound_test::Tone(44100, 2, 440, 0.3, 0.6));
-  Entries(5, ArchiveName(5), {{"v.ogg", ogg}});
+  const std::vector<uint8_t> ogg = sound_test::EncodeOgg(44100, 1, sound_test::Tone(44100, 1, 440, 0.3, 0.6));
+  Entries(6, ArchiveName(6), {{"v.ogg", ogg}});
   auto f = Start(".panel 1 255\n.message 1 * * 一\n.set done = 1\n.end\n", &players);
   f->setPlayMode(PlayMode::kAuto);
   ASSERT_GE(RunTo(*f, SEST_WAITCLICK), 0);
-  const int slot = players.Play(5, "v.ogg", 44100, 2, false, 100, f->GetVoiceLevel());
+  // The voice starts while the click wait stands.
+  ASSERT_TRUE(f->PlayVoice("v.ogg"));
+  const int slot = f->Sound().Slot(SoundChannel::kVoice);
   ASSERT_GE(slot, 0);
-  f->SetVoiceSlot(slot);
   for (int i = 0; i < 40; ++i) Pass(*f);
   EXPECT_EQ(f->GetState(), SEST_WAITCLICK);  // the delay has passed, the voice plays
   sound.Listen(1.5);
