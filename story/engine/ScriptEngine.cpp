@@ -48,8 +48,7 @@ void ScriptEngine::Initialise(VariableStore* globalStore, VariableStore* localSt
   cmdif_SetMask(0, "", 50);
   sound_.ForgetVoice();
   motion_.Reset();
-  choiceMenuShown_ = false;
-  choiceIndex_ = -1;
+  choices_.SetGUIManager(guiManager_);
   if (guiManager_ != nullptr) guiManager_->SetListener(this);
   commandCounter_ = 0;
   windFlag_ = globalStore_ != nullptr && globalStore_->Exists("Wind");
@@ -66,7 +65,7 @@ ScriptEngine::~ScriptEngine() {
   if (globalStore_ != nullptr) globalStore_->Save();
   // The list of pictures seen is written when it changed.
   if (viewedCGList != nullptr) viewedCGList->Save();
-  if (choiceMenuShown_) DestroySelectMenu();
+  choices_.DestroySelectMenu();
   if (guiManager_ != nullptr) guiManager_->SetListener(nullptr);
   pool_.reset();
   sound_.StopAll();
@@ -260,19 +259,17 @@ bool ScriptEngine::StepSelect() {
     backlogReturnState_ = SEST_SELECT;
     return false;
   }
-  if (choiceIndex_ < 0) return true;
-  DestroySelectMenu();
-  DebugPrintf("SELECT %d\n", choiceIndex_);
-  SetState(SEST_RUN);
-  const int chosen = choiceIndex_;
+  if (choices_.Chosen() < 0) return true;
+  choices_.DestroySelectMenu();
   // Taken either way: a choice left standing would be taken by the next
   // ".select" before the player sees it.
-  choiceIndex_ = -1;
-  if (chosen >= 0 && chosen <= 3 && chosen < static_cast<int>(choiceLabels_.size())) {
-    const std::string& label = choiceLabels_[chosen];
-    const int position = pool_ ? pool_->FindLabel(label) : -1;
+  const int chosen = choices_.TakeChoice();
+  DebugPrintf("SELECT %d\n", chosen);
+  SetState(SEST_RUN);
+  if (const std::string* label = choices_.Label(chosen)) {
+    const int position = pool_ ? pool_->FindLabel(*label) : -1;
     if (position < 0) {
-      DebugPrintf("ScriptEngine::SEST_SELECT : ERROR : ラベル %s が見つかりません.\n", label.c_str());
+      DebugPrintf("ScriptEngine::SEST_SELECT : ERROR : ラベル %s が見つかりません.\n", label->c_str());
       return true;
     }
     SetPointer(position);

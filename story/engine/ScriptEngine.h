@@ -32,6 +32,7 @@
 #include "runtime/text/TextDrawerHooks.h"
 #include "story/engine/Backlog.h"
 #include "story/engine/BacklogBrowser.h"
+#include "story/engine/ChoiceMenu.h"
 #include "story/engine/GameCommand.h"
 #include "story/engine/GameMenu.h"
 #include "story/engine/InputRequests.h"
@@ -129,8 +130,6 @@ class ScriptEngine : public GUIListener,
   void cmdif_Message(int number, const std::string& voice, const std::string& speaker, const std::string& text,
                      bool isRead) override;
   void cmdif_Select(const std::vector<std::string>& texts, const std::vector<std::string>& labels) override;
-  void BuildSelectMenu(std::vector<std::string> texts);
-  void DestroySelectMenu();
   void cmdif_Wait(uint32_t ticks) override;
   void cmdif_SetTimer(uint32_t ticks) override;
   void cmdif_WaitTimer(int32_t ticks) override;
@@ -218,18 +217,9 @@ class ScriptEngine : public GUIListener,
   ScriptEngineContext* GetMessageSnapshot() const { return messageSnapshot_.get(); }
   PlayMode GetPlayMode() const { return playControl_.Mode(); }
   int GetMessageNumber() const { return messageNumber_; }
-  int GetChoiceIndex() const { return choiceIndex_; }
   // The clicks and requests of the input the state machine has not taken yet.
   const InputRequests& Requests() const { return requests_; }
   // ---- The story's words: messages, choices, panel and input ----
-  // The most choices one menu shows.
-  static constexpr int kMaxChoices = 4;
-  static constexpr int32_t kChoicePriority = 80000;
-  // The choice captions: glyph size, and the colour (red 255, green 200, blue 200).
-  static constexpr int kChoiceGlyphSize = 22;
-  static constexpr uint32_t kChoiceTextColour = 0xC8C8FF;
-  // The choice menu is centred in the frame's width and in this height.
-  static constexpr int kChoiceAreaHeight = 410;
   bool IsSkipMode() const { return playControl_.Mode() == PlayMode::kSkip; }
   bool IsAutoMode() const { return playControl_.Mode() == PlayMode::kAuto; }
   // Whether the message panel is shown (the popup's hide/show item).
@@ -243,9 +233,8 @@ class ScriptEngine : public GUIListener,
   // Hides or shows the choice menu; its buttons cannot be pressed while hidden.
   void SetChoiceMenuShown(bool shown);
   MessagePanel* GetMessagePanel() const { return messagePanel_.get(); }
-  Layer* GetChoiceLayer() const { return choiceLayer_.get(); }
-  GUIComponent* GetChoiceButton(int i) const;
-  bool IsChoiceMenuShown() const { return choiceMenuShown_; }
+  // The choice menu of the ".select" on show, and the choice made.
+  const ChoiceMenu& Choices() const { return choices_; }
 
  protected:
   // State steps.
@@ -290,9 +279,6 @@ class ScriptEngine : public GUIListener,
   bool messageRead_ = false;
   std::string speakerKey_;
   uint32_t timerDeadline_ = 0;
-  bool choiceMenuShown_ = false;
-  int choiceIndex_ = -1;
-  std::vector<std::string> choiceLabels_;
   GUIManager* guiManager_ = nullptr;
   int commandCounter_ = 0;
   bool windFlag_ = false;
@@ -303,12 +289,7 @@ class ScriptEngine : public GUIListener,
   void SetUpMessagePanel();
   std::unique_ptr<MessagePanel> messagePanel_;
   int messageRowPosition_ = 0;
-  // The choice menu: one layer over all choices stacked, three pictures per
-  // choice, one button per choice; all owned here while the menu exists.
-  std::unique_ptr<Layer> choiceLayer_;
-  std::unique_ptr<CImage> choiceImage_;
-  std::array<std::unique_ptr<CImage>, kMaxChoices> choiceNormal_, choiceOver_, choicePressed_;
-  std::array<std::unique_ptr<GUIComponent>, kMaxChoices> choiceButtons_;
+  ChoiceMenu choices_;
 
   // ---- Pictures: the stage, its transition, gradients, filter, rule, font
   // (ScriptEngineStage.cpp) ----

@@ -3,7 +3,6 @@
 // menu and the menu bar, and the per-pass housekeeping. Input only sets
 // flags and modes; the state machine acts on them in its next pass.
 #include <cstdint>
-#include <cstdlib>
 
 #include "platform/DebugOutput.h"
 #include "platform/Window.h"
@@ -192,13 +191,8 @@ void ScriptEngine::HandlerMouseClicked(const std::string& id) {
   } else if (id == "button04") {
     DebugPrintf("SYSTEM\n");
     OnGameMenuClicked(GameCommand::kConfig);
-  } else if (id.size() > 6 && id.compare(0, 6, "SELECT") == 0) {
-    char* end = nullptr;
-    const long n = std::strtol(id.c_str() + 6, &end, 10);
-    // Only a choice of the menu on show, and only while it can be seen.
-    if (*end != '\0' || n < 0 || n >= kMaxChoices || !choiceMenuShown_ || (choiceLayer_ && !choiceLayer_->shown)) return;
-    DebugPrintf("SELECTED %d\n", static_cast<int>(n));
-    choiceIndex_ = static_cast<int>(n);
+  } else {
+    choices_.Press(id);
   }
 }
 

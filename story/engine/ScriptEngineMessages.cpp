@@ -2,31 +2,16 @@
 // ".panel" set up, the text drawer's hooks, and the typing, click-wait mark
 // and panel-change steps of the state machine.
 #include <algorithm>
-#include <cstdio>
 #include <utility>
 
 #include "platform/DebugOutput.h"
-#include "platform/FrameSize.h"
-#include "runtime/archive/ArchiveId.h"
 #include "runtime/base/Clocks.h"
-#include "runtime/display/Layer.h"
-#include "runtime/display/LayerList.h"
-#include "runtime/gui/GUIComponent.h"
-#include "runtime/gui/GUIManager.h"
-#include "runtime/gui/GUIRectShape.h"
-#include "runtime/image/CImage.h"
 #include "runtime/stores/Parameters.h"
-#include "runtime/text/CTextDrawer.h"
 #include "story/engine/ScriptEngine.h"
 #include "story/message/MessagePanel.h"
 
 namespace {
 
-constexpr int kSystemArchive = ArchiveNumber(ArchiveId::kSystem);
-constexpr const char* kChoiceNormalPicture = "SelectBlur.png";
-constexpr const char* kChoiceOverPicture = "SelectFocus.png";
-constexpr const char* kChoicePressedPicture = "SelectActive.png";
-constexpr const char* kChoiceFont = "ＭＳ ゴシック";
 // Ticks of the short wait of "\w".
 constexpr uint32_t kInlineWaitTicks = 10;
 
@@ -175,7 +160,8 @@ void ScriptEngine::StepPanelChange() {
 // ---- Choices ----
 
 void ScriptEngine::cmdif_Select(const std::vector<std::string>& texts, const std::vector<std::string>& labels) {
-  if (texts.size() > static_cast<size_t>(kMaxChoices) || labels.size() > static_cast<size_t>(kMaxChoices)) {
+  constexpr size_t kMost = ChoiceMenu::kMaxChoices;
+  if (texts.size() > kMost || labels.size() > kMost) {
     DebugPrintf("ScriptEngine::cmdif_Select() : 選択肢またはラベルの要素数が正しくありません.\n");
     return;
   }
@@ -184,113 +170,11 @@ void ScriptEngine::cmdif_Select(const std::vector<std::string>& texts, const std
     DebugPrintf("ScriptEngine::cmdif_Select() : 選択肢がありません.\n");
     return;
   }
-  choiceLabels_ = labels;
-  BuildSelectMenu(texts);
+  choices_.SetLabels(labels);
+  choices_.BuildSelectMenu(texts);
   SetState(SEST_SELECT);
   ShowMenuBar(true);
   autoSave();
 }
 
-void ScriptEngine::BuildSelectMenu(std::vector<std::string> texts) {
-  if (choiceMenuShown_) DestroySelectMenu();
-  // A choice left from before is never taken by this menu.
-  choiceIndex_ = -1;
-  const int n = std::min(static_cast<int>(texts.size()), kMaxChoices);
-  if (n < 1) return;
-  choiceLayer_ = std::make_unique<Layer>();
-  for (int i = 0; i < n; ++i) {
-    choiceNormal_[i] = std::make_unique<CImage>();
-    choiceOver_[i] = std::make_unique<CImage>();
-    choicePressed_[i] = std::make_unique<CImage>();
-    for (CImage* p : {choiceNormal_[i].get(), choiceOver_[i].get(), choicePressed_[i].get()}) p->Create(1, 1, 32);
-  }
-  choiceNormal_[0]->Load(kSystemArchive, kChoiceNormalPicture, true);
-  choiceOver_[0]->Load(kSystemArchive, kChoiceOverPicture, true);
-  choicePressed_[0]->Load(kSystemArchive, kChoicePressedPicture, true);
-  const int w = choiceNormal_[0]->IsValid() ? choiceNormal_[0]->Width() : 0;
-  const int h = choiceNormal_[0]->IsValid() ? choiceNormal_[0]->Height() : 0;
-  for (int i = 1; i < n; ++i) {
-    choiceNormal_[i]->Copy(choiceNormal_[0].get());
-    choiceOver_[i]->Copy(choiceOver_[0].get());
-    choicePressed_[i]->Copy(choicePressed_[0].get());
-  }
-  for (int i = n - 1; i >= 0; --i) {
-    CImage work;
-    if (w > 0 && work.Create(w, kChoiceGlyphSize, 32)) {
-      work.Clear();
-      CTextDrawer drawer;
-      drawer.SetFontName(kChoiceFont, kChoiceFont);
-      drawer.SetFontSize(kChoiceGlyphSize, 0);
-      const RECT area{0, 0, w, kChoiceGlyphSize};
-      drawer.SetDestination(&work, &area);
-      drawer.SetColor(kChoiceTextColour);
-      drawer.SetText(texts[i]);
-      int width = 0;
-      drawer.Print(true, true, &width, false);
-      const POINT at{((w - width) / 2) & ~1, (h - kChoiceGlyphSize) / 2};
-      for (CImage* p : {choiceNormal_[i].get(), choiceOver_[i].get(), choicePressed_[i].get()}) p->AlphaBlt(&work, nullptr, &at);
-    }
-    auto button = std::make_unique<GUIComponent>(layerList, choiceLayer_.get());
-    button->SetEnabled(true);
-    const GUIRectShape hit(0, h * i, w, h * (i + 1));
-    button->SetShape(&hit);
-    button->SetImages(choiceNormal_[i].get(), choiceOver_[i].get(), choicePressed_[i].get());
-    char id[24];
-    std::snprintf(id, sizeof id, "SELECT%d", i);
-    button->SetID(id);
-    if (guiManager_) guiManager_->Add(button.get());
-    choiceButtons_[i] = std::move(button);
-  }
-  choiceImage_ = std::make_unique<CImage>();
-  choiceImage_->Create(w, h * n, 32);
-  choiceImage_->Clear();
-  Layer& layer = *choiceLayer_;
-  layer.image = choiceImage_.get();
-  layer.visible = layer.shown = layer.blend = true;
-  layer.priority = kChoicePriority;
-  const POINT at{(kFrameWidth - w) / 2, (kChoiceAreaHeight - h * n) / 2};
-  layer.SetPosition(&at);
-  layer.SetSourceRect(nullptr);
-  if (layerList) {
-    layerList->Add(&layer);
-    layerList->Invalidate(&layer, nullptr);
-    layerList->SetChanged(true);
-  }
-  if (guiManager_) {
-    guiManager_->UpdateAtCursor(false);
-    guiManager_->Draw();
-  }
-  choiceMenuShown_ = true;
-}
-
-void ScriptEngine::DestroySelectMenu() {
-  if (!choiceMenuShown_) return;
-  for (auto& button : choiceButtons_) {
-    if (button && guiManager_) guiManager_->Remove(button.get());
-    button.reset();
-  }
-  if (choiceLayer_ && layerList) layerList->Remove(choiceLayer_.get());
-  choiceLayer_.reset();
-  for (auto* pictures : {&choiceNormal_, &choiceOver_, &choicePressed_})
-    for (auto& p : *pictures) p.reset();
-  choiceImage_.reset();
-  choiceMenuShown_ = false;
-}
-
-void ScriptEngine::SetChoiceMenuShown(bool shown) {
-  if (!choiceMenuShown_ || !choiceLayer_) return;
-  // The GUI manager hit-tests without looking at the layer: a hidden choice
-  // could still be pressed unless its button is off too.
-  for (auto& button : choiceButtons_)
-    if (button) button->SetEnabled(shown);
-  if (choiceLayer_->shown == shown) return;
-  choiceLayer_->shown = shown;
-  if (layerList && layerList->Find(choiceLayer_.get()) != layerList->Count()) {
-    layerList->Invalidate(choiceLayer_.get(), nullptr);
-    layerList->SetChanged(true);
-  }
-}
-
-GUIComponent* ScriptEngine::GetChoiceButton(int i) const {
-  return i >= 0 && i < kMaxChoices ? choiceButtons_[i].get() : nullptr;
-}
+void ScriptEngine::SetChoiceMenuShown(bool shown) { choices_.SetShown(shown); }

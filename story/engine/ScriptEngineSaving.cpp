@@ -143,7 +143,7 @@ bool ScriptEngine::LoadGame(const std::string& path, const std::string& expected
     localStore_->Clear();
     for (const auto& [name, value] : variables.Entries()) localStore_->Insert(name, value);
   }
-  DestroySelectMenu();
+  choices_.DestroySelectMenu();
   if (newPool) SetPool(std::move(newPool));
   const int found = pool_->FindCommandByValue(loaded->scriptID);
   SetPointer(found >= 0 ? found : 0);

@@ -489,7 +489,7 @@ TEST_F(BacklogBrowsing, AChoiceHiddenWhileBrowsingComesBack) {
   e.OnMouseWheel(0, 0, 120);
   Pass();
   ASSERT_EQ(e.GetState(), SEST_BACKLOG);
-  EXPECT_FALSE(e.GetChoiceLayer()->shown);
+  EXPECT_FALSE(e.Choices().GetLayer()->shown);
   // The keys browse, though the choice buttons sit in the GUI manager.
   gui.OnKeyDown(VK_DOWN);
   EXPECT_TRUE(e.OnKeyDown(VK_UP, 0));
@@ -499,7 +499,7 @@ TEST_F(BacklogBrowsing, AChoiceHiddenWhileBrowsingComesBack) {
   e.OnRButtonClicked();
   Pass();
   EXPECT_EQ(e.GetState(), SEST_SELECT);
-  EXPECT_TRUE(e.GetChoiceLayer()->shown);
+  EXPECT_TRUE(e.Choices().GetLayer()->shown);
 }
 
 }  // namespace

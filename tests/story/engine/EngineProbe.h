@@ -26,12 +26,6 @@ class ProbedEngine : public ScriptEngine {
   size_t TypedBytes() { return messagePanel_->TextDrawer().ReadOffset(); }
 
   void ShowMessage(int number) { messageNumber_ = number; }
-  void OfferChoice(std::vector<std::string> labels, int chosen) {
-    choiceLabels_ = std::move(labels);
-    choiceMenuShown_ = true;
-    choiceIndex_ = chosen;
-    SetState(SEST_SELECT);
-  }
   void RunEffect(ScreenEffect* effect) { screenEffect_.reset(effect); }
 
   // With recordMusic the music is only written down (and recorded in the context).

@@ -156,13 +156,15 @@ TEST_F(EngineTest, AChoiceIsTakenOnceEvenWhenItsLabelIsMissing) {
   Scripts({{"test.sc", ".debug a\n.label L\n.debug b\n"}});
   ProbedEngine e(&global, &local);
   ASSERT_TRUE(e.LoadScript("test.sc"));
-  e.OfferChoice({"missing"}, 0);
+  // A choice whose label the script does not have.
+  e.cmdif_Select({"一"}, {"missing"});
+  e.HandlerMouseClicked("SELECT0");
   EXPECT_TRUE(e.Exec(-1));
   EXPECT_TRUE(Logged("ScriptEngine::SEST_SELECT : ERROR : "));
-  EXPECT_EQ(e.GetChoiceIndex(), -1);
+  EXPECT_EQ(e.Choices().Chosen(), -1);
   EXPECT_EQ(e.GetState(), SEST_RUN);
   // The next choice waits for its click instead of taking the old one.
-  e.OfferChoice({"L"}, -1);
+  e.cmdif_Select({"二"}, {"L"});
   EXPECT_TRUE(e.Exec(-1));
   EXPECT_EQ(e.GetState(), SEST_SELECT);
   e.HandlerMouseClicked("SELECT0");

@@ -173,16 +173,16 @@ TEST_F(WordsTest, ThreeChoicesAClickOnTheSecondJumpsToItsLabel) {
       ".select 東の道:L_east 西の道:L_west 北の道:L_north\n.set fell = 1\n.label L_east\n.set went = east\n.end\n"
       ".label L_west\n.set went = west\n.end\n.label L_north\n.set went = north\n.end\n");
   ASSERT_GE(RunTo(*e, SEST_SELECT), 0);
-  ASSERT_TRUE(e->IsChoiceMenuShown());
-  Layer* layer = e->GetChoiceLayer();
+  ASSERT_TRUE(e->Choices().Exists());
+  Layer* layer = e->Choices().GetLayer();
   ASSERT_NE(layer, nullptr);
-  EXPECT_EQ(layer->priority, ScriptEngine::kChoicePriority);
+  EXPECT_EQ(layer->priority, 80000);
   EXPECT_EQ(layer->position.x, (800 - kChoiceWidth) / 2);
   EXPECT_EQ(layer->position.y, (410 - 3 * kChoiceHeight) / 2);
   EXPECT_EQ(layer->Picture()->Height(), 3 * kChoiceHeight);
-  EXPECT_EQ(e->GetChoiceButton(3), nullptr);
+  EXPECT_EQ(e->Choices().Button(3), nullptr);
   // The caption is drawn into each choice's pictures, centred.
-  const CImage* normal = e->GetChoiceButton(1)->GetNormalImage();
+  const CImage* normal = e->Choices().Button(1)->GetNormalImage();
   EXPECT_NE(normal->GetPixel(kChoiceWidth / 2, kChoiceHeight / 2), normal->GetPixel(10, kChoiceHeight / 2));
   for (int i = 0; i < 20; ++i) Pass(*e);
   EXPECT_EQ(e->GetState(), SEST_SELECT);
@@ -190,13 +190,13 @@ TEST_F(WordsTest, ThreeChoicesAClickOnTheSecondJumpsToItsLabel) {
   const int x = layer->position.x + 150, y = layer->position.y + kChoiceHeight + 20;
   gui.OnMouseAction(x, y, true);
   gui.OnMouseAction(x, y, false);
-  EXPECT_EQ(e->GetChoiceIndex(), 1);
+  EXPECT_EQ(e->Choices().Chosen(), 1);
   int passes = 0;
   while (Pass(*e) && ++passes < 20) {
   }
   EXPECT_EQ(Get("went"), "west");
   EXPECT_EQ(Get("fell"), "(none)");
-  EXPECT_FALSE(e->IsChoiceMenuShown());
+  EXPECT_FALSE(e->Choices().Exists());
   EXPECT_EQ(gui.Count(), 0u);
   EXPECT_EQ(list.Find(layer), list.Count());
 }
@@ -204,7 +204,7 @@ TEST_F(WordsTest, ThreeChoicesAClickOnTheSecondJumpsToItsLabel) {
 TEST_F(WordsTest, HiddenChoicesCannotBePressed) {
   auto e = Start(".select 一:L_a 二:L_b\n.label L_a\n.end\n.label L_b\n.end\n");
   ASSERT_GE(RunTo(*e, SEST_SELECT), 0);
-  Layer* layer = e->GetChoiceLayer();
+  Layer* layer = e->Choices().GetLayer();
   const int x = layer->position.x + 150, y = layer->position.y + 20;
   e->SetChoiceMenuShown(false);
   EXPECT_FALSE(layer->shown);
@@ -212,18 +212,18 @@ TEST_F(WordsTest, HiddenChoicesCannotBePressed) {
   gui.OnMouseAction(x, y, false);
   gui.OnKeyDown(VK_RETURN);
   e->HandlerMouseClicked("SELECT0");
-  EXPECT_EQ(e->GetChoiceIndex(), -1);
+  EXPECT_EQ(e->Choices().Chosen(), -1);
   e->SetChoiceMenuShown(true);
   gui.OnMouseAction(x, y, true);
   gui.OnMouseAction(x, y, false);
-  EXPECT_EQ(e->GetChoiceIndex(), 0);
+  EXPECT_EQ(e->Choices().Chosen(), 0);
 }
 
 TEST_F(WordsTest, ASelectWithoutAValidChoiceGoesOn) {
   auto e = Start(".select nocolon alsonone\n.set after = 1\n.end\n");
   Pass(*e);
   EXPECT_EQ(e->GetState(), SEST_RUN);
-  EXPECT_FALSE(e->IsChoiceMenuShown());
+  EXPECT_FALSE(e->Choices().Exists());
   EXPECT_TRUE(Logged("ScriptEngine::cmdif_Select() : "));
   Pass(*e);
   EXPECT_EQ(Get("after"), "1");
