@@ -28,7 +28,7 @@ ScriptEngine::ScriptEngine(VariableStore* globalStore, VariableStore* localStore
 void ScriptEngine::Initialise(VariableStore* globalStore, VariableStore* localStore, GUIManager* guiManager,
                               bool createMenuBar) {
   context_ = std::make_unique<ScriptEngineContext>();
-  messageSnapshot_.reset();
+  message_ = ShownMessage();
   playControl_.Reset();
   guiManager_ = guiManager;
   SetState(SEST_RUN);
@@ -41,10 +41,8 @@ void ScriptEngine::Initialise(VariableStore* globalStore, VariableStore* localSt
                     parameters ? parameters->GetStCacheCount() : 1);
   sound_.ResetVoiceLevel();
   requests_.Clear();
-  noWaitAtEnd_ = false;
   currentCommand_ = nullptr;
   SetUpBacklog();
-  messageNumber_ = -1;
   cmdif_SetMask(0, "", 50);
   sound_.ForgetVoice();
   motion_.Reset();
@@ -52,7 +50,6 @@ void ScriptEngine::Initialise(VariableStore* globalStore, VariableStore* localSt
   if (guiManager_ != nullptr) guiManager_->SetListener(this);
   commandCounter_ = 0;
   windFlag_ = globalStore_ != nullptr && globalStore_->Exists("Wind");
-  inlinePauseCount_ = 0;
   SetUpMessagePanel();
   SetUpMenuBar(createMenuBar);
 }
@@ -82,13 +79,7 @@ bool ScriptEngine::LoadScript(const char* fileName) {
 
 void ScriptEngine::SetPool(std::unique_ptr<ScriptPool> pool) {
   pool_ = std::move(pool);
-  // The message on show belongs to the old script: its read mark must never
-  // land in the new script's marks, nor its snapshot in a save.
-  messageNumber_ = -1;
-  messageText_.clear();
-  messageSpeaker_.clear();
-  messageVoice_.clear();
-  messageSnapshot_.reset();
+  message_.Forget();
   SetPointer(0);
   if (context_ && pool_) context_->SetScriptFilename(pool_->GetScriptName());
 }
@@ -227,7 +218,7 @@ bool ScriptEngine::Exec(int position) {
 }
 
 bool ScriptEngine::StepClickWait() {
-  if (state_ == SEST_WAITCLICK) inlinePauseCount_ = 0;
+  if (state_ == SEST_WAITCLICK) message_.ForgetPauses();
   ShowMenuBar(true);
   const bool foreground = mainWindow != nullptr && mainWindow->HasFocus();
   const bool autoReady = (foreground || (parameters && parameters->GetProgressInBackground())) && IsAutoMode() &&
@@ -290,11 +281,11 @@ bool ScriptEngine::RunCommand(int position) {
   currentCommand_ = command;
   if (context_ && command->GetNumber() >= 0) {
     context_->SetScriptID(command->GetNumber());
-    if (pool_->IsMessageCommand(command)) messageSnapshot_ = context_->Clone();
+    if (pool_->IsMessageCommand(command)) message_.KeepSnapshot(context_->Clone());
   }
   const bool goOn = command->Exec();
   ++commandCounter_;
-  inlinePauseCount_ = 0;
+  message_.ForgetPauses();
   if (goOn) {
     const int preload = command->GetPreloadIndex();
     if (preload >= 0 && pool_) {
@@ -353,7 +344,7 @@ void ScriptEngine::cmdif_Exec(const std::string& function, const std::string& ar
 }
 
 void ScriptEngine::cmdif_End() {
-  if (pool_ && messageNumber_ >= 0) pool_->SetReadMark(messageNumber_, true);
+  if (pool_ && message_.Number() >= 0) pool_->SetReadMark(message_.Number(), true);
   if (!windFlag_) return;
   cmdif_SetOverlay("", "");
   cmdif_SetScreen("", "");

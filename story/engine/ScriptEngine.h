@@ -38,6 +38,7 @@
 #include "story/engine/InputRequests.h"
 #include "story/engine/PictureMotion.h"
 #include "story/engine/PlayControl.h"
+#include "story/engine/ShownMessage.h"
 #include "story/engine/SoundChannels.h"
 #include "story/script/ScriptEngineContext.h"
 #include "story/script/ScriptEngineInterface.h"
@@ -214,9 +215,11 @@ class ScriptEngine : public GUIListener,
   void autoSave();
 
   ScriptEngineContext* GetContext() const { return context_.get(); }
-  ScriptEngineContext* GetMessageSnapshot() const { return messageSnapshot_.get(); }
+  ScriptEngineContext* GetMessageSnapshot() const { return message_.Snapshot(); }
   PlayMode GetPlayMode() const { return playControl_.Mode(); }
-  int GetMessageNumber() const { return messageNumber_; }
+  int GetMessageNumber() const { return message_.Number(); }
+  // The message on show and what its escapes asked for.
+  const ShownMessage& Message() const { return message_; }
   // The clicks and requests of the input the state machine has not taken yet.
   const InputRequests& Requests() const { return requests_; }
   // ---- The story's words: messages, choices, panel and input ----
@@ -257,13 +260,11 @@ class ScriptEngine : public GUIListener,
   bool StepSelect();
 
   std::unique_ptr<ScriptEngineContext> context_;
-  std::unique_ptr<ScriptEngineContext> messageSnapshot_;
   PlayControl playControl_;
   Command* currentCommand_ = nullptr;
   InputRequests requests_;
   int backlogReturnState_ = 0;
-  std::string messageText_, messageSpeaker_, messageVoice_;
-  int messageNumber_ = -1;
+  ShownMessage message_;
   VariableStore* globalStore_ = nullptr;
   VariableStore* localStore_ = nullptr;
   std::unique_ptr<ScriptPool> pool_;
@@ -271,24 +272,16 @@ class ScriptEngine : public GUIListener,
   int state_ = SEST_RUN;
   int savedState_ = 0;
   std::unique_ptr<ImageSlotTable> bgCache_, stCache_;
-  bool noWaitAtEnd_ = false;
-  // The last typing step stopped at a voice wait: when the next one finds
-  // the text's end, the wait was the text's last escape, and the story goes
-  // on without a click wait, as when the text is shown at once.
-  bool voiceWaitLast_ = false;
-  bool messageRead_ = false;
   std::string speakerKey_;
   uint32_t timerDeadline_ = 0;
   GUIManager* guiManager_ = nullptr;
   int commandCounter_ = 0;
   bool windFlag_ = false;
-  int inlinePauseCount_ = 0;
 
   // ---- The story's words ----
   // Sets the panel up for this engine and the GUI manager (at construction).
   void SetUpMessagePanel();
   std::unique_ptr<MessagePanel> messagePanel_;
-  int messageRowPosition_ = 0;
   ChoiceMenu choices_;
 
   // ---- Pictures: the stage, its transition, gradients, filter, rule, font
@@ -366,8 +359,6 @@ class ScriptEngine : public GUIListener,
   static constexpr uint32_t kBacklogReplayDelay = 50;
   // The entry and row shown while browsing, the gauge, the mouse captured.
   BacklogBrowser& Browser() { return backlogBrowser_; }
-  // The panel row of the message on show (where its backlog entry starts).
-  int GetMessageRowPosition() const { return messageRowPosition_; }
 
  protected:
   // Initialise's part: the backlog emptied, browsing at rest (BacklogBrowser::SetUp).

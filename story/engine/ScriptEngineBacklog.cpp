@@ -14,7 +14,6 @@
 #include "runtime/scene/Scene.h"
 #include "runtime/scene/SceneDriver.h"
 #include "runtime/stores/Parameters.h"
-#include "runtime/text/CTextDrawer.h"
 #include "story/engine/ScriptEngine.h"
 #include "story/message/MessagePanel.h"
 
@@ -34,14 +33,7 @@ void ScriptEngine::SetUpBacklog() {
   backlogBrowser_.SetUp(backlog_);
 }
 
-// The message on show, whole, or up to and with its pauseCount-th pause.
-void ScriptEngine::AddToBacklog(int pauseCount) {
-  std::string text = messageText_;
-  // The drawer's own walk over the text, so that a pause counts here exactly
-  // when the drawer stopped at it (a "\p" inside a double-byte character is none).
-  if (pauseCount > 0) text.resize(CTextDrawer::OffsetAfterPauses(messageText_, 0, pauseCount));
-  backlog_.Add(messageVoice_, messageSpeaker_, text, messageNumber_, messageRowPosition_, context_.get());
-}
+void ScriptEngine::AddToBacklog(int pauseCount) { message_.AddToBacklog(backlog_, pauseCount, context_.get()); }
 
 void ScriptEngine::StepBacklog() {
   switch (state_) {
@@ -72,16 +64,16 @@ void ScriptEngine::EnterBacklog() {
     ExitBacklog();
     return;
   }
-  if (inlinePauseCount_ > 0) {
+  if (message_.Pauses() > 0) {
     // Opened at a pause: the text typed so far is the newest entry for now.
     const BacklogEntry* last = backlog_.Last();
-    if (last && last->GetNumber() == messageNumber_ && last->IsNovelMode()) {
+    if (last && last->GetNumber() == message_.Number() && last->IsNovelMode()) {
       backlogPartial_ = BacklogPartial::kRow;
       backlogPartialContext_ = last->GetContext() ? last->GetContext()->Clone() : nullptr;
     } else {
       backlogPartial_ = BacklogPartial::kEntry;
     }
-    AddToBacklog(inlinePauseCount_);
+    AddToBacklog(message_.Pauses());
   }
   backlogBrowser_.Open(backlog_.Count() - 1);
   motion_.RequestEnd();
@@ -182,7 +174,7 @@ void ScriptEngine::ExitBacklog() {
   }
   if (backlogReturnState_ == SEST_SELECT) SetChoiceMenuShown(true);
   SetState(backlogReturnState_);
-  if (inlinePauseCount_ > 0) {
+  if (message_.Pauses() > 0) {
     // Take back what opening added, and let the text go on after its pause.
     if (backlogPartial_ == BacklogPartial::kEntry) {
       backlog_.RemoveLast();
@@ -192,8 +184,8 @@ void ScriptEngine::ExitBacklog() {
         page->SetContext(backlogPartialContext_.get());
       }
     }
-    messagePanel_->SetText(messageText_);
-    messagePanel_->SkipPauses(inlinePauseCount_);
+    messagePanel_->SetText(message_.Text());
+    messagePanel_->SkipPauses(message_.Pauses());
   }
   backlogPartial_ = BacklogPartial::kNone;
   backlogPartialContext_.reset();

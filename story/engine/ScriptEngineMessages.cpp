@@ -2,7 +2,6 @@
 // ".panel" set up, the text drawer's hooks, and the typing, click-wait mark
 // and panel-change steps of the state machine.
 #include <algorithm>
-#include <utility>
 
 #include "platform/DebugOutput.h"
 #include "runtime/base/Clocks.h"
@@ -29,23 +28,19 @@ bool ScriptEngine::IsContextFlagSet() const { return context_ && context_->GetPa
 
 void ScriptEngine::cmdif_Message(int number, const std::string& voice, const std::string& speaker,
                                  const std::string& text, bool isRead) {
-  const bool numberChanged = number != messageNumber_;
-  if (numberChanged && messageNumber_ >= 0 && pool_) pool_->SetReadMark(messageNumber_, true);
-  messageText_ = text;
-  messageNumber_ = number;
-  messageSpeaker_ = speaker;
-  messageVoice_ = voice;
+  const bool numberChanged = number != message_.Number();
+  const int done = message_.Show(number, voice, speaker, text, isRead);
+  if (done >= 0 && pool_) pool_->SetReadMark(done, true);
   const int cycle = parameters ? parameters->GetAutoSaveCycle() : 0;
   if (cycle > 0 && commandCounter_ >= cycle) {
     autoSave();
     commandCounter_ = 0;
   }
-  messageRead_ = isRead;
   // Skip mode stops at the first message the player has not seen.
   if (!isRead && IsSkipMode()) playControl_.Stop();
   messagePanel_->SetMessage(speaker, text, numberChanged, true);
   messagePanel_->SetPauseMark(number, pool_ ? pool_->GetNextMessageValue(pointer_) : -1);
-  messageRowPosition_ = messagePanel_->GetTextRow();
+  message_.SetRowPosition(messagePanel_->GetTextRow());
   if (IsSkipping()) {
     messagePanel_->Step(true, false);
     AddToBacklog(0);
@@ -58,22 +53,21 @@ void ScriptEngine::cmdif_Message(int number, const std::string& voice, const std
     if (!voice.empty()) cmdif_PlayVoice(voice);
   }
   requests_.TakeFinishTyping();
-  voiceWaitLast_ = false;
 }
 
 void ScriptEngine::SetSpeakerKey(const std::string& name) { speakerKey_ = name; }
 
-void ScriptEngine::tdif_SetInlineFlag() { noWaitAtEnd_ = true; }
+void ScriptEngine::tdif_SetInlineFlag() { message_.AskNoWaitAtEnd(); }
 
 void ScriptEngine::tdif_WaitVoice() {
   DebugPrintf("ScriptEngine::tdif_WaitVoice() is called.\n");
   savedState_ = SEST_TYPING;
   SetState(SEST_INLINE_WAITVOICE);
-  voiceWaitLast_ = true;
+  message_.MarkVoiceWait();
 }
 
 void ScriptEngine::tdif_InlineWait() {
-  noWaitAtEnd_ = false;
+  message_.CancelNoWaitAtEnd();
   SetState(SEST_INLINE_WAIT);
   SetClock(waitCounter, kInlineWaitTicks);
 }
@@ -81,7 +75,7 @@ void ScriptEngine::tdif_InlineWait() {
 void ScriptEngine::tdif_InlinePause() {
   DebugPrintf("ScriptEngine::tdif_InlinePause() is called.\n");
   SetState(SEST_INLINE_PAUSE);
-  ++inlinePauseCount_;
+  message_.CountPause();
 }
 
 // The step: one glyph every speed / 5 ticks, or the rest at once when the
@@ -90,20 +84,14 @@ void ScriptEngine::StepTyping() {
   const bool skipping = IsSkipping();
   // A stage applied while skipping is shown again properly before the text.
   if (stageRedrawPending_ && !skipping) ApplyStage(false);
-  const int speed = parameters ? (messageRead_ ? parameters->GetMessageSpeedRead() : parameters->GetMessageSpeedTBR()) : 0;
-  const int step = speed / 5;
+  const int step = message_.TypingStep();
   auto finished = [this] {
     AddToBacklog(0);
-    if (noWaitAtEnd_) {
-      noWaitAtEnd_ = false;
-      SetState(SEST_RUN);
-    } else {
-      SetState(SEST_WAITCLICK);
-    }
+    SetState(message_.TakeNoWaitAtEnd() ? SEST_RUN : SEST_WAITCLICK);
   };
   if (!skipping && !requests_.HurryTyping()) {
     if (step > 0 && typingCounter.load() > 0) return;
-    const bool afterVoiceWait = std::exchange(voiceWaitLast_, false);
+    const bool afterVoiceWait = message_.TakeVoiceWait();
     if (messagePanel_->Step(step < 1, true)) {
       SetClock(typingCounter, static_cast<uint32_t>(std::max(step, 0)));
       return;
@@ -112,7 +100,7 @@ void ScriptEngine::StepTyping() {
     // A voice wait at the very end goes on without a click wait, whether the
     // step that ended the text met it or the one before.
     if (state_ == SEST_INLINE_WAITVOICE) return;
-    if (afterVoiceWait) noWaitAtEnd_ = true;
+    if (afterVoiceWait) message_.AskNoWaitAtEnd();
     finished();
     return;
   }

@@ -59,7 +59,7 @@ bool ScriptEngine::SaveGame(const std::string& path, const std::string& identifi
                             int limit) {
   DebugPrintf("ScriptEngine::SaveGame( %s, %s, %s ) is called.\n", path.c_str(), identifier.c_str(),
               comment.c_str());
-  const ScriptEngineContext* saved = messageSnapshot_ ? messageSnapshot_.get() : context_.get();
+  const ScriptEngineContext* saved = message_.Snapshot() ? message_.Snapshot() : context_.get();
   if (saved == nullptr || localStore_ == nullptr) return false;
   saved->Save(localStore_);
   ScriptSave save;
@@ -152,7 +152,7 @@ bool ScriptEngine::LoadGame(const std::string& path, const std::string& expected
   loaded->ApplyTo(this);
   // A save taken before the next message records the loaded moment, not the
   // last message of the story that ran before.
-  messageSnapshot_ = std::move(loaded);
+  message_.KeepSnapshot(std::move(loaded));
   GetBacklog().SwapEntries(backlog);
   commandCounter_ = 0;
   return true;

@@ -324,7 +324,7 @@ TEST_F(BacklogBrowsing, OpeningAtAPauseShowsTheTextSoFarAndClosingTakesItBack) {
   e.OnKeyDown(VK_RETURN, 0);
   Pass();
   ASSERT_TRUE(RunTo(SEST_INLINE_PAUSE));
-  ASSERT_EQ(e.Pauses(), 2);
+  ASSERT_EQ(e.Message().Pauses(), 2);
   OpenByWheel();
   ASSERT_EQ(e.GetBacklog().Count(), 2);
   EXPECT_EQ(e.GetBacklog().Entry(1)->GetText(), "一\\p二\\p");
@@ -345,7 +345,7 @@ TEST_F(BacklogBrowsing, ThePartialTextCountsPausesAsTheDrawerDoes) {
   ToMessage(1);
   e.OnKeyDown(VK_RETURN, 0);
   ASSERT_TRUE(RunTo(SEST_INLINE_PAUSE));
-  ASSERT_EQ(e.Pauses(), 1);
+  ASSERT_EQ(e.Message().Pauses(), 1);
   OpenByWheel();
   EXPECT_EQ(e.GetBacklog().Entry(-1)->GetText(), "ソp一\\p");
 }

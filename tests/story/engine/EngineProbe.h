@@ -22,10 +22,8 @@ class ProbedEngine : public ScriptEngine {
   // Commands run since the last autosave.
   int Ran() const { return commandCounter_; }
   bool EffectEndAsked() const { return effectEndPending_; }
-  int Pauses() const { return inlinePauseCount_; }
   size_t TypedBytes() { return messagePanel_->TextDrawer().ReadOffset(); }
 
-  void ShowMessage(int number) { messageNumber_ = number; }
   void RunEffect(ScreenEffect* effect) { screenEffect_.reset(effect); }
 
   // With recordMusic the music is only written down (and recorded in the context).

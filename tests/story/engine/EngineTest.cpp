@@ -98,13 +98,13 @@ TEST_F(EngineTest, ChainWithoutLabelAndWithAMissingScript) {
 }
 
 TEST_F(EngineTest, ReadMarkOfTheOldScriptStaysInTheOldScript) {
-  Scripts({{"a.sc", ".chain b.sc\n"}, {"b.sc", ".end\n"}});
+  Scripts({{"a.sc", ".message 5 * * 一\n.chain b.sc\n"}, {"b.sc", ".end\n"}});
   {
     ProbedEngine e(&global, &local);
     ASSERT_TRUE(e.LoadScript("a.sc"));
-    e.ShowMessage(5);
-    while (Pass(e)) {
-    }
+    // Message 5 is on show when the script chains.
+    for (int passes = 0; passes < 100 && Pass(e); ++passes)
+      if (e.GetState() == SEST_WAITCLICK) e.OnKeyDown(VK_RETURN, 0);
     EXPECT_EQ(e.GetMessageNumber(), -1);
   }
   ScriptPool a(nullptr), b(nullptr);
@@ -136,13 +136,12 @@ TEST_F(EngineTest, AMessageWithRejectedWordsIsNumberMinusOneAndMarksNothing) {
 
 TEST_F(EngineTest, ReadMarksAndGlobalsSurviveARestart) {
   global.SetFile(dir.Path() + "save", "system.dat");
-  Scripts({{"test.sc", ".setGlobal clear_A01 = 1\n.end\n"}});
+  Scripts({{"test.sc", ".message 3 * * 一\n.setGlobal clear_A01 = 1\n.end\n"}});
   {
     ProbedEngine e(&global, &local);
     ASSERT_TRUE(e.LoadScript("test.sc"));
-    e.ShowMessage(3);
-    while (Pass(e)) {
-    }
+    for (int passes = 0; passes < 100 && Pass(e); ++passes)
+      if (e.GetState() == SEST_WAITCLICK) e.OnKeyDown(VK_RETURN, 0);
   }  // the engine saves the global store, the pool its marks
   VariableStore restarted(dir.Path() + "save", "system.dat");
   restarted.Load();
