@@ -32,7 +32,6 @@ void ScriptEngine::Initialise(VariableStore* globalStore, VariableStore* localSt
   playControl_.Reset();
   guiManager_ = guiManager;
   SetState(SEST_RUN);
-  savedState_ = 0;
   SetVariables(globalStore, localStore);
   SetPool(std::make_unique<ScriptPool>(this));
   bgCache_ = std::make_unique<ImageSlotTable>(1);
@@ -41,14 +40,12 @@ void ScriptEngine::Initialise(VariableStore* globalStore, VariableStore* localSt
                     parameters ? parameters->GetStCacheCount() : 1);
   sound_.ResetVoiceLevel();
   requests_.Clear();
-  currentCommand_ = nullptr;
   SetUpBacklog();
   cmdif_SetMask(0, "", 50);
   sound_.ForgetVoice();
   motion_.Reset();
   choices_.SetGUIManager(guiManager_);
   if (guiManager_ != nullptr) guiManager_->SetListener(this);
-  commandCounter_ = 0;
   windFlag_ = globalStore_ != nullptr && globalStore_->Exists("Wind");
   SetUpMessagePanel();
   SetUpMenuBar(createMenuBar);
@@ -151,13 +148,7 @@ bool ScriptEngine::Exec(int position) {
       case SEST_WAITCLICK:
         return StepClickWait();
       case SEST_INLINE_WAITVOICE:
-        if (!IsSkipping() && sound_.IsVoicePlaying()) {
-          DebugPrintf("SEST_INLINE_WAITVOICE waiting\n");
-          return true;
-        }
-        DebugPrintf("SEST_INLINE_WAITVOICE complete\n");
-        SetState(savedState_);
-        savedState_ = 0;
+        if (StepVoiceWait()) return true;
         continue;
       case SEST_INLINE_WAIT:
         if (!IsSkipping() && waitCounter.load() > 0) return true;
@@ -224,18 +215,16 @@ bool ScriptEngine::StepClickWait() {
   const bool autoReady = (foreground || (parameters && parameters->GetProgressInBackground())) && IsAutoMode() &&
                          !IsVoicePlaying() &&
                          autoTimer.load() > static_cast<uint32_t>((parameters ? parameters->GetMessageSpeedAutoPlay() : 0) * 10);
-  int next = state_ == SEST_WAITCLICK ? SEST_RUN : SEST_TYPING;
   // The backlog opens as a click would end the wait.
   const bool backlog = requests_.TakeBacklog();
-  if (backlog) {
-    next = SEST_BACKLOG_ENTER;
-    backlogReturnState_ = state_;
-  }
   if (IsSkipping() || backlog || requests_.Clicked() || autoReady) {
     if (state_ == SEST_WAITCLICK && parameters && parameters->GetStopVoiceAtNext()) StopVoice();
     FlushWaitMark();
     requests_.TakeClick();
-    SetState(next);
+    if (backlog)
+      OpenBacklog(state_);
+    else
+      SetState(state_ == SEST_WAITCLICK ? SEST_RUN : SEST_TYPING);
     return true;
   }
   AnimateWaitMark();
@@ -246,8 +235,7 @@ bool ScriptEngine::StepClickWait() {
 bool ScriptEngine::StepSelect() {
   if (requests_.TakeBacklog()) {
     SetChoiceMenuShown(false);
-    SetState(SEST_BACKLOG_ENTER);
-    backlogReturnState_ = SEST_SELECT;
+    OpenBacklog(SEST_SELECT);
     return false;
   }
   if (choices_.Chosen() < 0) return true;
@@ -278,13 +266,12 @@ bool ScriptEngine::RunCommand(int position) {
     if (context_) context_->SetScriptPointer(position);
   }
   if (command == nullptr) return false;
-  currentCommand_ = command;
   if (context_ && command->GetNumber() >= 0) {
     context_->SetScriptID(command->GetNumber());
     if (pool_->IsMessageCommand(command)) message_.KeepSnapshot(context_->Clone());
   }
   const bool goOn = command->Exec();
-  ++commandCounter_;
+  CountCommand();
   message_.ForgetPauses();
   if (goOn) {
     const int preload = command->GetPreloadIndex();

@@ -26,7 +26,6 @@ StoryColor Colour(uint32_t colorRef) { return StoryColor::FromColorRef(colorRef)
 void ScriptEngine::SetUpBacklog() {
   backlog_.Clear();
   backlogReturnState_ = 0;
-  inBacklog_ = false;
   backlogPartial_ = BacklogPartial::kNone;
   backlogPartialContext_.reset();
   backlogSnapshot_.reset();
@@ -51,8 +50,12 @@ void ScriptEngine::StepBacklog() {
   }
 }
 
+void ScriptEngine::OpenBacklog(int returnState) {
+  backlogReturnState_ = returnState;
+  SetState(SEST_BACKLOG_ENTER);
+}
+
 void ScriptEngine::EnterBacklog() {
-  inBacklog_ = true;
   StopVoice();
   messagePanel_->SetVisible(true);
   messagePanel_->LockButtons(true);
@@ -159,7 +162,6 @@ void ScriptEngine::ReplayBacklogVoice() {
 }
 
 void ScriptEngine::ExitBacklog() {
-  inBacklog_ = false;
   if (backlogSnapshot_) {
     backlogSnapshot_->ApplyGraphics(this);
     backlogSnapshot_->ApplyPanel(this);

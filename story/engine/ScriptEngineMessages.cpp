@@ -5,7 +5,6 @@
 
 #include "platform/DebugOutput.h"
 #include "runtime/base/Clocks.h"
-#include "runtime/stores/Parameters.h"
 #include "story/engine/ScriptEngine.h"
 #include "story/message/MessagePanel.h"
 
@@ -31,11 +30,7 @@ void ScriptEngine::cmdif_Message(int number, const std::string& voice, const std
   const bool numberChanged = number != message_.Number();
   const int done = message_.Show(number, voice, speaker, text, isRead);
   if (done >= 0 && pool_) pool_->SetReadMark(done, true);
-  const int cycle = parameters ? parameters->GetAutoSaveCycle() : 0;
-  if (cycle > 0 && commandCounter_ >= cycle) {
-    autoSave();
-    commandCounter_ = 0;
-  }
+  AutoSaveOnCycle();
   // Skip mode stops at the first message the player has not seen.
   if (!isRead && IsSkipMode()) playControl_.Stop();
   messagePanel_->SetMessage(speaker, text, numberChanged, true);
@@ -76,6 +71,19 @@ void ScriptEngine::tdif_InlinePause() {
   DebugPrintf("ScriptEngine::tdif_InlinePause() is called.\n");
   SetState(SEST_INLINE_PAUSE);
   message_.CountPause();
+}
+
+// State 2: the pass ends while the voice plays on; then the text goes on
+// being typed, or, when its end came with the wait, the story goes on.
+bool ScriptEngine::StepVoiceWait() {
+  if (!IsSkipping() && sound_.IsVoicePlaying()) {
+    DebugPrintf("SEST_INLINE_WAITVOICE waiting\n");
+    return true;
+  }
+  DebugPrintf("SEST_INLINE_WAITVOICE complete\n");
+  SetState(savedState_);
+  savedState_ = 0;
+  return false;
 }
 
 // The step: one glyph every speed / 5 ticks, or the rest at once when the

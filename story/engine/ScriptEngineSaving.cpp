@@ -158,6 +158,17 @@ bool ScriptEngine::LoadGame(const std::string& path, const std::string& expected
   return true;
 }
 
+void ScriptEngine::CountCommand() { ++commandCounter_; }
+
+// The count starts again whether or not the automatic save was made.
+void ScriptEngine::AutoSaveOnCycle() {
+  const int cycle = parameters ? parameters->GetAutoSaveCycle() : 0;
+  if (cycle > 0 && commandCounter_ >= cycle) {
+    autoSave();
+    commandCounter_ = 0;
+  }
+}
+
 void ScriptEngine::autoSave() {
   if (localStore_ != nullptr && localStore_->Exists("exitFromEvent")) {
     DebugPrintf("ScriptEngine::autoSave() : 回想モード中ではオートセーブしない\n");

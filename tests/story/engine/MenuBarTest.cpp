@@ -23,7 +23,6 @@
 #include "runtime/stores/quillmoFDParameters.h"
 #include "story/engine/GameMenu.h"
 #include "story/engine/ScriptEngine.h"
-#include "tests/story/engine/EngineProbe.h"
 #include "story/message/MessagePanel.h"
 #include "tests/runtime/text/SyntheticGlyphSource.h"
 #include "tests/story/EngineScreenTest.h"
@@ -111,9 +110,9 @@ class MenuBarTest : public EngineScreenTest {
     files["click.wav"] = Wave();
     Entries(4, ArchiveName(4), files);
   }
-  std::unique_ptr<ProbedEngine> Start(const std::string& script = ".panel 1 255\n.message 1 * * 一\n.wait 1000\n") {
+  std::unique_ptr<ScriptEngine> Start(const std::string& script = ".panel 1 255\n.message 1 * * 一\n.wait 1000\n") {
     Scripts({{"test.sc", script}});
-    auto e = std::make_unique<ProbedEngine>(&global, &local, &gui, nullptr, true);
+    auto e = std::make_unique<ScriptEngine>(&global, &local, nullptr, &gui, true);
     EXPECT_TRUE(e->LoadScript("test.sc"));
     return e;
   }

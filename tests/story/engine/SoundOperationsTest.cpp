@@ -22,7 +22,6 @@
 #include "runtime/stores/Parameters.h"
 #include "runtime/stores/quillmoFDParameters.h"
 #include "story/engine/ScriptEngine.h"
-#include "tests/story/engine/EngineProbe.h"
 #include "story/stage/MouthAnimater.h"
 #include "tests/runtime/text/SyntheticGlyphSource.h"
 #include "tests/story/EngineScreenTest.h"
@@ -62,9 +61,9 @@ class SoundOperations : public EngineScreenTest {
   static std::vector<uint8_t> Effect(double f, double s) { return EncodeOgg(22050, 2, Tone(22050, 2, f, 0.25, s)); }
   static std::vector<uint8_t> Voice(double f, double s) { return EncodeOgg(44100, 1, Tone(44100, 1, f, 0.25, s)); }
 
-  ProbedEngine& Start(const std::string& script) {
+  ScriptEngine& Start(const std::string& script) {
     Scripts({{"test.sc", script}});
-    engine = std::make_unique<ProbedEngine>(&global, &local, &gui, &players);
+    engine = std::make_unique<ScriptEngine>(&global, &local, &players, &gui, false);
     EXPECT_TRUE(engine->LoadScript("test.sc"));
     return *engine;
   }
@@ -100,7 +99,7 @@ class SoundOperations : public EngineScreenTest {
 
   SoundWorld world;
   CVorbisPlayerManager players;
-  std::unique_ptr<ProbedEngine> engine;
+  std::unique_ptr<ScriptEngine> engine;
 
 };
 
@@ -108,7 +107,7 @@ class SoundOperations : public EngineScreenTest {
 // a voice whose character is switched off and one that plays.
 TEST_F(SoundOperations, AScriptsSoundsAreHeardAsItsCommandsSay) {
   settings->SetVoiceEnabled("yu", false);
-  ProbedEngine& e = Start(
+  ScriptEngine& e = Start(
       ".playBGM a.ogg:b.ogg 0 0\n.playBGM a.ogg:b.ogg\n.playSE wind.ogg true 0 0\n.playSE2 door.ogg f 0 0\n"
       ".playVoice yu01.ogg\n.playVoice ay01.ogg\n.wait 1000\n");
   RunToWait();
@@ -138,7 +137,7 @@ TEST_F(SoundOperations, AScriptsSoundsAreHeardAsItsCommandsSay) {
 // Looping effects survive a repeat; a one-shot restarts; an empty name ends
 // only its own channel.
 TEST_F(SoundOperations, EffectChannelsAreIndependent) {
-  ProbedEngine& e = Start(".wait 1000\n");
+  ScriptEngine& e = Start(".wait 1000\n");
   e.cmdif_PlaySE("wind.ogg", true, 0, 0);
   e.cmdif_PlaySE2("wind.ogg", true, 0, 0);
   const int first = e.Sound().Slot(SoundChannel::kEffect1), second = e.Sound().Slot(SoundChannel::kEffect2);
@@ -160,7 +159,7 @@ TEST_F(SoundOperations, EffectChannelsAreIndependent) {
 // A channel's number outlives its sound: once the slot holds another sound,
 // the channel must leave that sound alone.
 TEST_F(SoundOperations, AChannelNeverStopsTheSoundThatGotItsSlot) {
-  ProbedEngine& e = Start(".wait 1000\n");
+  ScriptEngine& e = Start(".wait 1000\n");
   e.cmdif_PlaySE("door.ogg", false, 0, 0);
   const int stale = e.Sound().Slot(SoundChannel::kEffect1);
   ASSERT_EQ(stale, 1);
@@ -186,7 +185,7 @@ TEST_F(SoundOperations, AChannelNeverStopsTheSoundThatGotItsSlot) {
 // point every n ticks; FadeoutSE one point every 2 ticks. The fades run on
 // the decoder threads, so only their pace against the ticks is exact.
 TEST_F(SoundOperations, FadesNeverRunAheadOfTheirTicks) {
-  ProbedEngine& e = Start(".wait 1000\n");
+  ScriptEngine& e = Start(".wait 1000\n");
   auto listen = [this](int ticks) {
     for (int i = 0; i < ticks / 2; ++i) {
       world.Listen(0.02);
@@ -222,7 +221,7 @@ TEST_F(SoundOperations, FadesNeverRunAheadOfTheirTicks) {
 }
 
 TEST_F(SoundOperations, MusicStoppedByAFadeStartsAnewWithTheSameName) {
-  ProbedEngine& e = Start(".wait 1000\n");
+  ScriptEngine& e = Start(".wait 1000\n");
   e.cmdif_PlayBGM("b.ogg", 0, 0);
   e.FadeoutBGM();
   e.cmdif_PlayBGM("b.ogg", 0, 0);
@@ -234,7 +233,7 @@ TEST_F(SoundOperations, MusicStoppedByAFadeStartsAnewWithTheSameName) {
 TEST_F(SoundOperations, MutedKindsRecordButDoNotPlay) {
   settings->SetMuteBGM(true);
   settings->SetMuteSE(true);
-  ProbedEngine& e = Start(".wait 1000\n");
+  ScriptEngine& e = Start(".wait 1000\n");
   e.cmdif_PlayBGM("b.ogg", 0, 0);
   e.cmdif_PlaySE("wind.ogg", true, 0, 0);
   EXPECT_EQ(PlaysStarted(), 0);
@@ -264,7 +263,7 @@ TEST_F(SoundOperations, VoiceSwitchesByCharacter) {
     settings->SetVoiceEnabled("ot", true);
     if (r.off) settings->SetVoiceEnabled(r.off, false);
     settings->SetMuteVoice(r.mute);
-    ProbedEngine& e = Start(".wait 1000\n");
+    ScriptEngine& e = Start(".wait 1000\n");
     EXPECT_EQ(e.PlayVoice(r.name), r.result);
     EXPECT_EQ(e.Sound().Slot(SoundChannel::kVoice) >= 0, r.plays);
     e.StopVoice();
@@ -276,7 +275,7 @@ TEST_F(SoundOperations, VoiceSwitchesByCharacter) {
 // "\v" holds the text until the voice has been heard to its end.
 TEST_F(SoundOperations, AnInlineVoiceWaitEndsWithTheVoice) {
   settings->SetMessageSpeedTBR(50);
-  ProbedEngine& e = Start(".panel 1 255\n.message 1 ay01.ogg * 一\\v二\n.wait 1000\n");
+  ScriptEngine& e = Start(".panel 1 255\n.message 1 ay01.ogg * 一\\v二\n.wait 1000\n");
   for (int n = 0; n < 50 && e.GetState() != SEST_INLINE_WAITVOICE; ++n) Pass();
   ASSERT_EQ(e.GetState(), SEST_INLINE_WAITVOICE);
   ASSERT_GE(e.Sound().Slot(SoundChannel::kVoice), 0);
@@ -297,7 +296,7 @@ TEST_F(SoundOperations, AnInlineVoiceWaitEndsWithTheVoice) {
 TEST_F(SoundOperations, AMutedVoiceDoesNotHoldTheText) {
   settings->SetMuteVoice(true);
   settings->SetMessageSpeedTBR(50);  // a glyph every 10 ticks: the wait comes between the two
-  ProbedEngine& e = Start(".panel 1 255\n.message 1 ay01.ogg * 一\\v二\n.wait 1000\n");
+  ScriptEngine& e = Start(".panel 1 255\n.message 1 ay01.ogg * 一\\v二\n.wait 1000\n");
   int passes = 0;
   for (; passes < 100 && e.GetState() != SEST_WAITCLICK; ++passes) Pass();
   EXPECT_TRUE(Logged("SEST_INLINE_WAITVOICE complete"));
@@ -317,7 +316,7 @@ TEST_F(SoundOperations, AVoiceLevelMovesAMouth) {
                                  }
                                  return EncodeOgg(44100, 1, s);
                                }()}});
-  ProbedEngine& e = Start(".wait 1000\n");
+  ScriptEngine& e = Start(".wait 1000\n");
   MouthAnimater mouth("ayu", &list, false);
   ASSERT_TRUE(e.PlayVoice("ay02.ogg"));
   int frames[3] = {0, 0, 0};
@@ -348,7 +347,7 @@ TEST_F(SoundOperations, TheDemoVoicesMoveTheMouths) {
   voices->Close();
   ConfigureArchive(*voices, 6, *objects);
   ASSERT_TRUE(voices->Open((std::string(QUILLMO_BINARY_DIR) + "/voice").c_str()));
-  ProbedEngine& e = Start(".wait 1000\n");
+  ScriptEngine& e = Start(".wait 1000\n");
   for (const char* name : {"yu0101.ogg", "yu0102.ogg", "yu0103.ogg", "ay0101.ogg", "ay0102.ogg", "ay0103.ogg"}) {
     SCOPED_TRACE(name);
     MouthAnimater mouth(name, &list, false);
@@ -376,7 +375,7 @@ TEST_F(SoundOperations, TheDemoVoicesMoveTheMouths) {
 
 // Missing and damaged entries: one line each, and the story goes on.
 TEST_F(SoundOperations, MissingOrDamagedSoundsAreLoggedAndSkipped) {
-  ProbedEngine& e = Start(
+  ScriptEngine& e = Start(
       ".playBGM gone.ogg 0 0\n.playSE gone.ogg true\n.playSE2 a.ogg:gone.ogg\n.playVoice bad.ogg\n"
       ".set after = 1\n.wait 1000\n");
   RunToWait();
@@ -397,7 +396,7 @@ TEST_F(SoundOperations, MissingOrDamagedSoundsAreLoggedAndSkipped) {
 TEST_F(SoundOperations, AMissingMovieIsLoggedAfterTheAutomaticSave) {
   // The automatic save is turned away by its story variable, so its log line
   // marks the moment it was asked for.
-  ProbedEngine& e = Start(".set prohibitAutoSave = 1\n.movie 3 gone.mpg 800 600 t\n.set after = 1\n.wait 1000\n");
+  ScriptEngine& e = Start(".set prohibitAutoSave = 1\n.movie 3 gone.mpg 800 600 t\n.set after = 1\n.wait 1000\n");
   e.cmdif_PlayBGM("b.ogg", 0, 0);
   RunToWait();
   const auto at = [&](const std::string& part) { return log.Find(part); };
@@ -414,7 +413,7 @@ TEST_F(SoundOperations, AMissingMovieIsLoggedAfterTheAutomaticSave) {
 
 // The settings act at once on what plays: a new volume, a mute.
 TEST_F(SoundOperations, SoundSettingsActAtOnce) {
-  ProbedEngine& e = Start(".wait 1000\n");
+  ScriptEngine& e = Start(".wait 1000\n");
   e.cmdif_PlayBGM("b.ogg", 0, 0);
   e.cmdif_PlaySE("wind.ogg", true, 0, 0);
   VorbisStream* music = players.GetPlayer(e.Sound().Slot(SoundChannel::kMusic));

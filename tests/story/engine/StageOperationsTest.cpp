@@ -25,7 +25,6 @@
 #include "runtime/stores/VariableStore.h"
 #include "story/engine/SceneGame.h"
 #include "story/engine/ScriptEngine.h"
-#include "tests/story/engine/EngineProbe.h"
 #include "story/stage/CTransition2.h"
 #include "story/stage/EyeAnimater.h"
 #include "story/stage/ViewedCGList.h"
@@ -139,15 +138,15 @@ class StagePictures : public ::testing::Test {
     log.Stop();
   }
 
-  ProbedEngine& Start(const std::string& script) {
-    engine = std::make_unique<ProbedEngine>(&global, &local);
+  ScriptEngine& Start(const std::string& script) {
+    engine = std::make_unique<ScriptEngine>(&global, &local, nullptr, nullptr, false);
     EXPECT_TRUE(engine->LoadScript(script.c_str()));
     return *engine;
   }
   // Passes until n commands have run (a pass that commits a stage runs the next one).
   void RunCommands(int n) {
-    for (int i = 0; i < 100 && engine->Ran() < n; ++i) ASSERT_TRUE(engine->Exec(-1));
-    ASSERT_EQ(engine->Ran(), n);
+    for (int i = 0; i < 100 && engine->CommandsSinceSave() < n; ++i) ASSERT_TRUE(engine->Exec(-1));
+    ASSERT_EQ(engine->CommandsSinceSave(), n);
   }
   CImage& Front() { return *pages->PageImage(pages->FrontIndex()); }
   // The screen as the layers show it, faces included.
@@ -184,7 +183,7 @@ class StagePictures : public ::testing::Test {
   ViewedCGList viewed;
   StageScene scene;
   VariableStore global, local;
-  std::unique_ptr<ProbedEngine> engine;
+  std::unique_ptr<ScriptEngine> engine;
   DebugLines log;
 
  private:
@@ -236,11 +235,11 @@ TEST_P(EveryTransitionType, StepsAsTheTransitionAloneAndEndsOnTheNewStage) {
     while (engine->GetState() == SEST_TRANSITION && tick < 20000) {
       tick += 3;
       SetClock(transitionClock, tick);
-      const int before = engine->Ran();
+      const int before = engine->CommandsSinceSave();
       ASSERT_TRUE(engine->Exec(-1));
       frames.push_back(Hash(frame));
       // The pass that ends the transition runs the next line too.
-      EXPECT_EQ(engine->Ran(), before + (engine->GetState() == SEST_TRANSITION ? 0 : 1));
+      EXPECT_EQ(engine->CommandsSinceSave(), before + (engine->GetState() == SEST_TRANSITION ? 0 : 1));
     }
     EXPECT_TRUE(SamePixels(frame, newScreen));
     EXPECT_TRUE(SamePixels(Front(), newScreen));
@@ -294,7 +293,7 @@ TEST_F(StagePictures, AClickOrSkippingCommitsTheStageInTheSamePass) {
       engine->setPlayMode(PlayMode::kSkip);
     ASSERT_TRUE(engine->Exec(-1));
     EXPECT_EQ(engine->GetState(), SEST_RUN);
-    EXPECT_EQ(engine->Ran(), 5);
+    EXPECT_EQ(engine->CommandsSinceSave(), 5);
     EXPECT_FALSE(transition.IsActive());
     EXPECT_TRUE(SamePixels(frame, to));
     EXPECT_TRUE(SamePixels(Front(), to));
@@ -427,7 +426,7 @@ TEST_F(StagePictures, AnEffectsEndIsCarriedOutByTheNextStageOnlyOnce) {
   engine->cmdif_SetEffect("end", "", -1, -1);
   RunCommands(3);
   EXPECT_EQ(engine->GetScreenEffect(), nullptr);
-  EXPECT_FALSE(engine->EffectEndAsked());
+  EXPECT_FALSE(engine->IsEffectEndPending());
 
   // Rain over the old screen, then its end: the cross-fade starts from the
   // rain and goes to the new stage without it.

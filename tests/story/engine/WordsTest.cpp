@@ -24,7 +24,6 @@
 #include "story/effects/ScreenEffect.h"
 #include "story/engine/SceneGame.h"
 #include "story/engine/ScriptEngine.h"
-#include "tests/story/engine/EngineProbe.h"
 #include "story/message/MessagePanel.h"
 #include "tests/runtime/text/SyntheticGlyphSource.h"
 #include "tests/story/EngineScreenTest.h"
@@ -74,12 +73,14 @@ class WordsTest : public EngineScreenTest {
     for (const PazWriterEntry& entry : entries) files[entry.name] = entry.data;
     Entries(4, ArchiveName(4), files);
   }
-  std::unique_ptr<ProbedEngine> Start(const std::string& script, CVorbisPlayerManager* players = nullptr) {
+  std::unique_ptr<ScriptEngine> Start(const std::string& script, CVorbisPlayerManager* players = nullptr) {
     Scripts({{"test.sc", script}});
-    auto e = std::make_unique<ProbedEngine>(&global, &local, &gui, players);
+    auto e = std::make_unique<ScriptEngine>(&global, &local, players, &gui, false);
     EXPECT_TRUE(e->LoadScript("test.sc"));
     return e;
   }
+  // The bytes of the message the panel's drawer has read so far.
+  static size_t TypedBytes(ScriptEngine& e) { return e.GetMessagePanel()->TextDrawer().ReadOffset(); }
   std::string Get(const char* name) {
     std::string v;
     return local.Get(name, v) == 0 ? v : "(none)";
@@ -99,7 +100,7 @@ TEST_F(WordsTest, AMessageIsTypedGlyphByGlyphAndWaitsAtPausesAndItsEnd) {
   std::vector<size_t> typed;
   for (int i = 0; i < 21; ++i) {
     Pass(*e);
-    typed.push_back(e->TypedBytes());
+    typed.push_back(TypedBytes(*e));
   }
   EXPECT_EQ(typed[0], 2u);
   EXPECT_EQ(typed[9], 2u);
@@ -112,7 +113,7 @@ TEST_F(WordsTest, AMessageIsTypedGlyphByGlyphAndWaitsAtPausesAndItsEnd) {
   e->OnMouseAction(400, 500, 1);
   e->OnMouseAction(400, 500, 0);
   ASSERT_GE(RunTo(*e, SEST_WAITCLICK, 40), 0);
-  EXPECT_EQ(e->TypedBytes(), 8u);
+  EXPECT_EQ(TypedBytes(*e), 8u);
   for (int i = 0; i < 50; ++i) Pass(*e);
   EXPECT_EQ(e->GetState(), SEST_WAITCLICK);
   EXPECT_EQ(Get("after"), "(none)");
@@ -128,12 +129,12 @@ TEST_F(WordsTest, ReadMessagesTypeAtTheReadSpeedAndAClickCompletesTheText) {
   ASSERT_GE(RunTo(*e, SEST_TYPING), 0);
   Pass(*e);
   Pass(*e);
-  EXPECT_EQ(e->TypedBytes(), 2u);
+  EXPECT_EQ(TypedBytes(*e), 2u);
   for (int i = 0; i < 4; ++i) Pass(*e);  // 25 / 5 = one glyph every 5 ticks
-  EXPECT_EQ(e->TypedBytes(), 4u);
+  EXPECT_EQ(TypedBytes(*e), 4u);
   e->OnMouseAction(10, 10, 1);  // while typing: the rest at once
   Pass(*e);
-  EXPECT_EQ(e->TypedBytes(), 8u);
+  EXPECT_EQ(TypedBytes(*e), 8u);
   EXPECT_EQ(e->GetState(), SEST_WAITCLICK);
 }
 
@@ -269,7 +270,7 @@ TEST_F(WordsTest, AutoModeStepsTheFrameOncePerPass) {
   settings->SetMessageSpeedAutoPlay(100);
   ASSERT_GE(RunTo(*e, SEST_WAITCLICK), 0);
   int effects = 0;
-  e->RunEffect(new CountingEffect(&effects));
+  e->RunScreenEffect(std::make_unique<CountingEffect>(&effects));
   for (int i = 0; i < 10; ++i) Pass(*e);
   EXPECT_EQ(effects, 10);
 }
