@@ -2,8 +2,6 @@
 
 #include <utility>
 
-void InputRequests::Clear() { click_ = backlog_ = finishTyping_ = false; }
-
 bool InputRequests::HurryTyping() const { return click_ || backlog_ || finishTyping_; }
 
 bool InputRequests::TakeClick() { return std::exchange(click_, false); }

@@ -11,9 +11,6 @@
 
 class InputRequests {
  public:
-  // A new story: nothing asked.
-  void Clear();
-
   // The input's side.
   void Click() { click_ = true; }
   void AskBacklog() { backlog_ = true; }

@@ -28,7 +28,6 @@ ScriptEngine::ScriptEngine(VariableStore* globalStore, VariableStore* localStore
 void ScriptEngine::Initialise(VariableStore* globalStore, VariableStore* localStore, GUIManager* guiManager,
                               bool createMenuBar) {
   context_ = std::make_unique<ScriptEngineContext>();
-  message_ = ShownMessage();
   playControl_.Reset();
   guiManager_ = guiManager;
   SetState(SEST_RUN);
@@ -38,11 +37,8 @@ void ScriptEngine::Initialise(VariableStore* globalStore, VariableStore* localSt
   stCache_ = std::make_unique<ImageSlotTable>(1);
   SizePictureCaches(*bgCache_, parameters ? parameters->GetBgCacheCount() : 1, *stCache_,
                     parameters ? parameters->GetStCacheCount() : 1);
-  sound_.ResetVoiceLevel();
-  requests_.Clear();
   SetUpBacklog();
   cmdif_SetMask(0, "", 50);
-  sound_.ForgetVoice();
   motion_.Reset();
   choices_.SetGUIManager(guiManager_);
   if (guiManager_ != nullptr) guiManager_->SetListener(this);

@@ -93,12 +93,6 @@ bool SoundChannels::VoiceEnded() {
 
 void SoundChannels::ForgetVoice() { Of(SoundChannel::kVoice) = Channel{}; }
 
-void SoundChannels::ResetVoiceLevel() {
-  voiceLevel_.level = 0;
-  voiceLevel_.segments = 0;
-  voiceLevel_.updated = false;
-}
-
 void SoundChannels::StopAll() {
   if (players_ != nullptr) players_->StopAll();
 }

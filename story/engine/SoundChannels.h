@@ -60,8 +60,6 @@ class SoundChannels {
   // Lets the voice go without waiting for it (it would not end).
   void ForgetVoice();
   SoundLevelMeter* VoiceLevel() { return &voiceLevel_; }
-  // The meter at rest: no level, no segment counted.
-  void ResetVoiceLevel();
   // The level falls to nothing (the voice was stopped); the segments stay counted.
   void SilenceVoiceLevel() { voiceLevel_.level.store(0); }
 

@@ -33,6 +33,8 @@ struct Standing {
 Standing Of(const InputRequests& r) { return {r.Clicked(), r.BacklogAsked(), r.FinishTypingAsked()}; }
 
 TEST(InputRequests, EachRequestStandsUntilTakenAndATakeLeavesTheOthers) {
+  EXPECT_EQ(Of(InputRequests{}), Standing{});  // nothing asked at first
+  EXPECT_FALSE(InputRequests{}.HurryTyping());
   const Request all[] = {Request::kClick, Request::kBacklog, Request::kFinishTyping};
   for (const Request asked : all) {
     for (const Request taken : all) {
@@ -49,19 +51,6 @@ TEST(InputRequests, EachRequestStandsUntilTakenAndATakeLeavesTheOthers) {
       EXPECT_EQ(r.HurryTyping(), asked != taken);
     }
   }
-}
-
-TEST(InputRequests, ANewStoryStartsWithNothingAsked) {
-  InputRequests r;
-  EXPECT_EQ(Of(r), Standing{});
-  EXPECT_FALSE(r.HurryTyping());
-  r.Click();
-  r.AskBacklog();
-  r.AskFinishTyping();
-  EXPECT_EQ(Of(r), (Standing{.click = true, .backlog = true, .finishTyping = true}));
-  r.Clear();
-  EXPECT_EQ(Of(r), Standing{});
-  EXPECT_FALSE(r.HurryTyping());
 }
 
 }  // namespace
