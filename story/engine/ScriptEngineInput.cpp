@@ -1,7 +1,8 @@
 // The engine's input: mouse, wheel and keys by state, the buttons of the
 // small panel and the choices, the play modes, the requests of the popup
-// menu and the menu bar, and the per-pass housekeeping. Input only sets
-// flags and modes; the state machine acts on them in its next pass.
+// menu and the menu bar, and the per-pass housekeeping. Input only writes
+// requests (InputRequests), moves asked of the backlog browser and modes; the
+// state machine acts on them in its next pass.
 #include <cstdint>
 
 #include "platform/DebugOutput.h"

@@ -1,6 +1,8 @@
 // The engine's messages, choices and panel: what ".message", ".select" and
-// ".panel" set up, the text drawer's hooks, and the typing, click-wait mark
-// and panel-change steps of the state machine.
+// ".panel" set up, the text drawer's hooks, and the voice-wait, typing,
+// click-wait mark and panel-change steps of the state machine. The message
+// on show keeps its own state (ShownMessage), the choice menu its own
+// (ChoiceMenu).
 #include <algorithm>
 
 #include "platform/DebugOutput.h"

@@ -3,7 +3,8 @@
 // variables and the backlog into one file; the file is written beside the
 // slot and put in place only when every write succeeded. A load reads the
 // whole file into temporary stores first and changes the running story only
-// when everything read and the saved script loaded.
+// when everything read and the saved script loaded. The count of commands
+// since the last save, which paces the automatic save, lives here.
 #include <cstdlib>
 #include <memory>
 #include <string>
