@@ -4,9 +4,9 @@
 // completed at once because the menu bar asked to open.
 //
 // The input writes the requests; the state machine takes each one in the
-// step that acts on it, at most once a pass. A request no state can use yet
-// waits for one that can: a click during a wait hurries the next text.
-// Main thread only.
+// step that acts on it, so that one click is acted on once. A request no
+// state can use yet waits for one that can: a click during a wait hurries
+// the next text. Main thread only.
 #pragma once
 
 class InputRequests {

@@ -5,8 +5,10 @@
 // meter the faces read for lip sync.
 //
 // Main thread only; the voice's decoding thread writes the level meter while
-// a voice plays. The player manager is a view and may be null: then nothing
-// plays and every start is logged as failed. What a channel plays is not
+// a voice plays, so every voice started here (one let go too) must be stopped
+// before the channels end (the engine stops all sounds as it ends). The
+// player manager is a view and may be null: then nothing plays and every
+// start is logged as failed. What a channel plays is not
 // recorded here (the context records it); settings are the caller's, passed
 // in as a volume.
 #pragma once
@@ -23,7 +25,7 @@ enum class SoundChannel : uint8_t { kMusic, kEffect1, kEffect2, kVoice };
 
 class SoundChannels {
  public:
-  // Ticks per volume point of a fade-out, and of a fade-in step.
+  // Ticks per volume point of FadeOut, and per step of a fade-in.
   static constexpr int kFadeInterval = 2;
 
   explicit SoundChannels(CVorbisPlayerManager* players) : players_(players) {}
@@ -36,9 +38,10 @@ class SoundChannels {
   // The player of the music or an effect while it plays the channel's
   // sound; null (and the channel lets the slot go) once that has ended.
   VorbisStream* Playing(SoundChannel channel);
-  // Starts name on the channel at volume; fadeIn below 1 starts at full
-  // volume, else it rises one point every fadeIn ticks. A sound that cannot
-  // start leaves the channel without one and logs the failure.
+  // Starts name on the channel at volume; fadeIn below 1 starts at that
+  // volume, else it rises from silence fadeIn points every kFadeInterval
+  // ticks. A sound that cannot start leaves the channel without one and logs
+  // the failure.
   void Start(SoundChannel channel, const std::string& name, bool loop, int volume, int fadeIn);
   // Ends the channel's sound at once (fadeOut below 1) or fades it out one
   // point every fadeOut ticks; the channel lets it go either way.

@@ -128,6 +128,7 @@ TEST_F(SoundChannelsTest, TheVoiceIsLetGoOnceWhenItEndsOrIsForgotten) {
   EXPECT_FALSE(channels.IsVoicePlaying());
   EXPECT_EQ(channels.VoicePlayer(), nullptr);
   EXPECT_FALSE(channels.VoiceEnded());
+  players.StopAll();  // the forgotten voice still feeds the channels' meter
 }
 
 }  // namespace
