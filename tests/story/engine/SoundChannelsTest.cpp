@@ -102,6 +102,89 @@ TEST_F(SoundChannelsTest, EachChannelPlaysItsOwnArchiveInItsKindsFormat) {
   }
 }
 
+// The manager hands its slots out in turn, slot 0 after the last one: a
+// sound there is a sound like any other.
+TEST_F(SoundChannelsTest, ASoundOnSlotZeroIsTheChannelsSound) {
+  Entries(5, ArchiveName(5), {{"x.ogg", EncodeOgg(44100, 2, Tone(44100, 2, 500, 0.2, 1.0))}});
+  Entries(6, ArchiveName(6), {{"x.ogg", EncodeOgg(44100, 1, Tone(44100, 1, 900, 0.2, 1.0))}});
+  for (const SoundChannel channel : {SoundChannel::kMusic, SoundChannel::kVoice}) {
+    // Slots 1 to 9 taken and given back: the next one is slot 0.
+    for (int i = 1; i < CVorbisPlayerManager::kSlotCount; ++i)
+      ASSERT_GE(players.Play(5, "x.ogg", 44100, 2, false, 100, nullptr), 0);
+    players.StopAll();
+    SoundChannels channels(&players);
+    channels.Start(channel, "x.ogg", false, 100, 0);
+    ASSERT_EQ(channels.Slot(channel), 0);
+    if (channel == SoundChannel::kVoice) {
+      EXPECT_TRUE(channels.IsVoicePlaying());
+      EXPECT_NE(channels.VoicePlayer(), nullptr);
+      EXPECT_FALSE(channels.VoiceEnded());
+    } else {
+      EXPECT_NE(channels.Playing(channel), nullptr);
+    }
+    EXPECT_EQ(channels.Slot(channel), 0);
+    players.StopAll();
+  }
+}
+
+// A fade-in of n rises n points a step, every 2 ticks, from silence; a
+// fade-out takes one point a step (every n ticks for a fade-out of n, every
+// 2 for FadeOut). The decoder thread takes the steps when it wakes, so the
+// size of a step shows, not its tick: a step waits for its interval after
+// the one before, and the volume is read after every tick.
+TEST_F(SoundChannelsTest, FadesMoveTheVolumeByTheirStep) {
+  Entries(5, ArchiveName(5), {{"x.ogg", EncodeOgg(44100, 2, Tone(44100, 2, 500, 0.2, 4.0))}});
+  SoundChannels channels(&players);
+  auto start = [&](int fadeIn) -> VorbisStream* {
+    players.StopAll();
+    channels.Start(SoundChannel::kMusic, "x.ogg", true, 100, fadeIn);
+    return channels.Playing(SoundChannel::kMusic);
+  };
+  // The volume once it has first moved from where it stands.
+  auto firstStep = [this](VorbisStream* player) {
+    const int from = player->GetSoundBuffer()->GetVolume();
+    for (int i = 0; i < 300 && player->GetSoundBuffer()->GetVolume() == from; ++i) world.Listen(0.01);  // a tick
+    return player->GetSoundBuffer()->GetVolume();
+  };
+
+  VorbisStream* music = start(3);
+  ASSERT_NE(music, nullptr);
+  EXPECT_EQ(music->GetState(), VorbisStream::kFadingIn);
+  EXPECT_EQ(music->GetSoundBuffer()->GetVolume(), 0);
+  EXPECT_EQ(firstStep(music), 3);
+  music = start(1);
+  ASSERT_NE(music, nullptr);
+  EXPECT_EQ(music->GetState(), VorbisStream::kFadingIn);  // one point a step is still a fade
+
+  music = start(0);
+  ASSERT_NE(music, nullptr);
+  EXPECT_EQ(music->GetState(), VorbisStream::kPlaying);
+  EXPECT_EQ(music->GetSoundBuffer()->GetVolume(), 100);
+  channels.End(SoundChannel::kMusic, 10);
+  EXPECT_EQ(channels.Slot(SoundChannel::kMusic), -1);
+  EXPECT_EQ(music->GetState(), VorbisStream::kFadingOut);
+  EXPECT_EQ(firstStep(music), 99);
+
+  music = start(0);
+  ASSERT_NE(music, nullptr);
+  channels.End(SoundChannel::kMusic, 1);
+  EXPECT_EQ(music->GetState(), VorbisStream::kFadingOut);  // a fade of one tick a point is still a fade
+
+  music = start(0);
+  ASSERT_NE(music, nullptr);
+  channels.FadeOut(SoundChannel::kMusic);
+  EXPECT_EQ(channels.Slot(SoundChannel::kMusic), -1);
+  EXPECT_EQ(music->GetState(), VorbisStream::kFadingOut);
+  EXPECT_EQ(firstStep(music), 99);
+
+  music = start(0);
+  ASSERT_NE(music, nullptr);
+  channels.End(SoundChannel::kMusic, 0);
+  EXPECT_TRUE(music->IsFinished());  // at once
+  EXPECT_EQ(channels.Slot(SoundChannel::kMusic), -1);
+  players.StopAll();
+}
+
 TEST_F(SoundChannelsTest, TheVoiceIsLetGoOnceWhenItEndsOrIsForgotten) {
   Entries(6, ArchiveName(6), {{"v.ogg", EncodeOgg(44100, 1, Tone(44100, 1, 900, 0.2, 0.2))}});
   SoundChannels channels(&players);
@@ -112,6 +195,7 @@ TEST_F(SoundChannelsTest, TheVoiceIsLetGoOnceWhenItEndsOrIsForgotten) {
   for (int i = 0; i < 100 && channels.VoicePlayer()->GetState() != 0; ++i) world.Listen(0.05);
   EXPECT_TRUE(channels.VoiceEnded());
   EXPECT_FALSE(channels.IsVoicePlaying());
+  EXPECT_EQ(channels.Slot(SoundChannel::kVoice), -1);
   EXPECT_FALSE(channels.VoiceEnded());  // once only
   EXPECT_EQ(channels.VoicePlayer(), nullptr);
 
