@@ -119,7 +119,7 @@ void ChoiceMenu::DestroySelectMenu() {
 }
 
 void ChoiceMenu::SetShown(bool shown) {
-  if (!built_ || !layer_) return;
+  if (!built_) return;
   // The GUI manager hit-tests without looking at the layer: a hidden choice
   // could still be pressed unless its button is off too.
   for (auto& button : buttons_)
@@ -138,7 +138,7 @@ void ChoiceMenu::Press(const std::string& id) {
   char* end = nullptr;
   const long n = std::strtol(id.c_str() + prefix, &end, 10);
   // Only a choice of the menu on show, and only while it can be seen.
-  if (*end != '\0' || n < 0 || n >= kMaxChoices || !built_ || (layer_ && !layer_->shown)) return;
+  if (*end != '\0' || n < 0 || n >= kMaxChoices || !built_ || !layer_->shown) return;
   DebugPrintf("SELECTED %d\n", static_cast<int>(n));
   chosen_ = static_cast<int>(n);
 }

@@ -66,6 +66,7 @@ class ChoiceMenu {
  private:
   GUIManager* gui_ = nullptr;
   std::vector<std::string> labels_;
+  // The layer, its picture and each choice's pictures and button exist.
   bool built_ = false;
   int chosen_ = -1;
   std::unique_ptr<Layer> layer_;

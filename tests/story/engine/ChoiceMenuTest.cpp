@@ -21,8 +21,10 @@ namespace {
 // in the top 410 rows rounds, and a width that leaves an odd margin beside
 // the caption, so that its x is rounded down to an even column.
 constexpr int kW = 284, kH = 41;
-// COLORREFs of the flat normal, cursor and pressed pictures.
+// COLORREFs of the flat normal, cursor and pressed pictures, translucent
+// inside a solid frame of 2 px.
 constexpr uint32_t kNormal = 0x202020, kOver = 0x804040, kPressed = 0xFF4040;
+constexpr int kAlpha = 200;
 
 // Hands the GUI manager's clicks to the menu, as the engine's click handler does.
 class PressForwarder : public GUIListener {
@@ -46,7 +48,7 @@ class ChoiceMenuTest : public EngineScreenTest {
     const std::pair<const char*, uint32_t> pictures[] = {
         {"SelectBlur.png", kNormal}, {"SelectFocus.png", kOver}, {"SelectActive.png", kPressed}};
     for (const auto& [name, colour] : pictures) {
-      panel_fixture::Flat(p, kW, kH, colour, 255, colour);
+      panel_fixture::Flat(p, kW, kH, colour, kAlpha, colour);
       files[name] = panel_fixture::PngBytes(p, dir.File("scratch.png"));
     }
     Entries(4, ArchiveName(4), files);
@@ -78,8 +80,10 @@ TEST_F(ChoiceMenuTest, ChoicesStackFromTheTopOfALayerCentredInTheFrameAndTheTopR
                         {.texts = 6, .choices = 4}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.texts);
+    list.SetChanged(false);
     menu.BuildSelectMenu(std::vector<std::string>(c.texts, "AB"));
     ASSERT_TRUE(menu.Exists());
+    EXPECT_TRUE(list.IsChanged());
     Layer* layer = menu.GetLayer();
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(layer->priority, 80000);
@@ -107,6 +111,7 @@ TEST_F(ChoiceMenuTest, ChoicesStackFromTheTopOfALayerCentredInTheFrameAndTheTopR
       EXPECT_FALSE(hit->Contains(0, kH * i - 1) || hit->Contains(kW, kH * i) || hit->Contains(0, kH * (i + 1))) << i;
     }
     EXPECT_EQ(menu.Button(-1), nullptr);
+    EXPECT_EQ(menu.Button(4), nullptr);  // past the four a menu can have
   }
   // Destroyed, nothing is left in the display list or the GUI manager.
   Layer* layer = menu.GetLayer();
@@ -144,6 +149,7 @@ TEST_F(ChoiceMenuTest, EachChoiceShowsTheThreePicturesWithItsCaptionCentredOnAnE
       ASSERT_EQ(picture->Width(), kW);
       ASSERT_EQ(picture->Height(), kH);
       EXPECT_EQ(picture->GetPixel(3, 3) & 0xFFFFFF, colour);
+      EXPECT_EQ(picture->GetPixel(3, 3) >> 24, uint32_t{kAlpha});  // loaded with its alpha
       EXPECT_EQ(picture->GetPixel(x - 1, y + 2) & 0xFFFFFF, colour);  // left of the caption
       EXPECT_TRUE(Near(picture->GetPixel(x, y + 2), 255, 200, 200));  // the first glyph's top left
       EXPECT_EQ(picture->GetPixel(x, y + 1) & 0xFFFFFF, colour);      // above it
@@ -151,6 +157,40 @@ TEST_F(ChoiceMenuTest, EachChoiceShowsTheThreePicturesWithItsCaptionCentredOnAnE
       EXPECT_EQ(picture->GetPixel(x + 26, y + 10) & 0xFFFFFF, colour);   // right of the shadow
     }
   }
+}
+
+// A damaged first picture leaves every choice its empty 1 x 1 picture: the
+// menu still stands, one pixel a choice, and can be chosen.
+TEST_F(ChoiceMenuTest, ADamagedPictureLeavesChoicesOfOnePixel) {
+  Entries(4, ArchiveName(4), {{"SelectBlur.png", {'n', 'o', 't', ' ', 'p', 'n', 'g'}}});
+  menu.BuildSelectMenu({"AB", "CD", "EF"});
+  ASSERT_TRUE(menu.Exists());
+  const Layer* layer = menu.GetLayer();
+  EXPECT_EQ(layer->Picture()->Width(), 1);
+  EXPECT_EQ(layer->Picture()->Height(), 3);
+  EXPECT_EQ(layer->position.x, (800 - 1) / 2);
+  EXPECT_EQ(layer->position.y, (410 - 3) / 2);
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_NE(menu.Button(i), nullptr);
+    EXPECT_EQ(menu.Button(i)->GetNormalImage()->Width(), 1);
+    EXPECT_TRUE(menu.Button(i)->GetShape()->Contains(0, i)) << i;
+    EXPECT_FALSE(menu.Button(i)->GetShape()->Contains(1, i)) << i;
+  }
+  menu.Press("SELECT2");
+  EXPECT_EQ(menu.Chosen(), 2);
+}
+
+// The menu looks at the cursor as it appears: the choice under it shows its
+// cursor picture, and nothing is pressed.
+TEST_F(ChoiceMenuTest, TheChoiceUnderTheCursorLightsUpAtOnceWithoutBeingPressed) {
+  window.cursor = POINT{(800 - kW) / 2 + 10, (410 - 2 * kH) / 2 + kH + 10};  // over the second of two
+  menu.BuildSelectMenu({"AB", "CD"});
+  ASSERT_NE(menu.Button(1), nullptr);
+  EXPECT_EQ(menu.Button(1)->GetState(), GUIComponent::kOver);
+  EXPECT_EQ(menu.Button(0)->GetState(), GUIComponent::kNormal);
+  EXPECT_EQ(menu.Chosen(), -1);
+  gui.OnMouseAction(window.cursor.x, window.cursor.y, false);  // a release without a press
+  EXPECT_EQ(menu.Chosen(), -1);
 }
 
 // Only a press of a choice the menu has, while it can be seen, makes that
@@ -218,6 +258,19 @@ TEST_F(ChoiceMenuTest, AHiddenMenuCannotBePressedUntilShownAgain) {
   EXPECT_TRUE(menu.Button(1)->IsEnabled());
   click();
   EXPECT_EQ(menu.Chosen(), 1);
+
+  // Without a display list the menu hides and shows all the same.
+  menu.DestroySelectMenu();
+  LayerList* saved = layerList;
+  layerList = nullptr;
+  menu.BuildSelectMenu({"AB"});
+  menu.SetShown(false);
+  EXPECT_FALSE(menu.GetLayer()->shown);
+  EXPECT_FALSE(menu.Button(0)->IsEnabled());
+  menu.SetShown(true);
+  EXPECT_TRUE(menu.GetLayer()->shown);
+  menu.DestroySelectMenu();
+  layerList = saved;
 }
 
 }  // namespace
