@@ -482,6 +482,28 @@ TEST_F(NovelPages, OpeningAtAPauseInsideAPageTakesBackOnlyItsRow) {
   EXPECT_EQ(page->GetRowPosition(1), rowAtPause);
 }
 
+// An entry shown in another panel than the story's changes the panel at once,
+// without a fade that would leave the browsing states; closing puts the
+// story's panel back the same way.
+TEST_F(BacklogBrowsing, AnEntryOfAnotherPanelShowsInItsPanelAtOnce) {
+  ScriptEngine& e = Start(".panel 1 255\n.message 1 * A 一\n.panel 2 255\n.message 2 * B 二\n.end\n");
+  ToMessage(2);
+  MessagePanel* panel = e.GetMessagePanel();
+  ASSERT_EQ(panel->Mode(), PanelMode::kPage);
+  OpenByWheel();
+  e.OnKeyDown(VK_UP, 0);
+  Pass();
+  EXPECT_EQ(e.GetState(), SEST_BACKLOG);
+  EXPECT_EQ(e.Browser().Pointer(), 0);
+  EXPECT_EQ(panel->Mode(), PanelMode::kWindow);
+  EXPECT_FALSE(panel->HasPendingChange());
+  e.OnKeyDown(VK_ESCAPE, 0);
+  Pass();
+  EXPECT_EQ(e.GetState(), SEST_WAITCLICK);
+  EXPECT_EQ(panel->Mode(), PanelMode::kPage);
+  EXPECT_FALSE(panel->HasPendingChange());
+}
+
 TEST_F(BacklogBrowsing, AChoiceHiddenWhileBrowsingComesBack) {
   ScriptEngine& e = Start(".panel 1 255\n.message 1 * A 一\n.select 右:L1 左:L2\n.label L1\n.label L2\n.end\n");
   ToMessage(1);

@@ -135,7 +135,8 @@ TEST_F(EngineTest, AMessageWithRejectedWordsIsNumberMinusOneAndMarksNothing) {
 
 TEST_F(EngineTest, ReadMarksAndGlobalsSurviveARestart) {
   global.SetFile(dir.Path() + "save", "system.dat");
-  Scripts({{"test.sc", ".message 3 * * 一\n.setGlobal clear_A01 = 1\n.end\n"}});
+  // Message 0 is marked when message 3 replaces it, message 3 at the end.
+  Scripts({{"test.sc", ".message 0 * * 零\n.message 3 * * 一\n.setGlobal clear_A01 = 1\n.end\n"}});
   {
     ScriptEngine e(&global, &local, nullptr, nullptr, false);
     ASSERT_TRUE(e.LoadScript("test.sc"));
@@ -148,6 +149,7 @@ TEST_F(EngineTest, ReadMarksAndGlobalsSurviveARestart) {
   ScriptEngine again(&restarted, &local, nullptr, nullptr, false);
   ASSERT_TRUE(again.LoadScript("test.sc"));
   EXPECT_TRUE(again.GetPool()->IsRead(3));
+  EXPECT_TRUE(again.GetPool()->IsRead(0));
 }
 
 TEST_F(EngineTest, AChoiceIsTakenOnceEvenWhenItsLabelIsMissing) {

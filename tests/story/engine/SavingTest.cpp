@@ -216,6 +216,10 @@ TEST_F(SavingTest, SaveLoadAndSaveAgainWriteTheSameBody) {
 
   auto second = Make();
   ASSERT_TRUE(second->LoadGame(Slot("embr0010.sav"), kId));
+  // The saved panel is up at once, without a fade, and the story runs on.
+  EXPECT_EQ(second->GetMessagePanel()->Mode(), PanelMode::kWindow);
+  EXPECT_FALSE(second->GetMessagePanel()->HasPendingChange());
+  EXPECT_EQ(second->GetState(), SEST_RUN);
   // The loaded story's variables, "Game" carried in, no context keys left.
   std::string v;
   EXPECT_EQ(local.Get("Game", v), 0);

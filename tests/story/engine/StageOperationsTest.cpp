@@ -28,6 +28,7 @@
 #include "story/stage/CTransition2.h"
 #include "story/stage/EyeAnimater.h"
 #include "story/stage/ViewedCGList.h"
+#include "tests/runtime/text/SyntheticGlyphSource.h"
 #include "tests/story/StageScreen.h"
 #include "tests/story/stage/StageFixtures.h"
 
@@ -110,6 +111,8 @@ class StagePictures : public ::testing::Test {
     Script("leave.sc", ".transition 99 * 0\n.stage fg_small.png bg_plain.png 0 0 st_yu.png 400\n.setTimer 0\n"
                        ".transition 0 * 1\n.stage fg_small.png bg_wide.png 40 30\n.setTimer 0\n.wait 100000\n");
     Script("missing.sc", ".transition 99 * 0\n.stage nofg.png nobg.png 0 0 nost.png 400\n.setTimer 0\n");
+    Script("unread.sc", first + ".transition 0 * 300\n.stage * bg_plain.png 0 0 st_yu.png 400\n"
+                        ".message 1 * * 一二三\n.wait 100000\n");
     a.Open();
   }
   static void TearDownTestSuite() {
@@ -320,6 +323,30 @@ TEST_F(StagePictures, WhileSkippingAStageIsInFrontAtOnceAndDrawnAgainLater) {
   EXPECT_EQ(engine->GetState(), SEST_RUN);
   EXPECT_FALSE(transition.IsActive());
   EXPECT_TRUE(SamePixels(Front(), want));
+}
+
+// Skipping stops at the first unread message; before its text the stage the
+// skip put up without its transition is drawn again properly, and only once.
+TEST_F(StagePictures, ASkippedStageIsDrawnAgainOnceBeforeTheFirstUnreadText) {
+  Settings settings("progressInBackground\t1\nskipShowing\t1\nmessageSpeedTBR\t50\n");
+  SyntheticGlyphs glyphs;
+  Start("unread.sc");
+  engine->setPlayMode(PlayMode::kSkip);
+  for (int i = 0; i < 20 && engine->GetState() != SEST_TYPING; ++i) ASSERT_TRUE(engine->Exec(-1));
+  ASSERT_EQ(engine->GetState(), SEST_TYPING);
+  EXPECT_EQ(engine->GetPlayMode(), PlayMode::kNormal);
+  EXPECT_TRUE(engine->IsStageRedrawPending());
+  ASSERT_TRUE(engine->Exec(-1));  // the first typing step
+  EXPECT_FALSE(engine->IsStageRedrawPending());
+  EXPECT_FALSE(transition.IsActive());
+  CImage want;
+  Expected(want, w->plain, 0, 0, {{&w->yu, 400}});
+  EXPECT_TRUE(SamePixels(Front(), want));
+  // The text goes on typing (its next glyph waits for the clock), the stage stays.
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(engine->Exec(-1));
+  EXPECT_EQ(engine->GetState(), SEST_TYPING);
+  EXPECT_EQ(engine->GetNextStage(), nullptr);
+  EXPECT_FALSE(transition.IsActive());
 }
 
 TEST_F(StagePictures, GradientsAndTheFilterReachTheNextStage) {

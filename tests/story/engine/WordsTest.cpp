@@ -136,6 +136,15 @@ TEST_F(WordsTest, ReadMessagesTypeAtTheReadSpeedAndAClickCompletesTheText) {
   Pass(*e);
   EXPECT_EQ(TypedBytes(*e), 8u);
   EXPECT_EQ(e->GetState(), SEST_WAITCLICK);
+  // A new text's first glyph comes with the next pass, whatever the clock;
+  // a click hurries it only up to its next pause.
+  e->cmdif_Message(2, "", "*", "五六\\p七", true);
+  e->Exec(-1);
+  EXPECT_EQ(TypedBytes(*e), 2u);
+  e->OnMouseAction(10, 10, 1);
+  Pass(*e);
+  EXPECT_EQ(e->GetState(), SEST_INLINE_PAUSE);
+  EXPECT_EQ(TypedBytes(*e), 6u);
 }
 
 // Each escape of the text through the engine's hooks.
@@ -145,14 +154,15 @@ TEST_F(WordsTest, InlineEscapesDriveTheStates) {
     std::vector<int> states;  // after each pass from the message on
     int speed = 5;            // one step a tick; an escape is a step of its own
   };
-  const int T = SEST_TYPING, W = SEST_INLINE_WAIT, P = SEST_INLINE_PAUSE, C = SEST_WAITCLICK, R = SEST_RUN;
+  // N: the text is done and the next command (".wait") has run in the same pass.
+  const int T = SEST_TYPING, W = SEST_INLINE_WAIT, P = SEST_INLINE_PAUSE, C = SEST_WAITCLICK, N = SEST_WAIT;
   const Case cases[] = {
-      {"一\\a", {T, T, R}},                             // no click wait at the end
-      {"一\\a", {R}, 0},                                // the same, all at once
+      {"一\\a", {T, T, N}},                             // no click wait at the end
+      {"一\\a", {N}, 0},                                // the same, all at once
       {"一\\w二", {T, W, W, W, W, W, W, W, W, W, W, T, C}},  // 100 ms, then on
       {"一\\v二", {T, T, T, C}},                        // no voice plays: on at once
-      {"一\\v", {R}, 0},                                // at the very end: no click wait
-      {"一\\v", {T, T, R, R}},                          // typed, the same
+      {"一\\v", {N}, 0},                                // at the very end: no click wait
+      {"一\\v", {T, T, N, N}},                          // typed, the same
       {"一\\p二", {T, P, P, P}},                        // waits for a click
       {"一\\n二#0", {T, T, T, T, C}},
   };
@@ -163,7 +173,7 @@ TEST_F(WordsTest, InlineEscapesDriveTheStates) {
     std::vector<int> states;
     for (size_t i = 0; i < c.states.size(); ++i) {
       Pass(*e);
-      states.push_back(e->GetState() == SEST_WAIT ? SEST_RUN : e->GetState());
+      states.push_back(e->GetState());
     }
     EXPECT_EQ(states, c.states) << c.text;
   }
@@ -230,6 +240,47 @@ TEST_F(WordsTest, ASelectWithoutAValidChoiceGoesOn) {
   EXPECT_EQ(Get("after"), "1");
 }
 
+// At most four texts and four labels; the two counts need not agree.
+TEST_F(WordsTest, ASelectTakesAtMostFourTextsAndFourLabels) {
+  struct Case {
+    size_t texts, labels;
+    int choices;  // 0: refused
+  };
+  const Case cases[] = {
+      {.texts = 4, .labels = 4, .choices = 4},
+      {.texts = 3, .labels = 4, .choices = 3},
+      {.texts = 5, .labels = 4, .choices = 0},
+      {.texts = 4, .labels = 5, .choices = 0},
+  };
+  for (const Case& c : cases) {
+    auto e = Start(".wait 1000\n");
+    log.Clear();
+    e->cmdif_Select(std::vector<std::string>(c.texts, "一"), std::vector<std::string>(c.labels, "L"));
+    const bool refused = c.choices == 0;
+    EXPECT_EQ(e->GetState(), refused ? SEST_RUN : SEST_SELECT) << c.texts << " " << c.labels;
+    EXPECT_EQ(e->Choices().Exists(), !refused);
+    EXPECT_EQ(Logged("要素数が正しくありません"), refused);
+    EXPECT_EQ(gui.Count(), static_cast<size_t>(c.choices));
+  }
+}
+
+// ".end" in a story started with the global "Wind" puts the panel away at
+// once; without it the panel stays as it is.
+TEST_F(WordsTest, TheEndOfAWindStoryPutsThePanelAwayAtOnce) {
+  for (const bool wind : {true, false}) {
+    if (wind) global.Insert("Wind", "1");
+    auto e = Start(".panel 1 255\n.wait 1\n.end\n");
+    global.Remove("Wind");
+    int passes = 0;
+    while (Pass(*e) && ++passes < 20) {
+    }
+    MessagePanel* panel = e->GetMessagePanel();
+    EXPECT_EQ(panel->Mode(), wind ? PanelMode::kNone : PanelMode::kWindow) << wind;
+    EXPECT_FALSE(panel->HasPendingChange()) << wind;
+    EXPECT_EQ(e->GetContext()->GetPanelMode(), wind ? PanelMode::kNone : PanelMode::kWindow) << wind;
+  }
+}
+
 // Auto: the click wait ends after "messageSpeedAutoPlay" tenths of a second,
 // and not while the voice plays.
 TEST_F(WordsTest, AutoAdvancesAfterTheDelayAndAfterTheVoice) {
@@ -284,6 +335,17 @@ TEST_F(WordsTest, SkipModePassesReadMessagesAndStopsAtAnUnreadOne) {
   EXPECT_EQ(e->GetMessageNumber(), 3);
   EXPECT_EQ(e->GetPlayMode(), PlayMode::kNormal);
   EXPECT_TRUE(e->GetPool()->IsRead(2));
+
+  // A read message skipped is laid out whole at once, pauses and all, goes
+  // whole into the backlog, and leaves no speaker whose face would move.
+  auto f = Start(".panel 1 255\n.message 1 * 灯里 一\\p二三\n.wait 1000\n");
+  f->GetPool()->SetReadMark(1, true);
+  f->setPlayMode(PlayMode::kSkip);
+  ASSERT_GE(RunTo(*f, SEST_WAIT, 20), 0);
+  EXPECT_EQ(TypedBytes(*f), 8u);
+  ASSERT_EQ(f->GetBacklog().Count(), 1);
+  EXPECT_EQ(f->GetBacklog().Entry(0)->GetText(), "一\\p二三");
+  EXPECT_EQ(*f->GetSpeakerKey(), "");
 }
 
 TEST_F(WordsTest, CtrlSkipsUnlessTheScriptForbidsItOrItWasHeldAtActivation) {
@@ -418,7 +480,9 @@ TEST_F(WordsTest, PanelButtonsAndMenuCodesSwitchModes) {
 // an unknown mode changes nothing, and the context records the mode.
 TEST_F(WordsTest, PanelModesCrossFadeAndAreRecorded) {
   auto e = Start(".panel 1\n.debug a\n.panel 2 32\n.debug b\n.panel 7\n.panel 3\n.debug c\n.panel 10\n.wait 1000\n");
+  EXPECT_FALSE(e->IsContextFlagSet());  // no panel yet: nothing to hide
   Pass(*e);
+  EXPECT_TRUE(e->IsContextFlagSet());
   EXPECT_EQ(e->GetState(), SEST_PANEL_CHANGE);
   MessagePanel* panel = e->GetMessagePanel();
   ASSERT_GE(RunTo(*e, SEST_RUN), 15);  // 256 / 16 ticks
