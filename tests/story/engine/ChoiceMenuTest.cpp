@@ -121,6 +121,14 @@ TEST_F(ChoiceMenuTest, ChoicesStackFromTheTopOfALayerCentredInTheFrameAndTheTopR
   EXPECT_EQ(gui.Count(), 0u);
   EXPECT_EQ(menu.GetLayer(), nullptr);
   EXPECT_EQ(menu.Button(0), nullptr);
+  // Without a GUI manager the menu still stands on the display list.
+  ChoiceMenu alone;
+  list.SetChanged(false);
+  alone.BuildSelectMenu({"AB"});
+  EXPECT_TRUE(list.IsChanged());
+  EXPECT_NE(list.Find(alone.GetLayer()), list.Count());
+  EXPECT_EQ(gui.Count(), 0u);
+  alone.DestroySelectMenu();
   // No text, no menu.
   menu.BuildSelectMenu({});
   EXPECT_FALSE(menu.Exists());
