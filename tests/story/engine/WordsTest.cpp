@@ -240,17 +240,21 @@ TEST_F(WordsTest, ASelectWithoutAValidChoiceGoesOn) {
   EXPECT_EQ(Get("after"), "1");
 }
 
-// At most four texts and four labels; the two counts need not agree.
-TEST_F(WordsTest, ASelectTakesAtMostFourTextsAndFourLabels) {
+// At most four texts and four labels, and at least one of each; the two
+// counts need not agree.
+TEST_F(WordsTest, ASelectTakesOneToFourTextsAndLabels) {
   struct Case {
     size_t texts, labels;
-    int choices;  // 0: refused
+    int choices;           // 0: refused
+    const char* refusal;   // the line that says why
   };
   const Case cases[] = {
-      {.texts = 4, .labels = 4, .choices = 4},
-      {.texts = 3, .labels = 4, .choices = 3},
-      {.texts = 5, .labels = 4, .choices = 0},
-      {.texts = 4, .labels = 5, .choices = 0},
+      {.texts = 4, .labels = 4, .choices = 4, .refusal = nullptr},
+      {.texts = 3, .labels = 4, .choices = 3, .refusal = nullptr},
+      {.texts = 5, .labels = 4, .choices = 0, .refusal = "要素数が正しくありません"},
+      {.texts = 4, .labels = 5, .choices = 0, .refusal = "要素数が正しくありません"},
+      {.texts = 2, .labels = 0, .choices = 0, .refusal = "選択肢がありません"},
+      {.texts = 0, .labels = 2, .choices = 0, .refusal = "選択肢がありません"},
   };
   for (const Case& c : cases) {
     auto e = Start(".wait 1000\n");
@@ -259,7 +263,8 @@ TEST_F(WordsTest, ASelectTakesAtMostFourTextsAndFourLabels) {
     const bool refused = c.choices == 0;
     EXPECT_EQ(e->GetState(), refused ? SEST_RUN : SEST_SELECT) << c.texts << " " << c.labels;
     EXPECT_EQ(e->Choices().Exists(), !refused);
-    EXPECT_EQ(Logged("要素数が正しくありません"), refused);
+    EXPECT_EQ(CountLogged("ScriptEngine::cmdif_Select() : "), refused ? 1 : 0);
+    if (c.refusal) EXPECT_TRUE(Logged(c.refusal)) << c.texts << " " << c.labels;
     EXPECT_EQ(gui.Count(), static_cast<size_t>(c.choices));
   }
 }
