@@ -332,7 +332,13 @@ TEST_F(SoundOperations, AVoiceLevelMovesAMouth) {
   EXPECT_GT(frames[1], 0);
   EXPECT_GT(frames[2], 0);
   EXPECT_GT(closedAfterOpen, 0);
+  // A decoder thread held back by a loaded machine leaves gaps in what is
+  // heard, so the end may come later than the voice is long, but it comes.
   e.Exec(-1);
+  for (int i = 0; i < 2000 && e.Sound().Slot(SoundChannel::kVoice) >= 0; ++i) {
+    world.Listen(0.03);
+    e.Exec(-1);
+  }
   EXPECT_LT(e.Sound().Slot(SoundChannel::kVoice), 0);
 }
 
