@@ -125,6 +125,7 @@ def main():
     parser.add_argument("--core", type=int, default=os.cpu_count() - 1)
     parser.add_argument("--repetitions", type=int, default=15)
     parser.add_argument("--only", default="")
+    parser.add_argument("--filter", default="", help="keep the pairs whose work holds this")
     parser.add_argument("--json", default="")
     args = parser.parse_args()
     load = open("/proc/loadavg").read().split()[:3]
@@ -133,6 +134,9 @@ def main():
     print("|---|---|---|---|---|---|---|")
     for group, program, pairs in PAIRS:
         if args.only and args.only not in group:
+            continue
+        pairs = [p for p in pairs if args.filter in p[0]]
+        if not pairs:
             continue
         names = set()
         for _, ours, peer, _ in pairs:
