@@ -5,6 +5,10 @@
 #include <cstdlib>
 #include <type_traits>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "platform/DebugOutput.h"
 #include "platform/SjisText.h"
 #include "runtime/image/CImage.h"
@@ -458,6 +462,81 @@ uint32_t CTextDrawer::Shade(uint32_t d, uint32_t w) const {
          ((((d >> 8) & 0xFF) * (255 - w) + green_ * w) >> 8 << 8) | (((d & 0xFF) * (255 - w) + blue_ * w) >> 8);
 }
 
+#if defined(__x86_64__)
+namespace {
+
+// A glyph that lies whole inside the picture and the clip, eight pixels a
+// step: each row's shadows (two rows down, two columns on), then its glyph
+// pixels, as the pixel loop writes them; the row's last 1..7 pixels are left
+// to that loop. Levels above 4 count as 4; level 0 leaves the pixel.
+struct GlyphRows {
+  uint32_t glyphValue[8], shadowValue[8], weight[8], casts[8];
+  uint32_t colour;
+  bool replace;
+};
+
+__attribute__((target("avx2"))) int BlitWholeSteps(const GlyphRows& g, uint32_t* origin, ptrdiff_t stride, int x,
+                                                   int y, int width, int height, const uint8_t* levels) {
+  const int whole = width & ~7;
+  if (whole == 0) return 0;
+  const __m256i glyph = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(g.glyphValue));
+  const __m256i shadow = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(g.shadowValue));
+  const __m256i weights = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(g.weight));
+  const __m256i casts = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(g.casts));
+  const __m256i four = _mm256_set1_epi32(4), zero = _mm256_setzero_si256();
+  const __m256i low = _mm256_set1_epi32(0x00FF00FF), opaque = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  const __m256i greenMask = _mm256_set1_epi32(0xFF);
+  const __m256i colourBlueRed = _mm256_and_si256(_mm256_set1_epi32(static_cast<int>(g.colour)), low);
+  const __m256i colourGreen = _mm256_and_si256(_mm256_set1_epi32(static_cast<int>(g.colour >> 8)), greenMask);
+  const bool anyCast = g.casts[1] | g.casts[2] | g.casts[3] | g.casts[4];
+  for (int row = 0; row < height; ++row) {
+    const uint8_t* line = levels + static_cast<size_t>(row) * width;
+    uint32_t* out = origin + (y + row) * stride + x;
+    if (anyCast) {
+      uint32_t* under = origin + (y + row + 2) * stride + x + 2;
+      for (int col = 0; col < whole; col += 8) {
+        const __m256i level = _mm256_min_epu32(
+            _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(line + col))), four);
+        const __m256i cast = _mm256_permutevar8x32_epi32(casts, level);
+        if (_mm256_testz_si256(cast, cast)) continue;
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(under + col));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(under + col),
+                            _mm256_blendv_epi8(d, _mm256_permutevar8x32_epi32(shadow, level), cast));
+      }
+    }
+    for (int col = 0; col < whole; col += 8) {
+      const __m256i level = _mm256_min_epu32(
+          _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(line + col))), four);
+      const __m256i drawn = _mm256_cmpgt_epi32(level, zero);
+      if (_mm256_testz_si256(drawn, drawn)) continue;
+      const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out + col));
+      __m256i r = _mm256_permutevar8x32_epi32(glyph, level);
+      if (!g.replace) {
+        // (d * (255 - w) + colour * w) >> 8 in each colour byte, the alpha made opaque.
+        const __m256i w = _mm256_permutevar8x32_epi32(weights, level);
+        const __m256i pair = _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
+        const __m256i rest = _mm256_sub_epi16(_mm256_set1_epi16(255), pair);
+        const __m256i blueRed = _mm256_srli_epi16(
+            _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(d, low), rest), _mm256_mullo_epi16(colourBlueRed, pair)),
+            8);
+        const __m256i green = _mm256_srli_epi32(
+            _mm256_add_epi32(_mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(d, 8), greenMask), rest),
+                             _mm256_mullo_epi16(colourGreen, pair)),
+            8);
+        const __m256i shaded =
+            _mm256_or_si256(_mm256_or_si256(blueRed, opaque), _mm256_slli_epi32(_mm256_and_si256(green, greenMask), 8));
+        r = _mm256_blendv_epi8(shaded, r, _mm256_cmpeq_epi32(level, four));
+      }
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + col), _mm256_blendv_epi8(d, r, drawn));
+    }
+  }
+  _mm256_zeroupper();
+  return whole;
+}
+
+}  // namespace
+#endif
+
 bool CTextDrawer::Blit(bool checked, uint8_t* bits, int pitch, const RECT& image, int x, int y, int width, int height,
                        const uint8_t* levels) const {
   // What each level writes: the glyph pixel unless it is blended, and its shadow.
@@ -471,12 +550,30 @@ bool CTextDrawer::Blit(bool checked, uint8_t* bits, int pitch, const RECT& image
   }
   const ptrdiff_t stride = pitch / 4;
   auto* origin = reinterpret_cast<uint32_t*>(bits);
+  // A whole glyph's rows up to their last 1..7 pixels go eight at a time.
+  int first = 0;
+#if defined(__x86_64__)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (!checked && avx2 && width >= 8) {
+    GlyphRows g{};
+    for (int l = 1; l < 5; ++l) {
+      g.glyphValue[l] = glyphValue[l];
+      g.shadowValue[l] = shadowValue[l];
+      g.weight[l] = static_cast<uint32_t>(kWeights[l]);
+      g.casts[l] = casts[l] ? ~0u : 0u;
+    }
+    g.colour = packed_;
+    g.replace = replace_;
+    first = BlitWholeSteps(g, origin, stride, x, y, width, height, levels);
+    if (first == width) return true;
+  }
+#endif
   auto run = [&](auto checkedTag) {
     constexpr bool kChecked = decltype(checkedTag)::value;
     for (int row = 0; row < height; ++row) {
       const uint8_t* line = levels + static_cast<size_t>(row) * width;
       const int py = y + row;
-      for (int col = 0; col < width; ++col) {
+      for (int col = first; col < width; ++col) {
         uint8_t level = line[col];
         if (level == 0) continue;
         if (level > 4) level = 4;
