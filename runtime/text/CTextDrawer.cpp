@@ -534,6 +534,70 @@ __attribute__((target("avx2"))) int BlitWholeSteps(const GlyphRows& g, uint32_t*
   return whole;
 }
 
+// GCC 12's 512-bit shift and broadcast forms start from an undefined value,
+// which its flow check reports as read uninitialised.
+#if !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+// The same sixteen pixels a step, every column: a row's last 1..15 pixels
+// (most glyphs are narrower than a step) under a mask that reads and writes
+// nothing past them.
+__attribute__((target("avx512f,avx512bw,avx512vl,avx2"))) int BlitWholeRows(const GlyphRows& g, uint32_t* origin,
+                                                                             ptrdiff_t stride, int x, int y, int width,
+                                                                             int height, const uint8_t* levels) {
+  const __m512i glyph = _mm512_castsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(g.glyphValue)));
+  const __m512i shadow = _mm512_castsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(g.shadowValue)));
+  const __m512i weights = _mm512_castsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(g.weight)));
+  const __m512i four = _mm512_set1_epi32(4);
+  const __m512i low = _mm512_set1_epi32(0x00FF00FF), opaque = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
+  const __m512i greenMask = _mm512_set1_epi32(0xFF);
+  const __m512i colourBlueRed = _mm512_and_si512(_mm512_set1_epi32(static_cast<int>(g.colour)), low);
+  const __m512i colourGreen = _mm512_and_si512(_mm512_set1_epi32(static_cast<int>(g.colour >> 8)), greenMask);
+  // Levels whose pixel casts a shadow, one bit each.
+  uint32_t castLevels = 0;
+  for (int l = 1; l < 5; ++l) castLevels |= g.casts[l] ? 1u << l : 0u;
+  const __m512i castBits = _mm512_set1_epi32(static_cast<int>(castLevels));
+  for (int row = 0; row < height; ++row) {
+    const uint8_t* line = levels + static_cast<size_t>(row) * width;
+    uint32_t* out = origin + (y + row) * stride + x;
+    uint32_t* under = origin + (y + row + 2) * stride + x + 2;
+    for (int col = 0; col < width; col += 16) {
+      const __mmask16 lanes = width - col >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << (width - col)) - 1);
+      const __m512i level = _mm512_min_epu32(_mm512_cvtepu8_epi32(_mm_maskz_loadu_epi8(lanes, line + col)), four);
+      const __mmask16 drawn = _mm512_test_epi32_mask(level, level);
+      if (drawn == 0) continue;
+      if (castLevels != 0) {
+        const __mmask16 cast = _mm512_test_epi32_mask(_mm512_srlv_epi32(castBits, level), _mm512_set1_epi32(1)) & drawn;
+        _mm512_mask_storeu_epi32(under + col, cast, _mm512_permutexvar_epi32(level, shadow));
+      }
+      __m512i r = _mm512_permutexvar_epi32(level, glyph);
+      if (!g.replace) {
+        // (d * (255 - w) + colour * w) >> 8 in each colour byte, the alpha made opaque.
+        const __m512i d = _mm512_maskz_loadu_epi32(drawn, out + col);
+        const __m512i w = _mm512_permutexvar_epi32(level, weights);
+        const __m512i pair = _mm512_or_si512(w, _mm512_slli_epi32(w, 16));
+        const __m512i rest = _mm512_sub_epi16(_mm512_set1_epi16(255), pair);
+        const __m512i blueRed = _mm512_srli_epi16(
+            _mm512_add_epi16(_mm512_mullo_epi16(_mm512_and_si512(d, low), rest), _mm512_mullo_epi16(colourBlueRed, pair)),
+            8);
+        const __m512i green = _mm512_srli_epi32(
+            _mm512_add_epi32(_mm512_mullo_epi16(_mm512_and_si512(_mm512_srli_epi32(d, 8), greenMask), rest),
+                             _mm512_mullo_epi16(colourGreen, pair)),
+            8);
+        const __m512i shaded = _mm512_ternarylogic_epi32(blueRed, opaque, _mm512_slli_epi32(_mm512_and_si512(green, greenMask), 8), 0xFE);
+        r = _mm512_mask_blend_epi32(_mm512_cmpeq_epi32_mask(level, four), shaded, r);
+      }
+      _mm512_mask_storeu_epi32(out + col, drawn, r);
+    }
+  }
+  _mm256_zeroupper();
+  return width;
+}
+#if !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
 }  // namespace
 #endif
 
@@ -554,7 +618,9 @@ bool CTextDrawer::Blit(bool checked, uint8_t* bits, int pitch, const RECT& image
   int first = 0;
 #if defined(__x86_64__)
   static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (!checked && avx2 && width >= 8) {
+  static const bool avx512 = avx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                             __builtin_cpu_supports("avx512vl");
+  if (!checked && (avx512 || (avx2 && width >= 8))) {
     GlyphRows g{};
     for (int l = 1; l < 5; ++l) {
       g.glyphValue[l] = glyphValue[l];
@@ -564,7 +630,8 @@ bool CTextDrawer::Blit(bool checked, uint8_t* bits, int pitch, const RECT& image
     }
     g.colour = packed_;
     g.replace = replace_;
-    first = BlitWholeSteps(g, origin, stride, x, y, width, height, levels);
+    first = avx512 ? BlitWholeRows(g, origin, stride, x, y, width, height, levels)
+                   : BlitWholeSteps(g, origin, stride, x, y, width, height, levels);
     if (first == width) return true;
   }
 #endif
