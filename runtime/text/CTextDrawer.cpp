@@ -5,13 +5,11 @@
 #include <cstdlib>
 #include <type_traits>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
-
 #include "platform/DebugOutput.h"
 #include "platform/SjisText.h"
+#include "runtime/image/BlendKernels.h"
 #include "runtime/image/CImage.h"
+#include "runtime/text/GlyphKernels.h"
 #include "runtime/display/Layer.h"
 #include "runtime/display/LayerList.h"
 
@@ -457,149 +455,7 @@ void CTextDrawer::DrawRubyGlyph(int x, int y, uint32_t code) {
             static_cast<int>(m.blackBoxY), glyph, true);
 }
 
-uint32_t CTextDrawer::Shade(uint32_t d, uint32_t w) const {
-  return 0xFF000000u | ((((d >> 16) & 0xFF) * (255 - w) + red_ * w) >> 8 << 16) |
-         ((((d >> 8) & 0xFF) * (255 - w) + green_ * w) >> 8 << 8) | (((d & 0xFF) * (255 - w) + blue_ * w) >> 8);
-}
-
-#if defined(__x86_64__)
-namespace {
-
-// A glyph that lies whole inside the picture and the clip, eight pixels a
-// step: each row's shadows (two rows down, two columns on), then its glyph
-// pixels, as the pixel loop writes them; the row's last 1..7 pixels are left
-// to that loop. Levels above 4 count as 4; level 0 leaves the pixel.
-struct GlyphRows {
-  uint32_t glyphValue[8], shadowValue[8], weight[8], casts[8];
-  uint32_t colour;
-  bool replace;
-};
-
-__attribute__((target("avx2"))) int BlitWholeSteps(const GlyphRows& g, uint32_t* origin, ptrdiff_t stride, int x,
-                                                   int y, int width, int height, const uint8_t* levels) {
-  const int whole = width & ~7;
-  if (whole == 0) return 0;
-  const __m256i glyph = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(g.glyphValue));
-  const __m256i shadow = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(g.shadowValue));
-  const __m256i weights = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(g.weight));
-  const __m256i casts = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(g.casts));
-  const __m256i four = _mm256_set1_epi32(4), zero = _mm256_setzero_si256();
-  const __m256i low = _mm256_set1_epi32(0x00FF00FF), opaque = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-  const __m256i greenMask = _mm256_set1_epi32(0xFF);
-  const __m256i colourBlueRed = _mm256_and_si256(_mm256_set1_epi32(static_cast<int>(g.colour)), low);
-  const __m256i colourGreen = _mm256_and_si256(_mm256_set1_epi32(static_cast<int>(g.colour >> 8)), greenMask);
-  const bool anyCast = g.casts[1] | g.casts[2] | g.casts[3] | g.casts[4];
-  for (int row = 0; row < height; ++row) {
-    const uint8_t* line = levels + static_cast<size_t>(row) * width;
-    uint32_t* out = origin + (y + row) * stride + x;
-    if (anyCast) {
-      uint32_t* under = origin + (y + row + 2) * stride + x + 2;
-      for (int col = 0; col < whole; col += 8) {
-        const __m256i level = _mm256_min_epu32(
-            _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(line + col))), four);
-        const __m256i cast = _mm256_permutevar8x32_epi32(casts, level);
-        if (_mm256_testz_si256(cast, cast)) continue;
-        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(under + col));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(under + col),
-                            _mm256_blendv_epi8(d, _mm256_permutevar8x32_epi32(shadow, level), cast));
-      }
-    }
-    for (int col = 0; col < whole; col += 8) {
-      const __m256i level = _mm256_min_epu32(
-          _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(line + col))), four);
-      const __m256i drawn = _mm256_cmpgt_epi32(level, zero);
-      if (_mm256_testz_si256(drawn, drawn)) continue;
-      const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out + col));
-      __m256i r = _mm256_permutevar8x32_epi32(glyph, level);
-      if (!g.replace) {
-        // (d * (255 - w) + colour * w) >> 8 in each colour byte, the alpha made opaque.
-        const __m256i w = _mm256_permutevar8x32_epi32(weights, level);
-        const __m256i pair = _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
-        const __m256i rest = _mm256_sub_epi16(_mm256_set1_epi16(255), pair);
-        const __m256i blueRed = _mm256_srli_epi16(
-            _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(d, low), rest), _mm256_mullo_epi16(colourBlueRed, pair)),
-            8);
-        const __m256i green = _mm256_srli_epi32(
-            _mm256_add_epi32(_mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(d, 8), greenMask), rest),
-                             _mm256_mullo_epi16(colourGreen, pair)),
-            8);
-        const __m256i shaded =
-            _mm256_or_si256(_mm256_or_si256(blueRed, opaque), _mm256_slli_epi32(_mm256_and_si256(green, greenMask), 8));
-        r = _mm256_blendv_epi8(shaded, r, _mm256_cmpeq_epi32(level, four));
-      }
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + col), _mm256_blendv_epi8(d, r, drawn));
-    }
-  }
-  _mm256_zeroupper();
-  return whole;
-}
-
-// GCC 12's 512-bit shift and broadcast forms start from an undefined value,
-// which its flow check reports as read uninitialised.
-#if !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-// The same sixteen pixels a step, every column: a row's last 1..15 pixels
-// (most glyphs are narrower than a step) under a mask that reads and writes
-// nothing past them.
-__attribute__((target("avx512f,avx512bw,avx512vl,avx2"))) int BlitWholeRows(const GlyphRows& g, uint32_t* origin,
-                                                                             ptrdiff_t stride, int x, int y, int width,
-                                                                             int height, const uint8_t* levels) {
-  const __m512i glyph = _mm512_castsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(g.glyphValue)));
-  const __m512i shadow = _mm512_castsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(g.shadowValue)));
-  const __m512i weights = _mm512_castsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(g.weight)));
-  const __m512i four = _mm512_set1_epi32(4);
-  const __m512i low = _mm512_set1_epi32(0x00FF00FF), opaque = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
-  const __m512i greenMask = _mm512_set1_epi32(0xFF);
-  const __m512i colourBlueRed = _mm512_and_si512(_mm512_set1_epi32(static_cast<int>(g.colour)), low);
-  const __m512i colourGreen = _mm512_and_si512(_mm512_set1_epi32(static_cast<int>(g.colour >> 8)), greenMask);
-  // Levels whose pixel casts a shadow, one bit each.
-  uint32_t castLevels = 0;
-  for (int l = 1; l < 5; ++l) castLevels |= g.casts[l] ? 1u << l : 0u;
-  const __m512i castBits = _mm512_set1_epi32(static_cast<int>(castLevels));
-  for (int row = 0; row < height; ++row) {
-    const uint8_t* line = levels + static_cast<size_t>(row) * width;
-    uint32_t* out = origin + (y + row) * stride + x;
-    uint32_t* under = origin + (y + row + 2) * stride + x + 2;
-    for (int col = 0; col < width; col += 16) {
-      const __mmask16 lanes = width - col >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << (width - col)) - 1);
-      const __m512i level = _mm512_min_epu32(_mm512_cvtepu8_epi32(_mm_maskz_loadu_epi8(lanes, line + col)), four);
-      const __mmask16 drawn = _mm512_test_epi32_mask(level, level);
-      if (drawn == 0) continue;
-      if (castLevels != 0) {
-        const __mmask16 cast = _mm512_test_epi32_mask(_mm512_srlv_epi32(castBits, level), _mm512_set1_epi32(1)) & drawn;
-        _mm512_mask_storeu_epi32(under + col, cast, _mm512_permutexvar_epi32(level, shadow));
-      }
-      __m512i r = _mm512_permutexvar_epi32(level, glyph);
-      if (!g.replace) {
-        // (d * (255 - w) + colour * w) >> 8 in each colour byte, the alpha made opaque.
-        const __m512i d = _mm512_maskz_loadu_epi32(drawn, out + col);
-        const __m512i w = _mm512_permutexvar_epi32(level, weights);
-        const __m512i pair = _mm512_or_si512(w, _mm512_slli_epi32(w, 16));
-        const __m512i rest = _mm512_sub_epi16(_mm512_set1_epi16(255), pair);
-        const __m512i blueRed = _mm512_srli_epi16(
-            _mm512_add_epi16(_mm512_mullo_epi16(_mm512_and_si512(d, low), rest), _mm512_mullo_epi16(colourBlueRed, pair)),
-            8);
-        const __m512i green = _mm512_srli_epi32(
-            _mm512_add_epi32(_mm512_mullo_epi16(_mm512_and_si512(_mm512_srli_epi32(d, 8), greenMask), rest),
-                             _mm512_mullo_epi16(colourGreen, pair)),
-            8);
-        const __m512i shaded = _mm512_ternarylogic_epi32(blueRed, opaque, _mm512_slli_epi32(_mm512_and_si512(green, greenMask), 8), 0xFE);
-        r = _mm512_mask_blend_epi32(_mm512_cmpeq_epi32_mask(level, four), shaded, r);
-      }
-      _mm512_mask_storeu_epi32(out + col, drawn, r);
-    }
-  }
-  _mm256_zeroupper();
-  return width;
-}
-#if !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
-
-}  // namespace
-#endif
+uint32_t CTextDrawer::Shade(uint32_t d, uint32_t w) const { return glyph_kernels::Shade(d, packed_, w); }
 
 bool CTextDrawer::Blit(bool checked, uint8_t* bits, int pitch, const RECT& image, int x, int y, int width, int height,
                        const uint8_t* levels) const {
@@ -614,33 +470,26 @@ bool CTextDrawer::Blit(bool checked, uint8_t* bits, int pitch, const RECT& image
   }
   const ptrdiff_t stride = pitch / 4;
   auto* origin = reinterpret_cast<uint32_t*>(bits);
-  // A whole glyph's rows up to their last 1..7 pixels go eight at a time.
-  int first = 0;
-#if defined(__x86_64__)
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  static const bool avx512 = avx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                             __builtin_cpu_supports("avx512vl");
-  if (!checked && (avx512 || (avx2 && width >= 8))) {
-    GlyphRows g{};
+  if (!checked) {
+    // Nothing of it reaches past the picture or the clip: the packed forms.
+    glyph_kernels::Look look{};
     for (int l = 1; l < 5; ++l) {
-      g.glyphValue[l] = glyphValue[l];
-      g.shadowValue[l] = shadowValue[l];
-      g.weight[l] = static_cast<uint32_t>(kWeights[l]);
-      g.casts[l] = casts[l] ? ~0u : 0u;
+      look.glyph[l] = glyphValue[l];
+      look.shadow[l] = shadowValue[l];
+      look.weight[l] = static_cast<uint32_t>(kWeights[l]);
+      look.casts[l] = casts[l];
     }
-    g.colour = packed_;
-    g.replace = replace_;
-    first = avx512 ? BlitWholeRows(g, origin, stride, x, y, width, height, levels)
-                   : BlitWholeSteps(g, origin, stride, x, y, width, height, levels);
-    if (first == width) return true;
+    look.colour = packed_;
+    look.replace = replace_;
+    glyph_kernels::DrawWhole(blend_kernels::Best(), look, origin + y * stride + x, stride, width, height, levels);
+    return true;
   }
-#endif
   auto run = [&](auto checkedTag) {
     constexpr bool kChecked = decltype(checkedTag)::value;
     for (int row = 0; row < height; ++row) {
       const uint8_t* line = levels + static_cast<size_t>(row) * width;
       const int py = y + row;
-      for (int col = first; col < width; ++col) {
+      for (int col = 0; col < width; ++col) {
         uint8_t level = line[col];
         if (level == 0) continue;
         if (level > 4) level = 4;
