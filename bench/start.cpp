@@ -151,7 +151,7 @@ void BM_StartToFirstTitleFrame(benchmark::State& state) {
   state.counters["window_report_us"] = 1e6 * window / n;
   state.counters["title_us"] = 1e6 * title / n;
 }
-BENCHMARK(BM_StartToFirstTitleFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartToFirstTitleFrame)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
 
 // The parts alone, on an installed headless platform over the same folder,
 // after a start has left its files there.
