@@ -9,9 +9,7 @@
 //   thumbnail decoded; libpng's simplified reader and libspng (the same
 //   checks) decode the same twelve PNG files straight into memory.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <png.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -21,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ReadWholeFile.h"
 #include "bench/SpngPeer.h"
 #include "menus/AlbumTable.h"
 #include "menus/CGThumbnail.h"
@@ -112,32 +111,18 @@ BENCHMARK(BM_AlbumPage_ThumbnailsCached);
 void BM_AlbumPage_EveryThumbnailDecoded(benchmark::State& state) { AlbumPage(state, nullptr); }
 BENCHMARK(BM_AlbumPage_EveryThumbnailDecoded);
 
-// A whole file into a reused buffer: open, fstat, read, close. False on any failure.
-bool ReadWhole(const std::string& path, std::vector<uint8_t>& bytes) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st;
-  bool ok = ::fstat(fd, &st) == 0;
-  if (ok) {
-    bytes.resize(size_t(st.st_size));
-    ok = ::read(fd, bytes.data(), bytes.size()) == st.st_size;
-  }
-  ::close(fd);
-  return ok;
-}
-
 // The cached page's peer: the twelve files read whole and compared with
 // the copies kept from the first read.
 void BM_ReadAndCompareTwelveThumbnails(benchmark::State& state) {
   Page page;
   std::vector<std::vector<uint8_t>> kept(page.files.size());
   for (size_t i = 0; i < page.files.size(); ++i)
-    if (!ReadWhole(page.files[i], kept[i])) state.SkipWithError("cannot read a thumbnail");
+    if (!bench_pictures::ReadWholeFile(page.files[i], kept[i])) state.SkipWithError("cannot read a thumbnail");
   std::vector<uint8_t> bytes;
   for (auto _ : state) {
     size_t same = 0;
     for (size_t i = 0; i < page.files.size(); ++i) {
-      if (!ReadWhole(page.files[i], bytes)) state.SkipWithError("cannot read a thumbnail");
+      if (!bench_pictures::ReadWholeFile(page.files[i], bytes)) state.SkipWithError("cannot read a thumbnail");
       same += bytes.size() == kept[i].size() && std::memcmp(bytes.data(), kept[i].data(), bytes.size()) == 0;
     }
     if (same != page.files.size()) state.SkipWithError("a thumbnail changed");

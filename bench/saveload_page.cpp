@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ReadWholeFile.h"
 #include "bench/SpngPeer.h"
 #include "menus/overlays/SaveLoadMenu.h"
 #include "menus/overlays/SaveSlotHeader.h"
@@ -125,20 +126,6 @@ std::vector<std::string> PageThumbnailPaths() {
   return paths;
 }
 
-// A whole file into a reused buffer: open, fstat, read, close. False on any failure.
-bool ReadWhole(const std::string& path, std::vector<uint8_t>& bytes) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st;
-  bool ok = ::fstat(fd, &st) == 0;
-  if (ok) {
-    bytes.resize(size_t(st.st_size));
-    ok = ::read(fd, bytes.data(), bytes.size()) == st.st_size;
-  }
-  ::close(fd);
-  return ok;
-}
-
 // The cached page's peer: each slot's save opened, its time taken from
 // fstat as a local date, its head read; each thumbnail read whole and
 // compared with the copy kept from the first read.
@@ -148,7 +135,7 @@ void BM_ReadAndCompareTenSlotsFiles(benchmark::State& state) {
   for (const std::string& t : thumbnails) saves.push_back(t.substr(0, t.size() - 4) + ".sav");
   std::vector<std::vector<uint8_t>> kept(thumbnails.size());
   for (size_t i = 0; i < thumbnails.size(); ++i)
-    if (!ReadWhole(thumbnails[i], kept[i])) state.SkipWithError("cannot read a thumbnail");
+    if (!bench_pictures::ReadWholeFile(thumbnails[i], kept[i])) state.SkipWithError("cannot read a thumbnail");
   std::vector<uint8_t> bytes;
   char head[SaveSlotHeader::kMaxHeadBytes];
   for (auto _ : state) {
@@ -162,7 +149,7 @@ void BM_ReadAndCompareTenSlotsFiles(benchmark::State& state) {
         state.SkipWithError("cannot read a save");
       if (fd >= 0) ::close(fd);
       benchmark::DoNotOptimize(local);
-      if (!ReadWhole(thumbnails[i], bytes)) state.SkipWithError("cannot read a thumbnail");
+      if (!bench_pictures::ReadWholeFile(thumbnails[i], bytes)) state.SkipWithError("cannot read a thumbnail");
       same += bytes.size() == kept[i].size() && std::memcmp(bytes.data(), kept[i].data(), bytes.size()) == 0;
     }
     if (same != thumbnails.size()) state.SkipWithError("a thumbnail changed");

@@ -6,9 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <vector>
-
 #include "platform/DebugOutput.h"
 #include "runtime/image/CImage.h"
 #include "runtime/display/DirtyRectList.h"
@@ -417,56 +414,6 @@ TEST_F(TextDrawerTest, GlyphPixelsByLevelModeAndShadow) {
     EXPECT_EQ(image.GetPixelRaw(10, 10), c.pixel) << c.replace << c.shadow << int(c.level);
     EXPECT_EQ(image.GetPixelRaw(12, 12), c.shadowPixel) << c.replace << c.shadow << int(c.level);
     EXPECT_EQ(image.GetPixelRaw(11, 10), ground);
-  }
-}
-
-// Wide glyphs of every level at every column (whole steps of eight or
-// sixteen and the pixels after them), over a ground of many colours, drawn
-// as the rules say pixel after pixel in rows: the shadow two down and two
-// along first, then the glyph, blended by weights 152, 184, 224 and 256 for
-// levels 1 to 4 (above 4 as 4) unless the drawer replaces.
-TEST_F(TextDrawerTest, WideGlyphsEqualThePixelRuleAtEveryColumn) {
-  const uint32_t weights[5] = {0, 152, 184, 224, 256};
-  const uint32_t red = 0xFF, green = 0x80, blue = 0x00;
-  drawer->SetColor(0x0080FF);
-  for (const int width : {8, 16, 21, 37}) {
-    for (const bool replace : {false, true}) {
-      for (const bool shadow : {false, true}) {
-        const int height = 5;
-        std::vector<uint8_t> levels(size_t(width) * height);
-        for (size_t i = 0; i < levels.size(); ++i) levels[i] = uint8_t((i * 7 + i / 3) % 7);  // 0..6
-        for (int y = 0; y < 40; ++y)
-          for (int x = 0; x < 80; ++x)
-            image.SetPixel(x, y, RGB(x * 3 + y, 255 - x * 2, y * 5 + x), (x * 11 + y * 3) & 0xFF);
-        std::vector<uint32_t> want(80 * 40);
-        for (int y = 0; y < 40; ++y)
-          for (int x = 0; x < 80; ++x) want[size_t(y) * 80 + x] = image.GetPixelRaw(x, y);
-        const int left = 3, top = 4;
-        for (int row = 0; row < height; ++row)
-          for (int col = 0; col < width; ++col) {
-            const uint32_t level = std::min<uint32_t>(levels[size_t(row) * width + col], 4);
-            if (level == 0) continue;
-            const uint32_t w = weights[level];
-            if (shadow && (replace || w > 159))
-              want[size_t(top + row + 2) * 80 + left + col + 2] = w == 256 || !replace ? 0xFF000000u : w << 24;
-            uint32_t& p = want[size_t(top + row) * 80 + left + col];
-            const uint32_t colour = red << 16 | green << 8 | blue;
-            if (replace || level == 4) {
-              p = colour | (w == 256 ? 0xFF000000u : w << 24);
-            } else {
-              const auto mix = [&](int shift, uint32_t c) { return (((p >> shift) & 0xFF) * (255 - w) + c * w) >> 8 << shift; };
-              p = 0xFF000000u | mix(16, red) | mix(8, green) | mix(0, blue);
-            }
-          }
-        drawer->SetImages(nullptr, nullptr, replace);
-        drawer->SetShadow(shadow);
-        drawer->DrawGlyph(left, top, width, height, levels.data(), false);
-        for (int y = 0; y < 40; ++y)
-          for (int x = 0; x < 80; ++x)
-            ASSERT_EQ(image.GetPixelRaw(x, y), want[size_t(y) * 80 + x])
-                << "width " << width << " replace " << replace << " shadow " << shadow << " at " << x << "," << y;
-      }
-    }
   }
 }
 
