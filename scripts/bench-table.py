@@ -81,7 +81,7 @@ PAIRS = [
         ("talking stage pass, share", "BM_TalkingStagePass", "share:BM_TalkingStagePass_FullCompose", None),
     ]),
     ("start", "start", [
-        ("start to the title's first frame", "BM_StartToFirstTitleFrame/manual_time", None, None),
+        ("start to the title's first frame", "BM_StartToFirstTitleFrame/iterations:8/manual_time", None, None),
         ("part: fonts listed", "BM_StartPart_Fonts", None, None),
         ("part: settings and global store read", "BM_StartPart_ReadSettings/manual_time", None, None),
         ("part: ten archives opened", "BM_StartPart_OpenArchives/manual_time", None, None),
@@ -92,7 +92,10 @@ PAIRS = [
 
 def run(program, names, args):
     path = os.path.join(args.build, "bench", "bench_" + program)
-    pattern = "^(" + "|".join(re.escape(n.split("/manual_time")[0]) for n in sorted(names)) + ")(/manual_time)?$"
+    # Names as the program reports them; a filter sees them without the
+    # iteration count and the manual-time marks.
+    bare = (re.sub(r"/(iterations:\d+|manual_time)", "", n) for n in sorted(names))
+    pattern = "^(" + "|".join(re.escape(n) for n in bare) + ")(/iterations:[0-9]+)?(/manual_time)?$"
     command = ["taskset", "-c", str(args.core), path, "--benchmark_filter=" + pattern,
                "--benchmark_repetitions=%d" % args.repetitions, "--benchmark_enable_random_interleaving=true",
                "--benchmark_format=json"]
