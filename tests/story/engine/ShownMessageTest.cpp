@@ -31,7 +31,9 @@ TEST(ShownMessage, ANewNumberMakesTheReadMarkOfTheMessageItReplacesDue) {
   };
   for (const Case& c : cases) {
     ShownMessage m;
-    if (c.shown != -1) EXPECT_EQ(m.Show(c.shown, "", "", "", false), -1);
+    if (c.shown != -1) {
+      EXPECT_EQ(m.Show(c.shown, "", "", "", false), -1);
+    }
     EXPECT_EQ(m.Show(c.next, "v.ogg", "灯里", "一", true), c.due) << c.shown << " then " << c.next;
     EXPECT_EQ(m.Number(), c.next);
     EXPECT_EQ(m.Voice(), "v.ogg");

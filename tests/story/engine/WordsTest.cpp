@@ -264,7 +264,9 @@ TEST_F(WordsTest, ASelectTakesOneToFourTextsAndLabels) {
     EXPECT_EQ(e->GetState(), refused ? SEST_RUN : SEST_SELECT) << c.texts << " " << c.labels;
     EXPECT_EQ(e->Choices().Exists(), !refused);
     EXPECT_EQ(CountLogged("ScriptEngine::cmdif_Select() : "), refused ? 1 : 0);
-    if (c.refusal) EXPECT_TRUE(Logged(c.refusal)) << c.texts << " " << c.labels;
+    if (c.refusal) {
+      EXPECT_TRUE(Logged(c.refusal)) << c.texts << " " << c.labels;
+    }
     EXPECT_EQ(gui.Count(), static_cast<size_t>(c.choices));
   }
 }
