@@ -1,19 +1,25 @@
 // Building one album page: twelve thumbnails, each looked up among the
 // pictures seen, loaded from the system archive (a folder here) and put on
-// its layer, against libpng's simplified reader and libspng (the same checks)
-// decoding the same twelve PNG files straight into memory. The page is built
-// as the player builds it, with the program's picture cache: each entry is
-// read whole and compared, and decoded only when its bytes changed.
-// BM_AlbumPageDecodingAll builds it without a cache, every thumbnail decoded.
+// its layer, each case beside the peer doing the same work:
+// - BM_AlbumPage_ThumbnailsCached builds the page as the player does, with
+//   the program's picture cache: each entry is read whole and compared, and
+//   decoded only when its bytes changed. Its peer reads the same twelve
+//   files whole into a reused buffer and compares them with kept copies.
+// - BM_AlbumPage_EveryThumbnailDecoded builds it without a cache, every
+//   thumbnail decoded; libpng's simplified reader and libspng (the same
+//   checks) decode the same twelve PNG files straight into memory.
 #include <benchmark/benchmark.h>
 #include <png.h>
+#include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench/ReadWholeFile.h"
 #include "bench/SpngPeer.h"
 #include "menus/AlbumTable.h"
 #include "menus/CGThumbnail.h"
@@ -96,14 +102,35 @@ void AlbumPage(benchmark::State& state, PictureCache* cache) {
   state.SetItemsProcessed(int64_t(state.iterations()) * 12);
 }
 
-void BM_AlbumPageOfTwelveThumbnails(benchmark::State& state) {
+void BM_AlbumPage_ThumbnailsCached(benchmark::State& state) {
   PictureCache cache;
   AlbumPage(state, &cache);
 }
-BENCHMARK(BM_AlbumPageOfTwelveThumbnails);
+BENCHMARK(BM_AlbumPage_ThumbnailsCached);
 
-void BM_AlbumPageDecodingAll(benchmark::State& state) { AlbumPage(state, nullptr); }
-BENCHMARK(BM_AlbumPageDecodingAll);
+void BM_AlbumPage_EveryThumbnailDecoded(benchmark::State& state) { AlbumPage(state, nullptr); }
+BENCHMARK(BM_AlbumPage_EveryThumbnailDecoded);
+
+// The cached page's peer: the twelve files read whole and compared with
+// the copies kept from the first read.
+void BM_ReadAndCompareTwelveThumbnails(benchmark::State& state) {
+  Page page;
+  std::vector<std::vector<uint8_t>> kept(page.files.size());
+  for (size_t i = 0; i < page.files.size(); ++i)
+    if (!bench_pictures::ReadWholeFile(page.files[i], kept[i])) state.SkipWithError("cannot read a thumbnail");
+  std::vector<uint8_t> bytes;
+  for (auto _ : state) {
+    size_t same = 0;
+    for (size_t i = 0; i < page.files.size(); ++i) {
+      if (!bench_pictures::ReadWholeFile(page.files[i], bytes)) state.SkipWithError("cannot read a thumbnail");
+      same += bytes.size() == kept[i].size() && std::memcmp(bytes.data(), kept[i].data(), bytes.size()) == 0;
+    }
+    if (same != page.files.size()) state.SkipWithError("a thumbnail changed");
+    benchmark::DoNotOptimize(same);
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * 12);
+}
+BENCHMARK(BM_ReadAndCompareTwelveThumbnails);
 
 void BM_LibpngTwelveThumbnails(benchmark::State& state) {
   Page page;

@@ -1,8 +1,10 @@
 // Deciphering and archive reading, side by side with OpenSSL's Blowfish
-// (its word interface, BF_decrypt) and zlib's one-shot uncompress on the same
-// bytes and keys: the peer reads each entry whole, deciphers it and inflates
-// it in one call, as ours must do to hand out the same bytes; a second peer
-// inflates with libdeflate's whole-buffer call instead of zlib.
+// (its word interface, BF_decrypt) and libdeflate's whole-buffer inflate,
+// the inflater our reader uses, on the same bytes and keys: the peer reads
+// each entry whole, deciphers it and inflates it in one call, as ours must
+// do to hand out the same bytes. Archives of 16, 64 and 256 MiB (the
+// argument) show how the read scales; at 64 MiB a second peer inflates with
+// zlib's one-shot uncompress instead.
 #include <benchmark/benchmark.h>
 #include <libdeflate.h>
 #include <openssl/blowfish.h>
@@ -13,6 +15,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,7 +30,6 @@
 namespace {
 
 constexpr size_t kCipherBytes = 4u << 20;
-constexpr uint64_t kArchiveBytes = 64ull << 20;
 
 std::vector<uint8_t> Noise(size_t n, uint32_t seed) {
   std::vector<uint8_t> v(n);
@@ -91,8 +94,8 @@ void BM_Decipher4MiB_OpenSslWords(benchmark::State& state) {
 }
 BENCHMARK(BM_Decipher4MiB_OpenSslWords)->Unit(benchmark::kMillisecond);
 
-// A 64 MiB part of zlib-compressed, enciphered entries, made once and kept in
-// the temporary folder between runs.
+// A part of zlib-compressed, enciphered entries of at least the given size,
+// made once and kept in the temporary folder between runs.
 struct BenchArchive {
   std::string base;
   uint64_t outputBytes = 0;
@@ -120,44 +123,44 @@ std::vector<uint8_t> EntryData(uint32_t seed) {
   return v;
 }
 
-BenchArchive& TheArchive() {
-  static BenchArchive* archive = [] {
-    auto* a = new BenchArchive;
-    a->base = (std::filesystem::temp_directory_path() / "quillmo-bench-archive-v1").string();
-    a->keys.Build(CurrentKeys());
-    const std::string path = a->base + ".paz";
-    std::error_code ec;
-    if (std::filesystem::file_size(path, ec) < kArchiveBytes || ec) {
-      std::vector<PazWriterEntry> entries;
-      uint64_t packed = 0;
-      for (uint32_t i = 0; packed < kArchiveBytes; ++i) {
-        auto data = EntryData(i + 1);
-        uLongf n = compressBound(static_cast<uLong>(data.size()));
-        std::vector<uint8_t> probe(n);
-        compress2(probe.data(), &n, data.data(), static_cast<uLong>(data.size()), Z_DEFAULT_COMPRESSION);
-        packed += n;
-        entries.push_back({"entry" + std::to_string(i) + ".bin", std::move(data)});
-      }
-      PazWriterOptions o;
-      o.indexKey = CurrentKeys().index[0].data();
-      o.entryKey = CurrentKeys().entry[0].data();
-      std::string error;
-      if (!WritePazPart(path, entries, o, &error)) {
-        std::fprintf(stderr, "bench archive: %s\n", error.c_str());
-        std::abort();
-      }
+BenchArchive& TheArchive(int mebibytes) {
+  static std::map<int, std::unique_ptr<BenchArchive>> archives;
+  std::unique_ptr<BenchArchive>& made = archives[mebibytes];
+  if (made) return *made;
+  made = std::make_unique<BenchArchive>();
+  BenchArchive* a = made.get();
+  a->base = (std::filesystem::temp_directory_path() / ("quillmo-bench-archive-v2-" + std::to_string(mebibytes))).string();
+  a->keys.Build(CurrentKeys());
+  const std::string path = a->base + ".paz";
+  const uint64_t bytes = uint64_t(mebibytes) << 20;
+  std::error_code ec;
+  if (std::filesystem::file_size(path, ec) < bytes || ec) {
+    // Every entry packs about as well as the first: its packed size tells how many make the part.
+    const std::vector<uint8_t> first = EntryData(1);
+    uLongf packed = compressBound(static_cast<uLong>(first.size()));
+    std::vector<uint8_t> probe(packed);
+    compress2(probe.data(), &packed, first.data(), static_cast<uLong>(first.size()), Z_DEFAULT_COMPRESSION);
+    std::vector<PazWriterEntry> entries;
+    for (uint32_t i = 0; uint64_t(i) * packed < bytes + packed; ++i)
+      entries.push_back({"entry" + std::to_string(i) + ".bin", EntryData(i + 1)});
+    PazWriterOptions o;
+    o.indexKey = CurrentKeys().index[0].data();
+    o.entryKey = CurrentKeys().entry[0].data();
+    std::string error;
+    if (!WritePazPart(path, entries, o, &error)) {
+      std::fprintf(stderr, "bench archive: %s\n", error.c_str());
+      std::abort();
     }
-    PazArchive probe;
-    ConfigureArchive(probe, 0, a->keys);
-    probe.Open(a->base.c_str());
-    for (const auto& [name, e] : probe.Entries()) a->outputBytes += e.uncompressedLength;
-    return a;
-  }();
-  return *archive;
+  }
+  PazArchive probe;
+  ConfigureArchive(probe, 0, a->keys);
+  probe.Open(a->base.c_str());
+  for (const auto& [name, e] : probe.Entries()) a->outputBytes += e.uncompressedLength;
+  return *a;
 }
 
-void BM_ReadArchive64MiB_Ours(benchmark::State& state) {
-  BenchArchive& a = TheArchive();
+void BM_ReadArchive_Ours(benchmark::State& state) {
+  BenchArchive& a = TheArchive(int(state.range(0)));
   PazArchive reader;
   ConfigureArchive(reader, 0, a.keys);
   if (!reader.Open(a.base.c_str())) {
@@ -177,13 +180,13 @@ void BM_ReadArchive64MiB_Ours(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * a.outputBytes));
 }
-BENCHMARK(BM_ReadArchive64MiB_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadArchive_Ours)->Arg(64)->Arg(16)->Arg(256)->Unit(benchmark::kMillisecond);
 
 // The peers read every entry as an expert would: one pread, OpenSSL's word
 // decipher, then inflate(in, storedLength, out, uncompressedLength) -> ok.
 template <typename Inflate>
 void ReadArchiveWithPeer(benchmark::State& state, Inflate inflate) {
-  BenchArchive& a = TheArchive();
+  BenchArchive& a = TheArchive(int(state.range(0)));
   PazArchive index;  // only for the table of entries
   ConfigureArchive(index, 0, a.keys);
   if (!index.Open(a.base.c_str())) {
@@ -208,16 +211,16 @@ void ReadArchiveWithPeer(benchmark::State& state, Inflate inflate) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * a.outputBytes));
 }
 
-void BM_ReadArchive64MiB_OpenSslZlib(benchmark::State& state) {
+void BM_ReadArchive_OpenSslZlib(benchmark::State& state) {
   ReadArchiveWithPeer(state, [](const uint8_t* in, uint32_t stored, uint8_t* out, uint32_t length) {
     uLongf n = length;
     return uncompress(out, &n, in, stored) == Z_OK && n == length;
   });
 }
-BENCHMARK(BM_ReadArchive64MiB_OpenSslZlib)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadArchive_OpenSslZlib)->Arg(64)->Unit(benchmark::kMillisecond);
 
 // The same with libdeflate's whole-buffer inflate, the entry's length known.
-void BM_ReadArchive64MiB_OpenSslLibdeflate(benchmark::State& state) {
+void BM_ReadArchive_OpenSslLibdeflate(benchmark::State& state) {
   libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
   ReadArchiveWithPeer(state, [inflater](const uint8_t* in, uint32_t stored, uint8_t* out, uint32_t length) {
     size_t n = 0;
@@ -225,7 +228,7 @@ void BM_ReadArchive64MiB_OpenSslLibdeflate(benchmark::State& state) {
   });
   libdeflate_free_decompressor(inflater);
 }
-BENCHMARK(BM_ReadArchive64MiB_OpenSslLibdeflate)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadArchive_OpenSslLibdeflate)->Arg(64)->Arg(16)->Arg(256)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

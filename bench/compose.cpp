@@ -1,8 +1,11 @@
 // Composing a typical story frame (opaque background, three alpha-blended
 // characters, an alpha-blended message window) by the display list, by
 // pixman's OVER and against one memcpy of the frame; the floor of any exact
-// compose of it (every picture read once, the frame written once); the blend
-// kernels alone; presenting a typing-sized change against the whole frame.
+// compose of it (every picture read once, the frame written once), the
+// display list's yardstick; the blend kernels alone; presenting a
+// typing-sized change against the whole frame. The display list and its
+// floor also compose 0, 1, 6 and 12 characters (the argument), to show
+// how the compose scales.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -40,13 +43,19 @@ void Fill(CImage& img, uint32_t seed, bool opaque) {
     }
 }
 
+// The characters stand at three places, 200 pixels apart, each overlapping
+// the next by half; more than three stand over the first three again.
+constexpr int kStoryCharacters = 3;
+POINT CharacterPlace(int i) { return POINT{i % 3 * 200, 0}; }
+
 struct Scene {
-  CImage background{800, 600, 32}, characters[3], window{800, 150, 32}, frame{800, 600, 32};
-  Scene() {
+  CImage background{800, 600, 32}, window{800, 150, 32}, frame{800, 600, 32};
+  std::vector<CImage> characters;
+  explicit Scene(int count = kStoryCharacters) : characters(size_t(count)) {
     Fill(background, 1, true);
-    for (int i = 0; i < 3; ++i) {
-      characters[i].Create(400, 600, 32);
-      Fill(characters[i], 2 + i, false);
+    for (int i = 0; i < count; ++i) {
+      characters[size_t(i)].Create(400, 600, 32);
+      Fill(characters[size_t(i)], 2 + i, false);
     }
     Fill(window, 9, true);
     auto* p = reinterpret_cast<uint32_t*>(window.Bits());
@@ -55,18 +64,20 @@ struct Scene {
 };
 
 void BM_ComposeStoryFrame_DisplayList(benchmark::State& state) {
-  Scene scene;
+  const int count = int(state.range(0));
+  Scene scene(count);
   DirtyRectList dirty;
   LayerList list;
   list.SetDirtyRectList(&dirty);
   Layer bg(&scene.background), msg(&scene.window);
-  Layer ch[3] = {Layer(&scene.characters[0]), Layer(&scene.characters[1]), Layer(&scene.characters[2])};
+  std::vector<std::unique_ptr<Layer>> ch;
   list.Add(&bg);
-  for (int i = 0; i < 3; ++i) {
-    ch[i].blend = true;
-    ch[i].priority = 20001 + i;
-    ch[i].position = POINT{i * 200, 0};
-    list.Add(&ch[i]);
+  for (int i = 0; i < count; ++i) {
+    ch.push_back(std::make_unique<Layer>(&scene.characters[size_t(i)]));
+    ch.back()->blend = true;
+    ch.back()->priority = 20001 + i;
+    ch.back()->position = CharacterPlace(i);
+    list.Add(ch.back().get());
   }
   msg.blend = true;
   msg.priority = 50010;
@@ -77,10 +88,11 @@ void BM_ComposeStoryFrame_DisplayList(benchmark::State& state) {
     list.Compose(&scene.frame, true);
     benchmark::DoNotOptimize(scene.frame.Bits());
   }
-  state.SetItemsProcessed(state.iterations() * (800 * 600 + 3 * 400 * 600 + 800 * 150));
-  for (Layer* l : {&bg, &msg, &ch[0], &ch[1], &ch[2]}) list.Remove(l);
+  state.SetItemsProcessed(state.iterations() * (800 * 600 + count * 400 * 600 + 800 * 150));
+  for (Layer* l : {&bg, &msg}) list.Remove(l);
+  for (auto& l : ch) list.Remove(l.get());
 }
-BENCHMARK(BM_ComposeStoryFrame_DisplayList)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ComposeStoryFrame_DisplayList)->Arg(kStoryCharacters)->Arg(0)->Arg(1)->Arg(6)->Arg(12)->Unit(benchmark::kMicrosecond);
 
 pixman_image_t* Premultiplied(const CImage& img, std::vector<uint32_t>& store) {
   store.resize(size_t(img.Width()) * img.Height());
@@ -95,16 +107,16 @@ pixman_image_t* Premultiplied(const CImage& img, std::vector<uint32_t>& store) {
 
 void BM_ComposeStoryFrame_PixmanOver(benchmark::State& state) {
   Scene scene;
-  std::vector<uint32_t> sb, sc[3], sw, sf(800 * 600);
+  std::vector<uint32_t> sb, sc[kStoryCharacters], sw, sf(800 * 600);
   pixman_image_t* bg = Premultiplied(scene.background, sb);
-  pixman_image_t* ch[3];
-  for (int i = 0; i < 3; ++i) ch[i] = Premultiplied(scene.characters[i], sc[i]);
+  pixman_image_t* ch[kStoryCharacters];
+  for (int i = 0; i < kStoryCharacters; ++i) ch[i] = Premultiplied(scene.characters[size_t(i)], sc[i]);
   pixman_image_t* win = Premultiplied(scene.window, sw);
   pixman_image_t* frame = pixman_image_create_bits(PIXMAN_a8r8g8b8, 800, 600, sf.data(), 800 * 4);
   for (auto _ : state) {
     pixman_image_composite32(PIXMAN_OP_SRC, bg, nullptr, frame, 0, 0, 0, 0, 0, 0, 800, 600);
-    for (int i = 0; i < 3; ++i)
-      pixman_image_composite32(PIXMAN_OP_OVER, ch[i], nullptr, frame, 0, 0, 0, 0, i * 200, 0, 400, 600);
+    for (int i = 0; i < kStoryCharacters; ++i)
+      pixman_image_composite32(PIXMAN_OP_OVER, ch[i], nullptr, frame, 0, 0, 0, 0, CharacterPlace(i).x, 0, 400, 600);
     pixman_image_composite32(PIXMAN_OP_OVER, win, nullptr, frame, 0, 0, 0, 0, 0, 450, 800, 150);
     benchmark::DoNotOptimize(sf.data());
   }
@@ -153,7 +165,7 @@ void BM_ComposeStoryFrame_ReadEveryPictureOnce(benchmark::State& state) {
     state.SkipWithError("not available on this processor");
     return;
   }
-  Scene scene;
+  Scene scene(int(state.range(0)));
   for (auto _ : state) {
     std::memcpy(scene.frame.Bits(), scene.background.Bits(), scene.frame.Size());
     uint64_t read = ReadWhole(scene.window);
@@ -162,7 +174,13 @@ void BM_ComposeStoryFrame_ReadEveryPictureOnce(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_ComposeStoryFrame_ReadEveryPictureOnce)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ComposeStoryFrame_ReadEveryPictureOnce)
+    ->Arg(kStoryCharacters)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(6)
+    ->Arg(12)
+    ->Unit(benchmark::kMicrosecond);
 #endif
 
 // One 800x600 alpha blend by each kernel kind (0 scalar, 1 SSE2, 2 AVX2; 3 = opacity 128 with the best).

@@ -1,6 +1,9 @@
-// The card table's per-frame work while cards fly: four movers stepping over
-// a dealt table, composed and presented through the dirty rectangles they and
-// the table mark, against composing and presenting the whole frame.
+// The card table's per-frame work while cards fly: one to four movers (the
+// argument) stepping over a dealt table, composed and presented through the
+// dirty rectangles they and the table mark, beside its floor (the same steps,
+// each frame's dirty rectangles touched once: the layers under them read,
+// the screen's pixels there written) and beside composing and presenting the
+// whole frame, of which the pass is a share.
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -10,6 +13,7 @@
 #include <vector>
 
 #include "bench/DealtTablePicture.h"
+#include "bench/TouchDirtyOnce.h"
 #include "koikoi/game/KoikoiLayout.h"
 #include "koikoi/view/CardMover.h"
 #include "koikoi/view/KoikoiTable.h"
@@ -58,8 +62,10 @@ struct DealtTable {
   Clock clock{0};
   std::unique_ptr<CardMovers> movers;
   int next = 0;
+  // How many cards are kept in flight.
+  int flying = CardMovers::kSlots;
 
-  DealtTable() {
+  explicit DealtTable(int cards = CardMovers::kSlots) : flying(cards) {
     layerList = new LayerList;
     layerList->SetDirtyRectList(&dirty);
     table = std::make_unique<KoikoiTable>();
@@ -73,7 +79,7 @@ struct DealtTable {
     presenter.Init(nullptr, true, 800, 600, 32);
     presenter.SetDisplayList(layerList, &frame);
     presenter.Present(true, true);
-    for (int i = 0; i < CardMovers::kSlots; ++i) StartOne();
+    for (int i = 0; i < flying; ++i) StartOne();
     presenter.Present(true, true);
   }
   ~DealtTable() {
@@ -96,7 +102,7 @@ struct DealtTable {
   void FlightFrame(uint32_t ticks = CardMover::kTicksPerStep) {
     clock.store(clock.load() + ticks);
     movers->UpdateCardMovers();
-    while (movers->InFlight() < CardMovers::kSlots) {
+    while (movers->InFlight() < flying) {
       const XPoint to = koikoi_layout::FieldPoint(8 + next % 8);
       table->DrawTableCard(false, CFuda(next % 48), to.x, to.y, false, false);
       StartOne();
@@ -104,8 +110,8 @@ struct DealtTable {
   }
 };
 
-void BM_FourCardsInFlightDirtyPresent(benchmark::State& state) {
-  DealtTable t;
+void BM_CardsInFlightDirtyPresent(benchmark::State& state) {
+  DealtTable t(int(state.range(0)));
   double pixels = 0, rects = 0, frames = 0;
   for (auto _ : state) {
     t.FlightFrame();
@@ -123,17 +129,34 @@ void BM_FourCardsInFlightDirtyPresent(benchmark::State& state) {
   state.counters["rects"] = rects / frames;
   benchmark::DoNotOptimize(t.surface.pixels.data());
 }
-BENCHMARK(BM_FourCardsInFlightDirtyPresent)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CardsInFlightDirtyPresent)->DenseRange(1, 4)->Unit(benchmark::kMicrosecond);
 
-void BM_FourCardsInFlightWholeFrame(benchmark::State& state) {
-  DealtTable t;
+// The floor of the pass: the same frames, their dirty rectangles touched
+// once straight into the screen's pixels, then shown.
+void BM_CardsInFlightTouchDirtyOnce(benchmark::State& state) {
+  DealtTable t(int(state.range(0)));
+  uint64_t folded = 0;
+  for (auto _ : state) {
+    t.FlightFrame();
+    folded |= bench_pictures::TouchDirtyOnce(*layerList, t.dirty, t.surface.pixels.data(), kFrameWidth);
+    t.surface.Present();
+    t.dirty.Reset();
+    layerList->SetChanged(false);
+  }
+  benchmark::DoNotOptimize(folded);
+  benchmark::DoNotOptimize(t.surface.pixels.data());
+}
+BENCHMARK(BM_CardsInFlightTouchDirtyOnce)->DenseRange(1, 4)->Unit(benchmark::kMicrosecond);
+
+void BM_CardsInFlightWholeFrame(benchmark::State& state) {
+  DealtTable t(int(state.range(0)));
   for (auto _ : state) {
     t.FlightFrame();
     t.presenter.Present(true, true);
   }
   benchmark::DoNotOptimize(t.surface.pixels.data());
 }
-BENCHMARK(BM_FourCardsInFlightWholeFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CardsInFlightWholeFrame)->DenseRange(1, 4)->Unit(benchmark::kMicrosecond);
 
 // Frames at 60 per second (2, 2 and 1 ticks): the movers step on one frame
 // in three, and the other frames recompose nothing.

@@ -1,8 +1,10 @@
 // The card table while the opponent talks: its face blinking on the fastest
 // pattern, its mouth moving with a new voice level every frame, and a speech
 // balloon opening over the dealt table, composed and presented through the
-// dirty rectangles they mark, against composing and presenting the whole
-// frame. Frames come at 60 per second (2, 2 and 1 ticks).
+// dirty rectangles they mark, beside its floor (the same frames, each one's
+// dirty rectangles touched once: the layers under them read, the screen's
+// pixels there written) and beside composing and presenting the whole frame,
+// of which the pass is a share. Frames come at 60 per second (2, 2 and 1 ticks).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "bench/DealtTablePicture.h"
+#include "bench/TouchDirtyOnce.h"
 #include "koikoi/game/KoikoiLayout.h"
 #include "koikoi/view/AnimationSprite.h"
 #include "koikoi/view/KoikoiTable.h"
@@ -178,6 +181,27 @@ BENCHMARK(BM_TalkingDirtyPresent)->Unit(benchmark::kMicrosecond);
 
 void BM_TalkingWholeFrame(benchmark::State& state) { TalkingFrames<true>(state); }
 BENCHMARK(BM_TalkingWholeFrame)->Unit(benchmark::kMicrosecond);
+
+// The floor of the pass: the same frames, their dirty rectangles touched
+// once straight into the screen's pixels, then shown.
+void BM_TalkingTouchDirtyOnce(benchmark::State& state) {
+  TalkingTable t;
+  uint64_t folded = 0;
+  for (auto _ : state) {
+    if (t.Talk()) {
+      state.PauseTiming();
+      t.NewBalloon();
+      state.ResumeTiming();
+    }
+    folded |= bench_pictures::TouchDirtyOnce(*layerList, t.dirty, t.surface.pixels.data(), kFrameWidth);
+    t.surface.Present();
+    t.dirty.Reset();
+    layerList->SetChanged(false);
+  }
+  benchmark::DoNotOptimize(folded);
+  benchmark::DoNotOptimize(t.surface.pixels.data());
+}
+BENCHMARK(BM_TalkingTouchDirtyOnce)->Unit(benchmark::kMicrosecond);
 
 // The face and the balloon alone, nothing composed: what both passes share.
 void BM_TalkingNoPresent(benchmark::State& state) {

@@ -1,23 +1,36 @@
 // Filling a page of the save screen with ten used slots (each slot's two
 // files opened once, heads read, thumbnails drawn, dates and comments
-// printed), beside libpng and libspng each decoding the same ten thumbnails
-// straight into memory with the same checks; and the whole page build with its
-// pictures for scale. The screen fills its page as the player does, with the
-// program's picture cache: unchanged thumbnail files are read and compared,
-// not decoded again. BM_FillTenSlotsDecodingAll fills without a cache, every
-// thumbnail decoded, for the cost of a page whose files all changed.
+// printed), each case beside the peer doing the same work:
+// - BM_FillTenSlots_ThumbnailsCached fills as the player does, with the
+//   program's picture cache: unchanged thumbnail files are read whole and
+//   compared, not decoded again. Its peer reads the same files as an expert
+//   would (each save's head after its date from fstat, each thumbnail whole
+//   into a reused buffer) and compares the thumbnails with kept copies.
+// - BM_FillTenSlots_EveryThumbnailDecoded fills without a cache, every
+//   thumbnail decoded, for a page whose files all changed; libpng and
+//   libspng each decode the same ten thumbnails straight into memory with
+//   the same checks.
+// Our reader alone on the thumbnails, and the whole page build with its
+// pictures, are there for scale.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/ReadWholeFile.h"
 #include "bench/SpngPeer.h"
 #include "menus/overlays/SaveLoadMenu.h"
+#include "menus/overlays/SaveSlotHeader.h"
 #include "runtime/base/quillmoFDConstants.h"
 #include "runtime/image/CImage.h"
 #include "runtime/image/CPNG.h"
@@ -96,14 +109,14 @@ void FillTenSlots(benchmark::State& state, PictureCache* cache) {
   pictureCache = nullptr;
 }
 
-void BM_FillTenSlots(benchmark::State& state) {
+void BM_FillTenSlots_ThumbnailsCached(benchmark::State& state) {
   PictureCache cache;
   FillTenSlots(state, &cache);
 }
-BENCHMARK(BM_FillTenSlots)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FillTenSlots_ThumbnailsCached)->Unit(benchmark::kMicrosecond);
 
-void BM_FillTenSlotsDecodingAll(benchmark::State& state) { FillTenSlots(state, nullptr); }
-BENCHMARK(BM_FillTenSlotsDecodingAll)->Unit(benchmark::kMicrosecond);
+void BM_FillTenSlots_EveryThumbnailDecoded(benchmark::State& state) { FillTenSlots(state, nullptr); }
+BENCHMARK(BM_FillTenSlots_EveryThumbnailDecoded)->Unit(benchmark::kMicrosecond);
 
 // The thumbnails of the page the peers decode: slots 10 to 19.
 std::vector<std::string> PageThumbnailPaths() {
@@ -112,6 +125,38 @@ std::vector<std::string> PageThumbnailPaths() {
   for (int n = 10; n < 20; ++n) paths.push_back(folder.Thumbnail(n));
   return paths;
 }
+
+// The cached page's peer: each slot's save opened, its time taken from
+// fstat as a local date, its head read; each thumbnail read whole and
+// compared with the copy kept from the first read.
+void BM_ReadAndCompareTenSlotsFiles(benchmark::State& state) {
+  const std::vector<std::string> thumbnails = PageThumbnailPaths();
+  std::vector<std::string> saves;
+  for (const std::string& t : thumbnails) saves.push_back(t.substr(0, t.size() - 4) + ".sav");
+  std::vector<std::vector<uint8_t>> kept(thumbnails.size());
+  for (size_t i = 0; i < thumbnails.size(); ++i)
+    if (!bench_pictures::ReadWholeFile(thumbnails[i], kept[i])) state.SkipWithError("cannot read a thumbnail");
+  std::vector<uint8_t> bytes;
+  char head[SaveSlotHeader::kMaxHeadBytes];
+  for (auto _ : state) {
+    size_t same = 0;
+    for (size_t i = 0; i < thumbnails.size(); ++i) {
+      const int fd = ::open(saves[i].c_str(), O_RDONLY | O_CLOEXEC);
+      struct stat st;
+      struct tm local;
+      if (fd < 0 || ::fstat(fd, &st) != 0 || localtime_r(&st.st_mtime, &local) == nullptr ||
+          ::read(fd, head, sizeof head) <= 0)
+        state.SkipWithError("cannot read a save");
+      if (fd >= 0) ::close(fd);
+      benchmark::DoNotOptimize(local);
+      if (!bench_pictures::ReadWholeFile(thumbnails[i], bytes)) state.SkipWithError("cannot read a thumbnail");
+      same += bytes.size() == kept[i].size() && std::memcmp(bytes.data(), kept[i].data(), bytes.size()) == 0;
+    }
+    if (same != thumbnails.size()) state.SkipWithError("a thumbnail changed");
+    benchmark::DoNotOptimize(same);
+  }
+}
+BENCHMARK(BM_ReadAndCompareTenSlotsFiles)->Unit(benchmark::kMicrosecond);
 
 void BM_LibpngTenThumbnails(benchmark::State& state) {
   const std::vector<std::string> paths = PageThumbnailPaths();

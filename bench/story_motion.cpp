@@ -236,12 +236,6 @@ void BM_HeavySnowPassPixman(benchmark::State& state) {
   for (pixman_image_t* image : {src, dst, sprites[0], sprites[1], sprites[2]}) pixman_image_unref(image);
 }
 
-class ShakeEngine : public ScriptEngine {
- public:
-  ShakeEngine(VariableStore* g, VariableStore* l) : ScriptEngine(g, l, nullptr, nullptr, false) {}
-  using ScriptEngine::StepPictureMotion;
-};
-
 void BM_ShakeStep(benchmark::State& state, const char* kind, int amplitude) {
   CImage frame(kW, kH, 32), from(kW, kH, 32), to(kW, kH, 32);
   Fill(frame, 3, 255);
@@ -249,7 +243,7 @@ void BM_ShakeStep(benchmark::State& state, const char* kind, int amplitude) {
   transitionWorkImages[0] = &from;
   transitionWorkImages[1] = &to;
   VariableStore global, local;
-  ShakeEngine engine(&global, &local);
+  ScriptEngine engine(&global, &local, nullptr, nullptr, false);
   engine.cmdif_ShakeScreen(kind, amplitude, INT32_MAX);
   uint32_t left = INT32_MAX, clock = 0;
   for (auto _ : state) {

@@ -2,7 +2,10 @@
 // - a cross-fade step and a rule-fade step at 800x600 against pixman
 //   compositing the same two frames with a solid mask and with an 8-bit mask;
 // - a pass of a stage with ten stands blinking and talking, where only eye
-//   and mouth rectangles change, against composing the whole frame.
+//   and mouth rectangles change, beside its floor (the same steps, each
+//   pass's dirty rectangles touched once: the layers under them read, the
+//   frame there written) and beside composing the whole frame, of which the
+//   pass is a share.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -14,6 +17,7 @@
 #include "runtime/display/DirtyRectList.h"
 #include "runtime/display/LayerList.h"
 #include "bench/NoisePicture.h"
+#include "bench/TouchDirtyOnce.h"
 #include "runtime/image/CImage.h"
 #include "runtime/sound/SoundLevelMeter.h"
 #include "story/stage/EyeAnimater.h"
@@ -172,6 +176,18 @@ void BM_TalkingStagePass(benchmark::State& state) {
   }
 }
 
+void BM_TalkingStagePass_TouchDirtyOnce(benchmark::State& state) {
+  TalkingStage s;
+  uint64_t folded = 0;
+  for (auto _ : state) {
+    s.Step();
+    folded |= bench_pictures::TouchDirtyOnce(s.list, s.dirty, reinterpret_cast<uint32_t*>(s.frame.Bits()), kW);
+    s.dirty.Reset();
+    benchmark::ClobberMemory();
+  }
+  benchmark::DoNotOptimize(folded);
+}
+
 void BM_TalkingStagePass_FullCompose(benchmark::State& state) {
   TalkingStage s;
   for (auto _ : state) {
@@ -190,5 +206,6 @@ BENCHMARK(BM_CrossFadeStep_PixmanSolid);
 BENCHMARK(BM_RuleFadeStep);
 BENCHMARK(BM_RuleFadeStep_PixmanMask);
 BENCHMARK(BM_TalkingStagePass);
+BENCHMARK(BM_TalkingStagePass_TouchDirtyOnce);
 BENCHMARK(BM_TalkingStagePass_FullCompose);
 BENCHMARK_MAIN();

@@ -1,7 +1,8 @@
 // Saving and loading a story with 100, 1,000 and 10,000 backlog entries:
 // the variables block and the backlog through the save-file streams to a
-// file and back, against zlib deflating (level 6) and inflating the same
-// body in memory, the floor any save pays. The lines alone (read, not
+// file and back, beside zlib deflating the same body in memory (level 6, as
+// the save's stream does) and libdeflate inflating it, the floors a save and
+// a load pay. The lines alone (read, not
 // parsed; written, not built) show the streams' share of a load and of a
 // save, and the finished file written as it is, with and without its
 // fsync, shows what the atomic write costs.
@@ -10,11 +11,15 @@
 // with libdeflate into a fresh body, reads the variables, and reads the
 // backlog block, every entry looked over, checked against the caps and
 // deferred (its texts and context read from the body only when shown),
-// then drops the reader and the backlog. Its peer (BM_ZlibInflateBody)
-// inflates the same packed body with zlib's one-call uncompress into a
-// buffer of the known size, reused: the inflating alone, as an expert who
-// knows the size would do it, with no file, no allocation and no parsing.
+// then drops the reader and the backlog. BM_LoadStoryReadingEveryEntry
+// then reads every entry as well, as the first save after a load or a
+// browse through the whole backlog does. Their peer (BM_LibdeflateInflateBody)
+// inflates the file's own packed stream with libdeflate, the inflater the
+// load uses, into a buffer of the known size, reused, with one decompressor
+// made beforehand: the inflating alone, as an expert who knows the size
+// would do it, with no file, no allocation and no parsing.
 #include <benchmark/benchmark.h>
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <fcntl.h>
@@ -84,15 +89,21 @@ struct Story {
   Backlog backlog;
 };
 
-// The inflated body of the file the streams wrote.
-std::string Body() {
+// The packed stream of the file the streams wrote: after the identifier,
+// the comment and the four route bytes.
+std::string PackedStream() {
   std::ifstream in(Path(), std::ios::binary);
   const std::string file((std::istreambuf_iterator<char>(in)), {});
-  const size_t start = file.find('\0', file.find('\0') + 1) + 5;
+  return file.substr(file.find('\0', file.find('\0') + 1) + 5);
+}
+
+// The inflated body of the file the streams wrote.
+std::string Body() {
+  const std::string packed = PackedStream();
   std::string body(64u << 20, '\0');
   uLongf size = body.size();
-  uncompress(reinterpret_cast<Bytef*>(body.data()), &size, reinterpret_cast<const Bytef*>(file.data() + start),
-             file.size() - start);
+  uncompress(reinterpret_cast<Bytef*>(body.data()), &size, reinterpret_cast<const Bytef*>(packed.data()),
+             packed.size());
   body.resize(size);
   return body;
 }
@@ -118,6 +129,34 @@ void BM_LoadStory(benchmark::State& state) {
   if (!story.Save()) state.SkipWithError("save failed");
   for (auto _ : state) {
     const int32_t count = LoadOnce(story);
+    if (count < 0) state.SkipWithError("load failed");
+    benchmark::DoNotOptimize(count);
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Body().size()));
+}
+
+// A load, then every entry read (its voice, speaker, text and context), as
+// the first save after a load or a browse through every entry reads them;
+// the stores dropped after it. -1 when the load failed.
+[[gnu::noinline]] int32_t LoadAndReadOnce(Story& story) {
+  VariableStore store;
+  Backlog backlog;
+  if (!story.Load(store, backlog)) return -1;
+  size_t bytes = 0;
+  for (int32_t i = 0; i < backlog.Count(); ++i) {
+    const BacklogEntry* entry = backlog.Entry(i);
+    bytes += entry->GetText().size() + entry->GetVoice().size() + entry->GetSpeaker().size();
+    bytes += entry->GetContext() != nullptr;
+  }
+  benchmark::DoNotOptimize(bytes);
+  return backlog.Count();
+}
+
+void BM_LoadStoryReadingEveryEntry(benchmark::State& state) {
+  Story story(static_cast<int>(state.range(0)));
+  if (!story.Save()) state.SkipWithError("save failed");
+  for (auto _ : state) {
+    const int32_t count = LoadAndReadOnce(story);
     if (count < 0) state.SkipWithError("load failed");
     benchmark::DoNotOptimize(count);
   }
@@ -204,21 +243,24 @@ void BM_ZlibDeflateBody(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(body.size()));
 }
 
-void BM_ZlibInflateBody(benchmark::State& state) {
+// The load's peer: the file's own stream inflated by libdeflate, checksum
+// and all, into a reused buffer of the body's known size.
+void BM_LibdeflateInflateBody(benchmark::State& state) {
   Story story(static_cast<int>(state.range(0)));
   story.Save();
-  const std::string body = Body();
-  std::vector<Bytef> packed(compressBound(body.size()));
-  uLongf packedSize = packed.size();
-  compress2(packed.data(), &packedSize, reinterpret_cast<const Bytef*>(body.data()), body.size(),
-            Z_DEFAULT_COMPRESSION);
-  std::string out(body.size(), '\0');
+  const std::string packed = PackedStream();
+  std::string out(Body().size(), '\0');
+  libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
   for (auto _ : state) {
-    uLongf size = out.size();
-    uncompress(reinterpret_cast<Bytef*>(out.data()), &size, packed.data(), packedSize);
-    benchmark::DoNotOptimize(size);
+    size_t made = 0;
+    if (libdeflate_zlib_decompress(inflater, packed.data(), packed.size(), out.data(), out.size(), &made) !=
+            LIBDEFLATE_SUCCESS ||
+        made != out.size())
+      state.SkipWithError("inflate failed");
+    benchmark::DoNotOptimize(out.data());
   }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(body.size()));
+  libdeflate_free_decompressor(inflater);
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(out.size()));
 }
 
 BENCHMARK(BM_SaveStory)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
@@ -227,8 +269,9 @@ BENCHMARK(BM_WriteFileDurably)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark:
 BENCHMARK(BM_WriteFileUnsynced)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZlibDeflateBody)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadStory)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadStoryReadingEveryEntry)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadStoryLines)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ZlibInflateBody)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibdeflateInflateBody)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

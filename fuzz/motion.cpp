@@ -44,12 +44,6 @@ class Reader {
   const uint8_t* end_;
 };
 
-class MotionEngine : public ScriptEngine {
- public:
-  MotionEngine(VariableStore* g, VariableStore* l) : ScriptEngine(g, l, nullptr, nullptr, false) {}
-  using ScriptEngine::StepPictureMotion;
-};
-
 const char* const kMethods[] = {"Rain", "RainH", "Snow", "SnowH", "Crossing", "WScroll", "fadeout", "end", "", "x"};
 // The backgrounds a stage or a wide scroll names: one in the archive, smaller
 // than the screen, and one that is missing and stands in at the screen's size.
@@ -134,7 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     screenPages = screen.pages.get();
     VariableStore global, local;
     global.SetFile(fuzz_files::Directory(), "global.txt");  // written as the engine ends
-    MotionEngine engine(&global, &local);
+    ScriptEngine engine(&global, &local, nullptr, nullptr, false);
     Reader in(data, size);
     int screenWork = 0;
     for (int op = 0; op < kMaxOperations && screenWork < kMaxScreenWork && in.More(); ++op) {

@@ -37,8 +37,11 @@ struct Platform {
   std::unique_ptr<VolumeFinder> volumeFinder;
   std::unique_ptr<DesktopWallpaper> desktopWallpaper;
   std::unique_ptr<TextPrompt> textPrompt;
-  // The folder of the executable, with a trailing '/'.
+  // The folder of the executable, with a trailing '/': what ships, maybe read-only.
   std::string programDirectory;
+  // The user's data folder for this program, with a trailing '/' (empty when
+  // the user has no home): settings, saves, read marks. Made at start.
+  std::string dataDirectory;
 
   // Milliseconds on a monotonic clock; the headless platform may drive it by hand.
   virtual uint64_t Milliseconds() = 0;

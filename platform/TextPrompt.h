@@ -1,7 +1,9 @@
 // A one-line text prompt, modal, drawn over the program's own frame: a label,
 // an edit line with the input method switched on (its composition shown at
 // the edit line), OK and Cancel. Enter is OK; Escape or closing the window is
-// Cancel; Backspace takes back one character. Texts are Shift-JIS; the answer
+// Cancel. The text given to start with is selected, so typing replaces it
+// (platform/PromptLine.h); Ctrl+A selects all, Backspace takes back the
+// selection or one character. Texts are Shift-JIS; the answer
 // holds at most maxBytes bytes and never half a double-byte character. While
 // it is open no input reaches the program: the caller's handler simply waits.
 #pragma once

@@ -43,6 +43,11 @@ class Window {
 
   // The queue. Peek pumps the native events first; it never blocks.
   virtual bool PeekMessage(MSG& message, bool remove) = 0;
+  // Blocks until a native event or a posted message is there, or the
+  // milliseconds pass; at once when something already waits. What woke it
+  // is read by the next Peek. Window timers are coarse, as on Windows: one
+  // due meanwhile is posted by the Peek after the wait.
+  virtual void WaitMessage(unsigned milliseconds) = 0;
   virtual void PostMessage(UINT message, WPARAM wParam, LPARAM lParam) = 0;
   virtual void PostQuitMessage(int exitCode) = 0;
   // Window timers post WM_TIMER with the id as word parameter.

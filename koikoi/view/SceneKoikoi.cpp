@@ -163,8 +163,14 @@ bool SceneKoikoi::Exec() {
     return true;
   }
   if (waiting) return true;
+  const int32_t before = game_->state;
   const int result = game_->control();
-  if (result == 0) return true;
+  if (result == 0) {
+    // The match moves one step per pass: a step that changed its state is
+    // followed at once; one that waits for the player's card rests.
+    if (game_->state != before) RequestPromptPass();
+    return true;
+  }
   DebugPrintf("SceneKoikoi::Exec() : koikoi->control() returned %d\n", result);
   return FinishMatch();
 }

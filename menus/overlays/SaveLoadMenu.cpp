@@ -256,7 +256,6 @@ void SaveLoadMenu::DrawSlot(int s) {
   }
 
   const RECT textArea{r.left + kTextOffsetX, r.top, r.right, r.bottom};
-  text_.SetDestination(&canvas_, &textArea);
   // Opening the faces is the costly part of a size change; the size never changes here.
   if (!fontReady_) {
     text_.SetFontSize(kDateFontSize, kDateRubySize);
@@ -264,6 +263,10 @@ void SaveLoadMenu::DrawSlot(int s) {
   }
   text_.SetFlag(true);
   text_.SetShadow(false);
+  if (!comment.empty())
+    comment = CutToFit(comment, [&](const std::string& c) { return CommentFits(slot.date, c, textArea); });
+  shown_[s] = comment;
+  text_.SetDestination(&canvas_, &textArea);
   const int number = page_ * 10 + s;
   text_.SetColor(number == newestQuick_ || number == newestRegular_ ? kNewestColour : kTextColour);
   text_.SetText(slot.date);
@@ -278,6 +281,20 @@ void SaveLoadMenu::DrawSlot(int s) {
     const POINT at{r.left + kRouteIconOffset.x, r.top + kRouteIconOffset.y};
     canvas_.AlphaBlt(&icons_, &cell, &at);
   }
+}
+
+bool SaveLoadMenu::CommentFits(const std::string& date, const std::string& comment, const RECT& area) {
+  const int w = area.right - area.left, h = area.bottom - area.top;
+  if (measure_.Width() != w || measure_.Height() != h) measure_.Create(w, h, 32);
+  // The same lines as on the canvas, from the area's corner: they break alike.
+  const RECT local{0, 0, w, h};
+  text_.SetDestination(&measure_, &local);
+  text_.SetText(date);
+  text_.Print(true, false, nullptr, false);
+  text_.NewLine();
+  text_.SetText(comment);
+  text_.Print(true, false, nullptr, false);
+  return text_.GetPenY() + text_.GetLineHeight() <= h;
 }
 
 void SaveLoadMenu::DrawSlotFrame(int s, bool on) {

@@ -64,6 +64,9 @@ class SaveLoadMenu : public SystemMenuOverlay {
   bool IsDamaged(int slot) const { return slot >= 0 && slot < kSlotCount && slots_[slot].Damaged(); }
   // Empty for an empty or damaged slot.
   const std::string& SlotComment(int slot) const { return slots_[slot].head.comment; }
+  // The comment as the slot shows it: plain characters, cut with "…" where
+  // the slot's text area holds fewer.
+  const std::string& ShownComment(int slot) const { return shown_[slot]; }
   bool IsChosen() const { return chosen_; }
   const std::string& ChosenSaveFile() const { return chosenSaveFile_; }
   const std::string& ChosenComment() const { return chosenComment_; }
@@ -79,6 +82,8 @@ class SaveLoadMenu : public SystemMenuOverlay {
   // The two steps of filling a slot: its files into slots_, then slots_ onto the canvas.
   void ReadSlot(int slot);
   void DrawSlot(int slot);
+  // Whether the comment, printed below the date, stays inside the area.
+  bool CommentFits(const std::string& date, const std::string& comment, const RECT& area);
   void DrawSlotBackground(int slot);
   void DrawSlotFrame(int slot, bool on);
   void DrawButtons();
@@ -101,6 +106,7 @@ class SaveLoadMenu : public SystemMenuOverlay {
   // What each slot of the page read from its files; its thumbnail may be
   // shared with the program's picture cache.
   std::array<SaveSlotContents, kSlotCount> slots_;
+  std::array<std::string, kSlotCount> shown_;
   bool layerSetUp_ = false;
   CImage background_;
 
@@ -114,4 +120,6 @@ class SaveLoadMenu : public SystemMenuOverlay {
   CImage shadow_;
   bool fontReady_ = false;
   CTextDrawer text_;
+  // Where CommentFits prints: the size of a slot's text area.
+  CImage measure_;
 };

@@ -7,7 +7,7 @@
 namespace platform {
 
 HeadlessPlatform::HeadlessPlatform() {
-  window = std::make_unique<HeadlessWindow>([this] { return now; });
+  window = std::make_unique<HeadlessWindow>([this] { return now; }, [this](unsigned ms) { Sleep(ms); });
   surface = std::make_unique<HeadlessSurface>();
   dialogs = std::make_unique<HeadlessDialogs>();
   textPrompt = std::make_unique<HeadlessTextPrompt>();
@@ -24,9 +24,10 @@ HeadlessPlatform::HeadlessPlatform() {
   instanceLock->SetActivationHandler([this] { RaiseForAnotherCopy(*window); });
 }
 
-HeadlessPlatform& InstallHeadless(const std::string& programDirectory) {
+HeadlessPlatform& InstallHeadless(const std::string& programDirectory, const std::string& dataDirectory) {
   auto p = std::make_unique<HeadlessPlatform>();
   p->programDirectory = programDirectory;
+  p->dataDirectory = dataDirectory.empty() ? programDirectory + "save/" : dataDirectory;
   HeadlessPlatform& ref = *p;
   Install(std::move(p));
   return ref;

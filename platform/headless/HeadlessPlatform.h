@@ -39,8 +39,9 @@ struct HeadlessPlatform : Platform {
   uint64_t now = 0;
 };
 
-// Installs a fresh headless platform with the given program directory (ending in '/')
-// and returns it; the installed platform owns it.
-HeadlessPlatform& InstallHeadless(const std::string& programDirectory);
+// Installs a fresh headless platform with the given program directory (ending
+// in '/') and returns it; the installed platform owns it. The data folder is
+// the test's own: dataDirectory when given, else programDirectory + "save/".
+HeadlessPlatform& InstallHeadless(const std::string& programDirectory, const std::string& dataDirectory = {});
 
 }  // namespace platform

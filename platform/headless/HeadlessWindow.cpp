@@ -4,7 +4,8 @@
 
 namespace platform {
 
-HeadlessWindow::HeadlessWindow(std::function<uint64_t()> clock) : clock_(std::move(clock)) {
+HeadlessWindow::HeadlessWindow(std::function<uint64_t()> clock, std::function<void(unsigned)> sleep)
+    : clock_(std::move(clock)), sleep_(std::move(sleep)) {
   displayMetrics.screenWidth = 1280;
   displayMetrics.screenHeight = 1024;
   displayMetrics.workArea = {0, 0, 1280, 1024};
@@ -147,6 +148,14 @@ void HeadlessWindow::FireTimers() {
       due = now + timers[id];
     }
   }
+}
+
+void HeadlessWindow::WaitMessage(unsigned milliseconds) {
+  Touch();
+  waits.push_back(milliseconds);
+  if (!queue_.empty() || quitPosted_) return;
+  waited += milliseconds;
+  if (sleep_) sleep_(milliseconds);
 }
 
 bool HeadlessWindow::PeekMessage(MSG& message, bool remove) {

@@ -16,7 +16,8 @@ namespace platform {
 
 class HeadlessWindow : public Window {
  public:
-  explicit HeadlessWindow(std::function<uint64_t()> clock);
+  // sleep lets the clock's time pass while the window waits (nothing when not given).
+  explicit HeadlessWindow(std::function<uint64_t()> clock, std::function<void(unsigned)> sleep = {});
 
   bool Create(const std::string& className, const std::string& title, int clientWidth,
               int clientHeight) override;
@@ -34,6 +35,9 @@ class HeadlessWindow : public Window {
   DisplayMetrics GetDisplayMetrics() const override;
 
   bool PeekMessage(MSG& message, bool remove) override;
+  // Lets the milliseconds pass on the clock as the real window would sleep,
+  // none while a message waits.
+  void WaitMessage(unsigned milliseconds) override;
   void PostMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
   void PostQuitMessage(int exitCode) override;
   bool SetTimer(UINT id, UINT milliseconds) override;
@@ -75,6 +79,8 @@ class HeadlessWindow : public Window {
   int destroyCount = 0;
   std::vector<MSG> posted;  // everything the program posted, quit included
   std::vector<UINT> read;   // the numbers of the messages taken off the queue
+  std::vector<unsigned> waits;  // each WaitMessage: the milliseconds asked for
+  uint64_t waited = 0;          // the milliseconds the waits let pass
   bool cursorShown = true;
   int cursorCount = 0;  // the display count: shown while 0 or more
   int cursorHides = 0;
@@ -91,6 +97,7 @@ class HeadlessWindow : public Window {
   MSG Make(UINT message, WPARAM wParam, LPARAM lParam) const;
 
   std::function<uint64_t()> clock_;
+  std::function<void(unsigned)> sleep_;
   ActivationClick activation_;
   std::deque<MSG> queue_;
   std::map<UINT, uint64_t> timerDue_;

@@ -8,7 +8,6 @@
 #include "platform/sdl/PortalDesktopWallpaper.h"
 #include "platform/sdl/SdlDialogs.h"
 #include "platform/sdl/SdlDisplayModes.h"
-#include "platform/sdl/SdlOpener.h"
 #include "platform/sdl/SdlOutsideEnd.h"
 #include "platform/sdl/SdlPopupMenus.h"
 #include "platform/sdl/SdlScreenSaver.h"
@@ -18,9 +17,12 @@
 #include "platform/sdl/SdlSurface.h"
 #include "platform/sdl/SdlTextPrompt.h"
 #include "platform/sdl/SdlWindow.h"
+#include "platform/UserDataFolder.h"
 
 namespace platform {
 namespace {
+
+constexpr uint64_t kKnockPollPeriod = 100;  // milliseconds
 
 std::string ExecutableDirectory() {
   char path[PATH_MAX];
@@ -40,14 +42,25 @@ struct SdlPlatform : Platform {
     SdlInstanceLock* lockPtr = lock.get();
     sdlWindow->onExposed = [surfacePtr] { surfacePtr->MarkStale(); };
     sdlWindow->onRenderReset = [surfacePtr] { surfacePtr->MarkLost(); };
-    sdlWindow->pumpHook = [lockPtr] { lockPtr->Poll(); };
+    // A second copy's knock is answered within a tenth of a second; asking
+    // the socket at every read of the desktop would cost the resting loop.
+    // The ended openers of help files and addresses are collected as often.
+    auto desktopOpener = std::make_unique<DesktopOpener>();
+    DesktopOpener* openerPtr = desktopOpener.get();
+    sdlWindow->pumpHook = [lockPtr, openerPtr, asked = uint64_t{0}]() mutable {
+      const uint64_t now = SDL_GetTicks64();
+      if (now - asked < kKnockPollPeriod) return;
+      asked = now;
+      lockPtr->Poll();
+      openerPtr->Poll();
+    };
     lock->SetActivationHandler([this] { RaiseForAnotherCopy(*window); });
     SdlOutsideEnd* ends = outsideEnd.get();
     sdlWindow->onCreated = [ends] { ends->WatchDisplay(); };
     dialogs = std::make_unique<SdlDialogs>(*sdlWindow, ends);
     popupMenus = std::make_unique<SdlPopupMenus>(*sdlWindow);
     textPrompt = std::make_unique<SdlTextPrompt>(*sdlWindow, *surfacePtr);
-    opener = std::make_unique<SdlOpener>();
+    opener = std::move(desktopOpener);
     displayModes = std::make_unique<SdlDisplayModes>(*sdlWindow);
     systemInfo = std::make_unique<SdlSystemInfo>();
     screenSaver = std::make_unique<SdlScreenSaver>();
@@ -65,6 +78,7 @@ struct SdlPlatform : Platform {
     window = std::move(sdlWindow);
     sound = std::make_unique<SdlSoundOutput>();
     programDirectory = ExecutableDirectory();
+    dataDirectory = UserDataFolder("quillmoFD");
   }
 
   ~SdlPlatform() override {

@@ -10,6 +10,7 @@
 #include "platform/FrameSize.h"
 #include "platform/GlyphSource.h"
 #include "platform/OutsideEnd.h"
+#include "platform/PromptLine.h"
 #include "platform/SjisText.h"
 #include "platform/sdl/SdlGlyphPen.h"
 #include "platform/sdl/SdlSurface.h"
@@ -34,6 +35,8 @@ constexpr uint32_t kBorderColour = 0xFF6A5A48u;
 constexpr uint32_t kEditColour = 0xFFFFFFFFu;
 constexpr uint32_t kTextColour = 0xFF000000u;
 constexpr uint32_t kComposeColour = 0xFF2050A0u;
+constexpr uint32_t kSelectionColour = 0xFF3366CCu;
+constexpr uint32_t kSelectedTextColour = 0xFFFFFFFFu;
 constexpr uint32_t kButtonColour = 0xFFDCD4C8u;
 
 bool Inside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
@@ -135,9 +138,7 @@ class Session {
  public:
   Session(SdlWindow& window, SdlSurface& surface, const std::string& label, const std::string& initial, size_t maxBytes,
           const PromptBackdrop* backdrop)
-      : window_(window), surface_(surface), label_(label), maxBytes_(maxBytes), backdrop_(backdrop) {
-    AppendWithinBytes(line_, initial, maxBytes);
-  }
+      : window_(window), surface_(surface), label_(label), backdrop_(backdrop), line_(initial, maxBytes) {}
 
   std::optional<std::string> Run() {
     const bool wasActive = SDL_IsTextInputActive() == SDL_TRUE;
@@ -153,11 +154,12 @@ class Session {
       if (SDL_WaitEventTimeout(&e, 100) == 0) continue;
       switch (e.type) {
         case SDL_TEXTINPUT:
-          AppendWithinBytes(line_, ToSjis(e.text.text), maxBytes_);
+          line_.Type(ToSjis(e.text.text));
           composition_.clear();
           Draw();
           break;
         case SDL_TEXTEDITING:
+          if (e.edit.text[0] != '\0') line_.StartComposing();
           composition_ = e.edit.text;
           Draw();
           break;
@@ -167,7 +169,7 @@ class Session {
           switch (e.key.keysym.sym) {
             case SDLK_RETURN:
             case SDLK_KP_ENTER:
-              result = line_;
+              result = line_.Text();
               open = false;
               closingKey = e.key.keysym.scancode;
               break;
@@ -176,11 +178,25 @@ class Session {
               closingKey = e.key.keysym.scancode;
               break;
             case SDLK_BACKSPACE:
-              RemoveLastCharacter(line_);
+              line_.Backspace();
               Draw();
               break;
             case SDLK_v:
               if ((e.key.keysym.mod & KMOD_CTRL) != 0) Paste();
+              break;
+            case SDLK_a:
+              if ((e.key.keysym.mod & KMOD_CTRL) != 0) {
+                line_.SelectAll();
+                Draw();
+              }
+              break;
+            case SDLK_LEFT:
+            case SDLK_RIGHT:
+            case SDLK_HOME:
+            case SDLK_END:
+              // The caret stays at the end; these only let go of the selection.
+              line_.Deselect();
+              Draw();
               break;
             default:
               break;
@@ -190,7 +206,7 @@ class Session {
           if (e.button.button == SDL_BUTTON_LEFT) {
             const POINT at = ToFrame(e.button.x, e.button.y);
             if (Inside(kOk, at)) {
-              result = line_;
+              result = line_.Text();
               open = false;
             } else if (Inside(kCancel, at)) {
               open = false;
@@ -271,7 +287,7 @@ class Session {
     for (const char* p = clip; *p != 0; ++p)
       if (*p != '\r' && *p != '\n') text += *p;
     SDL_free(clip);
-    AppendWithinBytes(line_, ToSjis(text), maxBytes_);
+    line_.Type(ToSjis(text));
     Draw();
   }
 
@@ -284,11 +300,19 @@ class Session {
     const RECT editInside{kEdit.left + 4, kEdit.top + 1, kEdit.right - 4, kEdit.bottom - 1};
     const std::string composed = ToSjis(composition_);
     // Scrolled so that the end of the line, where typing goes on, stays in view.
-    const int width = text_.Width(line_) + text_.Width(composed) + 2;
+    const std::string& line = line_.Text();
+    const int lineWidth = text_.Width(line);
+    const int width = lineWidth + text_.Width(composed) + 2;
     const int room = editInside.right - editInside.left;
     const int left = editInside.left - std::max(0, width - room);
     const int baseline = kEdit.top + (kEdit.bottom - kEdit.top - kCellHeight) / 2 + text_.Ascent();
-    int pen = text_.Draw(picture, left, baseline, line_, kTextColour, editInside);
+    // The selected text stands on the selection's colour, as in any text field.
+    if (line_.Selected())
+      picture.Fill(RECT{std::max<int>(left, editInside.left), kEdit.top + 4,
+                        std::min<int>(left + lineWidth, editInside.right), kEdit.bottom - 4},
+                   kSelectionColour);
+    int pen = text_.Draw(picture, left, baseline, line, line_.Selected() ? kSelectedTextColour : kTextColour,
+                         editInside);
     if (!composed.empty()) {
       const int end = text_.Draw(picture, pen, baseline, composed, kComposeColour, editInside);
       picture.Fill(
@@ -324,9 +348,8 @@ class Session {
   SdlWindow& window_;
   SdlSurface& surface_;
   std::string label_;
-  size_t maxBytes_;
   const PromptBackdrop* backdrop_;
-  std::string line_;
+  PromptLine line_;
   std::string composition_;  // UTF-8, as the input method sends it
   PromptText text_;
 };

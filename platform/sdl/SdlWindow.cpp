@@ -244,8 +244,10 @@ void SdlWindow::Translate(const SDL_Event& e) {
 }
 
 void SdlWindow::Pump() {
+  // One read of the desktop's connection, then what it brought.
+  SDL_PumpEvents();
   SDL_Event e;
-  while (SDL_PollEvent(&e)) Translate(e);
+  while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Translate(e);
   if (pumpHook) pumpHook();
 }
 
@@ -286,7 +288,10 @@ std::string SdlWindow::PortalHandle() const {
 }
 
 bool SdlWindow::PeekMessage(MSG& message, bool remove) {
-  Pump();
+  // While messages wait, the desktop is read again only once they are taken;
+  // a wait has just read it, and what came since ends the next wait at once.
+  if (queue_.empty() && !readByWait_) Pump();
+  readByWait_ = false;
   if (queue_.empty() && !timers_.empty()) {
     // Timer messages are made when nothing else waits, one per timer however late.
     const uint64_t now = SDL_GetTicks64();
@@ -310,6 +315,13 @@ bool SdlWindow::PeekMessage(MSG& message, bool remove) {
     return true;
   }
   return false;
+}
+
+void SdlWindow::WaitMessage(unsigned milliseconds) {
+  if (!queue_.empty() || quitPosted_) return;
+  SDL_Event e;
+  if (SDL_WaitEventTimeout(&e, static_cast<int>(milliseconds)) != 0) Translate(e);
+  readByWait_ = true;
 }
 
 void SdlWindow::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) { Queue(message, wParam, lParam); }

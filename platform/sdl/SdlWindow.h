@@ -36,6 +36,7 @@ class SdlWindow : public Window {
   DisplayMetrics GetDisplayMetrics() const override;
 
   bool PeekMessage(MSG& message, bool remove) override;
+  void WaitMessage(unsigned milliseconds) override;
   void PostMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
   void PostQuitMessage(int exitCode) override;
   bool SetTimer(UINT id, UINT milliseconds) override;
@@ -90,6 +91,8 @@ class SdlWindow : public Window {
   int cursorCount_ = 0;
   bool focus_ = false;  // as the focus events so far tell it
   bool shownOnce_ = false;
+  // The last WaitMessage read the desktop and no Peek has looked since.
+  bool readByWait_ = false;
   ActivationClick activation_;
 };
 

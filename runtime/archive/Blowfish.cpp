@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <vector>
 
 #include "platform/DebugOutput.h"
 #include "runtime/archive/BlowfishTables.h"
@@ -123,10 +124,53 @@ void BlowfishCipher::EncryptBlocks(uint8_t* data, size_t blocks) const {
   }
 }
 
+namespace {
+// A run this long is deciphered sixteen blocks at a time through a table of
+// the first two boxes added, built for it: the table's 65,536 sums cost
+// about what some hundred blocks do, and every round then makes three loads
+// and three byte picks instead of four each.
+constexpr size_t kPairedFrom = 32768;
+constexpr size_t kPairedStep = 16;
+}  // namespace
+
+void BlowfishCipher::DecryptPaired(uint8_t* data, size_t blocks) const {
+  // S0[a] + S1[b] under a << 8 | b, the top half of a word.
+  thread_local std::vector<uint32_t> paired(65536);
+  uint32_t* const sums = paired.data();
+  for (uint32_t a = 0; a < 256; ++a)
+    for (uint32_t b = 0; b < 256; ++b) sums[a << 8 | b] = s_[0][a] + s_[1][b];
+#define BF_PAIRED(x) (((sums[(x) >> 16]) ^ s_[2][((x) >> 8) & 0xFF]) + s_[3][(x) & 0xFF])
+  for (size_t i = 0; i < blocks; i += kPairedStep, data += 8 * kPairedStep) {
+    uint32_t l[kPairedStep], r[kPairedStep];
+#pragma GCC unroll 16
+    for (size_t j = 0; j < kPairedStep; ++j) {
+      l[j] = Load(data + 8 * j) ^ p_[17];
+      r[j] = Load(data + 8 * j + 4);
+    }
+    for (int n = 16; n > 0; n -= 2) {
+#pragma GCC unroll 16
+      for (size_t j = 0; j < kPairedStep; ++j) r[j] ^= BF_PAIRED(l[j]) ^ p_[n];
+#pragma GCC unroll 16
+      for (size_t j = 0; j < kPairedStep; ++j) l[j] ^= BF_PAIRED(r[j]) ^ p_[n - 1];
+    }
+#pragma GCC unroll 16
+    for (size_t j = 0; j < kPairedStep; ++j) {
+      Store(data + 8 * j, r[j] ^ p_[0]);
+      Store(data + 8 * j + 4, l[j]);
+    }
+  }
+#undef BF_PAIRED
+}
+
 void BlowfishCipher::DecryptBlocks(uint8_t* data, size_t blocks) const {
+  size_t i = 0;
+  if (blocks >= kPairedFrom) {
+    i = blocks / kPairedStep * kPairedStep;
+    DecryptPaired(data, i);
+    data += 8 * i;
+  }
   // Blocks are independent (no chaining): four at a time keep the processor's
   // units busy while each round waits on its table loads.
-  size_t i = 0;
   for (; i + 4 <= blocks; i += 4, data += 32) {
     uint32_t l0 = Load(data) ^ p_[17], r0 = Load(data + 4);
     uint32_t l1 = Load(data + 8) ^ p_[17], r1 = Load(data + 12);

@@ -42,6 +42,9 @@ class BlowfishCipher {
   template <typename KeyByte>
   void Schedule(int32_t length, KeyByte keyByte);
   void EncryptWords(uint32_t& left, uint32_t& right) const;
+  // Deciphers blocks, a multiple of sixteen, through a table of the first
+  // two boxes' sums, made on the calling thread for the call.
+  void DecryptPaired(uint8_t* data, size_t blocks) const;
   uint32_t p_[18];
   uint32_t s_[4][256];
 };

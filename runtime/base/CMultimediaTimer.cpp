@@ -46,8 +46,11 @@ bool CMultimediaTimer::Start(uint32_t unit) {
   period_ = unit_ < range_.minimum ? range_.minimum : (unit_ > range_.maximum ? range_.maximum : unit_);
   if (!runThread_) return true;
   stopRequested_ = false;
+  // The first wake-up is known before the thread runs.
+  const auto start = std::chrono::steady_clock::now();
+  nextTick_.store((start + std::chrono::milliseconds(period_)).time_since_epoch().count());
   try {
-    thread_ = std::thread(&CMultimediaTimer::ThreadMain, this);
+    thread_ = std::thread(&CMultimediaTimer::ThreadMain, this, start.time_since_epoch().count());
   } catch (const std::system_error&) {
     DebugPrintf("CMultimediaTimer::CMultimediaTimer : timeSetEvent() failed.\n");
     return false;
@@ -87,12 +90,22 @@ void CMultimediaTimer::Advance(uint32_t milliseconds) {
   accumulated_ %= unit_;
 }
 
+uint32_t CMultimediaTimer::MillisecondsToNextTick() const {
+  if (!running_) return period_;
+  using clock = std::chrono::steady_clock;
+  const auto left = clock::duration(nextTick_.load()) - clock::now().time_since_epoch();
+  if (left.count() <= 0) return 0;
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(left + std::chrono::milliseconds(1) -
+                                                                         clock::duration(1));
+  return ms.count() > period_ ? period_ : static_cast<uint32_t>(ms.count());
+}
+
 // <chrono> itself is not included: its unit names do not compile to Shift-JIS;
 // <thread> brings the clocks and durations.
-void CMultimediaTimer::ThreadMain() {
+void CMultimediaTimer::ThreadMain(int64_t start) {
   using clock = std::chrono::steady_clock;
   const auto period = std::chrono::milliseconds(period_);
-  auto last = clock::now();
+  auto last = clock::time_point(clock::duration(start));
   auto next = last + period;
   std::unique_lock<std::mutex> lock(wakeMutex_);
   while (!stopRequested_) {
@@ -105,6 +118,8 @@ void CMultimediaTimer::ThreadMain() {
     if (next <= now) next = now + period;  // fell far behind: no burst of wake-ups
     lock.unlock();
     Advance(static_cast<uint32_t>(elapsed.count()));
+    // Told after the clocks moved, so that a reader waiting for the tick finds it done.
+    nextTick_.store(next.time_since_epoch().count());
     lock.lock();
   }
 }

@@ -3,6 +3,7 @@
 // really passed to the callback, so a late wake-up loses no time.
 #pragma once
 #include <condition_variable>
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <thread>
@@ -33,6 +34,10 @@ class CMultimediaTimer {
   void OnTimer();
   // The callback's work for any number of milliseconds.
   void Advance(uint32_t milliseconds);
+  // Milliseconds, rounded up, until the thread's next wake-up advances the
+  // clocks: 0 to the period; the period when no thread runs. Read on the
+  // thread that starts and stops the timer.
+  uint32_t MillisecondsToNextTick() const;
 
   // Ticks since the timer started.
   uint32_t GetTotal() const { return total_.load(std::memory_order_relaxed); }
@@ -40,7 +45,8 @@ class CMultimediaTimer {
   bool IsRunning() const { return running_; }
 
  private:
-  void ThreadMain();
+  // start: the moment Start ran, on the steady clock in its own units.
+  void ThreadMain(int64_t start);
 
   uint32_t unit_ = 10;
   uint32_t accumulated_ = 0;
@@ -49,6 +55,9 @@ class CMultimediaTimer {
   bool running_ = false;
   bool runThread_;
   PeriodRange range_;
+
+  // The thread's next wake-up on the steady clock, in its own units.
+  std::atomic<int64_t> nextTick_{0};
 
   std::thread thread_;
   std::mutex wakeMutex_;

@@ -30,6 +30,8 @@ constexpr Entry kEntries[] = {
     {IDS_CONFIRM_SCENARIO_MENU, "ゲームを中断してシナリオメニューに戻りますか？"},
     {IDS_SAVE_FAILED, "セーブできませんでした。\nセーブデータ用のフォルダの空き容量と書き込み権限を確認してください。\nこのスロットのデータは以前のままです。"},
     {IDS_LOAD_FAILED, "セーブデータを読み込めませんでした。\nデータが壊れているか、このゲームのものではありません。"},
+    {IDS_HELP_MISSING, "ヘルプファイルが見つかりません。\n"},
+    {IDS_HELP_NOT_OPENED, "ヘルプファイルを開けませんでした。\nこのファイルを開くアプリケーションがあるか確認してください。\n"},
 };
 
 const char* Find(UINT id) {

@@ -29,3 +29,7 @@ constexpr UINT IDS_CONFIRM_EXTRA_MENU = 124;
 constexpr UINT IDS_CONFIRM_SCENARIO_MENU = 125;
 constexpr UINT IDS_SAVE_FAILED = 140;
 constexpr UINT IDS_LOAD_FAILED = 141;
+// The help file beside the program is missing, or the desktop could not open
+// it; the file's path follows the text.
+constexpr UINT IDS_HELP_MISSING = 142;
+constexpr UINT IDS_HELP_NOT_OPENED = 143;

@@ -11,7 +11,8 @@ quillmoFDConstants::quillmoFDConstants() {
   platform::Platform* p = platform::Current();
   ProgramDirectory = p != nullptr ? p->programDirectory : std::string();
   if (!ProgramDirectory.empty() && ProgramDirectory.back() != '/') ProgramDirectory += '/';
-  SaveDirectory = ProgramDirectory + "save/";
+  SaveDirectory = p != nullptr ? p->dataDirectory : std::string();
+  if (!SaveDirectory.empty() && SaveDirectory.back() != '/') SaveDirectory += '/';
   DebugPrintf("quillmoFDConstants::quillmoFDConstants() : SaveDirectory = %s\n", SaveDirectory.c_str());
 }
 

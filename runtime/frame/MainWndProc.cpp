@@ -1,11 +1,15 @@
 // The main window's procedure: input to the overlay or the scene, the popup
 // menu and its commands, the panic key, activation, minimising and closing.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <string>
 
 #include "platform/DebugOutput.h"
 #include "platform/FrameSize.h"
 #include "platform/OutsideEnd.h"
 #include "platform/Platform.h"
+#include "platform/SjisText.h"
 #include "runtime/display/CDirectDraw.h"
 #include "runtime/frame/FrameInput.h"
 #include "runtime/display/InitGraphics.h"
@@ -25,6 +29,9 @@ constexpr UINT WM_VSCROLL = 0x0115;
 constexpr WPARAM SB_LINEUP = 0, SB_LINEDOWN = 1, SB_PAGEUP = 2, SB_PAGEDOWN = 3;
 constexpr const char* kHomePageAddress = "https://zavell.example.org/";
 constexpr const char* kHelpFile = "quillmoFD.chm";
+// Posted when the desktop's opener ended without opening the help file; the
+// box shows from the message loop, never from inside the desktop's pump.
+constexpr UINT WM_HELP_NOT_OPENED = WM_APP + 2;
 
 bool MoviePlaying() { return isMoviePlaying != nullptr && isMoviePlaying(); }
 bool FullScreenSetting() { return screenModeObject != nullptr && screenModeObject->IsFullScreen(); }
@@ -38,6 +45,34 @@ void RecomputePlacement() {
 void OpenTarget(const std::string& target) {
   platform::Platform* p = platform::Current();
   if (p != nullptr && p->opener) p->opener->Open(target);
+}
+
+std::string HelpFilePath() {
+  platform::Platform* p = platform::Current();
+  return p != nullptr ? p->programDirectory + kHelpFile : std::string(kHelpFile);
+}
+
+// The box names the file; a path with characters the box cannot show names it by its own name.
+void ShowHelpFailure(UINT entry) {
+  std::string shown;
+  if (!platform::Utf8ToSjis(HelpFilePath(), shown)) shown = kHelpFile;
+  ShowMessageBoxEx(entry, shown.c_str(), MB_OK | MB_ICONWARNING);
+}
+
+// The help file opens in the desktop's viewer, which this loop never waits for.
+void OpenHelp() {
+  const std::string path = HelpFilePath();
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || access(path.c_str(), R_OK) != 0) {
+    DebugPrintf("MainWndProc() : %s : no help file.\n", path.c_str());
+    ShowHelpFailure(IDS_HELP_MISSING);
+    return;
+  }
+  platform::Platform* p = platform::Current();
+  const bool started = p != nullptr && p->opener && p->opener->Open(path, [](bool opened) {
+    if (!opened && mainWindow != nullptr) mainWindow->PostMessage(WM_HELP_NOT_OPENED, 0, 0);
+  });
+  if (!started) ShowHelpFailure(IDS_HELP_NOT_OPENED);
 }
 
 void ShowAboutBox() {
@@ -110,8 +145,7 @@ void OnCommand(platform::Window* window, WPARAM wParam, LPARAM lParam) {
       inTray = false;
       return;
     case kHelp:
-      // The help file lies beside the program; its host path comes from the platform.
-      if (platform::Platform* p = platform::Current()) OpenTarget(p->programDirectory + kHelpFile);
+      OpenHelp();
       return;
     default:
       DefWindowProc(window, WM_COMMAND, wParam, lParam);
@@ -292,6 +326,7 @@ LRESULT MainWndProc(platform::Window* window, UINT message, WPARAM wParam, LPARA
       }
       return 0;
     case WM_DESTROY: OnDestroy(window); return 0;
+    case WM_HELP_NOT_OPENED: ShowHelpFailure(IDS_HELP_NOT_OPENED); return 0;
     default: return DefWindowProc(window, message, wParam, lParam);
   }
 }

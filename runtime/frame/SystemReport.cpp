@@ -210,7 +210,11 @@ void ResetSystemReport(const std::string& path) {
 
 void WriteSystemReport(const std::string& header) {
   platform::Platform* p = platform::Current();
-  reportPath = (p != nullptr ? p->programDirectory : std::string("./")) + "report.txt";
+  // Beside the program, where it can be written; an install the user cannot
+  // write to keeps it in the user's data folder.
+  std::string folder = p != nullptr ? p->programDirectory : std::string("./");
+  if (p != nullptr && access(folder.c_str(), W_OK) != 0 && !p->dataDirectory.empty()) folder = p->dataDirectory;
+  reportPath = folder + "report.txt";
   struct stat st;
   if (stat(reportPath.c_str(), &st) == 0) return;
   ReportPrintf("%s", header.c_str());

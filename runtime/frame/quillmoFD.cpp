@@ -15,6 +15,7 @@
 #include "platform/FolderLock.h"
 #include "platform/OutsideEnd.h"
 #include "platform/Platform.h"
+#include "platform/UserDataFolder.h"
 #include "runtime/frame/Accelerators.h"
 #include "runtime/frame/FrameInput.h"
 #include "runtime/archive/Archives.h"
@@ -23,6 +24,7 @@
 #include "runtime/display/CNotifyMessage.h"
 #include "runtime/sound/CSilentSound.h"
 #include "runtime/sound/CVorbisPlayerManager.h"
+#include "runtime/base/CMultimediaTimer.h"
 #include "runtime/base/Clocks.h"
 #include "runtime/sound/DirectSoundDevice.h"
 #include "runtime/display/InitGraphics.h"
@@ -56,6 +58,18 @@ namespace {
 constexpr const char* kInstanceLockName = "Zavell emberwicklantern for Windows";
 constexpr UINT kWindowTimer = 1;
 constexpr UINT kWindowTimerPeriod = 100;
+// A pass with work left for the next one comes back after this, as it always
+// has; a still screen rests until input, a posted message or just after the
+// clocks' next tick, and this long when no timer runs.
+constexpr unsigned kBusyPassPause = 1;
+constexpr unsigned kRestWithoutTimer = 10;
+// Past the tick, so that the timer's thread has moved the clocks when the pass looks.
+constexpr unsigned kPastTheTick = 1;
+
+unsigned RestUntilNextTick() {
+  if (multimediaTimer == nullptr || !multimediaTimer->IsRunning()) return kRestWithoutTimer;
+  return multimediaTimer->MillisecondsToNextTick() + kPastTheTick;
+}
 
 void ResetFrameFlags() {
   mainWindow = nullptr;
@@ -87,8 +101,10 @@ bool TakeInstanceLock(platform::Platform& p) {
   return true;
 }
 
-// The save directory exists and takes a file, or is created.
+// The save directory exists and takes a file, or is made, with every folder
+// missing above it, for the user alone.
 bool PrepareSaveDirectory(const std::string& directory) {
+  if (directory.empty()) return false;
   struct stat st;
   if (stat(directory.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
     const std::string probe = directory + "test.tst";
@@ -102,7 +118,7 @@ bool PrepareSaveDirectory(const std::string& directory) {
     unlink(probe.c_str());
     return written && closed;
   }
-  return mkdir(directory.c_str(), 0755) == 0;
+  return platform::MakeFolders(directory, 0700);
 }
 
 // The exit code when the display went away under the program.
@@ -166,7 +182,10 @@ int RunMainLoop(platform::Platform& p) {
     if (!DrainMessages(*p.window, message)) return static_cast<int>(message.wParam);
     if (lost()) return kDisplayLostExitCode;
     UpdateCursorVisibility();
-    p.Sleep(1);
+    if (TakePromptPassRequest())
+      p.Sleep(kBusyPassPause);
+    else
+      p.window->WaitMessage(RestUntilNextTick());
   }
 }
 

@@ -363,6 +363,124 @@ AVX2_FN bool Avx2AllShown(const uint32_t* src, int count) {
   _mm256_zeroupper();
   return shown;
 }
+
+// The same kernels sixteen pixels a step. A row's last 1..15 pixels are
+// worked under a mask, which neither reads nor writes past the row; a row
+// whose stores reach its source takes the AVX2 form instead, so that such
+// rows come out as they always have.
+#define AVX512_FN __attribute__((target("avx512f,avx512bw,avx512vl,avx2")))
+// GCC 12's 512-bit shift and broadcast forms start from an undefined value,
+// which its flow check reports as read uninitialised.
+#if !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+AVX512_FN inline __m512i BlendPairs512(__m512i s, __m512i d, __m512i wBlueRed, __m512i wGreenAlpha) {
+  const __m512i low = _mm512_set1_epi32(0x00FF00FF);
+  const __m512i high = _mm512_set1_epi32(static_cast<int>(0xFF00FF00u));
+  const __m512i br = _mm512_add_epi16(
+      _mm512_mullo_epi16(_mm512_sub_epi16(_mm512_and_si512(s, low), _mm512_and_si512(d, low)), wBlueRed),
+      _mm512_slli_epi16(d, 8));
+  const __m512i ga = _mm512_add_epi16(
+      _mm512_mullo_epi16(_mm512_sub_epi16(_mm512_srli_epi16(s, 8), _mm512_srli_epi16(d, 8)), wGreenAlpha),
+      _mm512_and_si512(d, high));
+  // (br >> 8) | (ga & high) in one step.
+  return _mm512_ternarylogic_epi32(_mm512_srli_epi16(br, 8), ga, high, 0xF8);
+}
+// s - (s > d) in every byte.
+AVX512_FN inline __m512i OpaqueOver512(__m512i s, __m512i d) {
+  return _mm512_mask_sub_epi8(s, _mm512_cmpgt_epu8_mask(s, d), s, _mm512_set1_epi8(1));
+}
+
+struct Avx512AlphaWeights {
+  static constexpr bool kSkipClear = true;
+  static constexpr bool kOpaqueRuns = true;
+  AVX512_FN __m512i Blend(__m512i s, __m512i d) const {
+    const __m512i spread = _mm512_broadcast_i32x4(_mm_setr_epi8(3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1));
+    const __m512i w = _mm512_shuffle_epi8(s, spread);
+    return BlendPairs512(s, d, w, w);
+  }
+};
+struct Avx512OpacityWeights {
+  static constexpr bool kSkipClear = false;
+  static constexpr bool kOpaqueRuns = false;
+  int opacity;
+  AVX512_FN __m512i Blend(__m512i s, __m512i d) const {
+    const __m512i e =
+        _mm512_srli_epi32(_mm512_mullo_epi16(_mm512_srli_epi32(s, 24), _mm512_set1_epi32(opacity)), 8);
+    return BlendPairs512(s, d, _mm512_or_si512(e, _mm512_slli_epi32(e, 16)),
+                         _mm512_or_si512(e, _mm512_set1_epi32(0x10000)));
+  }
+};
+
+template <class Weights>
+AVX512_FN inline void Avx512BlendRow(uint32_t* dst, const uint32_t* src, int count, const Weights& weights) {
+  const __m512i alpha = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
+  int i = 0;
+  for (; i + 16 <= count; i += 16) {
+    const __m512i s = _mm512_loadu_si512(src + i);
+    if (Weights::kSkipClear && _mm512_test_epi32_mask(s, alpha) == 0) continue;
+    const __m512i d = _mm512_loadu_si512(dst + i);
+    const __m512i r = Weights::kOpaqueRuns && _mm512_cmpge_epu32_mask(s, alpha) == 0xFFFF ? OpaqueOver512(s, d)
+                                                                                          : weights.Blend(s, d);
+    _mm512_storeu_si512(dst + i, r);
+  }
+  if (i == count) return;
+  const __mmask16 lanes = static_cast<__mmask16>((1u << (count - i)) - 1);
+  // Lanes masked off load as 0, which blends to the destination, and are never stored.
+  const __m512i s = _mm512_maskz_loadu_epi32(lanes, src + i);
+  if (Weights::kSkipClear && _mm512_test_epi32_mask(s, alpha) == 0) return;
+  const __m512i d = _mm512_maskz_loadu_epi32(lanes, dst + i);
+  _mm512_mask_storeu_epi32(dst + i, lanes, weights.Blend(s, d));
+}
+
+AVX512_FN void Avx512AlphaRect(uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* src, ptrdiff_t srcPitch, int width,
+                               int height) {
+  if (!Apart(dst, dstPitch, src, srcPitch, width, height))
+    return Avx2AlphaRect(dst, dstPitch, src, srcPitch, width, height);
+  const bool prefetch = width <= kPrefetchWidest && height > kPrefetchRows;
+  if (prefetch)
+    for (int y = 0; y < kPrefetchRows; ++y) PrefetchRow(src + y * srcPitch, width);
+  for (int y = 0; y < height; ++y, dst += dstPitch, src += srcPitch) {
+    if (prefetch && y + kPrefetchRows < height) PrefetchRow(src + kPrefetchRows * srcPitch, width);
+    Avx512BlendRow(dst, src, width, Avx512AlphaWeights{});
+  }
+  _mm256_zeroupper();
+}
+
+AVX512_FN void Avx512OpacityRect(uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* src, ptrdiff_t srcPitch,
+                                 int width, int height, int opacity) {
+  if (!Apart(dst, dstPitch, src, srcPitch, width, height))
+    return Avx2OpacityRect(dst, dstPitch, src, srcPitch, width, height, opacity);
+  const Avx512OpacityWeights weights{opacity};
+  for (int y = 0; y < height; ++y, dst += dstPitch, src += srcPitch) Avx512BlendRow(dst, src, width, weights);
+  _mm256_zeroupper();
+}
+
+AVX512_FN void Avx512NonTransparentRect(uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* src, ptrdiff_t srcPitch,
+                                        int width, int height) {
+  if (!Apart(dst, dstPitch, src, srcPitch, width, height))
+    return Avx2NonTransparentRect(dst, dstPitch, src, srcPitch, width, height);
+  const __m512i alpha = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
+  for (int y = 0; y < height; ++y, dst += dstPitch, src += srcPitch) {
+    // Only the shown pixels are stored: the destination is never read.
+    int i = 0;
+    for (; i + 16 <= width; i += 16) {
+      const __m512i s = _mm512_loadu_si512(src + i);
+      _mm512_mask_storeu_epi32(dst + i, _mm512_test_epi32_mask(s, alpha), s);
+    }
+    if (i < width) {
+      const __mmask16 lanes = static_cast<__mmask16>((1u << (width - i)) - 1);
+      const __m512i s = _mm512_maskz_loadu_epi32(lanes, src + i);
+      _mm512_mask_storeu_epi32(dst + i, _mm512_test_epi32_mask(s, alpha), s);
+    }
+  }
+  _mm256_zeroupper();
+}
+#if !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 #endif
 
 }  // namespace
@@ -376,6 +494,9 @@ bool Available(Kind kind) {
       return true;
     case Kind::Avx2:
       return __builtin_cpu_supports("avx2");
+    case Kind::Avx512:
+      return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f") &&
+             __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
 #else
     default:
       return false;
@@ -385,7 +506,10 @@ bool Available(Kind kind) {
 }
 
 Kind Best() {
-  static const Kind best = Available(Kind::Avx2) ? Kind::Avx2 : Available(Kind::Sse2) ? Kind::Sse2 : Kind::Scalar;
+  static const Kind best = Available(Kind::Avx512) ? Kind::Avx512
+                           : Available(Kind::Avx2) ? Kind::Avx2
+                           : Available(Kind::Sse2) ? Kind::Sse2
+                                                   : Kind::Scalar;
   return best;
 }
 
@@ -393,6 +517,7 @@ void AlphaBlendRect(Kind kind, uint32_t* dst, ptrdiff_t dstPitch, const uint32_t
                     int height) {
   if (width < 1 || height < 1) return;
 #ifdef QUILLMO_X86
+  if (kind == Kind::Avx512) return Avx512AlphaRect(dst, dstPitch, src, srcPitch, width, height);
   if (kind == Kind::Avx2) return Avx2AlphaRect(dst, dstPitch, src, srcPitch, width, height);
 #endif
   for (int y = 0; y < height; ++y, dst += dstPitch, src += srcPitch) {
@@ -410,6 +535,7 @@ void AlphaBlendOpacityRect(Kind kind, uint32_t* dst, ptrdiff_t dstPitch, const u
                            int width, int height, int opacity) {
   if (width < 1 || height < 1) return;
 #ifdef QUILLMO_X86
+  if (kind == Kind::Avx512) return Avx512OpacityRect(dst, dstPitch, src, srcPitch, width, height, opacity);
   if (kind == Kind::Avx2) return Avx2OpacityRect(dst, dstPitch, src, srcPitch, width, height, opacity);
 #endif
   for (int y = 0; y < height; ++y, dst += dstPitch, src += srcPitch) {
@@ -427,6 +553,7 @@ void CopyNonTransparentRect(Kind kind, uint32_t* dst, ptrdiff_t dstPitch, const 
                             int width, int height) {
   if (width < 1 || height < 1) return;
 #ifdef QUILLMO_X86
+  if (kind == Kind::Avx512) return Avx512NonTransparentRect(dst, dstPitch, src, srcPitch, width, height);
   if (kind == Kind::Avx2) return Avx2NonTransparentRect(dst, dstPitch, src, srcPitch, width, height);
 #endif
   for (int y = 0; y < height; ++y, dst += dstPitch, src += srcPitch) {
@@ -442,7 +569,7 @@ void CopyNonTransparentRect(Kind kind, uint32_t* dst, ptrdiff_t dstPitch, const 
 
 bool AllShown(Kind kind, const uint32_t* src, int count) {
 #ifdef QUILLMO_X86
-  if (kind == Kind::Avx2) return Avx2AllShown(src, count);
+  if (HasAvx2(kind)) return Avx2AllShown(src, count);
 #endif
   return ScalarAllShown(src, count);
 }
@@ -451,7 +578,7 @@ void CopyRect(Kind kind, uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* src,
               int height) {
   if (width < 1 || height < 1) return;
 #ifdef QUILLMO_X86
-  if (kind == Kind::Avx2) return Avx2CopyRect(dst, dstPitch, src, srcPitch, width, height);
+  if (HasAvx2(kind)) return Avx2CopyRect(dst, dstPitch, src, srcPitch, width, height);
 #endif
   for (int y = 0; y < height; ++y, dst += dstPitch, src += srcPitch)
     std::memmove(dst, src, size_t(width) * sizeof(uint32_t));

@@ -1,19 +1,25 @@
 // Row and rectangle kernels of the image blends. Each has a plain scalar form,
-// which defines the result, and packed SSE2 and AVX2 forms that give exactly
-// the same bytes. A rectangle is height rows of width pixels, each row pitch
-// pixels (not bytes) after the one before; its rows are worked inside the
-// kernel, so a rectangle of short rows pays the dispatch once. Pure functions
-// of their arguments: any thread.
+// which defines the result, and packed SSE2, AVX2 and AVX-512 forms that give
+// exactly the same bytes. A rectangle is height rows of width pixels, each row
+// pitch pixels (not bytes) after the one before; its rows are worked inside
+// the kernel, so a rectangle of short rows pays the dispatch once. Where a
+// row's stores reach its own source (a picture drawn over itself a few pixels
+// along), the AVX-512 forms work as the AVX2 ones do, eight pixels a step.
+// Pure functions of their arguments: any thread.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 
 namespace blend_kernels {
 
-enum class Kind { Scalar, Sse2, Avx2 };
+enum class Kind { Scalar, Sse2, Avx2, Avx512 };
 
-// Whether this processor runs a kind; Scalar always does.
+// Whether this processor runs a kind; Scalar always does. Avx512 takes the
+// foundation, byte and word, and vector length extensions.
 bool Available(Kind kind);
+// Whether a kind runs the AVX2 forms of other kernels: the AVX-512 kind
+// holds every AVX2 instruction too.
+inline bool HasAvx2(Kind kind) { return kind == Kind::Avx2 || kind == Kind::Avx512; }
 // The fastest kind available, used by the image operations.
 Kind Best();
 

@@ -83,7 +83,9 @@ CImage::~CImage() { Release(); }
 
 void CImage::StoreDelete::operator()(uint8_t* p) const { ::operator delete[](p, std::align_val_t(kStoreAlignment)); }
 
-bool CImage::Create(int32_t width, int32_t height, int32_t bpp) {
+bool CImage::Create(int32_t width, int32_t height, int32_t bpp) { return Shape(width, height, bpp, true); }
+
+bool CImage::Shape(int32_t width, int32_t height, int32_t bpp, bool zeroFresh) {
   if ((bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) || width <= 0 || height <= 0) return false;
   const uint64_t bytes = uint64_t(bpp / 8) * uint64_t(width) * uint64_t(height);
   if (width > kMaxSide || height > kMaxSide || bytes > kMaxBytes) return false;
@@ -97,7 +99,8 @@ bool CImage::Create(int32_t width, int32_t height, int32_t bpp) {
   if (capacity_ < size_) {
     store_.reset();
     capacity_ = 0;
-    store_.reset(new (std::align_val_t(kStoreAlignment), std::nothrow) uint8_t[size_]());
+    store_.reset(zeroFresh ? new (std::align_val_t(kStoreAlignment), std::nothrow) uint8_t[size_]()
+                           : new (std::align_val_t(kStoreAlignment), std::nothrow) uint8_t[size_]);
     if (!store_) {
       valid_ = false;
       return false;
@@ -122,7 +125,8 @@ void CImage::Clear() {
 bool CImage::Copy(const CImage* source) {
   if (!source || !source->IsValid()) return false;
   if (source == this) return true;
-  if (!Create(source->width_, source->height_, source->bpp_)) return false;
+  // Every byte is copied over: a fresh store needs no zeros first.
+  if (!Shape(source->width_, source->height_, source->bpp_, false)) return false;
   std::memcpy(store_.get(), source->store_.get(), size_);
   name_ = source->name_;
   return true;

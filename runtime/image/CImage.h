@@ -90,6 +90,10 @@ class CImage {
   void StretchToRect(const CImage* source, const RECT* rect);
 
  private:
+  // Create, a fresh store zeroed only when zeroFresh: a caller that writes
+  // every byte next needs no zeros.
+  bool Shape(int32_t width, int32_t height, int32_t bpp, bool zeroFresh);
+
   std::string name_;
   bool valid_ = false;
   int32_t width_ = 0;

@@ -350,21 +350,22 @@ bool DecodeBytes(CImage* image, const uint8_t* data, size_t size, bool alphaWant
 // bytes, else decoded and kept.
 bool LoadKeptArchivePicture(CImage* image, DataSource* archive, int archiveIndex, const std::string& entryName,
                             bool alphaWanted, uint32_t size) {
-  std::vector<uint8_t> bytes(size);
+  // Read into a store of its own (not zeroed first: the reads fill it), and
+  // copied into the cache's own bytes only for a picture decoded afresh.
+  const auto bytes = std::make_unique_for_overwrite<uint8_t[]>(size);
   uint32_t got = 0;
   while (got < size) {
-    const int32_t n = archive->Read(bytes.data() + got, size - got);
+    const int32_t n = archive->Read(bytes.get() + got, size - got);
     if (n <= 0) break;
     got += static_cast<uint32_t>(n);
   }
-  bytes.resize(got);
   const std::string key =
       "archive " + std::to_string(archiveIndex) + (alphaWanted ? " alpha " : " opaque ") + entryName;
-  if (std::shared_ptr<const CImage> kept = pictureCache->Find(key, bytes)) return image->Copy(kept.get());
-  if (!DecodeBytes(image, bytes.data(), bytes.size(), alphaWanted, false)) return false;
+  if (std::shared_ptr<const CImage> kept = pictureCache->Find(key, bytes.get(), got)) return image->Copy(kept.get());
+  if (!DecodeBytes(image, bytes.get(), got, alphaWanted, false)) return false;
   if (size_t(image->Pitch()) * size_t(image->Height()) <= kKeptArchivePictureBytes) {
     auto copy = std::make_shared<CImage>();
-    if (copy->Copy(image)) pictureCache->Keep(key, std::move(bytes), std::move(copy));
+    if (copy->Copy(image)) pictureCache->Keep(key, std::vector<uint8_t>(bytes.get(), bytes.get() + got), std::move(copy));
   }
   return true;
 }

@@ -26,12 +26,12 @@ size_t PictureCache::Count() const {
   return entries_.size();
 }
 
-std::shared_ptr<const CImage> PictureCache::Find(const std::string& name, const std::vector<uint8_t>& bytes) {
+std::shared_ptr<const CImage> PictureCache::Find(const std::string& name, const uint8_t* bytes, size_t size) {
   std::lock_guard<std::mutex> hold(lock_);
   const auto found = entries_.find(name);
   if (found == entries_.end()) return nullptr;
   const Order::iterator at = found->second;
-  if (at->bytes.size() != bytes.size() || std::memcmp(at->bytes.data(), bytes.data(), bytes.size()) != 0) {
+  if (at->bytes.size() != size || (size != 0 && std::memcmp(at->bytes.data(), bytes, size) != 0)) {
     Drop(at);
     return nullptr;
   }

@@ -34,7 +34,10 @@ class PictureCache {
 
   // The picture kept under name when it was decoded from exactly these
   // bytes; null otherwise (a kept one from other bytes is dropped then).
-  std::shared_ptr<const CImage> Find(const std::string& name, const std::vector<uint8_t>& bytes);
+  std::shared_ptr<const CImage> Find(const std::string& name, const std::vector<uint8_t>& bytes) {
+    return Find(name, bytes.data(), bytes.size());
+  }
+  std::shared_ptr<const CImage> Find(const std::string& name, const uint8_t* bytes, size_t size);
   // Keeps picture under name, replacing what was there.
   void Keep(const std::string& name, std::vector<uint8_t> bytes, std::shared_ptr<const CImage> picture);
   void Forget(const std::string& name);

@@ -32,6 +32,8 @@ bool SceneProc() {
   }
 
   if (nextScene == nullptr && suspendedScene == nullptr) return result;
+  // Shutdown, Resume and Init are asked again pass after pass until they agree.
+  RequestPromptPass();
 
   // Exec may have parked the current scene (a story starting a card game), so read it again.
   if (currentScene != nullptr) {
@@ -58,6 +60,18 @@ bool SceneProc() {
   currentScene = nextScene;
   nextScene = nullptr;
   return true;
+}
+
+namespace {
+bool promptPassRequested = false;
+}  // namespace
+
+void RequestPromptPass() { promptPassRequested = true; }
+
+bool TakePromptPassRequest() {
+  const bool requested = promptPassRequested;
+  promptPassRequested = false;
+  return requested;
 }
 
 bool IsSystemMenuOpen() { return systemMenu != nullptr; }
@@ -90,6 +104,7 @@ bool OpenKoikoiConfigMenu(bool rulesEditable, bool storyMatch) {
 }
 
 void ResetSceneDriver() {
+  promptPassRequested = false;
   SystemMenu* menu = systemMenu;
   systemMenu = nullptr;
   delete menu;

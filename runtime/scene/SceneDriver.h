@@ -33,6 +33,14 @@ extern SystemMenu* (*makeKoikoiConfigMenu)(bool rulesEditable, bool storyMatch);
 // nothing waits.
 bool SceneProc();
 
+// Work for the very next pass that no clock or input will bring (a script
+// command to run, a state machine's next step, a scene change under way) is
+// announced here; the main loop then comes back at once, where a still screen
+// rests until input or the clocks' next tick.
+void RequestPromptPass();
+// Whether a prompt pass was asked for since the last call; clears the request.
+bool TakePromptPassRequest();
+
 bool IsSystemMenuOpen();
 // Each false when an overlay is already open or its hook is missing.
 bool OpenConfigMenu();

@@ -7,7 +7,9 @@
 
 #include "platform/DebugOutput.h"
 #include "platform/SjisText.h"
+#include "runtime/image/BlendKernels.h"
 #include "runtime/image/CImage.h"
+#include "runtime/text/GlyphKernels.h"
 #include "runtime/display/Layer.h"
 #include "runtime/display/LayerList.h"
 
@@ -453,10 +455,7 @@ void CTextDrawer::DrawRubyGlyph(int x, int y, uint32_t code) {
             static_cast<int>(m.blackBoxY), glyph, true);
 }
 
-uint32_t CTextDrawer::Shade(uint32_t d, uint32_t w) const {
-  return 0xFF000000u | ((((d >> 16) & 0xFF) * (255 - w) + red_ * w) >> 8 << 16) |
-         ((((d >> 8) & 0xFF) * (255 - w) + green_ * w) >> 8 << 8) | (((d & 0xFF) * (255 - w) + blue_ * w) >> 8);
-}
+uint32_t CTextDrawer::Shade(uint32_t d, uint32_t w) const { return glyph_kernels::Shade(d, packed_, w); }
 
 bool CTextDrawer::Blit(bool checked, uint8_t* bits, int pitch, const RECT& image, int x, int y, int width, int height,
                        const uint8_t* levels) const {
@@ -471,6 +470,20 @@ bool CTextDrawer::Blit(bool checked, uint8_t* bits, int pitch, const RECT& image
   }
   const ptrdiff_t stride = pitch / 4;
   auto* origin = reinterpret_cast<uint32_t*>(bits);
+  if (!checked) {
+    // Nothing of it reaches past the picture or the clip: the packed forms.
+    glyph_kernels::Look look{};
+    for (int l = 1; l < 5; ++l) {
+      look.glyph[l] = glyphValue[l];
+      look.shadow[l] = shadowValue[l];
+      look.weight[l] = static_cast<uint32_t>(kWeights[l]);
+      look.casts[l] = casts[l];
+    }
+    look.colour = packed_;
+    look.replace = replace_;
+    glyph_kernels::DrawWhole(blend_kernels::Best(), look, origin + y * stride + x, stride, width, height, levels);
+    return true;
+  }
   auto run = [&](auto checkedTag) {
     constexpr bool kChecked = decltype(checkedTag)::value;
     for (int row = 0; row < height; ++row) {

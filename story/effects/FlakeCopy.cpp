@@ -134,7 +134,7 @@ bool FlakeCopy(CImage& target, const CImage& source, int32_t x, int32_t y, int o
   uint32_t* d = reinterpret_cast<uint32_t*>(target.Bits()) + p.top * target.Width() + p.left;
   const uint32_t* s = reinterpret_cast<const uint32_t*>(source.Bits()) + (p.top - y) * w + (p.left - x);
 #ifdef QUILLMO_FLAKES_AVX2
-  if (blend_kernels::Best() == blend_kernels::Kind::Avx2) {
+  if (blend_kernels::HasAvx2(blend_kernels::Best())) {
     Avx2Rows(d, target.Width(), s, w, p.right - p.left, p.bottom - p.top, scaled, o);
     return true;
   }
@@ -159,7 +159,7 @@ bool FlakeMax(CImage& target, const CImage& scaled, int32_t x, int32_t y, const 
   const uint32_t* s = reinterpret_cast<const uint32_t*>(scaled.Bits()) + (p.top - y) * w + (p.left - x);
   const int64_t count = p.right - p.left, rows = p.bottom - p.top;
 #ifdef QUILLMO_FLAKES_AVX2
-  if (blend_kernels::Best() == blend_kernels::Kind::Avx2) {
+  if (blend_kernels::HasAvx2(blend_kernels::Best())) {
     Avx2MaxRows(d, target.Width(), s, w, count, rows);
     return true;
   }
@@ -196,7 +196,7 @@ void FlakeClear(CImage& target, const RECT& rect) {
   const int64_t count = p.right - p.left;
 #ifdef QUILLMO_FLAKES_AVX2
   // A flake's rows are a few dozen bytes: stores in place beat a call per row.
-  if (blend_kernels::Best() == blend_kernels::Kind::Avx2) {
+  if (blend_kernels::HasAvx2(blend_kernels::Best())) {
     Avx2ClearRows(d, target.Width(), count, p.bottom - p.top);
     return;
   }

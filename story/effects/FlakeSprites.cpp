@@ -250,7 +250,7 @@ bool FlakeSprites::Draw(const Layer& layer, CImage* target, const RECT& source, 
     const int32_t row = part.top - sprite.rect.top, column = part.left - sprite.rect.left;
 #ifdef QUILLMO_SPRITES_AVX2
     // The flake's whole width: its ready products.
-    if (kind == blend_kernels::Kind::Avx2 && column == 0 && part.right == sprite.rect.right) {
+    if (blend_kernels::HasAvx2(kind) && column == 0 && part.right == sprite.rect.right) {
       Avx2BlendRows(dst, W, frame + ptrdiff_t(W) * H, k.weighted.data() + size_t(row) * size_t(k.blocks) * kBlockValues,
                     k.bits + ptrdiff_t(row) * k.width, k.width, k.blocks, part.bottom - part.top);
       continue;

@@ -43,7 +43,8 @@ void BacklogEntry::ReadDeferred() const {
   std::array<std::string_view, ScriptEngineContext::kTagCount> tags{};
   // L1, L2, L3: voice, speaker, text. A key's last value stands.
   std::string_view fields[3];
-  backlog_lines::ForEachLine(deferredRun_, [&](std::string_view line) {
+  // The run lies in a save's body, which padding follows.
+  backlog_lines::ForEachPaddedLine(deferredRun_, [&](std::string_view line) {
     const size_t tab = backlog_lines::FindTab(line);
     if (tab == line.size()) return;
     const std::string_view key = line.substr(0, tab), value = line.substr(tab + 1);

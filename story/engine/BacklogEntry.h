@@ -85,8 +85,9 @@ class BacklogEntry {
   void AppendLines(LineBlock& block) const;
 
   // Makes this entry (new, holding only its number) a deferred ordinary
-  // entry whose keys are the lines of run, a view of body's bytes; body
-  // stays alive while the entry is deferred.
+  // entry whose keys are the lines of run, a view of body's bytes that
+  // sixteen readable bytes follow (a save's body is padded); body stays
+  // alive while the entry is deferred.
   void Defer(std::shared_ptr<const char[]> body, std::string_view run);
   bool IsDeferred() const { return deferredBody_ != nullptr; }
 

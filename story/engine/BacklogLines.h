@@ -58,6 +58,38 @@ void ForEachLine(std::string_view run, Take&& take) {
   }
 }
 
+// ForEachLine for a run that sixteen readable bytes follow, as every run of
+// a save's padded body does: each line's end is found sixteen bytes a step.
+template <class Take>
+void ForEachPaddedLine(std::string_view run, Take&& take) {
+#if defined(__SSE2__)
+  // An empty run (which may point nowhere) is one empty line.
+  if (run.empty()) return take(std::string_view());
+  const char* p = run.data();
+  const char* const end = p + run.size();
+  for (;;) {
+    const char* stop = p;
+    for (;; stop += 16) {
+      const unsigned ends = line_ends::In16(stop);
+      if (ends != 0) {
+        stop += std::countr_zero(ends);
+        break;
+      }
+      if (end - stop <= 16) {
+        stop = end;
+        break;
+      }
+    }
+    if (stop > end) stop = end;
+    take(std::string_view(p, static_cast<size_t>(stop - p)));
+    if (stop == end) return;
+    p = stop + 1;
+  }
+#else
+  ForEachLine(run, take);
+#endif
+}
+
 // Calls take(line) for the ended lines at the front of [begin, end) while
 // take returns true (the line it refuses is still given), for at most max
 // lines and only lines of at most maxBytes. Reads whole sixteen-byte steps:

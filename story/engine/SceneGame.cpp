@@ -149,7 +149,12 @@ bool SceneGame::LeaveRefusedStory() {
 
 bool SceneGame::Exec() {
   if (refused_) return LeaveRefusedStory();
-  if (engine_ && engine_->Exec(-1)) return true;
+  if (engine_ && engine_->Exec(-1)) {
+    // One command runs per pass: a script that runs on is not kept waiting for the clock.
+    const int state = engine_->GetState();
+    if (state == SEST_RUN || state == SEST_RESUME) RequestPromptPass();
+    return true;
+  }
   if (nextScene != nullptr) return false;
   VariableStore* story = storyVariables;
   Scene* (*make)() = makeStoryMenuScene;

@@ -11,7 +11,6 @@
 #include "runtime/image/ImageSlotTable.h"
 #include "runtime/scene/Scene.h"
 #include "runtime/scene/SceneDriver.h"
-#include "runtime/sound/CVorbisPlayerManager.h"
 #include "runtime/stores/Parameters.h"
 #include "runtime/stores/VariableStore.h"
 #include "story/commands/KeywordTable.h"
@@ -21,42 +20,29 @@
 #include "story/stage/ViewedCGList.h"
 
 ScriptEngine::ScriptEngine(VariableStore* globalStore, VariableStore* localStore, CVorbisPlayerManager* players,
-                           GUIManager* guiManager, bool createMenuBar) {
+                           GUIManager* guiManager, bool createMenuBar)
+    : sound_(players) {
   Initialise(globalStore, localStore, guiManager, createMenuBar);
-  players_ = players;
 }
 
 void ScriptEngine::Initialise(VariableStore* globalStore, VariableStore* localStore, GUIManager* guiManager,
                               bool createMenuBar) {
   context_ = std::make_unique<ScriptEngineContext>();
-  messageSnapshot_.reset();
   playControl_.Reset();
   guiManager_ = guiManager;
   SetState(SEST_RUN);
-  savedState_ = 0;
   SetVariables(globalStore, localStore);
   SetPool(std::make_unique<ScriptPool>(this));
   bgCache_ = std::make_unique<ImageSlotTable>(1);
   stCache_ = std::make_unique<ImageSlotTable>(1);
   SizePictureCaches(*bgCache_, parameters ? parameters->GetBgCacheCount() : 1, *stCache_,
                     parameters ? parameters->GetStCacheCount() : 1);
-  voiceLevel_.level = 0;
-  voiceLevel_.segments = 0;
-  voiceLevel_.updated = false;
-  clicked_ = noWaitAtEnd_ = false;
-  currentCommand_ = nullptr;
   SetUpBacklog();
-  messageNumber_ = -1;
   cmdif_SetMask(0, "", 50);
-  voiceSlot_ = -1;
   motion_.Reset();
-  choiceMenuShown_ = false;
-  choiceIndex_ = -1;
+  choices_.SetGUIManager(guiManager_);
   if (guiManager_ != nullptr) guiManager_->SetListener(this);
-  finishTypingRequest_ = false;
-  commandCounter_ = 0;
   windFlag_ = globalStore_ != nullptr && globalStore_->Exists("Wind");
-  inlinePauseCount_ = 0;
   SetUpMessagePanel();
   SetUpMenuBar(createMenuBar);
 }
@@ -69,10 +55,10 @@ ScriptEngine::~ScriptEngine() {
   if (globalStore_ != nullptr) globalStore_->Save();
   // The list of pictures seen is written when it changed.
   if (viewedCGList != nullptr) viewedCGList->Save();
-  if (choiceMenuShown_) DestroySelectMenu();
+  choices_.DestroySelectMenu();
   if (guiManager_ != nullptr) guiManager_->SetListener(nullptr);
   pool_.reset();
-  if (players_ != nullptr) players_->StopAll();
+  sound_.StopAll();
 }
 
 const KeywordTable& ScriptEngine::Keywords() const { return StandardKeywords(); }
@@ -86,13 +72,7 @@ bool ScriptEngine::LoadScript(const char* fileName) {
 
 void ScriptEngine::SetPool(std::unique_ptr<ScriptPool> pool) {
   pool_ = std::move(pool);
-  // The message on show belongs to the old script: its read mark must never
-  // land in the new script's marks, nor its snapshot in a save.
-  messageNumber_ = -1;
-  messageText_.clear();
-  messageSpeaker_.clear();
-  messageVoice_.clear();
-  messageSnapshot_.reset();
+  message_.Forget();
   SetPointer(0);
   if (context_ && pool_) context_->SetScriptFilename(pool_->GetScriptName());
 }
@@ -133,7 +113,7 @@ void ScriptEngine::SetState(int state) {
 }
 
 void ScriptEngine::SetClicked() {
-  clicked_ = true;
+  requests_.Click();
   // A click on a hidden panel brings it back.
   if (messagePanel_) messagePanel_->SetVisible(true);
 }
@@ -164,13 +144,7 @@ bool ScriptEngine::Exec(int position) {
       case SEST_WAITCLICK:
         return StepClickWait();
       case SEST_INLINE_WAITVOICE:
-        if (!IsSkipping() && voiceSlot_ >= 0) {
-          DebugPrintf("SEST_INLINE_WAITVOICE waiting\n");
-          return true;
-        }
-        DebugPrintf("SEST_INLINE_WAITVOICE complete\n");
-        SetState(savedState_);
-        savedState_ = 0;
+        if (StepVoiceWait()) return true;
         continue;
       case SEST_INLINE_WAIT:
         if (!IsSkipping() && waitCounter.load() > 0) return true;
@@ -231,24 +205,22 @@ bool ScriptEngine::Exec(int position) {
 }
 
 bool ScriptEngine::StepClickWait() {
-  if (state_ == SEST_WAITCLICK) inlinePauseCount_ = 0;
+  if (state_ == SEST_WAITCLICK) message_.ForgetPauses();
   ShowMenuBar(true);
   const bool foreground = mainWindow != nullptr && mainWindow->HasFocus();
   const bool autoReady = (foreground || (parameters && parameters->GetProgressInBackground())) && IsAutoMode() &&
                          !IsVoicePlaying() &&
                          autoTimer.load() > static_cast<uint32_t>((parameters ? parameters->GetMessageSpeedAutoPlay() : 0) * 10);
-  int next = state_ == SEST_WAITCLICK ? SEST_RUN : SEST_TYPING;
-  if (backlogRequest_) {
-    next = SEST_BACKLOG_ENTER;
-    clicked_ = true;
-    backlogRequest_ = false;
-    backlogReturnState_ = state_;
-  }
-  if (IsSkipping() || clicked_ || autoReady) {
+  // The backlog opens as a click would end the wait.
+  const bool backlog = requests_.TakeBacklog();
+  if (IsSkipping() || backlog || requests_.Clicked() || autoReady) {
     if (state_ == SEST_WAITCLICK && parameters && parameters->GetStopVoiceAtNext()) StopVoice();
     FlushWaitMark();
-    clicked_ = false;
-    SetState(next);
+    requests_.TakeClick();
+    if (backlog)
+      OpenBacklog(state_);
+    else
+      SetState(state_ == SEST_WAITCLICK ? SEST_RUN : SEST_TYPING);
     return true;
   }
   AnimateWaitMark();
@@ -257,26 +229,22 @@ bool ScriptEngine::StepClickWait() {
 
 // True when the pass ends here.
 bool ScriptEngine::StepSelect() {
-  if (backlogRequest_) {
+  if (requests_.TakeBacklog()) {
     SetChoiceMenuShown(false);
-    SetState(SEST_BACKLOG_ENTER);
-    backlogRequest_ = false;
-    backlogReturnState_ = SEST_SELECT;
+    OpenBacklog(SEST_SELECT);
     return false;
   }
-  if (choiceIndex_ < 0) return true;
-  DestroySelectMenu();
-  DebugPrintf("SELECT %d\n", choiceIndex_);
-  SetState(SEST_RUN);
-  const int chosen = choiceIndex_;
+  if (choices_.Chosen() < 0) return true;
+  choices_.DestroySelectMenu();
   // Taken either way: a choice left standing would be taken by the next
   // ".select" before the player sees it.
-  choiceIndex_ = -1;
-  if (chosen >= 0 && chosen <= 3 && chosen < static_cast<int>(choiceLabels_.size())) {
-    const std::string& label = choiceLabels_[chosen];
-    const int position = pool_ ? pool_->FindLabel(label) : -1;
+  const int chosen = choices_.TakeChoice();
+  DebugPrintf("SELECT %d\n", chosen);
+  SetState(SEST_RUN);
+  if (const std::string* label = choices_.Label(chosen)) {
+    const int position = pool_ ? pool_->FindLabel(*label) : -1;
     if (position < 0) {
-      DebugPrintf("ScriptEngine::SEST_SELECT : ERROR : ラベル %s が見つかりません.\n", label.c_str());
+      DebugPrintf("ScriptEngine::SEST_SELECT : ERROR : ラベル %s が見つかりません.\n", label->c_str());
       return true;
     }
     SetPointer(position);
@@ -294,14 +262,13 @@ bool ScriptEngine::RunCommand(int position) {
     if (context_) context_->SetScriptPointer(position);
   }
   if (command == nullptr) return false;
-  currentCommand_ = command;
   if (context_ && command->GetNumber() >= 0) {
     context_->SetScriptID(command->GetNumber());
-    if (pool_->IsMessageCommand(command)) messageSnapshot_ = context_->Clone();
+    if (pool_->IsMessageCommand(command)) message_.KeepSnapshot(context_->Clone());
   }
   const bool goOn = command->Exec();
-  ++commandCounter_;
-  inlinePauseCount_ = 0;
+  CountCommand();
+  message_.ForgetPauses();
   if (goOn) {
     const int preload = command->GetPreloadIndex();
     if (preload >= 0 && pool_) {
@@ -360,7 +327,7 @@ void ScriptEngine::cmdif_Exec(const std::string& function, const std::string& ar
 }
 
 void ScriptEngine::cmdif_End() {
-  if (pool_ && messageNumber_ >= 0) pool_->SetReadMark(messageNumber_, true);
+  if (pool_ && message_.Number() >= 0) pool_->SetReadMark(message_.Number(), true);
   if (!windFlag_) return;
   cmdif_SetOverlay("", "");
   cmdif_SetScreen("", "");

@@ -3,6 +3,15 @@
 // step per pass (Exec): it runs at most one command, or keeps waiting for a
 // timer, a click, a choice, a transition or text being typed.
 //
+// The state machine, the pool and the context are the engine's; each side
+// with state of its own is a part the engine owns and calls: the message on
+// show (ShownMessage), the choice menu (ChoiceMenu), the sound channels
+// (SoundChannels), the input's requests (InputRequests), the scrolls and
+// shakes (PictureMotion), the backlog and its browsing (Backlog,
+// BacklogBrowser), the play mode (PlayControl) and the menu bar (GameMenu).
+// The engine's own fields are private; each is written from one of the
+// engine's files, which the sections below name.
+//
 // Main thread only. The clocks (runtime/base/Clocks.h) are read without a
 // lock and written through SetClock.
 //
@@ -11,44 +20,42 @@
 // SetPenRow and GetTextRow (rows of the full-screen page), FadeStep and
 // CompleteModeChange (a mode change), GetSpeakerDisplay, LockButtons (while
 // the backlog is open), SetColors, SetMode(mode, step) and UpdateWindButton.
-// Its own operations for the context and the panel are DestroySelectMenu
-// (removes the choice menu), SetSpeakerKey (the speaker whose face moves
-// with the voice), ClearPanelText (after a panel replay) and
-// cmdif_PlayMovie(file, width, height, skippable). Face animation takes parts with AddFrame and draws
-// with DrawInto; the voice level comes as a SoundLevelMeter.
+// Its own operations for the panel are SetSpeakerKey (the speaker whose face
+// moves with the voice) and ClearPanelText (after a panel replay); the
+// choice menu removes itself with ChoiceMenu::DestroySelectMenu; a movie
+// plays through cmdif_PlayMovie(file, width, height, skippable). Face
+// animation takes parts with AddFrame and draws with DrawInto; the voice
+// level comes as a SoundLevelMeter.
 #pragma once
-#include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/Win32Types.h"
 #include "runtime/archive/ArchiveId.h"
-#include "runtime/display/Layer.h"
 #include "runtime/gui/GUIListener.h"
 #include "runtime/image/CImage.h"
 #include "runtime/text/TextDrawerHooks.h"
 #include "story/engine/Backlog.h"
 #include "story/engine/BacklogBrowser.h"
+#include "story/engine/ChoiceMenu.h"
 #include "story/engine/GameCommand.h"
 #include "story/engine/GameMenu.h"
+#include "story/engine/InputRequests.h"
 #include "story/engine/PictureMotion.h"
 #include "story/engine/PlayControl.h"
+#include "story/engine/ShownMessage.h"
+#include "story/engine/SoundChannels.h"
 #include "story/script/ScriptEngineContext.h"
 #include "story/script/ScriptEngineInterface.h"
 #include "story/script/ScriptPool.h"
 #include "story/stage/ScriptEngineQuery.h"
 #include "story/stage/Stage.h"
 
-class CImage;
 class CVorbisPlayerManager;
-class VorbisStream;
-class GUIComponent;
 class GUIManager;
 class ImageSlotTable;
-class Layer;
 class MessagePanel;
 
 // The engine's states; the numbers are fixed (13 and 15 are unused).
@@ -94,11 +101,10 @@ class ScriptEngine : public GUIListener,
   void HandleMouseClicked(const std::string& id) override { HandlerMouseClicked(id); }
   // ScriptEngineQuery, for the stages and the panel this engine builds.
   bool GetFlag() const override { return windFlag_; }
-  SoundLevelMeter* GetVoiceLevel() override { return &voiceLevel_; }
-  std::string* GetSpeakerKey() override { return &speakerKey_; }
+  SoundLevelMeter* GetVoiceLevel() override { return sound_.VoiceLevel(); }
+  const std::string* GetSpeakerKey() override { return &speakerKey_; }
+  void SetSpeakerKey(const std::string& name) override;
 
-  void Initialise(VariableStore* globalStore, VariableStore* localStore, GUIManager* guiManager,
-                  bool createMenuBar);
   bool LoadScript(const char* fileName);
   // Deletes the current pool (which saves its read marks) and makes pool current at 0.
   void SetPool(std::unique_ptr<ScriptPool> pool);
@@ -112,6 +118,8 @@ class ScriptEngine : public GUIListener,
   void SetState(int state);
   int GetState() const { return state_; }
   void SetClicked();
+  // Commands run since the last save (the automatic save of "autoSaveCycle" counts them).
+  int CommandsSinceSave() const { return commandCounter_; }
 
   // ScriptEngineInterface: script, pointer, variables.
   const KeywordTable& Keywords() const override;
@@ -123,12 +131,10 @@ class ScriptEngine : public GUIListener,
   bool GetVariableValue(const std::string& name, std::string& out) override;
   bool IsSkipping() override;
 
-  // Messages, waits, choices, requests, end.
+  // ---- The story's words: messages, waits, choices, panel ----
   void cmdif_Message(int number, const std::string& voice, const std::string& speaker, const std::string& text,
                      bool isRead) override;
   void cmdif_Select(const std::vector<std::string>& texts, const std::vector<std::string>& labels) override;
-  void BuildSelectMenu(std::vector<std::string> texts);
-  void DestroySelectMenu();
   void cmdif_Wait(uint32_t ticks) override;
   void cmdif_SetTimer(uint32_t ticks) override;
   void cmdif_WaitTimer(int32_t ticks) override;
@@ -136,13 +142,35 @@ class ScriptEngine : public GUIListener,
   void cmdif_Exec(const std::string& function, const std::string& argument) override;
   void cmdif_End() override;
   void cmdif_Chain() override { cmdif_End(); }
-  void SetSpeakerKey(const std::string& name);
   void tdif_SetInlineFlag() override;
   void tdif_WaitVoice() override;
   void tdif_InlineWait() override;
   void tdif_InlinePause() override;
+  void cmdif_SetPanel(PanelMode mode, int parameter, bool immediate) override;
+  void cmdif_SetFont(int colour, int size, int rubySize) override;
+  // Whether the message panel is on screen (the panel's IsVisible).
+  bool IsMessagePanelVisible();
+  void ClearPanelText() override;
+  // Hides or shows the choice menu; its buttons cannot be pressed while hidden.
+  void SetChoiceMenuShown(bool shown);
 
-  // Sound and movie.
+  // The message on show, what its escapes asked for and the snapshot a save writes.
+  const ShownMessage& Message() const { return message_; }
+  int GetMessageNumber() const { return message_.Number(); }
+  ScriptEngineContext* GetMessageSnapshot() const { return message_.Snapshot(); }
+  // The choice menu of the ".select" on show, and the choice made.
+  const ChoiceMenu& Choices() const { return choices_; }
+  MessagePanel* GetMessagePanel() const { return messagePanel_.get(); }
+  ScriptEngineContext* GetContext() const { return context_.get(); }
+  // The context's panel mode is not 0: the popup's hide item is usable.
+  bool IsContextFlagSet() const;
+  // Whether the message panel is shown (the popup's hide/show item).
+  bool GetPanelFlag() { return IsMessagePanelVisible(); }
+
+  // ---- Sound, voices and movies ----
+  static constexpr int kMovieArchive = ArchiveNumber(ArchiveId::kMovies);
+  // StopVoice waits at most this many times 10 ms for the voice to end.
+  static constexpr int kVoiceStopPolls = 1000;
   void cmdif_PlayBGM(const std::string& name, int fadeIn, int fadeOut) override;
   void cmdif_PlaySE(const std::string& name, bool loop, int fadeIn, int fadeOut) override;
   void cmdif_PlaySE2(const std::string& name, bool loop, int fadeIn, int fadeOut) override;
@@ -154,8 +182,10 @@ class ScriptEngine : public GUIListener,
   bool cmdif_PlayMovie(const std::string& file, int width, int height, bool skippable) override;
   void SoundPropertyChanged();
   bool IsVoicePlaying();
+  // The music, effect and voice channels and the voice's level.
+  const SoundChannels& Sound() const { return sound_; }
 
-  // Pictures, panel, scrolls and effects.
+  // ---- Pictures: the stage, its transition, gradients, filter, rule ----
   void cmdif_SetStage(const std::string& fg, const std::string& bg, int x, int y,
                       const std::vector<std::string>& stands, const std::vector<int>& positions) override;
   // The preload of ".stage": does nothing.
@@ -166,8 +196,15 @@ class ScriptEngine : public GUIListener,
   void cmdif_SetOverlay(const std::string& bg, const std::string& st) override;
   void cmdif_SetScreen(const std::string& bg, const std::string& st) override;
   void cmdif_SetHSV(int bgH, int bgS, int bgV, int stH, int stS, int stV) override;
-  void cmdif_SetPanel(PanelMode mode, int parameter, bool immediate) override;
-  void cmdif_SetFont(int colour, int size, int rubySize) override;
+  void cmdif_SetMask(int method, const std::string& rule, int parameter) override;
+  void SetPagesVisible(bool show);
+  Stage* GetCurrentStage() const { return currentStage_.get(); }
+  Stage* GetNextStage() const { return nextStage_.get(); }
+  bool IsStageRedrawPending() const { return stageRedrawPending_; }
+  const CImage& OverlayPicture(bool stands) const { return stands ? overlayST_ : overlayBG_; }
+  const CImage& ScreenPicture(bool stands) const { return stands ? screenST_ : screenBG_; }
+
+  // ---- Scrolls, shakes and screen effects ----
   void cmdif_VScroll(int target, int speed) override;
   void cmdif_HScroll(int target, int speed) override;
   void cmdif_Scroll(int targetX, int targetY, int speed) override;
@@ -175,14 +212,25 @@ class ScriptEngine : public GUIListener,
   void cmdif_EndScroll(bool now) override;
   void EndScroll() { cmdif_EndScroll(true); }
   void cmdif_ShakeScreen(const std::string& kind, int amplitude, int duration) override;
-  void cmdif_SetMask(int method, const std::string& rule, int parameter) override;
   void cmdif_SetEffect(const std::string& method, const std::string& file, int count, int speed) override;
-  void SetPagesVisible(bool show);
-  // Whether the message panel is on screen (the panel's IsVisible).
-  bool IsMessagePanelVisible();
-  void ClearPanelText() override;
+  // The scrolls and shakes, and the background offset on screen now.
+  const PictureMotion& Motion() const { return motion_; }
+  // One step of the running scroll or shake, as each pass takes it first; a
+  // click it used up is taken.
+  void StepPictureMotion();
+  // Ends a running scroll or shake at once (PictureMotion::End); a click it
+  // used up is taken. A new stage (and so a load, which replays one) calls it first.
+  void EndPictureMotion();
+  // The class is named here first (at namespace scope); its header stays out of this one.
+  class ScreenEffect* GetScreenEffect() const { return screenEffect_.get(); }
+  // effect takes the place of the running one (what ".effect" does once it
+  // has made one) and is attached to the effect layer.
+  void RunScreenEffect(std::unique_ptr<ScreenEffect> effect);
+  // An ".effect end" waits for the next stage to remove the effect.
+  bool IsEffectEndPending() const { return effectEndPending_; }
+  void UpdateEffect();
 
-  // Input and menu requests.
+  // ---- Input and menu requests ----
   void OnMouseWheel(int x, int y, int delta);
   void OnMouseMove(int x, int y);
   void OnMouseAction(int x, int y, int button);
@@ -190,214 +238,27 @@ class ScriptEngine : public GUIListener,
   bool OnKeyUp(int virtualKey, LPARAM keyData);
   bool OnRButtonClicked();
   void OnPanicKeyDown();
-  // A choice button ("SELECT%d") sets the choice; the menu-bar and panel buttons come later.
+  // The small panel's buttons ("button00" to "button04") and the choices ("SELECT%d").
   void HandlerMouseClicked(const std::string& id);
   void setPlayMode(PlayMode mode) { playControl_.Set(mode); }
-  void OnGameMenuClicked(GameCommand command);
-  void OnSystemMenuClosed();
-  void UpdateFrame();
-  void UpdateEffect();
-  void StopLipSync();
-  void PropertyChanged();
-  void WindowActivated() {}
-  void releaseCapture();
-
-  // Saving and loading. SaveGame writes the context from before the last
-  // message, the story's variables and the newest `limit` backlog entries
-  // (all when negative); the slot's old file stays until the new one is
-  // whole, and false means nothing was replaced. LoadGame refuses a file of
-  // another id, a damaged one or one whose script cannot load, and then the
-  // running story is exactly as it was. autoSave writes save 0 when allowed.
-  bool SaveGame(const std::string& path, const std::string& identifier, const std::string& comment, int limit);
-  bool LoadGame(const std::string& path, const std::string& identifier);
-  void autoSave();
-
-  ScriptEngineContext* GetContext() const { return context_.get(); }
-  ScriptEngineContext* GetMessageSnapshot() const { return messageSnapshot_.get(); }
   PlayMode GetPlayMode() const { return playControl_.Mode(); }
-  int GetMessageNumber() const { return messageNumber_; }
-  int GetChoiceIndex() const { return choiceIndex_; }
-  // ---- The story's words: messages, choices, panel and input ----
-  // The most choices one menu shows.
-  static constexpr int kMaxChoices = 4;
-  static constexpr int32_t kChoicePriority = 80000;
-  // The choice captions: glyph size, and the colour (red 255, green 200, blue 200).
-  static constexpr int kChoiceGlyphSize = 22;
-  static constexpr uint32_t kChoiceTextColour = 0xC8C8FF;
-  // The choice menu is centred in the frame's width and in this height.
-  static constexpr int kChoiceAreaHeight = 410;
   bool IsSkipMode() const { return playControl_.Mode() == PlayMode::kSkip; }
   bool IsAutoMode() const { return playControl_.Mode() == PlayMode::kAuto; }
-  // Whether the message panel is shown (the popup's hide/show item).
-  bool GetPanelFlag() { return IsMessagePanelVisible(); }
-  // The context's panel mode is not 0: the popup's hide item is usable.
-  bool IsContextFlagSet() const;
   // The menu bar opened: auto and skip end.
   void ResetPlayMode();
   // The menu bar asked to open: typing completes at once, auto and skip end.
   void OnGameMenuOpenRequest();
-  // Hides or shows the choice menu; its buttons cannot be pressed while hidden.
-  void SetChoiceMenuShown(bool shown);
-  MessagePanel* GetMessagePanel() const { return messagePanel_.get(); }
-  Layer* GetChoiceLayer() const { return choiceLayer_.get(); }
-  GUIComponent* GetChoiceButton(int i) const;
-  bool IsChoiceMenuShown() const { return choiceMenuShown_; }
+  void OnGameMenuClicked(GameCommand command);
+  void OnSystemMenuClosed();
+  void UpdateFrame();
+  void StopLipSync();
+  void PropertyChanged();
+  void WindowActivated() {}
+  void releaseCapture();
+  // The clicks and requests of the input the state machine has not taken yet.
+  const InputRequests& Requests() const { return requests_; }
 
- protected:
-  // State steps.
-  void StepPictureMotion();
-  void StepTyping();
-  void StepBacklog();
-  void StepTransition();
-  void StepPanelChange();
-  // Whether the menu bar may open now; forbidding it closes the bar, at once when immediate.
-  void ShowMenuBar(bool allowed, bool immediate = false);
-  void UpdateMenuBar();
-  void AnimateWaitMark();
-  void FlushWaitMark();
-
-  // The command runner and the chain to "NEXT".
-  bool RunCommand(int position);
-  bool ChainToNext();
-  // States 1 and 9, 8.
-  bool StepClickWait();
-  bool StepSelect();
-
-  std::unique_ptr<ScriptEngineContext> context_;
-  std::unique_ptr<ScriptEngineContext> messageSnapshot_;
-  PlayControl playControl_;
-  Command* currentCommand_ = nullptr;
-  bool backlogRequest_ = false;
-  int backlogReturnState_ = 0;
-  std::string messageText_, messageSpeaker_, messageVoice_;
-  int messageNumber_ = -1;
-  CVorbisPlayerManager* players_ = nullptr;
-  VariableStore* globalStore_ = nullptr;
-  VariableStore* localStore_ = nullptr;
-  std::unique_ptr<ScriptPool> pool_;
-  int pointer_ = 0;
-  int state_ = SEST_RUN;
-  int savedState_ = 0;
-  std::unique_ptr<ImageSlotTable> bgCache_, stCache_;
-  bool clicked_ = false;
-  bool noWaitAtEnd_ = false;
-  // The last typing step stopped at a voice wait: when the next one finds
-  // the text's end, the wait was the text's last escape, and the story goes
-  // on without a click wait, as when the text is shown at once.
-  bool voiceWaitLast_ = false;
-  bool messageRead_ = false;
-  std::string speakerKey_;
-  // Written by the voice's decoding thread while a voice plays.
-  SoundLevelMeter voiceLevel_;
-  int voiceSlot_ = -1;
-  uint32_t timerDeadline_ = 0;
-  bool choiceMenuShown_ = false;
-  int choiceIndex_ = -1;
-  std::vector<std::string> choiceLabels_;
-  GUIManager* guiManager_ = nullptr;
-  bool finishTypingRequest_ = false;
-  int commandCounter_ = 0;
-  bool windFlag_ = false;
-  int inlinePauseCount_ = 0;
-
-  // ---- The story's words ----
-  // Sets the panel up for this engine and the GUI manager (at construction).
-  void SetUpMessagePanel();
-  std::unique_ptr<MessagePanel> messagePanel_;
-  int messageRowPosition_ = 0;
-  // The choice menu: one layer over all choices stacked, three pictures per
-  // choice, one button per choice; all owned here while the menu exists.
-  std::unique_ptr<Layer> choiceLayer_;
-  std::unique_ptr<CImage> choiceImage_;
-  std::array<std::unique_ptr<CImage>, kMaxChoices> choiceNormal_, choiceOver_, choicePressed_;
-  std::array<std::unique_ptr<GUIComponent>, kMaxChoices> choiceButtons_;
-
-  // ---- Pictures: the stage, its transition, gradients, filter, rule, font
-  // (ScriptEngineStage.cpp) ----
- public:
-  Stage* GetCurrentStage() const { return currentStage_.get(); }
-  Stage* GetNextStage() const { return nextStage_.get(); }
-  bool IsStageRedrawPending() const { return stageRedrawPending_; }
-  const CImage& OverlayPicture(bool stands) const { return stands ? overlayST_ : overlayBG_; }
-  const CImage& ScreenPicture(bool stands) const { return stands ? screenST_ : screenBG_; }
-
- protected:
-  // The backlog is open (its three states).
-  bool InBacklog() const;
-  // Composes the old screen into the first work picture and the new one (the
-  // back page with the face layers) into the second; the effect layer is left
-  // out of the new one when the effect ends with this change.
-  void RenderTransitionPictures(bool compose);
-  // Every deletion or replacement of the running effect goes through here, so
-  // that an "end" asked of an older effect never outlives it.
-  void DeleteScreenEffect();
-  void LoadGradient(CImage& picture, const std::string& name, const char* operation, const char* member,
-                    const char* failure, const char* destroy);
-
-  // The stage on screen (front page) and the one being prepared (back page).
-  std::unique_ptr<Stage> currentStage_, nextStage_;
-  CImage overlayBG_, overlayST_, screenBG_, screenST_;
-  // The last stage was applied while skipping, without its transition.
-  bool stageRedrawPending_ = false;
-  bool effectEndPending_ = false;
-  // What SetPagesVisible(false) found, put back by SetPagesVisible(true).
-  bool pagesHidden_ = false;
-  bool effectLayerWasVisible_ = true;
-
-  // ---- Sound, voices and movies (ScriptEngineSound.cpp) ----
- public:
-  // Archives and formats of the four kinds of sound.
-  static constexpr int kBgmArchive = ArchiveNumber(ArchiveId::kMusic);
-  static constexpr int kVoiceArchive = ArchiveNumber(ArchiveId::kVoice);
-  static constexpr int kSe1Archive = ArchiveNumber(ArchiveId::kSound);
-  static constexpr int kSe2Archive = ArchiveNumber(ArchiveId::kSound2);
-  static constexpr int kMovieArchive = ArchiveNumber(ArchiveId::kMovies);
-  // Ticks per volume point of FadeoutBGM and FadeoutSE, and of a fade-in step.
-  static constexpr int kFadeInterval = 2;
-  // StopVoice waits at most this many times 10 ms for the voice to end.
-  static constexpr int kVoiceStopPolls = 1000;
-  int GetBGMSlot() const { return bgmSlot_; }
-  int GetSE1Slot() const { return se1Slot_; }
-  int GetSE2Slot() const { return se2Slot_; }
-  int GetVoiceSlot() const { return voiceSlot_; }
-
- protected:
-  // A channel keeps the slot and the serial of the sound it started: a slot
-  // handed to another sound since is no longer the channel's. Null (and the
-  // slot set to -1) once the channel's sound is gone or has ended.
-  VorbisStream* ChannelPlayer(int& slot, uint64_t& serial);
-  // The voice player while it is this engine's voice; the slot is left alone.
-  VorbisStream* CurrentVoicePlayer() const;
-  // Ends the channel's sound at once (fadeOut below 1) or fades it out.
-  void EndChannel(int& slot, uint64_t& serial, int fadeOut);
-  void StartChannel(int& slot, uint64_t& serial, int archive, const std::string& name, int sampleRate, int channels,
-                    bool loop, int volume, SoundLevelMeter* meter, int fadeIn, const char* operation);
-  void PlayEffect(int& slot, uint64_t& serial, int archive, bool second, const std::string& name, bool loop,
-                  int fadeIn, int fadeOut);
-  uint64_t bgmSerial_ = 0, se1Serial_ = 0, se2Serial_ = 0, voiceSerial_ = 0;
-  int bgmSlot_ = -1, se1Slot_ = -1, se2Slot_ = -1;
-
-  // ---- Scrolls, shakes and screen effects (ScriptEngineMotion.cpp) ----
- public:
-  // The scrolls and shakes, and the background offset on screen now.
-  const PictureMotion& Motion() const { return motion_; }
-  // The class is named here first (at namespace scope); its header stays out of this one.
-  class ScreenEffect* GetScreenEffect() const { return screenEffect_.get(); }
-  // Ends a running scroll or shake at once (PictureMotion::End); a click it
-  // used up is cleared. A new stage (and so a load, which replays one) calls it first.
-  void EndPictureMotion();
-
- protected:
-  // Deletes the effect where its type is complete.
-  struct ScreenEffectDeleter {
-    void operator()(ScreenEffect* effect) const;
-  };
-  PictureMotion motion_;
-  std::unique_ptr<ScreenEffect, ScreenEffectDeleter> screenEffect_;
-
-  // ---- The backlog and its browsing (ScriptEngineBacklog.cpp) ----
- public:
-  Backlog& GetBacklog() { return backlog_; }
+  // ---- The backlog and its browsing ----
   // The browsing colours (COLORREF): the entry or row shown, the other rows
   // of a page, and the newest entry once the backlog closes.
   static constexpr uint32_t kBacklogShownColour = 0x64FAFA;
@@ -405,15 +266,85 @@ class ScriptEngine : public GUIListener,
   static constexpr uint32_t kBacklogClosedColour = 0xFFFFFF;
   // Ticks an entry stays on screen before its voice is replayed.
   static constexpr uint32_t kBacklogReplayDelay = 50;
+  Backlog& GetBacklog() { return backlog_; }
   // The entry and row shown while browsing, the gauge, the mouse captured.
   BacklogBrowser& Browser() { return backlogBrowser_; }
-  // The panel row of the message on show (where its backlog entry starts).
-  int GetMessageRowPosition() const { return messageRowPosition_; }
 
- protected:
+  // ---- The menu bar ----
+  GameMenu& GetGameMenu() { return gameMenu_; }
+
+  // ---- Saving and loading ----
+  // SaveGame writes the context from before the last message, the story's
+  // variables and the newest `limit` backlog entries (all when negative);
+  // the slot's old file stays until the new one is whole, and false means
+  // nothing was replaced. LoadGame refuses a file of another id, a damaged
+  // one or one whose script cannot load, and then the running story is
+  // exactly as it was. autoSave writes save 0 when allowed.
+  bool SaveGame(const std::string& path, const std::string& identifier, const std::string& comment, int limit);
+  bool LoadGame(const std::string& path, const std::string& identifier);
+  void autoSave();
+  // The quick save of the menu bar and the popup: the next quick-save slot
+  // through the current scene; on success the slot number moves on and a
+  // notice shows. A failed one changes nothing.
+  void QuickSave();
+
+ private:
+  // The construction's steps: a new story with these stores and GUI manager.
+  void Initialise(VariableStore* globalStore, VariableStore* localStore, GUIManager* guiManager,
+                  bool createMenuBar);
+
+  // ---- The pass (ScriptEngine.cpp) ----
+  // The command runner and the chain to "NEXT".
+  bool RunCommand(int position);
+  bool ChainToNext();
+  // States 1 and 9, 8.
+  bool StepClickWait();
+  bool StepSelect();
+  // Whether the menu bar may open now; forbidding it closes the bar, at once
+  // when immediate (ScriptEngineMenuBar.cpp).
+  void ShowMenuBar(bool allowed, bool immediate = false);
+  void UpdateMenuBar();
+  // Builds the bar's contents on the display list (the full game only).
+  void SetUpMenuBar(bool create);
+
+  // ---- The story's words (ScriptEngineMessages.cpp) ----
+  // Sets the panel up for this engine and the GUI manager (at construction).
+  void SetUpMessagePanel();
+  // States 2, 4, 16 and 17.
+  bool StepVoiceWait();
+  void StepTyping();
+  void StepPanelChange();
+  void AnimateWaitMark();
+  void FlushWaitMark();
+
+  // ---- Sound (ScriptEngineSound.cpp) ----
+  // An effect channel's ".playSE" or ".playSE2".
+  void PlayEffect(SoundChannel channel, const std::string& name, bool loop, int fadeIn, int fadeOut);
+
+  // ---- Pictures (ScriptEngineStage.cpp) ----
+  // The backlog is open (its three states).
+  bool InBacklog() const;
+  // State 14: one step of the transition.
+  void StepTransition();
+  // Composes the old screen into the first work picture and the new one (the
+  // back page with the face layers) into the second; the effect layer is left
+  // out of the new one when the effect ends with this change.
+  void RenderTransitionPictures(bool compose);
+  void LoadGradient(CImage& picture, const std::string& name, const char* operation, const char* member,
+                    const char* failure, const char* destroy);
+
+  // ---- Effects (ScriptEngineMotion.cpp) ----
+  // Every deletion or replacement of the running effect goes through here, so
+  // that an "end" asked of an older effect never outlives it.
+  void DeleteScreenEffect();
+
+  // ---- The backlog (ScriptEngineBacklog.cpp) ----
   // Initialise's part: the backlog emptied, browsing at rest (BacklogBrowser::SetUp).
   void SetUpBacklog();
+  // The backlog opens at the next step; closing it goes back to returnState.
+  void OpenBacklog(int returnState);
   // The three browsing states, one pass; Enter and Browse go on into the next.
+  void StepBacklog();
   void EnterBacklog();
   void BrowseBacklog();
   void ExitBacklog();
@@ -428,29 +359,69 @@ class ScriptEngine : public GUIListener,
   // Prints one entry or one page's rows into the panel in the given colours.
   void PrintBacklogEntry(const BacklogEntry& e, bool browsing);
 
+  // ---- Saving (ScriptEngineSaving.cpp) ----
+  // One command more since the last save.
+  void CountCommand();
+  // The automatic save every "autoSaveCycle" commands, at a message.
+  void AutoSaveOnCycle();
+
+  // The state machine, the script and its variables (ScriptEngine.cpp).
+  std::unique_ptr<ScriptEngineContext> context_;
+  std::unique_ptr<ScriptPool> pool_;
+  int pointer_ = 0;
+  int state_ = SEST_RUN;
+  VariableStore* globalStore_ = nullptr;
+  VariableStore* localStore_ = nullptr;
+  GUIManager* guiManager_ = nullptr;
+  uint32_t timerDeadline_ = 0;
+  // The global variable "Wind" existed when the engine started.
+  bool windFlag_ = false;
+  std::unique_ptr<ImageSlotTable> bgCache_, stCache_;
+  PlayControl playControl_;
+  // The parts, each owning its own state.
+  InputRequests requests_;
+  ShownMessage message_;
+  ChoiceMenu choices_;
+  SoundChannels sound_;
+  PictureMotion motion_;
   Backlog backlog_;
-  bool inBacklog_ = false;
   BacklogBrowser backlogBrowser_;
+  GameMenu gameMenu_;
+
+  // The story's words (ScriptEngineMessages.cpp).
+  std::unique_ptr<MessagePanel> messagePanel_;
+  // The state a voice wait goes back to: typing, or running once the text has ended.
+  int savedState_ = 0;
+  // The speaker whose face moves with the voice.
+  std::string speakerKey_;
+
+  // Pictures (ScriptEngineStage.cpp): the stage on screen (front page) and
+  // the one being prepared (back page).
+  std::unique_ptr<Stage> currentStage_, nextStage_;
+  CImage overlayBG_, overlayST_, screenBG_, screenST_;
+  // The last stage was applied while skipping, without its transition.
+  bool stageRedrawPending_ = false;
+  // What SetPagesVisible(false) found, put back by SetPagesVisible(true).
+  bool pagesHidden_ = false;
+  bool effectLayerWasVisible_ = true;
+
+  // The screen effect (ScriptEngineMotion.cpp). Deletes the effect where its type is complete.
+  struct ScreenEffectDeleter {
+    void operator()(ScreenEffect* effect) const;
+  };
+  std::unique_ptr<ScreenEffect, ScreenEffectDeleter> screenEffect_;
+  bool effectEndPending_ = false;
+
+  // The open backlog (ScriptEngineBacklog.cpp): the state it goes back to,
+  // the story's context to put back, and what opening at a pause added, so
+  // that closing takes back exactly that: a new entry, or one more row of
+  // the newest page (whose context it replaced).
+  int backlogReturnState_ = 0;
   std::unique_ptr<ScriptEngineContext> backlogSnapshot_;
-  // What opening at a pause added, so that closing takes back exactly that:
-  // a new entry, or one more row of the newest page (whose context it replaced).
   enum class BacklogPartial : uint8_t { kNone, kEntry, kRow };
   BacklogPartial backlogPartial_ = BacklogPartial::kNone;
   std::unique_ptr<ScriptEngineContext> backlogPartialContext_;
 
-  // ---- The menu bar (ScriptEngineMenuBar.cpp) ----
- public:
-  GameMenu& GetGameMenu() { return gameMenu_; }
-
- protected:
-  // Builds the bar's contents on the display list (the full game only).
-  void SetUpMenuBar(bool create);
-  GameMenu gameMenu_;
-
-  // ---- Saving and loading (ScriptEngineSaving.cpp) ----
- public:
-  // The quick save of the menu bar and the popup: the next quick-save slot
-  // through the current scene; on success the slot number moves on and a
-  // notice shows. A failed one changes nothing.
-  void QuickSave();
+  // Commands run since the last save (ScriptEngineSaving.cpp).
+  int commandCounter_ = 0;
 };

@@ -14,7 +14,6 @@
 #include "runtime/scene/Scene.h"
 #include "runtime/scene/SceneDriver.h"
 #include "runtime/stores/Parameters.h"
-#include "runtime/text/CTextDrawer.h"
 #include "story/engine/ScriptEngine.h"
 #include "story/message/MessagePanel.h"
 
@@ -26,23 +25,14 @@ StoryColor Colour(uint32_t colorRef) { return StoryColor::FromColorRef(colorRef)
 
 void ScriptEngine::SetUpBacklog() {
   backlog_.Clear();
-  backlogRequest_ = false;
   backlogReturnState_ = 0;
-  inBacklog_ = false;
   backlogPartial_ = BacklogPartial::kNone;
   backlogPartialContext_.reset();
   backlogSnapshot_.reset();
   backlogBrowser_.SetUp(backlog_);
 }
 
-// The message on show, whole, or up to and with its pauseCount-th pause.
-void ScriptEngine::AddToBacklog(int pauseCount) {
-  std::string text = messageText_;
-  // The drawer's own walk over the text, so that a pause counts here exactly
-  // when the drawer stopped at it (a "\p" inside a double-byte character is none).
-  if (pauseCount > 0) text.resize(CTextDrawer::OffsetAfterPauses(messageText_, 0, pauseCount));
-  backlog_.Add(messageVoice_, messageSpeaker_, text, messageNumber_, messageRowPosition_, context_.get());
-}
+void ScriptEngine::AddToBacklog(int pauseCount) { message_.AddToBacklog(backlog_, pauseCount, context_.get()); }
 
 void ScriptEngine::StepBacklog() {
   switch (state_) {
@@ -60,8 +50,12 @@ void ScriptEngine::StepBacklog() {
   }
 }
 
+void ScriptEngine::OpenBacklog(int returnState) {
+  backlogReturnState_ = returnState;
+  SetState(SEST_BACKLOG_ENTER);
+}
+
 void ScriptEngine::EnterBacklog() {
-  inBacklog_ = true;
   StopVoice();
   messagePanel_->SetVisible(true);
   messagePanel_->LockButtons(true);
@@ -73,16 +67,16 @@ void ScriptEngine::EnterBacklog() {
     ExitBacklog();
     return;
   }
-  if (inlinePauseCount_ > 0) {
+  if (message_.Pauses() > 0) {
     // Opened at a pause: the text typed so far is the newest entry for now.
     const BacklogEntry* last = backlog_.Last();
-    if (last && last->GetNumber() == messageNumber_ && last->IsNovelMode()) {
+    if (last && last->GetNumber() == message_.Number() && last->IsNovelMode()) {
       backlogPartial_ = BacklogPartial::kRow;
       backlogPartialContext_ = last->GetContext() ? last->GetContext()->Clone() : nullptr;
     } else {
       backlogPartial_ = BacklogPartial::kEntry;
     }
-    AddToBacklog(inlinePauseCount_);
+    AddToBacklog(message_.Pauses());
   }
   backlogBrowser_.Open(backlog_.Count() - 1);
   motion_.RequestEnd();
@@ -157,7 +151,7 @@ void ScriptEngine::ReplayBacklogVoice() {
   if (!(parameters && parameters->GetBacklogVoicePlayback()) || b.ReplayDone() || waitCounter.load() > 0) return;
   const BacklogEntry* e = backlog_.Entry(b.Pointer());
   if (!e) return;
-  const std::optional<int> row = b.NextReplay(*e, voiceSlot_ >= 0);
+  const std::optional<int> row = b.NextReplay(*e, sound_.IsVoicePlaying());
   if (!row) return;
   if (*row < 0) {
     PlayVoice(e->GetVoice());
@@ -168,7 +162,6 @@ void ScriptEngine::ReplayBacklogVoice() {
 }
 
 void ScriptEngine::ExitBacklog() {
-  inBacklog_ = false;
   if (backlogSnapshot_) {
     backlogSnapshot_->ApplyGraphics(this);
     backlogSnapshot_->ApplyPanel(this);
@@ -183,7 +176,7 @@ void ScriptEngine::ExitBacklog() {
   }
   if (backlogReturnState_ == SEST_SELECT) SetChoiceMenuShown(true);
   SetState(backlogReturnState_);
-  if (inlinePauseCount_ > 0) {
+  if (message_.Pauses() > 0) {
     // Take back what opening added, and let the text go on after its pause.
     if (backlogPartial_ == BacklogPartial::kEntry) {
       backlog_.RemoveLast();
@@ -193,8 +186,8 @@ void ScriptEngine::ExitBacklog() {
         page->SetContext(backlogPartialContext_.get());
       }
     }
-    messagePanel_->SetText(messageText_);
-    messagePanel_->SkipPauses(inlinePauseCount_);
+    messagePanel_->SetText(message_.Text());
+    messagePanel_->SkipPauses(message_.Pauses());
   }
   backlogPartial_ = BacklogPartial::kNone;
   backlogPartialContext_.reset();

@@ -1,9 +1,9 @@
 // The engine's input: mouse, wheel and keys by state, the buttons of the
 // small panel and the choices, the play modes, the requests of the popup
-// menu and the menu bar, and the per-pass housekeeping. Input only sets
-// flags and modes; the state machine acts on them in its next pass.
+// menu and the menu bar, and the per-pass housekeeping. Input only writes
+// requests (InputRequests), moves asked of the backlog browser and modes; the
+// state machine acts on them in its next pass.
 #include <cstdint>
-#include <cstdlib>
 
 #include "platform/DebugOutput.h"
 #include "platform/Window.h"
@@ -12,7 +12,6 @@
 #include "runtime/display/ScreenSaverController.h"
 #include "runtime/gui/GUIManager.h"
 #include "runtime/scene/SceneDriver.h"
-#include "runtime/sound/CVorbisPlayerManager.h"
 #include "runtime/stores/Parameters.h"
 #include "story/engine/ScriptEngine.h"
 
@@ -28,14 +27,14 @@ constexpr int kNotchDelta = 120;
 void ScriptEngine::OnMouseWheel(int x, int y, int delta) {
   const int steps = -(delta / kNotchDelta);
   BacklogBrowser& b = backlogBrowser_;
-  if (state_ == SEST_BACKLOG || backlogRequest_) {
+  if (state_ == SEST_BACKLOG || requests_.BacklogAsked()) {
     b.AskRows(steps);
     return;
   }
   if (steps < 0) {
     // Away from the player: open the backlog on the newest entry.
     if (b.RowsAsked() == 0)
-      backlogRequest_ = true;
+      requests_.AskBacklog();
     else
       b.AskRows(steps);
   } else if (steps > 0) {
@@ -83,7 +82,7 @@ void ScriptEngine::OnMouseAction(int x, int y, int button) {
           return;
       }
     default:
-      clicked_ = true;  // while typing: the rest of the text at once
+      requests_.Click();  // while typing: the rest of the text at once
       return;
   }
 }
@@ -115,8 +114,8 @@ bool ScriptEngine::OnKeyDown(int virtualKey, LPARAM keyData) {
           return true;
         case VK_PRIOR:
         case VK_UP:
-          if (!backlogRequest_) {
-            backlogRequest_ = true;
+          if (!requests_.BacklogAsked()) {
+            requests_.AskBacklog();
             backlogBrowser_.AskRows(-1);
           }
           return true;
@@ -153,7 +152,7 @@ bool ScriptEngine::OnKeyDown(int virtualKey, LPARAM keyData) {
       }
     default:
       if (virtualKey != VK_RETURN) return false;
-      clicked_ = true;
+      requests_.Click();
       return true;
   }
 }
@@ -177,9 +176,9 @@ void ScriptEngine::HandlerMouseClicked(const std::string& id) {
     OnGameMenuClicked(GameCommand::kSave);
   } else if (id == "button02") {
     DebugPrintf("LOG\n");
-    if (!backlogRequest_) {
+    if (!requests_.BacklogAsked()) {
       backlogBrowser_.AskRows(-1);
-      backlogRequest_ = true;
+      requests_.AskBacklog();
     }
   } else if (id == "button03") {
     const bool autoFace = parameters && parameters->GetPlayMode();
@@ -193,18 +192,13 @@ void ScriptEngine::HandlerMouseClicked(const std::string& id) {
   } else if (id == "button04") {
     DebugPrintf("SYSTEM\n");
     OnGameMenuClicked(GameCommand::kConfig);
-  } else if (id.size() > 6 && id.compare(0, 6, "SELECT") == 0) {
-    char* end = nullptr;
-    const long n = std::strtol(id.c_str() + 6, &end, 10);
-    // Only a choice of the menu on show, and only while it can be seen.
-    if (*end != '\0' || n < 0 || n >= kMaxChoices || !choiceMenuShown_ || (choiceLayer_ && !choiceLayer_->shown)) return;
-    DebugPrintf("SELECTED %d\n", static_cast<int>(n));
-    choiceIndex_ = static_cast<int>(n);
+  } else {
+    choices_.Press(id);
   }
 }
 
 void ScriptEngine::ResetPlayMode() {
-  finishTypingRequest_ = false;
+  requests_.TakeFinishTyping();
   playControl_.Stop();
 }
 
@@ -214,7 +208,7 @@ void ScriptEngine::OnGameMenuOpenRequest() {
     DebugPrintf("\trequest cancelled.\n");
     return;
   }
-  finishTypingRequest_ = true;
+  requests_.AskFinishTyping();
   playControl_.Stop();
 }
 
@@ -279,13 +273,7 @@ void ScriptEngine::PropertyChanged() {
 }
 
 void ScriptEngine::UpdateFrame() {
-  if (voiceSlot_ >= 0) {
-    VorbisStream* voice = CurrentVoicePlayer();
-    if (voice == nullptr || voice->GetState() == 0) {
-      voiceSlot_ = -1;
-      StopLipSync();
-    }
-  }
+  if (sound_.VoiceEnded()) StopLipSync();
   if (currentStage_ != nullptr && parameters != nullptr && parameters->GetAnimation() && FacesAnimate(state_))
     currentStage_->UpdateAnimation();
   UpdateEffect();

@@ -70,11 +70,11 @@ void ScriptEngine::cmdif_ShakeScreen(const std::string& kind, int amplitude, int
 }
 
 void ScriptEngine::StepPictureMotion() {
-  if (motion_.Step(currentStage_.get(), IsSkipping(), clicked_, windFlag_)) clicked_ = false;
+  if (motion_.Step(currentStage_.get(), IsSkipping(), requests_.Clicked(), windFlag_)) requests_.TakeClick();
 }
 
 void ScriptEngine::EndPictureMotion() {
-  if (motion_.End(currentStage_.get())) clicked_ = false;
+  if (motion_.End(currentStage_.get())) requests_.TakeClick();
 }
 
 // ---- The screen effect ----
@@ -109,14 +109,15 @@ void ScriptEngine::cmdif_SetEffect(const std::string& method, const std::string&
     else if (method == "end")
       effectEndPending_ = true;
   }
-  if (creates) {
-    // The old effect gives the layer back before the new one takes it.
-    DeleteScreenEffect();
-    std::unique_ptr<ScreenEffect> effect = make();
-    effect->Attach(layerList, effectLayer, nullptr);
-    screenEffect_.reset(effect.release());
-  }
+  if (creates) RunScreenEffect(make());
   if (context_) context_->SetEffect(creates ? method : std::string(), file, count, speed);
+}
+
+void ScriptEngine::RunScreenEffect(std::unique_ptr<ScreenEffect> effect) {
+  // The old effect gives the layer back before the new one takes it.
+  DeleteScreenEffect();
+  effect->Attach(layerList, effectLayer, nullptr);
+  screenEffect_.reset(effect.release());
 }
 
 void ScriptEngine::UpdateEffect() {

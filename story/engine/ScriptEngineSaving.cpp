@@ -3,7 +3,8 @@
 // variables and the backlog into one file; the file is written beside the
 // slot and put in place only when every write succeeded. A load reads the
 // whole file into temporary stores first and changes the running story only
-// when everything read and the saved script loaded.
+// when everything read and the saved script loaded. The count of commands
+// since the last save, which paces the automatic save, lives here.
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -59,7 +60,7 @@ bool ScriptEngine::SaveGame(const std::string& path, const std::string& identifi
                             int limit) {
   DebugPrintf("ScriptEngine::SaveGame( %s, %s, %s ) is called.\n", path.c_str(), identifier.c_str(),
               comment.c_str());
-  const ScriptEngineContext* saved = messageSnapshot_ ? messageSnapshot_.get() : context_.get();
+  const ScriptEngineContext* saved = message_.Snapshot() ? message_.Snapshot() : context_.get();
   if (saved == nullptr || localStore_ == nullptr) return false;
   saved->Save(localStore_);
   ScriptSave save;
@@ -143,7 +144,7 @@ bool ScriptEngine::LoadGame(const std::string& path, const std::string& expected
     localStore_->Clear();
     for (const auto& [name, value] : variables.Entries()) localStore_->Insert(name, value);
   }
-  DestroySelectMenu();
+  choices_.DestroySelectMenu();
   if (newPool) SetPool(std::move(newPool));
   const int found = pool_->FindCommandByValue(loaded->scriptID);
   SetPointer(found >= 0 ? found : 0);
@@ -152,10 +153,21 @@ bool ScriptEngine::LoadGame(const std::string& path, const std::string& expected
   loaded->ApplyTo(this);
   // A save taken before the next message records the loaded moment, not the
   // last message of the story that ran before.
-  messageSnapshot_ = std::move(loaded);
+  message_.KeepSnapshot(std::move(loaded));
   GetBacklog().SwapEntries(backlog);
   commandCounter_ = 0;
   return true;
+}
+
+void ScriptEngine::CountCommand() { ++commandCounter_; }
+
+// The count starts again whether or not the automatic save was made.
+void ScriptEngine::AutoSaveOnCycle() {
+  const int cycle = parameters ? parameters->GetAutoSaveCycle() : 0;
+  if (cycle > 0 && commandCounter_ >= cycle) {
+    autoSave();
+    commandCounter_ = 0;
+  }
 }
 
 void ScriptEngine::autoSave() {

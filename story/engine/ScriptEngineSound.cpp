@@ -1,25 +1,19 @@
 // The engine's music, sound effects, voices and movies: ".playBGM",
 // ".playSE", ".playSE2", ".playVoice", the voice of a message, the backlog's
-// voice replay and ".movie", all through the one player manager and the one
-// movie player. The context records the music and the looping effects, so
-// that a load or a replay starts them again.
+// voice replay and ".movie", the sounds on the channels (SoundChannels) and
+// the movie through the one movie player. The settings decide what may
+// sound and how loud; the context records the music and the looping
+// effects, so that a load or a replay starts them again.
 #include <thread>
 
 #include "platform/DebugOutput.h"
 #include "runtime/archive/Archives.h"
 #include "runtime/display/MainWindow.h"
 #include "runtime/movie/CMovie.h"
-#include "runtime/sound/CVorbisPlayerManager.h"
-#include "runtime/sound/VorbisStream.h"
 #include "runtime/stores/Parameters.h"
 #include "story/engine/ScriptEngine.h"
 
 namespace {
-
-// Sample formats by kind: music and voices at 44100 Hz, effects at 22050 Hz.
-constexpr int kMusicRate = 44100;
-constexpr int kVoiceRate = 44100;
-constexpr int kEffectRate = 22050;
 
 struct SoundSettings {
   bool muted;
@@ -40,83 +34,30 @@ SoundSettings VoiceSettings() {
 
 }  // namespace
 
-// ---- Channels ----
-
-VorbisStream* ScriptEngine::ChannelPlayer(int& slot, uint64_t& serial) {
-  if (slot < 0) return nullptr;
-  VorbisStream* player = players_ ? players_->GetPlayer(slot, serial) : nullptr;
-  if (player == nullptr || player->IsFinished()) {
-    slot = -1;
-    serial = 0;
-    return nullptr;
-  }
-  return player;
-}
-
-VorbisStream* ScriptEngine::CurrentVoicePlayer() const {
-  if (voiceSlot_ < 0 || players_ == nullptr) return nullptr;
-  return players_->GetPlayer(voiceSlot_, voiceSerial_);
-}
-
-void ScriptEngine::EndChannel(int& slot, uint64_t& serial, int fadeOut) {
-  if (VorbisStream* player = ChannelPlayer(slot, serial)) {
-    if (fadeOut < 1)
-      player->StopThread();
-    else
-      player->FadeOut(fadeOut, 1, -1);
-  }
-  slot = -1;
-  serial = 0;
-}
-
-void ScriptEngine::StartChannel(int& slot, uint64_t& serial, int archive, const std::string& name, int sampleRate,
-                                int channels, bool loop, int volume, SoundLevelMeter* meter, int fadeIn,
-                                const char* operation) {
-  slot = -1;
-  serial = 0;
-  if (players_ == nullptr) {
-    DebugPrintf("ScriptEngine::%s() : %s cannot be played.\n", operation, name.c_str());
-    return;
-  }
-  slot = fadeIn < 1 ? players_->Play(archive, name, sampleRate, channels, loop, volume, meter)
-                    : players_->PlayFadeIn(archive, name, sampleRate, channels, loop, volume, meter, kFadeInterval,
-                                           fadeIn);
-  if (slot < 0) {
-    DebugPrintf("ScriptEngine::%s() : %s cannot be played.\n", operation, name.c_str());
-    return;
-  }
-  serial = players_->GetSerial(slot);
-}
-
 // ---- Music ----
 
 void ScriptEngine::cmdif_PlayBGM(const std::string& name, int fadeIn, int fadeOut) {
   DebugPrintf("PLAY %s\n", name.c_str());
-  const bool playing = ChannelPlayer(bgmSlot_, bgmSerial_) != nullptr;
+  const bool playing = sound_.Playing(SoundChannel::kMusic) != nullptr;
   if (context_) {
     // The same music plays on: no restart, no fade.
     if (playing && name == context_->bgmFilename) return;
     context_->SetBGM(name);
   }
-  EndChannel(bgmSlot_, bgmSerial_, fadeOut);
+  sound_.End(SoundChannel::kMusic, fadeOut);
   const SoundSettings music = MusicSettings();
   // Muted, the name stays recorded, so that a later replay plays it.
   if (music.muted || name.empty()) return;
-  StartChannel(bgmSlot_, bgmSerial_, kBgmArchive, name, kMusicRate, 2, true, music.volume, nullptr, fadeIn,
-               "cmdif_PlayBGM");
+  sound_.Start(SoundChannel::kMusic, name, true, music.volume, fadeIn);
 }
 
-void ScriptEngine::FadeoutBGM() {
-  if (ChannelPlayer(bgmSlot_, bgmSerial_) != nullptr) players_->Fadeout(bgmSlot_, kFadeInterval, 1);
-  bgmSlot_ = -1;
-  bgmSerial_ = 0;
-}
+void ScriptEngine::FadeoutBGM() { sound_.FadeOut(SoundChannel::kMusic); }
 
 // ---- Effects ----
 
-void ScriptEngine::PlayEffect(int& slot, uint64_t& serial, int archive, bool second, const std::string& name,
-                              bool loop, int fadeIn, int fadeOut) {
-  const bool playing = ChannelPlayer(slot, serial) != nullptr;
+void ScriptEngine::PlayEffect(SoundChannel channel, const std::string& name, bool loop, int fadeIn, int fadeOut) {
+  const bool second = channel == SoundChannel::kEffect2;
+  const bool playing = sound_.Playing(channel) != nullptr;
   if (context_) {
     const std::string& recorded = second ? context_->se2Filename : context_->se1Filename;
     if (playing && !name.empty() && name == recorded) return;
@@ -127,26 +68,23 @@ void ScriptEngine::PlayEffect(int& slot, uint64_t& serial, int archive, bool sec
     else
       context_->SetSE1(keep);
   }
-  EndChannel(slot, serial, fadeOut);
+  sound_.End(channel, fadeOut);
   const SoundSettings effects = EffectSettings();
   if (effects.muted || name.empty()) return;
-  StartChannel(slot, serial, archive, name, kEffectRate, 2, loop, effects.volume, nullptr, fadeIn,
-               second ? "cmdif_PlaySE2" : "cmdif_PlaySE");
+  sound_.Start(channel, name, loop, effects.volume, fadeIn);
 }
 
 void ScriptEngine::cmdif_PlaySE(const std::string& name, bool loop, int fadeIn, int fadeOut) {
-  PlayEffect(se1Slot_, se1Serial_, kSe1Archive, false, name, loop, fadeIn, fadeOut);
+  PlayEffect(SoundChannel::kEffect1, name, loop, fadeIn, fadeOut);
 }
 
 void ScriptEngine::cmdif_PlaySE2(const std::string& name, bool loop, int fadeIn, int fadeOut) {
-  PlayEffect(se2Slot_, se2Serial_, kSe2Archive, true, name, loop, fadeIn, fadeOut);
+  PlayEffect(SoundChannel::kEffect2, name, loop, fadeIn, fadeOut);
 }
 
 void ScriptEngine::FadeoutSE() {
-  if (ChannelPlayer(se1Slot_, se1Serial_) != nullptr) players_->Fadeout(se1Slot_, kFadeInterval, 1);
-  if (ChannelPlayer(se2Slot_, se2Serial_) != nullptr) players_->Fadeout(se2Slot_, kFadeInterval, 1);
-  se1Slot_ = se2Slot_ = -1;
-  se1Serial_ = se2Serial_ = 0;
+  sound_.FadeOut(SoundChannel::kEffect1);
+  sound_.FadeOut(SoundChannel::kEffect2);
 }
 
 // ---- Voices ----
@@ -164,33 +102,31 @@ bool ScriptEngine::PlayVoice(const std::string& name) {
   if (name.size() >= 2 && parameters && !parameters->GetVoiceEnabled(name.substr(0, 2))) return false;
   const SoundSettings voice = VoiceSettings();
   if (voice.muted) return true;
-  int slot = -1;
-  uint64_t serial = 0;
-  StartChannel(slot, serial, kVoiceArchive, name, kVoiceRate, 1, false, voice.volume, &voiceLevel_, 0,
-               "PlayVoice");
-  voiceSlot_ = slot;
-  voiceSerial_ = serial;
+  sound_.Start(SoundChannel::kVoice, name, false, voice.volume, 0);
   return true;
 }
 
 void ScriptEngine::StopVoice() {
-  if (voiceSlot_ >= 0) {
-    if (VorbisStream* voice = CurrentVoicePlayer()) voice->StopThread();
+  if (sound_.IsVoicePlaying()) {
+    sound_.AskVoiceToStop();
     int polls = 0;
     for (; polls < kVoiceStopPolls; ++polls) {
       UpdateFrame();
-      if (voiceSlot_ < 0) break;
+      if (!sound_.IsVoicePlaying()) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     if (polls == kVoiceStopPolls) {
       DebugPrintf("ScriptEngine::StopVoice() : the voice did not end.\n");
-      voiceSlot_ = -1;
-      voiceSerial_ = 0;
+      sound_.ForgetVoice();
     }
     if (currentStage_) currentStage_->ResetAnimations();
   }
-  voiceLevel_.level.store(0);
+  sound_.SilenceVoiceLevel();
 }
+
+// Only the slot: the pass has looked at the player already, and stepping the
+// frame again here would run effects twice in auto mode.
+bool ScriptEngine::IsVoicePlaying() { return sound_.IsVoicePlaying(); }
 
 void ScriptEngine::StopLipSync() {
   if (currentStage_) currentStage_->ResetMouths();
@@ -207,22 +143,20 @@ void ScriptEngine::SoundPropertyChanged() {
     return;
   }
   const SoundSettings music = MusicSettings(), effects = EffectSettings(), voice = VoiceSettings();
-  if (music.muted) {
+  if (music.muted)
     FadeoutBGM();
-  } else if (VorbisStream* player = ChannelPlayer(bgmSlot_, bgmSerial_)) {
-    player->SetVolume(music.volume);
-  }
+  else
+    sound_.SetVolume(SoundChannel::kMusic, music.volume);
   if (effects.muted) {
     FadeoutSE();
   } else {
-    if (VorbisStream* player = ChannelPlayer(se1Slot_, se1Serial_)) player->SetVolume(effects.volume);
-    if (VorbisStream* player = ChannelPlayer(se2Slot_, se2Serial_)) player->SetVolume(effects.volume);
+    sound_.SetVolume(SoundChannel::kEffect1, effects.volume);
+    sound_.SetVolume(SoundChannel::kEffect2, effects.volume);
   }
-  if (voice.muted) {
+  if (voice.muted)
     StopVoice();
-  } else if (VorbisStream* player = CurrentVoicePlayer()) {
-    player->SetVolume(voice.volume);
-  }
+  else
+    sound_.SetVolume(SoundChannel::kVoice, voice.volume);
 }
 
 // ---- Movies ----

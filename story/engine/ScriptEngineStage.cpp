@@ -150,7 +150,7 @@ void ScriptEngine::FinishTransition() {
 
 // State 14: one step of the transition; a click or skipping ends it in this pass.
 void ScriptEngine::StepTransition() {
-  if (!clicked_ && !IsSkipping()) {
+  if (!requests_.Clicked() && !IsSkipping()) {
     DirtyRectList* dirty = layerList ? layerList->GetDirtyRectList() : nullptr;
     // Something moved on the pages (a blink, an effect): both ends are composed anew.
     if (dirty && screenPages && (dirty->IsFull() || dirty->Count() > 0)) RenderTransitionPictures(true);
@@ -160,7 +160,7 @@ void ScriptEngine::StepTransition() {
     if (ctr2->IsActive()) DebugPrintf("\tstill active\n");
   }
   if (screenPages && layerList) layerList->Invalidate(screenPages->PageLayer(BackIndex()), nullptr);
-  clicked_ = false;
+  requests_.TakeClick();
   CommitStage();
   SetState(SEST_RUN);
 }

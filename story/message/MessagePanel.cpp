@@ -484,7 +484,7 @@ int MessagePanel::GetSpeakerDisplay(const std::string& speaker, bool followSpeak
   auto tell = [&](const std::string& key) {
     if (!engine_ || !followSpeaker) return;
     if (stopLipSync_) stopLipSync_();
-    if (std::string* speakerKey = engine_->GetSpeakerKey()) *speakerKey = key;
+    engine_->SetSpeakerKey(key);
   };
   if (speaker.empty()) {
     tell("");

@@ -14,6 +14,8 @@ class ScriptEngineQuery {
   virtual bool GetFlag() const = 0;
   // The loudness of the voice that plays, for lip sync.
   virtual SoundLevelMeter* GetVoiceLevel() = 0;
-  // The name of the character whose voice plays.
-  virtual std::string* GetSpeakerKey() = 0;
+  // The name of the character whose voice plays; the panel sets it when it
+  // shows a speaker.
+  virtual const std::string* GetSpeakerKey() = 0;
+  virtual void SetSpeakerKey(const std::string& name) = 0;
 };

@@ -138,7 +138,7 @@ AVX2_FN void Avx2Rule(uint32_t* out, const uint32_t* src, const uint32_t* tgt, c
 
 void CrossFadeRow(Kind kind, uint32_t* out, const uint32_t* src, const uint32_t* tgt, int count, int weight) {
 #ifdef QUILLMO_X86
-  if (kind == Kind::Avx2) return Avx2Cross(out, src, tgt, count, weight);
+  if (blend_kernels::HasAvx2(kind)) return Avx2Cross(out, src, tgt, count, weight);
   if (kind == Kind::Sse2) return Sse2Cross(out, src, tgt, count, weight);
 #endif
   ScalarCross(out, src, tgt, count, weight);
@@ -147,7 +147,7 @@ void CrossFadeRow(Kind kind, uint32_t* out, const uint32_t* src, const uint32_t*
 void RuleFadeRow(Kind kind, uint32_t* out, const uint32_t* src, const uint32_t* tgt, const uint8_t* rule, int count,
                  int progress) {
 #ifdef QUILLMO_X86
-  if (kind == Kind::Avx2) return Avx2Rule(out, src, tgt, rule, count, progress);
+  if (blend_kernels::HasAvx2(kind)) return Avx2Rule(out, src, tgt, rule, count, progress);
   if (kind == Kind::Sse2) return Sse2Rule(out, src, tgt, rule, count, progress);
 #endif
   ScalarRule(out, src, tgt, rule, count, progress);

@@ -6,6 +6,7 @@
 #include <array>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <set>
@@ -324,6 +325,62 @@ TEST(DemoScripts, EveryScenarioTheMenusNameHasItsScript) {
       EXPECT_TRUE(keywords.count(keyword)) << "line " << number << ": " << line;
     }
   }
+}
+
+// Every scenario plays a scene of its own: messages, spoken only by the
+// story's cast (灯里 and 楓) or the narration, over backgrounds the demo has.
+TEST(DemoScripts, EveryScenarioPlaysASceneWithTheStorysCast) {
+  if (!Staged("scr/test.sc")) GTEST_SKIP() << "built without the demo";
+  const std::set<std::string> cast = {"*", "灯里", "楓"};
+  const char* scripts[] = {"fd_A01.sc", "fd_A02.sc", "fd_A03.sc", "fd_A04.sc", "fd_A05.sc", "fd_A06.sc",
+                           "fd_A07.sc", "fd_A08.sc", "tg1.sc",    "tg2.sc",    "tg3.sc",    "fd_B01.sc"};
+  for (const char* name : scripts) {
+    SCOPED_TRACE(name);
+    std::ifstream in(kStage + "scr/" + name, std::ios::binary);
+    ASSERT_TRUE(in.good());
+    std::string line;
+    int messages = 0, stages = 0;
+    while (std::getline(in, line)) {
+      std::istringstream words(line);
+      std::string keyword, a, b, c;
+      words >> keyword >> a >> b >> c;
+      if (keyword == ".message") {
+        ++messages;
+        // The speaker as shown: "@" hides the name, "#" shows none.
+        const std::string speaker = !c.empty() && (c[0] == '@' || c[0] == '#') ? c.substr(1) : c;
+        EXPECT_TRUE(cast.count(speaker)) << "spoken by " << c << ": " << line;
+      } else if (keyword == ".stage" && a == "*" && b != "*") {
+        ++stages;
+        EXPECT_TRUE(Staged("bg/" + b)) << line;
+      }
+    }
+    EXPECT_GE(messages, 4);
+    EXPECT_GE(stages, 1);
+  }
+}
+
+// The night panorama is scrolled round and round: its last column runs on
+// into its first as any column into the next.
+TEST(DemoBackgrounds, ThePanoramaWrapsAroundItsWidthWithoutASeam) {
+  if (!Staged("bg/bg_panorama.png")) GTEST_SKIP() << "built without the demo";
+  CImage panorama;
+  ASSERT_TRUE(panorama.LoadFile(kStage + "bg/bg_panorama.png", false));
+  ASSERT_GT(panorama.Width(), 800);
+  auto step = [&](int a, int b) {
+    double sum = 0;
+    for (int y = 0; y < panorama.Height(); ++y) {
+      const uint32_t p = panorama.GetPixelRaw(a, y), q = panorama.GetPixelRaw(b, y);
+      for (int shift = 0; shift < 24; shift += 8) {
+        const double d = double((p >> shift) & 0xFF) - double((q >> shift) & 0xFF);
+        sum += d * d;
+      }
+    }
+    return std::sqrt(sum / (3.0 * panorama.Height()));
+  };
+  const int w = panorama.Width();
+  double inside = 0;
+  for (int x : {w / 4, w / 2, 3 * w / 4}) inside = std::max(inside, step(x, x + 1));
+  EXPECT_LE(step(w - 1, 0), 2 * inside + 2) << "next columns differ by up to " << inside;
 }
 
 }  // namespace

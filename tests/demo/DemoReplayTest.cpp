@@ -215,17 +215,17 @@ class DemoReplay : public HeadlessProgram {
       if (s == SEST_SELECT) {
         Record("choice");
         int count = 0;
-        while (count < ScriptEngine::kMaxChoices && e.GetChoiceButton(count) != nullptr) ++count;
+        while (count < ChoiceMenu::kMaxChoices && e.Choices().Button(count) != nullptr) ++count;
         if (count == 0) return End(w, "a choice without buttons");
         const size_t k = run.taken.size();
         const int pick = k < run.path.size() ? run.path[k] : 0;
         if (pick >= count) return End(w, "the path asks for a choice that is not there");
         run.taken.push_back(pick);
         run.counts.push_back(count);
-        const GUIShape* shape = e.GetChoiceButton(pick)->GetShape();
+        const GUIShape* shape = e.Choices().Button(pick)->GetShape();
         if (shape == nullptr) return End(w, "a choice button without a place");
         // The button's place is in its layer, which stands centred on the screen.
-        const POINT origin = e.GetChoiceLayer() ? e.GetChoiceLayer()->position : POINT{0, 0};
+        const POINT origin = e.Choices().GetLayer() ? e.Choices().GetLayer()->position : POINT{0, 0};
         Click(w, {origin.x + (shape->GetLeft() + shape->GetRight()) / 2,
                   origin.y + (shape->GetTop() + shape->GetBottom()) / 2});
         return;

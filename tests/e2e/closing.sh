@@ -23,7 +23,7 @@ e2e_start_xvfb
 # 1. A close with keys held, answered Yes.
 start_player
 settled_window
-rm -f "$work/save/sysparams.txt"
+rm -f "$save_dir/sysparams.txt"
 xdotool mousemove --window "$window" 400 300
 sleep 0.3
 xdotool keydown alt
@@ -40,7 +40,7 @@ xdotool mousemove "$((bx + 62))" "$((by + 86))" click 1
 xdotool keyup --window "$window" ctrl 2>/dev/null
 wait_end 100 || fail "the player did not end on a close answered Yes with keys held"
 [ "$status" = 0 ] || fail "the close with keys held ended with $status"
-[ -f "$work/save/sysparams.txt" ] || fail "no save/sysparams.txt after the close with keys held"
+[ -f "$save_dir/sysparams.txt" ] || fail "no sysparams.txt in the data folder after the close with keys held"
 
 shown() { xdotool search --onlyvisible --name '^Emberwick$' >/dev/null 2>&1; }
 
@@ -85,7 +85,7 @@ timeout 20 "$work/quillmoFD" >"$work/second.log" 2>&1
 second=$?
 [ "$second" = 0 ] || fail "the second copy ended with $second"
 find_window
-rm -f "$work/save/sysparams.txt"
+rm -f "$save_dir/sysparams.txt"
 kill "$xvfb_pid"
 wait "$xvfb_pid" 2>/dev/null
 xvfb_pid=""
@@ -93,6 +93,6 @@ if ! wait_end 50; then
   cpu="$(ps -o pcpu= -p "$player_pid" 2>/dev/null)"
   fail "the player still runs $((5 * E2E_PATIENCE)) s after the display went away (cpu ${cpu:-?}%)"
 fi
-[ -f "$work/save/sysparams.txt" ] || fail "no save/sysparams.txt after the display went away"
+[ -f "$save_dir/sysparams.txt" ] || fail "no sysparams.txt in the data folder after the display went away"
 
 echo "3 passed, 0 failed"

@@ -14,8 +14,8 @@ source "$(dirname "$0")/lib/session.sh"
 e2e_require Xvfb xdotool import convert compare
 e2e_start_xvfb
 # Full-speed waits: a flying card takes six 50-ms steps, long enough to be seen.
-mkdir -p "$work/save"
-printf 'kkGameSpeed\t2\n' >"$work/save/sysparams.txt"
+mkdir -p "$save_dir"
+printf 'kkGameSpeed\t2\n' >"$save_dir/sysparams.txt"
 start_debug_player
 
 log="$work/player.log"

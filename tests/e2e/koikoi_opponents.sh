@@ -21,10 +21,10 @@ set_global="$build_dir/tests/e2e/set_global"
 [ -x "$set_global" ] || { echo "skipped: no set_global built"; exit 77; }
 e2e_start_xvfb
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
-mkdir -p "$work/save"
+mkdir -p "$save_dir"
 # The quickest waits, six months, no music.
-printf 'kkGameSpeed\t0\nkkKaisen\t6\nmuteBGM\t1\n' >"$work/save/sysparams.txt"
-"$set_global" "$work/save" win_yu 1 || fail "the win flag could not be written"
+printf 'kkGameSpeed\t0\nkkKaisen\t6\nmuteBGM\t1\n' >"$save_dir/sysparams.txt"
+"$set_global" "$save_dir" win_yu 1 || fail "the win flag could not be written"
 start_debug_player
 log="$work/player.log"
 source "$(dirname "$0")/lib/koikoi.sh"

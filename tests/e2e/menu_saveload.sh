@@ -2,7 +2,8 @@
 # Saving and loading in a real X server: the fourth scenario started from the
 # scenario menu, a save from the story's popup menu into slot 3 of page 1
 # with a Japanese comment typed into the prompt, the slot seen on reopening
-# the save screen, then a fresh start and a load from the title menu's
+# the save screen and saved over with a new comment typed over the old one
+# (which the prompt shows selected), then a fresh start and a load from the title menu's
 # scenario menu; a cancelled comment keeps the save screen. Screenshots of the prompt, the reopened page and the loaded
 # story. Exit code 77 (skipped) where no X server or tools are installed.
 set -uo pipefail
@@ -51,14 +52,14 @@ c="$(change "$work/story.png" "$work/prompt.png" "480x124+160+238")"
 above "$c" 0.05 || fail "no prompt in the middle of the frame (change $c)"
 xdotool key Return
 wait_for 'SceneGame::SaveGame(' 5
-saved() { [ -s "$work/save/embr0013.sav" ] && [ -s "$work/save/embr0013.png" ]; }
+saved() { [ -s "$save_dir/embr0013.sav" ] && [ -s "$save_dir/embr0013.png" ]; }
 wait_until 10 saved
-[ -s "$work/save/embr0013.sav" ] || fail "no embr0013.sav"
-[ -s "$work/save/embr0013.png" ] || fail "no embr0013.png"
+[ -s "$save_dir/embr0013.sav" ] || fail "no embr0013.sav"
+[ -s "$save_dir/embr0013.png" ] || fail "no embr0013.png"
 # The head: the id, then "テスト" in Shift-JIS with the full-width sign for "\".
 printf 'Zavell/EMBERWICKLANTERN 1.00\0\x83\x65\x83\x58\x83\x67\x81\x8f\0' >"$work/head.bin"
-cmp -n 38 "$work/head.bin" "$work/save/embr0013.sav" >/dev/null || fail "embr0013.sav does not start with the id and the comment"
-size="$(identify -format '%wx%h' "$work/save/embr0013.png")"
+cmp -n 38 "$work/head.bin" "$save_dir/embr0013.sav" >/dev/null || fail "embr0013.sav does not start with the id and the comment"
+size="$(identify -format '%wx%h' "$save_dir/embr0013.png")"
 [ "$size" = 100x75 ] || fail "the thumbnail is $size"
 
 # Reopened, the save screen shows the slot.
@@ -69,7 +70,24 @@ wait_for 'X X X O X X X X X X' 5
 steady_shot "$work/reopened.png"
 thumb="100x75+43+357"
 s="$(spread "$work/reopened.png" "$thumb")"
-xdotool key Escape
+# Saving over it: the prompt starts with the old comment selected, so what
+# is typed replaces it; the overwrite question is answered Yes.
+double_at "${slot3[@]}"
+asked_thrice() { [ "$(count_logged 'WM_INITDIALOG')" -ge 3 ]; }
+wait_until 5 asked_thrice || fail "no prompt for saving over the slot"
+shot_until "$work/prompt-over.png" "$work/reopened.png" above 0.05 "480x124+160+238" || fail "no prompt (change $c)"
+xdotool type --delay "$type_delay" "new"
+sleep 0.3
+xdotool key Return
+find_box "the overwrite question"
+eval "$(xwininfo -id "$box" | awk '/Absolute upper-left X/ { print "bx=" $4 } /Absolute upper-left Y/ { print "by=" $4 } /Width:/ { print "bw=" $2 } /Height:/ { print "bh=" $2 }')"
+# "Yes" is the first of the two buttons centred along the bottom of the box.
+xdotool mousemove "$((bx + bw / 2 - 54))" "$((by + bh - 29))" click 1
+resaved() { [ "$(count_logged 'SceneGame::SaveGame(')" -ge 2 ]; }
+wait_until 10 resaved || fail "saving over the slot did not save"
+printf 'Zavell/EMBERWICKLANTERN 1.00\0new\0' >"$work/head2.bin"
+over_saved() { cmp -n 33 "$work/head2.bin" "$save_dir/embr0013.sav" >/dev/null 2>&1; }
+wait_until 10 over_saved || fail "the comment typed over the old one was not saved alone: $(head -c 48 "$save_dir/embr0013.sav" | tail -c +30 | od -c | head -2)"
 
 # A fresh start: the title menu, the scenario menu's Load, the slot.
 kill "$player_pid" 2>/dev/null

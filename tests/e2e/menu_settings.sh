@@ -12,7 +12,7 @@ build_dir="$1"
 source "$(dirname "$0")/lib/session.sh"
 e2e_require Xvfb xdotool xwininfo import convert compare
 e2e_start_xvfb
-settings="$work/save/sysparams.txt"
+settings="$save_dir/sysparams.txt"
 setting() { grep -a "^$1	" "$settings" 2>/dev/null | cut -f2 | tr -d '\r'; }
 # The title menu's System button, where the overlay's panels come.
 button="200x112+480+48"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The scenario menu in a real X server, as a person would meet it: the title
 # screen, シナリオ, the scenario menu with the description of the scenario
-# under the pointer's press, Start running that scenario's story to its end and
+# under the pointer's press, Start playing that scenario's story to its end and
 # back, and Return back to the title screen. Then two stories whose scripts
 # do not load, each told in one box, after which the scenario menu comes
 # back: the first scenario's script is a chain of 31 files each including
@@ -54,12 +54,12 @@ above "$c" 0.03 || fail "no description under the press (change $c)"
 c="$(change "$work/scenario.png" "$work/described.png" "200x150+20+20")"
 below "$c" 0.02 || fail "the description reached beyond its area (change $c)"
 
-# Start: the story scene runs the fifth scenario's script to its end and the
-# scenario menu comes back, the scenario now marked as read.
+# Start: the story scene plays the fifth scenario, clicked through to its
+# end, and the scenario menu comes back, the scenario now marked as read.
 xdotool mousemove --window "$window" 640 348
 sleep 0.3
 xdotool click 1
-wait_for 'clear_A05 = 1' 30
+click_until 'clear_A05 = 1' 40
 settle 'clear_A05 = 1'
 xdotool mousemove --window "$window" 20 590
 steady_shot "$work/after-story.png"

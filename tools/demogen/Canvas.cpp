@@ -194,6 +194,22 @@ void Canvas::Grey(int left, int top, int right, int bottom, float amount) {
     }
 }
 
+Canvas Canvas::Wrapped(int band) const {
+  band = std::clamp(band, 0, width_ / 2);
+  Canvas out = Crop(0, 0, width_ - band, height_);
+  for (int y = 0; y < height_; ++y)
+    for (int x = 0; x < band; ++x) {
+      const float t = float(x) / float(band);  // 0: the cut-off band's first column, 1: the picture's own
+      const size_t to = size_t(y) * size_t(out.width_) + size_t(x);
+      const size_t own = size_t(y) * size_t(width_) + size_t(x), over = own + size_t(width_ - band);
+      out.r_[to] = r_[over] + (r_[own] - r_[over]) * t;
+      out.g_[to] = g_[over] + (g_[own] - g_[over]) * t;
+      out.b_[to] = b_[over] + (b_[own] - b_[over]) * t;
+      out.a_[to] = a_[over] + (a_[own] - a_[over]) * t;
+    }
+  return out;
+}
+
 Canvas Canvas::Crop(int left, int top, int width, int height) const {
   Canvas out(width, height);
   out.premultiplied_ = premultiplied_;

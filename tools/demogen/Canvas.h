@@ -47,6 +47,10 @@ class Canvas {
   void Grey(int left, int top, int right, int bottom, float amount);
 
   Canvas Crop(int left, int top, int width, int height) const;
+  // The picture less its last `band` columns, its first `band` columns mixed
+  // from those (all of them at the left edge, none at the band's end), so that
+  // its right edge runs on into its left: it wraps around its width.
+  Canvas Wrapped(int band) const;
   // Copies `part` in unblended with its top-left at (left, top), clipped to the canvas.
   void Place(const Canvas& part, int left, int top);
   // 32-bit picture; opaque unless the canvas's alpha says otherwise.

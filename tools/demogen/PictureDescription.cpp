@@ -229,6 +229,13 @@ class Runner {
     if (!canvas_) return Fail(error, "no canvas yet");
     Canvas& c = *canvas_;
     const int W = c.Width(), H = c.Height();
+    if (k == "seamless") {
+      if (!Count(w, 2, error)) return false;
+      const int band = Int(w[1]);
+      if (band < 1 || band > W / 2) return Fail(error, "seamless band outside 1 to half the width");
+      *canvas_ = c.Wrapped(band);
+      return true;
+    }
     if (k == "gradient") {
       std::vector<Colour> stops;
       for (size_t i = 1; i < w.size(); ++i) {
@@ -391,6 +398,11 @@ class Runner {
       if (b.w < 2 * kButtonInset + 8 || b.h < 2 * kButtonInset + 8) return Fail(error, "plate too small");
       PaintButton(c, b, b.x, b.y, false);
       return true;
+    }
+    if (k == "buttons") {
+      if (!Count(w, 1, error)) return false;
+      if (buttonsPainted_) return Fail(error, "the buttons are painted already");
+      return PaintButtons(error);
     }
     if (k == "savelit") {
       if (!Count(w, 2, error)) return false;

@@ -14,12 +14,16 @@
 //        [glow=#colour:RADIUS:STRENGTH] [shadow=#colour:DX:DY:BLUR:OPACITY]
 //   grain AMOUNT SEED
 //   vignette STRENGTH
+//   seamless BAND    the canvas, BAND columns narrower, wraps around its width
 //   button FILE X Y W H "CAPTION" ["SUBCAPTION"]   (FILE "-": no picture of its own)
 //   item MASK LEFT TOP RIGHT BOTTOM X Y W H "CAPTION" ["SUBCAPTION"]
 //        a plate with no lit look; MASK is the size of the rectangle
 //        LEFT TOP RIGHT BOTTOM and opaque where the plate can be hit
 //   label FILE X Y W H "CAPTION"   a slim text button; FILE is its lit look
 //   plate X Y W H    an empty lacquered plate, painted at once
+//   buttons          paints the buttons' and items' plain looks now (and
+//                    writes their lit looks and masks), so that later steps
+//                    paint over them
 //   save FILE        (the buttons' plain looks are painted in first)
 //   savelit FILE     the finished picture with every button and label lit
 //   mask FILE        (alpha 255 where a button can be hit)

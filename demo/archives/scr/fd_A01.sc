@@ -27,9 +27,9 @@
 .playSE2 footsteps.ogg f 0 0
 .playBGM BGM_01a.ogg:BGM_01.ogg
 .stage * bg_lanternstreet.png 0 0 st_ayu01.png 100 st_yu01.png 450
-.message 3 ay0101.ogg @楓 そこの人、落とし物ですよ。
+.message 3 md0101.ogg @楓 そこの人、落とし物ですよ。
 .message 4 yu0102.ogg 灯里 ……え？　わたし？\v
-.message 5 ay0102.ogg 楓 ほら、この札。#0古い花札ですね。\c裏に、小さく名前が書いてある。
+.message 5 md0102.ogg 楓 ほら、この札。#0古い花札ですね。\c裏に、小さく名前が書いてある。
 .pragma monologue
 .message 6 * 灯里 （読まれずに飛ばされる心の声）
 .pragma monologue_end
@@ -53,7 +53,7 @@
 ; 同じ風は続くだけで、鳴り直さない。
 .playSE wind.ogg true
 .playVoice yu0101.ogg
-.stage * bg_riverbank.png 0 0
+.stage * bg_riverbank_dusk.png 0 0
 .panel 2
 .message 20 * * 川辺に出ると、水の音だけが聞こえた。
 .message 20 * 灯里 頁の窓では、同じ番号の文が同じ頁に続いていく。
@@ -75,6 +75,6 @@
 .playBGM BGM_01.ogg 2 30
 .panel 1
 .stage * bg_lanternstreet.png 0 0 st_ayu03.png 100 st_yu03.png 450
-.message 40 ay0103.ogg 楓 また、灯ともし頃に会いましょう。
+.message 40 md0103.ogg 楓 また、灯ともし頃に会いましょう。
 .set met_girl = 1
 .chain fd_A01b.sc#epilogue

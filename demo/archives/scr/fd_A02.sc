@@ -11,52 +11,52 @@
 .stage * bg_lanternstreet.png 0 0
 .panel 1
 .message 1 * * 宿場の通りに、ひとつ、またひとつと提灯がともっていく。
-; 斜めのワイプでユウが現れる。
+; 斜めのワイプで灯里が現れる。
 .transition 1 rule_diagonal.png 8
 .stage * bg_lanternstreet.png 0 0 st_yu01.png 400
-.message 2 * ユウ 今夜は月の出が遅いんですって。
+.message 2 * 灯里 今夜は月の出が遅いんですって。
 ; 提灯の明かりの中に雪が舞いはじめ、やがてやむ。
 .effect Snow
 .set scene = snow
-.message 20 * アユ あれ、雪……？
+.message 20 * 楓 あれ、雪……？
 .effect fadeout
-.message 21 * ユウ 春なのに。すぐにやみそうですね。
+.message 21 * 灯里 春なのに。すぐにやみそうですね。
 .transition 0 * 16
 .stage * bg_lanternstreet.png 0 0 st_yu02.png 250 st_ayu01.png 570
-.message 3 * アユ それなら、社まで歩いていこうか。
+.message 3 * 楓 それなら、社まで歩いていこうか。
 ; 夕暮れの色を重ねて、放射のワイプで社へ。
 .overlay grad_dusk.png grad_dusk.png
 .HSVfilter 0 -10 -5 0 0 0
 .transition 1 rule_radial.png 12
 .stage * bg_shrine.png 0 0 st_ayu02.png 400
-.message 4 * アユ 鳥居の向こう、誰かいる？
+.message 4 * 楓 鳥居の向こう、誰かいる？
 ; 突風と横なぐりの雨。画面が横に揺れ、ズームで脈打つ。雨は次の場面で上がる。
 .effect RainH
 .shakeScreen H 6 60
 .message 22 * * 突風が吹き抜け、横なぐりの雨が鳥居を叩いた。
 .shakeScreen Zoom 12 40
 .effect end
-; 格子のワイプ。ユウだけ色を沈めて、不安そうに。
+; 格子のワイプ。灯里だけ色を沈めて、不安そうに。
 .transition 7 * 100
 .stage * bg_shrine.png 0 0 st_yu03.png:[0,-30,-15] 250 st_ayu03.png 570
-.message 5 * ユウ ……風の音だけですよ、きっと。
+.message 5 * 灯里 ……風の音だけですよ、きっと。
 ; めまいのような揺れと、傾く景色。
 .shakeScreen o 3 80
-.message 23 * ユウ ……なんだか、くらっとしました。
+.message 23 * 灯里 ……なんだか、くらっとしました。
 .shakeScreen Tilt 6 60
 ; 月の光に変えて、ブラインドのワイプで川べりへ。
 .overlay * *
 .screen grad_moon.png grad_moon.png
 .HSVfilter -10 -20 -25 0 -15 -10
 .transition 1 rule_blinds.png 12
-.stage * bg_riverbank.png 0 0 st_yu01.png 280 st_ayu01.png 560
+.stage * bg_riverbank_night.png 0 0 st_yu01.png 280 st_ayu01.png 560
 .message 6 * * 川面に、山の端から上った月が映っている。
 .transition 2 * 30
-.stage * bg_riverbank.png 0 0 st_yu02.png 400
-.message 7 * ユウ きれい……。
+.stage * bg_riverbank_night.png 0 0 st_yu02.png 400
+.message 7 * 灯里 きれい……。
 .transition 14 * 40
-.stage * bg_riverbank.png 0 0 st_ayu03.png 400
-.message 8 * アユ また来年も、一緒に見よう。
+.stage * bg_riverbank_night.png 0 0 st_ayu03.png 400
+.message 8 * 楓 また来年も、一緒に見よう。
 ; 土手の上から夜空を見渡す。縦、横、斜めに見回し、雲の流れを追う。
 .transition 0 * 16
 .stage * bg_panorama.png 0 0
@@ -68,18 +68,18 @@
 .scroll 100 50 80
 .endScroll 0
 .wscroll 400 20
-.message 25 * ユウ 雲が流れていく……。
+.message 25 * 灯里 雲が流れていく……。
 .endScroll true
 ; 雨、風花、遠くの踏切、流れる夜空。
 .effect Rain
-.message 26 * アユ 雨だ。そろそろ帰ろう。
+.message 26 * 楓 雨だ。そろそろ帰ろう。
 .effect SnowH
 .shakeScreen Random 4 50
-.message 27 * ユウ 今度は風花！　忙しい空ですね。
+.message 27 * 灯里 今度は風花！　忙しい空ですね。
 .effect Crossing
 .message 28 * * 遠くで、踏切の鐘が鳴っている。
 .effect fadeout
-.message 29 * アユ 終電の合図だね。
+.message 29 * 楓 終電の合図だね。
 .effect WScroll bg_panorama.png:200 400 20
 .message 30 * * 夜空がゆっくりと流れていく。
 .effect *

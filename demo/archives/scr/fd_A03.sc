@@ -13,10 +13,10 @@
 .message 2 * * 広い空の下、街道が遠くまで続いている。
 .transition 0 * 16
 .stage * ev03_018_mugai_a.png 0 0
-.message 3 * アユ 約束の日には、また来よう。
+.message 3 * 楓 約束の日には、また来よう。
 .transition 0 * 16
 .stage * ev02_004.png 0 0
-.message 4 * ユウ 今度はお団子、ふたつ頼みますね。
+.message 4 * 灯里 今度はお団子、ふたつ頼みますね。
 .transition 0 * 16
 .stage * * 0 0
 .setGlobal clear_A03 = 1

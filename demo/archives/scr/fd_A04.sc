@@ -2,7 +2,7 @@
 ; 灯籠流しの夜に四つの道へ分かれる短い話。道ごとに物語の変数 route（1～4）が決まり、
 ; セーブ画面の各スロットにはその道の印が出る。
 .debug 第四話
-.stage * bg_riverbank.png 0 0
+.stage * bg_riverbank_night.png 0 0
 .panel 1
 .set route = 0
 .message 401 * * 灯籠流しの夜。川面に灯がいくつも揺れている。
@@ -10,7 +10,7 @@
 .select 宿場の灯を追う:R_street 月見台へ登る:R_moon 峠の茶屋へ行く:R_tea 川下へ下る:R_river
 .label R_street
 .set route = 1
-.stage * bg_lanternstreet.png 0 0
+.stage * bg_lanternstreet_night.png 0 0
 .message 411 * 灯里 灯は宿場通りへ戻っていく。\p通りの灯と、川の灯がひとつになった。
 .goto route_end
 .label R_moon
@@ -20,7 +20,7 @@
 .goto route_end
 .label R_tea
 .set route = 3
-.stage * bg_lanternstreet.png 0 0
+.stage * bg_lanternstreet_night.png 0 0
 .message 431 * 楓 茶屋の軒先に、灯籠がひとつ引っかかっていますよ。
 .goto route_end
 .label R_river

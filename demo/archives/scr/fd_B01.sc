@@ -6,7 +6,7 @@
 ; 物語から始まった対局のしるし。物語が終わると消え、タイトル画面へ戻る。
 .set exitFromKoikoi = 1
 .playBGM BGM_01.ogg
-.stage * bg_riverbank.png 0 0 st_yu01.png 400
+.stage * bg_riverbank_dusk.png 0 0 st_yu01.png 400
 .panel 1
 .message 1 * * 夕暮れの川辺。灯里が、古い花札の箱を手に待っていた。
 .message 2 * 灯里 ねえ、花札で勝負しない？\p負けたほうが、帰りにお団子をおごるの。
@@ -18,11 +18,11 @@
 ; 勝つか引き分けると、灯里は自由対戦の相手に加わる。
 .if winner == 2 L_lost
 .setGlobal win_yu = 1
-.stage * bg_riverbank.png 0 0 st_yu03.png 400
+.stage * bg_riverbank_dusk.png 0 0 st_yu03.png 400
 .message 4 * 灯里 まいった……。\nお団子は、わたしのおごりね。
 .goto L_end
 .label L_lost
-.stage * bg_riverbank.png 0 0 st_yu02.png 400
+.stage * bg_riverbank_dusk.png 0 0 st_yu02.png 400
 .message 5 * 灯里 ふふ、わたしの勝ち！\nお団子、楽しみにしてるね。
 .label L_end
 .message 6 * * 川面に映る灯が、ゆっくりと揺れていた。

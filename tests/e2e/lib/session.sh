@@ -4,7 +4,8 @@
 #
 # A script sets build_dir, sources this file, names the tools it needs with
 # e2e_require (exit 77, skipped, where one is missing), then calls
-# e2e_start_xvfb and start_player. The scratch folder is $work; it is removed
+# e2e_start_xvfb and start_player. The scratch folder is $work (the program
+# folder), the player's data folder $save_dir inside it; it is removed
 # at exit, after its pictures and the player's log are copied to the folder
 # QUILLMO_E2E_KEEP names, if any. Extra processes go into extra_pids.
 #
@@ -66,6 +67,10 @@ fail() { echo "FAILED: $*"; [ -f "$work/player.log" ] && tail -n 80 "$work/playe
 
 # The program directory is the executable's: a copy keeps this run apart.
 cp "$build_dir/quillmoFD" "$build_dir"/*.paz "$work/"
+# The user's data folder of its own, never the machine user's: the player
+# keeps its settings and saves in $save_dir.
+export XDG_DATA_HOME="$work/data"
+save_dir="$XDG_DATA_HOME/quillmoFD"
 
 # The server picks a free display number; with many starting at once one may
 # lose its number to another, so the display is tried and, failing, a new
@@ -102,10 +107,14 @@ e2e_start_xvfb() {
 # starting at once, a display that answered the check can still refuse the
 # player's first connection: it is started again, up to three times, while
 # it says so; any other early end is left to the script's own checks.
+# start_player runs "${player_run[@]}" "$program": a script may name another
+# copy of the program, or put a command in front (e.g. one that mounts).
+program="$work/quillmoFD"
+player_run=()
 start_player() {
   scene_mark=0
   for attempt in 1 2 3; do
-    QUILLMO_DEBUG=1 "$work/quillmoFD" >"$work/player.log" 2>&1 &
+    QUILLMO_DEBUG=1 "${player_run[@]}" "$program" >"$work/player.log" 2>&1 &
     player_pid=$!
     for _ in $(seq 50); do
       grep -aq 'WinMain' "$work/player.log" 2>/dev/null && return 0

@@ -16,6 +16,7 @@
 
 #include "menus/MenuHooks.h"
 #include "menus/overlays/SaveLoadMenu.h"
+#include "menus/overlays/SaveSlotText.h"
 #include "runtime/base/StringTable.h"
 #include "runtime/base/quillmoFDConstants.h"
 #include "runtime/image/CImage.h"
@@ -365,6 +366,53 @@ TEST_F(SaveLoadScreen, DamagedSlotsShowAsSuchAndRouteIconsShowTheirRoute) {
   EXPECT_TRUE(Near(Pixel(r3.left + 117, r3.top + 50), saveload_test::kBaseColour));
   EXPECT_TRUE(Near(Pixel(r3.left + 298 + 20, r3.top + 2 + 20), saveload_test::kBaseColour));  // route 7: no icon
   EXPECT_EQ(m.SlotComment(3), "#1{r}");
+}
+
+// A slot's text area is 216 pixels wide (from 128 past its left edge) and
+// 98 high. Its 20-pixel characters stand 30 pixels apart (20 + the ruby's
+// 10): the date at the top, the comment at 30 and 60, and a third line at 90
+// would end at 120. So a comment shows two rows of ten full-width
+// characters; a longer one is cut, the last cell given to "…".
+TEST_F(SaveLoadScreen, ACommentLongerThanItsSlotShowsCutWithAnEllipsis) {
+  const std::string a = "\x82\xA0";          // あ
+  const std::string ellipsis = "\x81\x63";   // …
+  auto times = [](const std::string& c, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += c;
+    return out;
+  };
+  const struct {
+    int number;
+    int characters;
+    int shown;  // how many of them; -1: all, uncut
+  } cases[] = {{11, 5, -1}, {12, 20, -1}, {13, 21, 19}, {14, 49, 19}};
+  for (const auto& c : cases) world.Write({.number = c.number, .comment = times(a, c.characters)});
+  world.Write({.number = 15, .comment = "short #1"});
+  SaveLoadMenu& m = OpenScreen(SaveLoadMenu::kLoadMode);
+  ASSERT_EQ(m.Page(), 1);
+  for (const auto& c : cases) {
+    const int slot = c.number - 10;
+    const std::string expected = c.shown < 0 ? times(a, c.characters) : times(a, c.shown) + ellipsis;
+    EXPECT_EQ(m.ShownComment(slot), expected) << c.characters << " characters";
+    EXPECT_EQ(m.SlotComment(slot), times(a, c.characters)) << "the file keeps the whole comment";
+  }
+  EXPECT_EQ(m.ShownComment(5), "short \x81\x94" "1");  // "#" shows as "＃"
+  EXPECT_EQ(m.ShownComment(6), "");                     // an empty slot
+}
+
+TEST(CutToFit, TheLongestHeadThatFitsWithTheEllipsisAndNeverHalfACharacter) {
+  const std::string ellipsis = "\x81\x63";
+  const auto within = [](size_t bytes) { return [bytes](const std::string& t) { return t.size() <= bytes; }; };
+  EXPECT_EQ(CutToFit("abcdef", within(6)), "abcdef");
+  EXPECT_EQ(CutToFit("abcdefgh", within(6)), "abcd" + ellipsis);
+  // あいう: a head of three bytes would split い; two whole bytes it is.
+  EXPECT_EQ(CutToFit("\x82\xA0\x82\xA2\x82\xA4", within(5)), "\x82\xA0" + ellipsis);
+  // A single-byte character before double-byte ones: "a" fits, "aあ" does not.
+  EXPECT_EQ(CutToFit("a\x82\xA0\x82\xA2", within(4)), "a" + ellipsis);
+  EXPECT_EQ(CutToFit("abc", within(1)), ellipsis);
+  int asked = 0;
+  CutToFit(std::string(98, 'x'), [&](const std::string& t) { return ++asked, t.size() <= 40; });
+  EXPECT_LE(asked, 9);  // halving: never a pass over every length
 }
 
 TEST_F(SaveLoadScreen, AThumbnailLooksTheSameWhicheverWayItIsRead) {

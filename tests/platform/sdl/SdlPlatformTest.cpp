@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/FrameSize.h"
@@ -147,6 +148,32 @@ TEST_F(SdlPlatformTest, TheCursorShowsWhileItsCountIsNotNegative) {
   EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
   window().ShowCursor(true);
   EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+}
+
+// The main loop rests in WaitMessage: a desktop event, even one that comes
+// from another thread, ends the rest, and a message already posted keeps it
+// from starting.
+TEST_F(SdlPlatformTest, ARestEndsWithTheDesktopsEventAndNeverStartsOverAPostedMessage) {
+  ASSERT_TRUE(Open());
+  Drain();
+  const Uint64 start = SDL_GetTicks64();
+  std::thread desktop([this] {
+    SDL_Delay(50);
+    PushWindowEvent(SDL_WINDOWEVENT_EXPOSED);
+  });
+  window().WaitMessage(60000);
+  desktop.join();
+  // Far sooner than the minute asked for, whatever the machine's load.
+  EXPECT_LT(SDL_GetTicks64() - start, 30000u);
+  MSG m;
+  ASSERT_TRUE(window().PeekMessage(m, true));
+  EXPECT_EQ(m.message, static_cast<UINT>(WM_PAINT));
+  Drain();
+  window().PostMessage(WM_COMMAND, 1, 0);
+  const Uint64 posted = SDL_GetTicks64();
+  window().WaitMessage(60000);
+  EXPECT_LT(SDL_GetTicks64() - posted, 30000u);
+  EXPECT_EQ(Drain(), std::vector<UINT>{WM_COMMAND});
 }
 
 }  // namespace

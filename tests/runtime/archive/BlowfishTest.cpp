@@ -76,6 +76,34 @@ TEST(Blowfish, PublishedVectorsWithLittleEndianHalves) {
   EXPECT_EQ(Bytes(*BlowfishEncrypt(zero.get(), zeroKey, 8)), Hex("4597F94E78DD9861"));
 }
 
+// A long run is deciphered by another path than a short one: it must give
+// every block as that block alone gives it, wherever the block lies.
+TEST(Blowfish, LongRunsDecipherEveryBlockAsItDecipheredAlone) {
+  // A published vector repeated: every block comes back as its plain text.
+  const auto key = Hex("0123456789ABCDEF");
+  const auto plain = SwapHalves(Hex("1111111111111111"));
+  const auto cipher = SwapHalves(Hex("61F9C3802281B096"));
+  for (const size_t blocks : {size_t{32768}, size_t{32768 + 3 * 16 + 7}, size_t{40000}}) {
+    SCOPED_TRACE(blocks);
+    std::vector<uint8_t> run(blocks * 8);
+    for (size_t i = 0; i < blocks; ++i) std::memcpy(run.data() + 8 * i, cipher.data(), 8);
+    BlowfishCipher(key.data(), 8).DecryptBlocks(run.data(), blocks);
+    for (size_t i = 0; i < blocks; ++i)
+      ASSERT_EQ(std::vector<uint8_t>(run.begin() + 8 * i, run.begin() + 8 * i + 8), plain) << "block " << i;
+  }
+  // Distinct blocks enciphered one at a time come back in their places.
+  const std::string longKey = "a 32-byte key for the round trip";
+  const BlowfishCipher c(longKey.data(), 32);
+  const size_t blocks = 32768 + 16 + 9;
+  std::vector<uint8_t> original(blocks * 8);
+  for (size_t i = 0; i < original.size(); ++i) original[i] = static_cast<uint8_t>(i * 7 + i / 251);
+  std::vector<uint8_t> run = original;
+  for (size_t i = 0; i < blocks; ++i) c.EncryptBlocks(run.data() + 8 * i, 1);
+  c.DecryptBlocks(run.data(), blocks);
+  for (size_t i = 0; i < blocks; ++i)
+    ASSERT_EQ(std::memcmp(run.data() + 8 * i, original.data() + 8 * i, 8), 0) << "block " << i;
+}
+
 TEST(Blowfish, PartialLastBlockIsPaddedWithZeros) {
   const std::string key = "a 32-byte key for the round trip";
   std::vector<uint8_t> plain(13);

@@ -118,6 +118,27 @@ TEST(Clocks, TimerThreadFollowsTheMonotonicClock) {
   EXPECT_EQ(frameTick, stopped);
 }
 
+// The main loop rests until the thread's next tick: the time to it counts
+// down through the period and starts again once the clocks have moved.
+TEST(Clocks, TheTimeToTheNextTickRunsThroughThePeriodAndAgainAfterATick) {
+  using clock = std::chrono::steady_clock;
+  CMultimediaTimer still(200, false);
+  EXPECT_EQ(still.MillisecondsToNextTick(), 200u);  // no thread: a whole period
+  auto timer = std::make_unique<CMultimediaTimer>(200);
+  ASSERT_TRUE(timer->IsRunning());
+  const uint32_t first = timer->MillisecondsToNextTick();
+  EXPECT_LE(first, 200u);
+  EXPECT_GT(first, 100u);
+  const uint32_t startTick = frameTick;
+  const auto start = clock::now();
+  while (frameTick == startTick && clock::now() - start < std::chrono::seconds(10))
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  ASSERT_NE(frameTick.load(), startTick);
+  const uint32_t after = timer->MillisecondsToNextTick();
+  EXPECT_LE(after, 200u);
+  EXPECT_GT(after, 100u);
+}
+
 TEST(Clocks, ProgramLockIsRecursiveAndExcludesOtherThreads) {
   programLock.lock();
   programLock.lock();

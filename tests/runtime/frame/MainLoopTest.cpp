@@ -1,3 +1,6 @@
+#include <vector>
+
+#include "runtime/base/CMultimediaTimer.h"
 #include "runtime/frame/quillmoFD.h"
 #include "runtime/scene/Scene.h"
 #include "tests/support/HeadlessProgram.h"
@@ -19,6 +22,22 @@ class MainLoopTest : public HeadlessProgram {
 class EndingScene : public Scene {
  public:
   bool Exec() override { return false; }
+};
+
+// A scene with work for the next pass for its first `busy` passes, then still.
+class BusyScene : public Scene {
+ public:
+  explicit BusyScene(int busy) : busy_(busy) {}
+  bool Exec() override {
+    if (busy_ > 0) {
+      --busy_;
+      RequestPromptPass();
+    }
+    return true;
+  }
+
+ private:
+  int busy_;
 };
 
 TEST_F(MainLoopTest, AltF4BecomesACloseRequestAndAPlainF4DoesNot) {
@@ -102,6 +121,56 @@ TEST_F(MainLoopTest, TheWindowTimerTicksEveryHundredMillisecondsOfTheClock) {
   for (UINT m : p->TestWindow().read) ticks += m == WM_TIMER;
   EXPECT_GE(ticks, 9);
   EXPECT_LE(ticks, 10);
+}
+
+// --- the loop at rest ---------------------------------------------------------
+// The clocks tick every 10 ms. The timer's thread is stopped in these tests:
+// a still screen then rests one tick's length at a time.
+
+TEST_F(MainLoopTest, AStillScreenRestsATickAtATimeAndPresentsNothingNew) {
+  int passes = 0;
+  size_t waitsBefore = 0;
+  int presentsBefore = 0;
+  p->TestWindow().whenEmpty = [&](platform::HeadlessWindow& w) {
+    if (++passes == 1) multimediaTimer->Stop();
+    // By now the title stand-in has been made and stands still.
+    if (passes == 20) {
+      waitsBefore = w.waits.size();
+      presentsBefore = p->TestSurface().presents;
+    }
+    if (passes == 60) {
+      ConfirmedClose(w);
+      w.whenEmpty = nullptr;  // last: this ends the closure that runs
+    }
+  };
+  EXPECT_EQ(WinMain(SW_SHOWNORMAL), 0);
+  const std::vector<unsigned>& waits = p->TestWindow().waits;
+  ASSERT_GE(waits.size(), waitsBefore + 40);
+  for (size_t i = waitsBefore; i < waitsBefore + 40; ++i) EXPECT_EQ(waits[i], 10u) << "pass " << i;
+  EXPECT_EQ(p->TestSurface().presents, presentsBefore);
+}
+
+TEST_F(MainLoopTest, WorkForTheNextPassKeepsTheOneMillisecondPaceAndTheRestComesAfter) {
+  int passes = 0;
+  std::vector<uint64_t> times;
+  p->TestWindow().whenEmpty = [&](platform::HeadlessWindow& w) {
+    ++passes;
+    if (passes == 1) {
+      multimediaTimer->Stop();
+      delete nextScene;
+      nextScene = new BusyScene(30);
+    }
+    if (passes >= 10) times.push_back(p->now);
+    if (passes == 80) {
+      ConfirmedClose(w);
+      w.whenEmpty = nullptr;  // last: this ends the closure that runs
+    }
+  };
+  EXPECT_EQ(WinMain(SW_SHOWNORMAL), 0);
+  ASSERT_GE(times.size(), 70u);
+  // Passes 10 to 30 are busy: 1 ms apart. From pass 40 on it rests: 10 ms apart.
+  for (size_t i = 0; i + 1 < 20; ++i) EXPECT_EQ(times[i + 1] - times[i], 1u) << "busy pass " << i + 10;
+  for (size_t i = 30; i + 1 < 70; ++i) EXPECT_EQ(times[i + 1] - times[i], 10u) << "still pass " << i + 10;
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <functional>
+#include <set>
+#include <string>
 
 #include "platform/FolderLock.h"
 #include "runtime/base/StringTable.h"
@@ -173,6 +177,31 @@ TEST_F(StartSequenceTest, AGoodStartShowsTheFrameWindowAndPreparesTheSaveDirecto
   EXPECT_EQ(WinMain(SW_SHOWNORMAL), 0);
   EXPECT_EQ(p->TestDialogs().shown.size(), 1u);
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(directory / "save" / "test.tst")));
+}
+
+// The program folder holds what ships; what the program writes for its user
+// goes to the user's data folder, made with every folder missing above it,
+// for the user alone. The report stays beside the program where it can.
+TEST_F(StartSequenceTest, TheUsersFilesGoToTheDataFolderAndTheProgramFolderGetsOnlyTheReport) {
+  const std::filesystem::path data = directory / "home" / ".local" / "share" / "quillmoFD";
+  std::filesystem::create_directories(directory / "home");
+  p = &platform::InstallHeadless(directory.string() + "/", data.string() + "/");
+  std::set<std::string> shipped;
+  for (const auto& e : std::filesystem::directory_iterator(directory)) shipped.insert(e.path().filename().string());
+  CloseWhenIdle();
+  EXPECT_EQ(WinMain(SW_SHOWNORMAL), 0);
+  EXPECT_TRUE(Logged("WinMain : SaveDirectory = " + data.string() + "/\n"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(data / "sysparams.txt"));
+  for (const std::filesystem::path& made : {data.parent_path().parent_path(), data.parent_path(), data}) {
+    struct stat st;
+    ASSERT_EQ(stat(made.c_str(), &st), 0) << made;
+    EXPECT_EQ(st.st_mode & 0777, 0700u) << made;
+  }
+  std::set<std::string> now;
+  for (const auto& e : std::filesystem::directory_iterator(directory)) now.insert(e.path().filename().string());
+  shipped.insert("report.txt");
+  EXPECT_EQ(now, shipped);
+  EXPECT_FALSE(std::filesystem::exists(directory / "save"));
 }
 
 }  // namespace

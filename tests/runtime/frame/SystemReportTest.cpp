@@ -86,3 +86,20 @@ TEST_F(SystemReportTest, MemoryFiguresComeFromThePlatformWithReclaimableCacheAsF
   ResetSystemReport(dir.File("report.txt"));
   EXPECT_NE(Report().find("● メモリ容量\n\n"), std::string::npos);
 }
+
+// A program folder the user cannot write to (a system-wide install, a disc)
+// keeps no report: it goes into the user's data folder. Here the program
+// folder's path runs through a file, which no user, root included, can write.
+TEST_F(SystemReportTest, AProgramFolderThatCannotBeWrittenSendsTheReportToTheDataFolder) {
+  std::filesystem::create_directories(dir.File("data"));
+  std::ofstream(dir.File("shipped")) << "x";
+  p->programDirectory = dir.File("shipped") + "/";
+  p->dataDirectory = dir.File("data") + "/";
+  WriteSystemReport("head\n");
+  EXPECT_EQ(dir.Read("data/report.txt").rfind("head\n", 0), 0u);
+  p->programDirectory = dir.Dir();
+  std::filesystem::remove(dir.File("data/report.txt"));
+  WriteSystemReport("head\n");
+  EXPECT_TRUE(std::filesystem::exists(dir.File("report.txt")));
+  EXPECT_FALSE(std::filesystem::exists(dir.File("data/report.txt")));
+}

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -440,11 +441,55 @@ TEST_F(WindowProcedureTest, TimerReleasesHoverOnlyWhenTheCursorLeftTheFrame) {
 
 TEST_F(WindowProcedureTest, HelpAndHomePageGoThroughTheOpener) {
   auto& opener = static_cast<platform::HeadlessOpener&>(*p->opener);
+  std::ofstream(dir / "quillmoFD.chm") << "help";
   Send(WM_COMMAND, MAKEWPARAM(0x8013, 1));
   Send(WM_COMMAND, MAKEWPARAM(0x8005, 0));
   ASSERT_EQ(opener.opened.size(), 2u);
   EXPECT_EQ(opener.opened[0], dir.string() + "/quillmoFD.chm");
   EXPECT_EQ(opener.opened[1].rfind("https://", 0), 0u);
+  opener.Finish(true);
+  RunPosted();
+  EXPECT_TRUE(p->TestDialogs().shown.empty());
+}
+
+// Help that cannot be shown says so, naming the file: at once when it is
+// missing or no opener starts, and once the opener has ended without
+// opening it, from the message loop (the handler itself never waits).
+TEST_F(WindowProcedureTest, HelpThatCannotBeShownGivesABoxNamingTheFile) {
+  auto& opener = static_cast<platform::HeadlessOpener&>(*p->opener);
+  const std::string path = dir.string() + "/quillmoFD.chm";
+  auto& shown = p->TestDialogs().shown;
+  const auto expectBox = [&](const char* text, const char* when) {
+    ASSERT_EQ(shown.size(), 1u) << when;
+    EXPECT_EQ(shown[0].text, std::string(text) + path) << when;
+    EXPECT_EQ(shown[0].caption, "Emberwick");
+    EXPECT_EQ(shown[0].flags & MB_ICONMASK, static_cast<UINT>(MB_ICONWARNING));
+    shown.clear();
+  };
+  const char* missing = "ヘルプファイルが見つかりません。\n";
+  const char* notOpened = "ヘルプファイルを開けませんでした。\nこのファイルを開くアプリケーションがあるか確認してください。\n";
+
+  Send(WM_COMMAND, MAKEWPARAM(0x8013, 1));  // F1, no help file
+  expectBox(missing, "missing");
+  EXPECT_TRUE(opener.opened.empty());
+  std::filesystem::create_directories(dir / "quillmoFD.chm");  // a folder is no help file
+  Send(WM_COMMAND, MAKEWPARAM(0x8013, 0));
+  expectBox(missing, "a folder");
+  std::filesystem::remove(dir / "quillmoFD.chm");
+
+  std::ofstream(path) << "help";
+  Send(WM_COMMAND, MAKEWPARAM(0x8013, 0));
+  EXPECT_EQ(opener.opened, std::vector<std::string>{path});
+  RunPosted();
+  EXPECT_TRUE(shown.empty()) << "no box while the viewer starts";
+  opener.Finish(false);
+  EXPECT_TRUE(shown.empty()) << "the box waits for the message loop";
+  RunPosted();
+  expectBox(notOpened, "the desktop could not open it");
+
+  opener.start = false;
+  Send(WM_COMMAND, MAKEWPARAM(0x8013, 1));
+  expectBox(notOpened, "no opener starts");
 }
 
 TEST_F(WindowProcedureTest, CursorHidesAfterThreeIdleSecondsInFullScreenOnly) {

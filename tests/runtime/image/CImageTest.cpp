@@ -270,7 +270,7 @@ TEST(BlendKernels, PackedFormsEqualScalarAtEveryOffsetAndLength) {
   for (int i = 0; i < 300; i += 7) src[i] = (src[i] & 0xFFFFFF) | (i % 2 ? 0xFF000000u : 0u);
   // A run of clear pixels, which the packed forms may skip whole.
   for (int i = 20; i < 60; ++i) src[i] &= 0x00FFFFFFu;
-  for (Kind kind : {Kind::Sse2, Kind::Avx2}) {
+  for (Kind kind : {Kind::Sse2, Kind::Avx2, Kind::Avx512}) {
     if (!blend_kernels::Available(kind)) continue;
     for (int offset = 0; offset < 9; ++offset) {
       for (int count : {0, 1, 3, 4, 7, 8, 9, 15, 16, 17, 40, 250}) {
@@ -304,7 +304,7 @@ TEST(BlendKernels, RectanglesAreTheirRowsAndTouchNothingElse) {
   for (size_t i = 0; i < src.size(); i += 3) src[i] &= 0x00FFFFFFu;
   for (size_t i = 1; i < src.size(); i += 5) src[i] |= 0xFF000000u;
   for (int i = 40; i < 120; ++i) src[i] &= 0x00FFFFFFu;  // whole clear rows and blocks
-  for (Kind kind : {Kind::Scalar, Kind::Sse2, Kind::Avx2}) {
+  for (Kind kind : {Kind::Scalar, Kind::Sse2, Kind::Avx2, Kind::Avx512}) {
     if (!blend_kernels::Available(kind)) continue;
     for (int x : {0, 1, 5}) {
       for (int width : {0, 1, 2, 7, 8, 9, 16, 17, 31}) {
@@ -344,7 +344,7 @@ TEST(BlendKernels, CopyRectangleCopiesItsRowsAndTouchesNothingElse) {
   std::vector<uint32_t> src(kPitch * kRows), base(kPitch * kRows);
   for (auto& v : src) v = rng();
   for (auto& v : base) v = rng();
-  for (Kind kind : {Kind::Scalar, Kind::Sse2, Kind::Avx2}) {
+  for (Kind kind : {Kind::Scalar, Kind::Sse2, Kind::Avx2, Kind::Avx512}) {
     if (!blend_kernels::Available(kind)) continue;
     for (int x : {0, 3}) {
       for (int width : {0, 1, 7, 8, 9, 15, 16, 17, 31, 32, 33, 36, 40, 47}) {
@@ -367,7 +367,7 @@ TEST(BlendKernels, RowIsAllShownUnlessAPixelIsClear) {
   std::mt19937 rng(16);
   std::vector<uint32_t> row(40);
   for (auto& v : row) v = rng() | 0x01000000u;
-  for (Kind kind : {Kind::Scalar, Kind::Sse2, Kind::Avx2}) {
+  for (Kind kind : {Kind::Scalar, Kind::Sse2, Kind::Avx2, Kind::Avx512}) {
     if (!blend_kernels::Available(kind)) continue;
     for (int count = 0; count <= 40; ++count) {
       ASSERT_TRUE(blend_kernels::AllShown(kind, row.data(), count)) << int(kind) << " count " << count;
@@ -389,7 +389,7 @@ TEST(BlendKernels, RectangleOverItselfIsEachPixelOverItself) {
   for (auto& v : base) v = rng();
   for (size_t i = 0; i < base.size(); i += 4) base[i] &= 0x00FFFFFFu;
   for (size_t i = 1; i < base.size(); i += 6) base[i] |= 0xFF000000u;
-  for (Kind kind : {Kind::Sse2, Kind::Avx2}) {
+  for (Kind kind : {Kind::Sse2, Kind::Avx2, Kind::Avx512}) {
     if (!blend_kernels::Available(kind)) continue;
     for (int width : {5, 8, 9, 15, 17, 36, 40}) {
       for (int op : {256, 100, 0}) {
@@ -420,23 +420,27 @@ TEST(BlendKernels, RectangleOverItselfIsEachPixelOverItself) {
 
 // A source that the row's own stores reach (a picture drawn over itself a
 // few pixels along): the 256-bit form reads each step of eight after storing
-// the steps before it, the last few pixels included, as it always has.
+// the steps before it, the last few pixels included, as it always has, and
+// the 512-bit form gives the same.
 TEST(BlendKernels, SourceReachedByTheStoresIsReadStepByStep) {
   if (!blend_kernels::Available(Kind::Avx2)) GTEST_SKIP() << "no AVX2";
   std::mt19937 rng(14);
   std::vector<uint32_t> base(64);
   for (auto& v : base) v = rng();
-  for (int shift : {1, 3, 8}) {
-    for (int width : {12, 20, 36}) {
-      std::vector<uint32_t> want(base), got(base);
-      for (int i = 0; i < width; i += 8) {
-        uint32_t step[8];
-        const int n = std::min(8, width - i);
-        std::copy(want.begin() + i, want.begin() + i + n, step);
-        blend_kernels::AlphaBlendRow(Kind::Scalar, want.data() + shift + i, step, n);
+  for (Kind kind : {Kind::Avx2, Kind::Avx512}) {
+    if (!blend_kernels::Available(kind)) continue;
+    for (int shift : {1, 3, 8, 12}) {
+      for (int width : {12, 20, 36}) {
+        std::vector<uint32_t> want(base), got(base);
+        for (int i = 0; i < width; i += 8) {
+          uint32_t step[8];
+          const int n = std::min(8, width - i);
+          std::copy(want.begin() + i, want.begin() + i + n, step);
+          blend_kernels::AlphaBlendRow(Kind::Scalar, want.data() + shift + i, step, n);
+        }
+        blend_kernels::AlphaBlendRow(kind, got.data() + shift, got.data(), width);
+        ASSERT_EQ(want, got) << int(kind) << " shift " << shift << " width " << width;
       }
-      blend_kernels::AlphaBlendRow(Kind::Avx2, got.data() + shift, got.data(), width);
-      ASSERT_EQ(want, got) << "shift " << shift << " width " << width;
     }
   }
 }
@@ -446,7 +450,7 @@ TEST(BlendKernels, SourceReachedByTheStoresIsReadStepByStep) {
 // runs that start and end inside a block, at the row's end and past it.
 TEST(BlendKernels, PackedFormsEqualScalarForEveryByteUnderEachAlpha) {
   std::vector<uint32_t> src(256 * 256), base(256 * 256);
-  for (Kind kind : {Kind::Sse2, Kind::Avx2}) {
+  for (Kind kind : {Kind::Sse2, Kind::Avx2, Kind::Avx512}) {
     if (!blend_kernels::Available(kind)) continue;
     for (int a : {1, 2, 127, 128, 254, 255}) {
       for (int s = 0; s < 256; ++s)

@@ -25,7 +25,6 @@
 #include "runtime/stores/Parameters.h"
 #include "runtime/stores/quillmoFDParameters.h"
 #include "story/engine/ScriptEngine.h"
-#include "tests/story/engine/EngineProbe.h"
 #include "story/message/MessagePanel.h"
 #include "tests/runtime/text/SyntheticGlyphSource.h"
 #include "tests/story/StageScreen.h"
@@ -34,8 +33,6 @@
 #include "tests/support/LineScriptLoad.h"
 
 namespace {
-
-// The engine with the music recorded into its context, as the sound part does.
 
 class CountingScene : public Scene {
  public:
@@ -56,11 +53,15 @@ class BacklogBrowsing : public ScriptArchiveTest {
  protected:
   void SetUp() override {
     ScriptArchiveTest::SetUp();
-    // Without a player manager a voice start shows only as its log line.
+    // Without a player manager a voice start shows only as its log line;
+    // every music asked for is logged as "PLAY name".
     log.Start([this](const std::string& line) {
       const std::string head = "ScriptEngine::PlayVoice() : ", tail = " cannot be played.\n";
       if (line.rfind(head, 0) == 0 && line.size() > head.size() + tail.size())
         calls.push_back("PlayVoice(" + line.substr(head.size(), line.size() - head.size() - tail.size()) + ")");
+      const std::string play = "PLAY ";
+      if (line.rfind(play, 0) == 0 && line.back() == '\n')
+        music.push_back(line.substr(play.size(), line.size() - play.size() - 1));
     });
     std::vector<PazWriterEntry> sys = panel_fixture::PanelPictures(dir.File("scratch.png"));
     std::map<std::string, std::vector<uint8_t>> files;
@@ -105,10 +106,9 @@ class BacklogBrowsing : public ScriptArchiveTest {
     ScriptArchiveTest::TearDown();
   }
 
-  ProbedEngine& Start(const std::string& script) {
+  ScriptEngine& Start(const std::string& script) {
     Scripts({{"test.sc", script}});
-    engine = std::make_unique<ProbedEngine>(&global, &local, &gui);
-    engine->recordMusic = true;
+    engine = std::make_unique<ScriptEngine>(&global, &local, nullptr, &gui, false);
     EXPECT_TRUE(engine->LoadScript("test.sc"));
     return *engine;
   }
@@ -170,8 +170,9 @@ class BacklogBrowsing : public ScriptArchiveTest {
   CountingScene scene;
   CMultimediaTimer timer{10, false};
   VariableStore global, local;
-  std::unique_ptr<ProbedEngine> engine;
+  std::unique_ptr<ScriptEngine> engine;
   std::vector<std::string> calls;
+  std::vector<std::string> music;
 
  private:
   LayerList* savedList_ = nullptr;
@@ -179,17 +180,17 @@ class BacklogBrowsing : public ScriptArchiveTest {
 };
 
 TEST_F(BacklogBrowsing, TheWheelShowsTheNewestEntryAndEachOlderOneOverItsPictureAndMusic) {
-  ProbedEngine& e = Start(TenMessages());
+  ScriptEngine& e = Start(TenMessages());
   ToMessage(kMessages);
   ASSERT_EQ(e.GetBacklog().Count(), kMessages);
   ASSERT_EQ(ShownBackground(), Pixel(BackgroundColour(9)));
-  e.music.clear();
+  music.clear();
 
   OpenByWheel();
   EXPECT_EQ(e.Browser().Pointer(), 9);
   EXPECT_TRUE(Logged("backlog pointer=9, rowpos=-1"));
   EXPECT_EQ(ShownBackground(), Pixel(BackgroundColour(9)));
-  EXPECT_TRUE(e.music.empty());  // the same music: nothing restarted
+  EXPECT_TRUE(music.empty());  // the same music: nothing restarted
   EXPECT_TRUE(e.Browser().GaugeLayer()->shown);
   EXPECT_EQ(scene.entered, 1);
 
@@ -197,14 +198,14 @@ TEST_F(BacklogBrowsing, TheWheelShowsTheNewestEntryAndEachOlderOneOverItsPicture
   Pass();
   EXPECT_EQ(e.Browser().Pointer(), 6);
   EXPECT_EQ(ShownBackground(), Pixel(BackgroundColour(6)));
-  EXPECT_EQ(e.music, std::vector<std::string>{"m6.ogg"});
+  EXPECT_EQ(music, std::vector<std::string>{"m6.ogg"});
   EXPECT_EQ(e.GetContext()->stageBGFilename, "bg6.png");
 
   e.OnKeyDown(VK_ESCAPE, 0);
   Pass();
   EXPECT_EQ(e.GetState(), SEST_WAITCLICK);
   EXPECT_EQ(ShownBackground(), Pixel(BackgroundColour(9)));
-  EXPECT_EQ(e.music.back(), "m9.ogg");
+  EXPECT_EQ(music.back(), "m9.ogg");
   EXPECT_EQ(e.GetContext()->stageBGFilename, "bg9.png");
   EXPECT_FALSE(e.Browser().GaugeLayer()->shown);
   EXPECT_EQ(scene.exited, 1);
@@ -220,7 +221,7 @@ TEST_F(BacklogBrowsing, TheWheelShowsTheNewestEntryAndEachOlderOneOverItsPicture
 }
 
 TEST_F(BacklogBrowsing, MovesByKeysWheelPagesAndJumps) {
-  ProbedEngine& e = Start(TenMessages());
+  ScriptEngine& e = Start(TenMessages());
   ToMessage(kMessages);
   OpenByWheel();
   struct Step {
@@ -251,7 +252,7 @@ TEST_F(BacklogBrowsing, MovesByKeysWheelPagesAndJumps) {
 }
 
 TEST_F(BacklogBrowsing, DraggingTheThumbFollowsTheCursorUntilRelease) {
-  ProbedEngine& e = Start(TenMessages());
+  ScriptEngine& e = Start(TenMessages());
   ToMessage(kMessages);
   OpenByWheel();
   const RECT thumb = e.GetBacklog().ThumbRect();
@@ -273,7 +274,7 @@ TEST_F(BacklogBrowsing, DraggingTheThumbFollowsTheCursorUntilRelease) {
 }
 
 TEST_F(BacklogBrowsing, AVoiceIsReplayedAfterHalfASecondOnAnEntryAndOnRequest) {
-  ProbedEngine& e = Start(TenMessages());
+  ScriptEngine& e = Start(TenMessages());
   ToMessage(kMessages);
   OpenByWheel();
   e.OnKeyDown(VK_UP, 0);
@@ -300,7 +301,7 @@ TEST_F(BacklogBrowsing, AVoiceIsReplayedAfterHalfASecondOnAnEntryAndOnRequest) {
 // An empty backlog opened at the first message's pause closes in the same
 // pass, and the text goes on after the pause.
 TEST_F(BacklogBrowsing, AnEmptyBacklogOpensAndClosesAtOnce) {
-  ProbedEngine& e = Start(".panel 1 255\n.message 1 * A 一\\p二\n.end\n");
+  ScriptEngine& e = Start(".panel 1 255\n.message 1 * A 一\\p二\n.end\n");
   ASSERT_TRUE(RunTo(SEST_INLINE_PAUSE));
   e.OnMouseWheel(0, 0, 120);
   Pass();
@@ -317,14 +318,14 @@ TEST_F(BacklogBrowsing, AnEmptyBacklogOpensAndClosesAtOnce) {
 // At a pause the text so far is the newest entry; closing takes exactly
 // that back, and the message is added once, whole, when it completes.
 TEST_F(BacklogBrowsing, OpeningAtAPauseShowsTheTextSoFarAndClosingTakesItBack) {
-  ProbedEngine& e = Start(".panel 1 255\n.message 1 * A 前\n.message 2 * B 一\\p二\\p三\n.end\n");
+  ScriptEngine& e = Start(".panel 1 255\n.message 1 * A 前\n.message 2 * B 一\\p二\\p三\n.end\n");
   ToMessage(1);
   e.OnKeyDown(VK_RETURN, 0);
   ASSERT_TRUE(RunTo(SEST_INLINE_PAUSE));
   e.OnKeyDown(VK_RETURN, 0);
   Pass();
   ASSERT_TRUE(RunTo(SEST_INLINE_PAUSE));
-  ASSERT_EQ(e.Pauses(), 2);
+  ASSERT_EQ(e.Message().Pauses(), 2);
   OpenByWheel();
   ASSERT_EQ(e.GetBacklog().Count(), 2);
   EXPECT_EQ(e.GetBacklog().Entry(1)->GetText(), "一\\p二\\p");
@@ -341,11 +342,11 @@ TEST_F(BacklogBrowsing, OpeningAtAPauseShowsTheTextSoFarAndClosingTakesItBack) {
 // A "\p" that is the second byte of a double-byte character ("ソ" is 83 5C)
 // followed by p is no pause for the drawer, and none for the backlog.
 TEST_F(BacklogBrowsing, ThePartialTextCountsPausesAsTheDrawerDoes) {
-  ProbedEngine& e = Start(".panel 1 255\n.message 1 * A 前\n.message 2 * B ソp一\\p二\n.end\n");
+  ScriptEngine& e = Start(".panel 1 255\n.message 1 * A 前\n.message 2 * B ソp一\\p二\n.end\n");
   ToMessage(1);
   e.OnKeyDown(VK_RETURN, 0);
   ASSERT_TRUE(RunTo(SEST_INLINE_PAUSE));
-  ASSERT_EQ(e.Pauses(), 1);
+  ASSERT_EQ(e.Message().Pauses(), 1);
   OpenByWheel();
   EXPECT_EQ(e.GetBacklog().Entry(-1)->GetText(), "ソp一\\p");
 }
@@ -353,7 +354,7 @@ TEST_F(BacklogBrowsing, ThePartialTextCountsPausesAsTheDrawerDoes) {
 class NovelPages : public BacklogBrowsing {
  protected:
   // Page 1 of three rows, page 2 of two rows whose second row has a pause.
-  ProbedEngine& StartPages() {
+  ScriptEngine& StartPages() {
     return Start(
         ".panel 2 255\n.message 1 a0.ogg A 一\n.message 1 a1.ogg B 二\n.message 1 a2.ogg C 三\n"
         ".message 2 b0.ogg D 四\n.message 2 b1.ogg E 五\\p六\n.end\n");
@@ -361,7 +362,7 @@ class NovelPages : public BacklogBrowsing {
 };
 
 TEST_F(NovelPages, APageIsOneEntryBrowsedRowByRow) {
-  ProbedEngine& e = StartPages();
+  ScriptEngine& e = StartPages();
   ToMessage(2);
   ASSERT_TRUE(RunTo(SEST_WAITCLICK));
   e.OnKeyDown(VK_RETURN, 0);
@@ -396,7 +397,7 @@ TEST_F(NovelPages, APageIsOneEntryBrowsedRowByRow) {
 }
 
 TEST_F(NovelPages, TheRowsOfAPageSpeakInTurnAndAClickPicksTheRowUnderIt) {
-  ProbedEngine& e = StartPages();
+  ScriptEngine& e = StartPages();
   ToMessage(1);
   ASSERT_TRUE(RunTo(SEST_WAITCLICK));
   while (e.GetBacklog().Count() < 1 || e.GetBacklog().Entry(0)->GetRowCount() < 3) {
@@ -426,7 +427,7 @@ TEST_F(NovelPages, TheRowsOfAPageSpeakInTurnAndAClickPicksTheRowUnderIt) {
 // to the frame on load, so browsing draws the page without counting past an
 // int (the sanitised build stops at such a count).
 TEST_F(NovelPages, RowPositionsFromASaveStayOnThePanelWhileBrowsing) {
-  ProbedEngine& e = StartPages();
+  ScriptEngine& e = StartPages();
   ToMessage(1);
   ASSERT_TRUE(RunTo(SEST_WAITCLICK));
   LineScriptLoad saved({"<<begin backlog>>", "LC\t2", "L0\t1", "CP1\t2", "L1_0\t", "L2_0\tA", "L3_0\t一",
@@ -452,7 +453,7 @@ TEST_F(NovelPages, RowPositionsFromASaveStayOnThePanelWhileBrowsing) {
 }
 
 TEST_F(NovelPages, OpeningAtAPauseInsideAPageTakesBackOnlyItsRow) {
-  ProbedEngine& e = StartPages();
+  ScriptEngine& e = StartPages();
   ToMessage(2);
   ASSERT_TRUE(RunTo(SEST_WAITCLICK));
   e.OnKeyDown(VK_RETURN, 0);
@@ -481,15 +482,37 @@ TEST_F(NovelPages, OpeningAtAPauseInsideAPageTakesBackOnlyItsRow) {
   EXPECT_EQ(page->GetRowPosition(1), rowAtPause);
 }
 
+// An entry shown in another panel than the story's changes the panel at once,
+// without a fade that would leave the browsing states; closing puts the
+// story's panel back the same way.
+TEST_F(BacklogBrowsing, AnEntryOfAnotherPanelShowsInItsPanelAtOnce) {
+  ScriptEngine& e = Start(".panel 1 255\n.message 1 * A 一\n.panel 2 255\n.message 2 * B 二\n.end\n");
+  ToMessage(2);
+  MessagePanel* panel = e.GetMessagePanel();
+  ASSERT_EQ(panel->Mode(), PanelMode::kPage);
+  OpenByWheel();
+  e.OnKeyDown(VK_UP, 0);
+  Pass();
+  EXPECT_EQ(e.GetState(), SEST_BACKLOG);
+  EXPECT_EQ(e.Browser().Pointer(), 0);
+  EXPECT_EQ(panel->Mode(), PanelMode::kWindow);
+  EXPECT_FALSE(panel->HasPendingChange());
+  e.OnKeyDown(VK_ESCAPE, 0);
+  Pass();
+  EXPECT_EQ(e.GetState(), SEST_WAITCLICK);
+  EXPECT_EQ(panel->Mode(), PanelMode::kPage);
+  EXPECT_FALSE(panel->HasPendingChange());
+}
+
 TEST_F(BacklogBrowsing, AChoiceHiddenWhileBrowsingComesBack) {
-  ProbedEngine& e = Start(".panel 1 255\n.message 1 * A 一\n.select 右:L1 左:L2\n.label L1\n.label L2\n.end\n");
+  ScriptEngine& e = Start(".panel 1 255\n.message 1 * A 一\n.select 右:L1 左:L2\n.label L1\n.label L2\n.end\n");
   ToMessage(1);
   e.OnKeyDown(VK_RETURN, 0);
   ASSERT_TRUE(RunTo(SEST_SELECT));
   e.OnMouseWheel(0, 0, 120);
   Pass();
   ASSERT_EQ(e.GetState(), SEST_BACKLOG);
-  EXPECT_FALSE(e.GetChoiceLayer()->shown);
+  EXPECT_FALSE(e.Choices().GetLayer()->shown);
   // The keys browse, though the choice buttons sit in the GUI manager.
   gui.OnKeyDown(VK_DOWN);
   EXPECT_TRUE(e.OnKeyDown(VK_UP, 0));
@@ -499,7 +522,7 @@ TEST_F(BacklogBrowsing, AChoiceHiddenWhileBrowsingComesBack) {
   e.OnRButtonClicked();
   Pass();
   EXPECT_EQ(e.GetState(), SEST_SELECT);
-  EXPECT_TRUE(e.GetChoiceLayer()->shown);
+  EXPECT_TRUE(e.Choices().GetLayer()->shown);
 }
 
 }  // namespace

@@ -15,7 +15,6 @@
 #include "runtime/scene/StartScriptName.h"
 #include "story/engine/SceneGame.h"
 #include "story/engine/ScriptEngine.h"
-#include "tests/story/engine/EngineProbe.h"
 #include "story/engine/StoryHooks.h"
 #include "story/script/ScriptPool.h"
 #include "story/stage/ViewedCGList.h"
@@ -35,11 +34,11 @@ class EngineTest : public ScriptArchiveTest {
   }
   // One pass, then one tick of the manual clock. The trace gets
   // "script:position" of the command the pass ran, or "-".
-  bool Pass(ProbedEngine& e) {
-    const int before = e.Ran();
+  bool Pass(ScriptEngine& e) {
+    const int before = e.CommandsSinceSave();
     const std::string where = e.GetPool()->GetScriptName() + ":" + std::to_string(e.GetPointer());
     const bool goOn = e.Exec(-1);
-    trace.push_back(e.Ran() > before ? where : "-");
+    trace.push_back(e.CommandsSinceSave() > before ? where : "-");
     timer.Advance(10);
     return goOn;
   }
@@ -60,7 +59,7 @@ TEST_F(EngineTest, HeadlessStoryOneCommandPerPass) {
             ".waitTimer 2\n.chain b.sc#start\n"},
            {"inc.sc", ".goto inc_end\n.label inc_target\n.set fromInc = 1\n.goto back\n.label inc_end\n"},
            {"b.sc", ".set skipped = 1\n.label start\n.set chained = 1\n.end\n"}});
-  ProbedEngine e(&global, &local);
+  ScriptEngine e(&global, &local, nullptr, nullptr, false);
   ASSERT_TRUE(e.LoadScript("test.sc"));
   int passes = 0;
   while (Pass(e) && ++passes < 100) {
@@ -88,7 +87,7 @@ TEST_F(EngineTest, HeadlessStoryOneCommandPerPass) {
 
 TEST_F(EngineTest, ChainWithoutLabelAndWithAMissingScript) {
   Scripts({{"test.sc", ".setGlobal NEXT = b.sc#nolabel\n.end\n"}, {"b.sc", ".set first = 1\n.chain gone.sc\n"}});
-  ProbedEngine e(&global, &local);
+  ScriptEngine e(&global, &local, nullptr, nullptr, false);
   ASSERT_TRUE(e.LoadScript("test.sc"));
   int passes = 0;
   while (Pass(e) && ++passes < 20) {
@@ -100,13 +99,13 @@ TEST_F(EngineTest, ChainWithoutLabelAndWithAMissingScript) {
 }
 
 TEST_F(EngineTest, ReadMarkOfTheOldScriptStaysInTheOldScript) {
-  Scripts({{"a.sc", ".chain b.sc\n"}, {"b.sc", ".end\n"}});
+  Scripts({{"a.sc", ".message 5 * * 一\n.chain b.sc\n"}, {"b.sc", ".end\n"}});
   {
-    ProbedEngine e(&global, &local);
+    ScriptEngine e(&global, &local, nullptr, nullptr, false);
     ASSERT_TRUE(e.LoadScript("a.sc"));
-    e.ShowMessage(5);
-    while (Pass(e)) {
-    }
+    // Message 5 is on show when the script chains.
+    for (int passes = 0; passes < 100 && Pass(e); ++passes)
+      if (e.GetState() == SEST_WAITCLICK) e.OnKeyDown(VK_RETURN, 0);
     EXPECT_EQ(e.GetMessageNumber(), -1);
   }
   ScriptPool a(nullptr), b(nullptr);
@@ -122,7 +121,7 @@ TEST_F(EngineTest, ReadMarkOfTheOldScriptStaysInTheOldScript) {
 // shows an empty message and leaves every read mark as it was.
 TEST_F(EngineTest, AMessageWithRejectedWordsIsNumberMinusOneAndMarksNothing) {
   Scripts({{"test.sc", ".message 3 * Hello\n.message 4 * * Hi\n.end\n"}});
-  ProbedEngine e(&global, &local);
+  ScriptEngine e(&global, &local, nullptr, nullptr, false);
   ASSERT_TRUE(e.LoadScript("test.sc"));
   EXPECT_EQ(e.GetPool()->GetCommand(0)->GetNumber(), -1);
   std::vector<int> shown;
@@ -138,33 +137,36 @@ TEST_F(EngineTest, AMessageWithRejectedWordsIsNumberMinusOneAndMarksNothing) {
 
 TEST_F(EngineTest, ReadMarksAndGlobalsSurviveARestart) {
   global.SetFile(dir.Path() + "save", "system.dat");
-  Scripts({{"test.sc", ".setGlobal clear_A01 = 1\n.end\n"}});
+  // Message 0 is marked when message 3 replaces it, message 3 at the end.
+  Scripts({{"test.sc", ".message 0 * * 零\n.message 3 * * 一\n.setGlobal clear_A01 = 1\n.end\n"}});
   {
-    ProbedEngine e(&global, &local);
+    ScriptEngine e(&global, &local, nullptr, nullptr, false);
     ASSERT_TRUE(e.LoadScript("test.sc"));
-    e.ShowMessage(3);
-    while (Pass(e)) {
-    }
+    for (int passes = 0; passes < 100 && Pass(e); ++passes)
+      if (e.GetState() == SEST_WAITCLICK) e.OnKeyDown(VK_RETURN, 0);
   }  // the engine saves the global store, the pool its marks
   VariableStore restarted(dir.Path() + "save", "system.dat");
   restarted.Load();
   EXPECT_TRUE(restarted.Exists("clear_A01"));
-  ProbedEngine again(&restarted, &local);
+  ScriptEngine again(&restarted, &local, nullptr, nullptr, false);
   ASSERT_TRUE(again.LoadScript("test.sc"));
   EXPECT_TRUE(again.GetPool()->IsRead(3));
+  EXPECT_TRUE(again.GetPool()->IsRead(0));
 }
 
 TEST_F(EngineTest, AChoiceIsTakenOnceEvenWhenItsLabelIsMissing) {
   Scripts({{"test.sc", ".debug a\n.label L\n.debug b\n"}});
-  ProbedEngine e(&global, &local);
+  ScriptEngine e(&global, &local, nullptr, nullptr, false);
   ASSERT_TRUE(e.LoadScript("test.sc"));
-  e.OfferChoice({"missing"}, 0);
+  // A choice whose label the script does not have.
+  e.cmdif_Select({"一"}, {"missing"});
+  e.HandlerMouseClicked("SELECT0");
   EXPECT_TRUE(e.Exec(-1));
   EXPECT_TRUE(Logged("ScriptEngine::SEST_SELECT : ERROR : "));
-  EXPECT_EQ(e.GetChoiceIndex(), -1);
+  EXPECT_EQ(e.Choices().Chosen(), -1);
   EXPECT_EQ(e.GetState(), SEST_RUN);
   // The next choice waits for its click instead of taking the old one.
-  e.OfferChoice({"L"}, -1);
+  e.cmdif_Select({"二"}, {"L"});
   EXPECT_TRUE(e.Exec(-1));
   EXPECT_EQ(e.GetState(), SEST_SELECT);
   e.HandlerMouseClicked("SELECT0");
@@ -174,7 +176,7 @@ TEST_F(EngineTest, AChoiceIsTakenOnceEvenWhenItsLabelIsMissing) {
 
 TEST_F(EngineTest, IllegalStatesAreLoggedEveryPass) {
   Scripts({{"test.sc", ".end\n"}});
-  ProbedEngine e(&global, &local);
+  ScriptEngine e(&global, &local, nullptr, nullptr, false);
   ASSERT_TRUE(e.LoadScript("test.sc"));
   e.SetState(13);
   EXPECT_TRUE(e.Exec(-1));
@@ -188,9 +190,9 @@ TEST_F(EngineTest, IllegalStatesAreLoggedEveryPass) {
 // starts, and views of the engine's own voice level and speaker key.
 TEST_F(EngineTest, StagesQueryTheEngineThroughItsSecondBase) {
   global.Insert("Wind", "1");
-  ProbedEngine windy(&global, &local);
+  ScriptEngine windy(&global, &local, nullptr, nullptr, false);
   global.Remove("Wind");
-  ProbedEngine calm(&global, &local);
+  ScriptEngine calm(&global, &local, nullptr, nullptr, false);
   global.Insert("Wind", "1");  // too late for calm
   ScriptEngineQuery* q = &windy;
   ScriptEngineQuery* r = &calm;
@@ -563,6 +565,29 @@ TEST_F(GameMenuTest, ItemsGreyedAndTicked) {
   systemMenu = nullptr;
   Build(bare);
   EXPECT_EQ(Lines(menu)[0], "8010");
+}
+
+// One command runs per pass: a story that runs on asks the main loop for the
+// next pass at once; one that waits for the clock or a click lets it rest.
+TEST_F(SceneGameTest, AStoryRunningOnAsksForThePromptPassAndAWaitingOneDoesNot) {
+  Scripts({{"test.sc", ".set a = 1\n.set b = 2\n.wait 100\n.message 1 * * x\n.end\n"}});
+  SceneGame game;
+  ASSERT_TRUE(game.Init());
+  TakePromptPassRequest();
+  const bool expected[] = {true, true, false, false, false};  // .set, .set, .wait and waiting twice
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    game.Exec();
+    EXPECT_EQ(TakePromptPassRequest(), expected[i]) << "pass " << i;
+  }
+  timer.Advance(10 * 100);
+  for (int i = 0; i < 200 && game.GetEngine()->GetState() != SEST_WAITCLICK; ++i) {
+    game.Exec();
+    timer.Advance(10);
+  }
+  ASSERT_EQ(game.GetEngine()->GetState(), SEST_WAITCLICK);
+  TakePromptPassRequest();
+  game.Exec();
+  EXPECT_FALSE(TakePromptPassRequest()) << "the click wait";
 }
 
 }  // namespace

@@ -23,7 +23,6 @@
 #include "runtime/stores/quillmoFDParameters.h"
 #include "story/engine/GameMenu.h"
 #include "story/engine/ScriptEngine.h"
-#include "tests/story/engine/EngineProbe.h"
 #include "story/message/MessagePanel.h"
 #include "tests/runtime/text/SyntheticGlyphSource.h"
 #include "tests/story/EngineScreenTest.h"
@@ -111,9 +110,9 @@ class MenuBarTest : public EngineScreenTest {
     files["click.wav"] = Wave();
     Entries(4, ArchiveName(4), files);
   }
-  std::unique_ptr<ProbedEngine> Start(const std::string& script = ".panel 1 255\n.message 1 * * 一\n.wait 1000\n") {
+  std::unique_ptr<ScriptEngine> Start(const std::string& script = ".panel 1 255\n.message 1 * * 一\n.wait 1000\n") {
     Scripts({{"test.sc", script}});
-    auto e = std::make_unique<ProbedEngine>(&global, &local, &gui, nullptr, true);
+    auto e = std::make_unique<ScriptEngine>(&global, &local, nullptr, &gui, true);
     EXPECT_TRUE(e->LoadScript("test.sc"));
     return e;
   }
@@ -157,7 +156,7 @@ TEST_F(MenuBarTest, TheBarGrowsFromItsCornerAndShrinksBack) {
   // Not allowed: the corner only asks the engine to finish typing.
   Move(bar, kCorner);
   EXPECT_EQ(bar.GetState(), GameMenu::kHidden);
-  EXPECT_TRUE(e->FinishTypingRequested());
+  EXPECT_TRUE(e->Requests().FinishTypingAsked());
   EXPECT_TRUE(Logged("ScriptEngine::OnGameMenuOpenRequest() is called."));
 
   bar.SetVisible(true, false);
@@ -167,7 +166,7 @@ TEST_F(MenuBarTest, TheBarGrowsFromItsCornerAndShrinksBack) {
   Move(bar, kCorner);
   EXPECT_EQ(bar.GetState(), GameMenu::kOpening);
   EXPECT_EQ(e->GetPlayMode(), PlayMode::kNormal);  // opening ends auto mode
-  EXPECT_FALSE(e->FinishTypingRequested());
+  EXPECT_FALSE(e->Requests().FinishTypingAsked());
   EXPECT_TRUE(bar.IsCursorSoundPlaying());
 
   Updates(bar, 9);
@@ -318,7 +317,7 @@ TEST_F(MenuBarTest, ButtonsReportToTheEngineAndTheFaceFollowsPlayMode) {
 
     // The ground of the bar: the click reaches the story.
     e->OnMouseAction(kBarGround.x, kBarGround.y, 1);
-    EXPECT_TRUE(e->Clicked());
+    EXPECT_TRUE(e->Requests().Clicked());
     e->OnMouseAction(kBarGround.x, kBarGround.y, 0);
     EXPECT_EQ(bar.GetState(), GameMenu::kOpen);
     // The click ends the wait; the story runs on and the bar closes.
@@ -342,7 +341,7 @@ TEST_F(MenuBarTest, ButtonsReportToTheEngineAndTheFaceFollowsPlayMode) {
   const Place first = Centre(GameMenu::kAutoOrSkip);
   e->OnMouseAction(first.x, first.y, 1);
   e->OnMouseAction(first.x, first.y, 0);
-  EXPECT_FALSE(e->Clicked());  // the button's, not the story's
+  EXPECT_FALSE(e->Requests().Clicked());  // the button's, not the story's
   EXPECT_EQ(e->GetPlayMode(), PlayMode::kAuto);
   EXPECT_EQ(bar.GetState(), GameMenu::kClosing);
   EXPECT_EQ(e->GetState(), SEST_WAITCLICK);

@@ -19,7 +19,6 @@
 #include "runtime/stores/VariableStore.h"
 #include "story/effects/ScreenEffect.h"
 #include "story/engine/ScriptEngine.h"
-#include "tests/story/engine/EngineProbe.h"
 #include "story/stage/CTransition2.h"
 #include "tests/story/StageScreen.h"
 #include "tests/story/stage/StageFixtures.h"
@@ -70,10 +69,10 @@ class Motion : public ::testing::Test {
   }
 
   // The big background on stage at (100, 50).
-  ProbedEngine& Start(const std::string& script = "big.sc") {
-    engine = std::make_unique<ProbedEngine>(&global, &local);
+  ScriptEngine& Start(const std::string& script = "big.sc") {
+    engine = std::make_unique<ScriptEngine>(&global, &local, nullptr, nullptr, false);
     EXPECT_TRUE(engine->LoadScript(script.c_str()));
-    for (int i = 0; i < 10 && engine->Ran() < 2; ++i) EXPECT_TRUE(engine->Exec(-1));
+    for (int i = 0; i < 10 && engine->CommandsSinceSave() < 2; ++i) EXPECT_TRUE(engine->Exec(-1));
     EXPECT_NE(engine->GetCurrentStage(), nullptr);
     return *engine;
   }
@@ -96,7 +95,7 @@ class Motion : public ::testing::Test {
   Layer& effect = screen.effect;
   std::unique_ptr<ScreenPages>& pages = screen.pages;
   VariableStore global, local;
-  std::unique_ptr<ProbedEngine> engine;
+  std::unique_ptr<ScriptEngine> engine;
   DebugLines log;
 
  private:
@@ -144,7 +143,7 @@ TEST_F(Motion, EachScrollStandsWhereItsTicksPutIt) {
   };
   for (const ScrollCase& c : cases) {
     SCOPED_TRACE(c.name);
-    ProbedEngine& e = Start();
+    ScriptEngine& e = Start();
     switch (c.op) {
       case 'V': e.cmdif_VScroll(c.a, c.speed); break;
       case 'H': e.cmdif_HScroll(c.a, c.speed); break;
@@ -162,7 +161,7 @@ TEST_F(Motion, EachScrollStandsWhereItsTicksPutIt) {
 }
 
 TEST_F(Motion, TheStageShowsTheScrolledWindowAndTheContextTheTarget) {
-  ProbedEngine& e = Start();
+  ScriptEngine& e = Start();
   e.cmdif_VScroll(400, 30);
   EXPECT_EQ(e.GetContext()->stageBGY, 400);
   Pass(100);
@@ -176,7 +175,7 @@ TEST_F(Motion, TheStageShowsTheScrolledWindowAndTheContextTheTarget) {
 }
 
 TEST_F(Motion, OnlyTheVerticalScrollLogsItsEndOnce) {
-  ProbedEngine& e = Start();
+  ScriptEngine& e = Start();
   e.cmdif_VScroll(60, 10);
   for (uint32_t t = 0; t <= 40; t += 2) Pass(t);
   e.cmdif_VScroll(0, -10);
@@ -193,30 +192,30 @@ TEST_F(Motion, AClickEndsAScrollUnlessTheWindFlagLeavesItToTheScript) {
   for (const bool wind : {false, true}) {
     SCOPED_TRACE(wind ? "wind" : "no wind");
     if (wind) global.Set("Wind", "1");
-    ProbedEngine& e = Start();
+    ScriptEngine& e = Start();
     e.cmdif_VScroll(400, 10);
     Pass(10);
     e.SetClicked();
     Pass(12);
     EXPECT_EQ(e.Motion().Mode(), wind ? MotionMode::kVertical : MotionMode::kNone);
     EXPECT_EQ(e.Motion().BackgroundY(), wind ? 62 : 400);
-    EXPECT_EQ(e.Clicked(), wind);
+    EXPECT_EQ(e.Requests().Clicked(), wind);
     // The wave takes the click whatever the flag says; it stays where it is.
-    ProbedEngine& fresh = Start();
+    ScriptEngine& fresh = Start();
     fresh.cmdif_WScroll(200, 10);
     Pass(50);
     fresh.SetClicked();
     Pass(52);
     EXPECT_EQ(fresh.Motion().Mode(), MotionMode::kNone);
     EXPECT_EQ(fresh.Motion().BackgroundX(), 152);
-    EXPECT_FALSE(fresh.Clicked());
+    EXPECT_FALSE(fresh.Requests().Clicked());
     global.Remove("Wind");
   }
 }
 
 TEST_F(Motion, SkippingPutsScrollsOnTheirTargetsAndStopsAWaveWhereItIs) {
   Settings settings("progressInBackground\t1\n");
-  ProbedEngine& e = Start();
+  ScriptEngine& e = Start();
   e.setPlayMode(PlayMode::kSkip);
   e.cmdif_Scroll(300, 500, 10);
   Pass(2);
@@ -231,18 +230,18 @@ TEST_F(Motion, SkippingPutsScrollsOnTheirTargetsAndStopsAWaveWhereItIs) {
 }
 
 TEST_F(Motion, EndScrollWaitsForTheScrollOrCutsItShort) {
-  ProbedEngine& e = Start("wait.sc");
+  ScriptEngine& e = Start("wait.sc");
   // ".vscroll 200 10" then ".endScroll": the script stands until y reaches 200.
   for (int i = 0; i < 3; ++i) Pass(0);
   ASSERT_EQ(e.GetState(), SEST_WAITSCROLL);
-  const int ran = e.Ran();
+  const int ran = e.CommandsSinceSave();
   Pass(100);
   EXPECT_EQ(e.Motion().BackgroundY(), 150);
-  EXPECT_EQ(e.Ran(), ran);
+  EXPECT_EQ(e.CommandsSinceSave(), ran);
   Pass(150);
   EXPECT_EQ(e.Motion().Mode(), MotionMode::kNone);
   EXPECT_EQ(e.Motion().BackgroundY(), 200);
-  EXPECT_EQ(e.Ran(), ran + 1);
+  EXPECT_EQ(e.CommandsSinceSave(), ran + 1);
   // With "now" the next step puts it on its target.
   e.cmdif_HScroll(380, 1);
   e.cmdif_EndScroll(true);
@@ -255,7 +254,7 @@ TEST_F(Motion, EndScrollWaitsForTheScrollOrCutsItShort) {
 }
 
 TEST_F(Motion, ANewStageFirstPutsARunningScrollOnItsTarget) {
-  ProbedEngine& e = Start();
+  ScriptEngine& e = Start();
   e.cmdif_VScroll(400, 10);
   Pass(20);
   e.cmdif_SetStage("", "bg_big.png", 10, 20, {}, {});
@@ -275,19 +274,19 @@ TEST_F(Motion, ANewStageFirstPutsARunningScrollOnItsTarget) {
 TEST_F(Motion, TheScriptRunsOnUnderEveryScroll) {
   for (const char op : {'V', 'H', 'S', 'W'}) {
     SCOPED_TRACE(op);
-    ProbedEngine& e = Start();
+    ScriptEngine& e = Start();
     switch (op) {
       case 'V': e.cmdif_VScroll(1000, 1); break;
       case 'H': e.cmdif_HScroll(1000, 1); break;
       case 'S': e.cmdif_Scroll(1000, 1000, 1); break;
       default: e.cmdif_WScroll(200, 1); break;
     }
-    const int ran = e.Ran();
+    const int ran = e.CommandsSinceSave();
     for (uint32_t t = 2; t <= 10; t += 2) Pass(t);
     EXPECT_TRUE(IsScroll(e.Motion().Mode()));
     EXPECT_FALSE(IsShake(e.Motion().Mode()));
     EXPECT_FALSE(e.Motion().HoldsTheStory());
-    EXPECT_EQ(e.Ran(), ran + 5);
+    EXPECT_EQ(e.CommandsSinceSave(), ran + 5);
   }
 }
 
@@ -310,20 +309,20 @@ TEST_P(EveryShake, MovesThePictureAndEndsOnTheFrameBeforeIt) {
   {
     for (const int amplitude : {8, 0, -8, 299, 300, 5000, INT_MAX, INT_MIN}) {
       SCOPED_TRACE(testing::Message() << "'" << s.kind << "' amplitude " << amplitude);
-      ProbedEngine& e = Start();
+      ScriptEngine& e = Start();
       Paint(frame, 800, 600, 77);
       const uint64_t before = Hash(frame);
       SeedProgramRand(9);
       e.cmdif_ShakeScreen(s.kind, amplitude, 30);
       EXPECT_EQ(e.Motion().Mode(), s.mode);
       EXPECT_TRUE(e.Motion().HoldsTheStory());
-      const int ran = e.Ran();
+      const int ran = e.CommandsSinceSave();
       bool moved = false;
       for (uint32_t left = 30;; --left) {
         SetClock(waitCounter, left);
         Pass(30 - left);
         if (e.Motion().Mode() == MotionMode::kNone) break;
-        EXPECT_EQ(e.Ran(), ran);  // the script stands still meanwhile
+        EXPECT_EQ(e.CommandsSinceSave(), ran);  // the script stands still meanwhile
         moved |= Hash(frame) != before;
         ASSERT_GT(left, 0u);
       }
@@ -388,7 +387,7 @@ TEST_F(Motion, HandWorkedPixelsOfTheZoomAndTheShifts) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kind);
-    ProbedEngine& e = Start();
+    ScriptEngine& e = Start();
     frame.Create(800, 600, 32);
     for (int y = 0; y < 600; ++y)
       for (int x = 0; x < 800; ++x) *reinterpret_cast<uint32_t*>(frame.GetPixelAddress(x, y)) = named(x, y);
@@ -407,7 +406,7 @@ TEST_F(Motion, HandWorkedPixelsOfTheZoomAndTheShifts) {
 }
 
 TEST_F(Motion, TheTiltReachesItsAngleAndHoldsIt) {
-  ProbedEngine& e = Start();
+  ScriptEngine& e = Start();
   Paint(frame, 800, 600, 78);
   e.cmdif_ShakeScreen("t", 10, 100);
   std::vector<uint64_t> frames;
@@ -424,7 +423,7 @@ TEST_F(Motion, TheTiltReachesItsAngleAndHoldsIt) {
 TEST_F(Motion, AClickEndsEveryShakeButTheZoom) {
   for (const ShakeKind& s : kShakes) {
     SCOPED_TRACE(s.kind);
-    ProbedEngine& e = Start();
+    ScriptEngine& e = Start();
     Paint(frame, 800, 600, 79);
     const uint64_t before = Hash(frame);
     e.cmdif_ShakeScreen(s.kind, 6, 100);
@@ -436,7 +435,7 @@ TEST_F(Motion, AClickEndsEveryShakeButTheZoom) {
     const bool zoom = s.mode == MotionMode::kZoom;
     EXPECT_EQ(e.Motion().Mode(), zoom ? MotionMode::kZoom : MotionMode::kNone);
     // The zoom leaves the click to the script.
-    EXPECT_EQ(e.Clicked(), zoom);
+    EXPECT_EQ(e.Requests().Clicked(), zoom);
     if (!zoom) {
       EXPECT_EQ(Hash(frame), before);
     }
@@ -448,7 +447,7 @@ TEST_F(Motion, ANewStageOrSkippingEndsARunningShakeOnTheUnshakenFrame) {
   for (const bool skip : {false, true})
     for (const ShakeKind& s : kShakes) {
       SCOPED_TRACE(testing::Message() << s.kind << (skip ? " skipped" : " cut by a stage"));
-      ProbedEngine& e = Start();
+      ScriptEngine& e = Start();
       Paint(frame, 800, 600, 80);
       const uint64_t before = Hash(frame);
       e.cmdif_ShakeScreen(s.kind, 40, 500);
@@ -474,7 +473,7 @@ TEST_F(Motion, ANewStageOrSkippingEndsARunningShakeOnTheUnshakenFrame) {
 }
 
 TEST_F(Motion, ANegativeShakeDurationEndsAtTheFirstStep) {
-  ProbedEngine& e = Start();
+  ScriptEngine& e = Start();
   Paint(frame, 800, 600, 81);
   const uint64_t before = Hash(frame);
   e.cmdif_ShakeScreen("H", 8, -5);
@@ -487,7 +486,7 @@ TEST_F(Motion, ANegativeShakeDurationEndsAtTheFirstStep) {
 // ---- The screen effect ----
 
 TEST_F(Motion, TheSameEffectLineKeepsTheRunningEffectAndAnotherReplacesIt) {
-  ProbedEngine& e = Start();
+  ScriptEngine& e = Start();
   e.cmdif_SetEffect("Snow", "", -1, -1);
   ScreenEffect* first = e.GetScreenEffect();
   ASSERT_NE(first, nullptr);
@@ -515,7 +514,7 @@ TEST_F(Motion, TheSameEffectLineKeepsTheRunningEffectAndAnotherReplacesIt) {
 }
 
 TEST_F(Motion, EndRemovesTheEffectAtTheNextStageAndNotALaterOne) {
-  ProbedEngine& e = Start();
+  ScriptEngine& e = Start();
   e.cmdif_SetEffect("Rain", "", -1, -1);
   e.cmdif_SetEffect("end", "", -1, -1);
   EXPECT_NE(e.GetScreenEffect(), nullptr);
@@ -537,7 +536,7 @@ TEST_F(Motion, EndRemovesTheEffectAtTheNextStageAndNotALaterOne) {
 TEST_F(Motion, AFadedOutSnowOrRainIsDeletedByTheEngine) {
   for (const char* method : {"Snow", "SnowH", "Rain", "RainH"}) {
     SCOPED_TRACE(method);
-    ProbedEngine& e = Start();
+    ScriptEngine& e = Start();
     e.cmdif_SetEffect(method, "", -1, -1);
     uint32_t tick = 0;
     for (int i = 0; i < 100; ++i) {
@@ -560,7 +559,7 @@ TEST_F(Motion, AFadedOutSnowOrRainIsDeletedByTheEngine) {
 
 TEST_F(Motion, WithTheSettingOffTheEffectStandsStill) {
   Settings settings("screenEffect\t0\neffectDrawInterval\t1\n");
-  ProbedEngine& e = Start();
+  ScriptEngine& e = Start();
   e.cmdif_SetEffect("Rain", "", -1, -1);
   const uint64_t before = Hash(*effect.Picture());
   for (uint32_t t = 1; t < 50; ++t) {
@@ -575,7 +574,7 @@ TEST_F(Motion, WithTheSettingOffTheEffectStandsStill) {
 TEST_F(Motion, SeededEffectsGiveTheSameFramesAtTheSameTicks) {
   auto run = [&](const char* method) {
     SeedProgramRand(11);
-    ProbedEngine& e = Start();
+    ScriptEngine& e = Start();
     e.cmdif_SetEffect(method, "bg_big.png", 200, 20);
     std::vector<uint64_t> hashes;
     for (uint32_t t = 1; t <= 300; ++t) {
@@ -602,7 +601,7 @@ TEST_F(Motion, SeededEffectsGiveTheSameFramesAtTheSameTicks) {
 }
 
 TEST_F(Motion, TheWideScrollEffectSurvivesZeroAndHostileParameters) {
-  ProbedEngine& e = Start();
+  ScriptEngine& e = Start();
   for (const auto& [count, speed] : std::vector<std::pair<int, int>>{{0, 0}, {-1, -1}, {INT_MIN, INT_MIN},
                                                                       {INT_MAX, INT_MAX}, {1, 1000000}}) {
     e.cmdif_SetEffect("WScroll", "bg_big.png:*", count, speed);

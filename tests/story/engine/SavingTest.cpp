@@ -33,7 +33,6 @@
 #include "runtime/stores/VariableStore.h"
 #include "story/engine/Backlog.h"
 #include "story/engine/ScriptEngine.h"
-#include "tests/story/engine/EngineProbe.h"
 #include "story/script/ScriptEngineContext.h"
 #include "tests/runtime/text/SyntheticGlyphSource.h"
 #include "tests/story/EngineScreenTest.h"
@@ -127,14 +126,14 @@ class SavingTest : public EngineScreenTest {
     TearDownScreen();
     ScriptArchiveTest::TearDown();
   }
-  std::unique_ptr<ProbedEngine> Make(const std::string& script = "a.sc") {
-    auto e = std::make_unique<ProbedEngine>(&global, &local, &gui);
+  std::unique_ptr<ScriptEngine> Make(const std::string& script = "a.sc") {
+    auto e = std::make_unique<ScriptEngine>(&global, &local, nullptr, &gui, false);
     EXPECT_TRUE(e->LoadScript(script.c_str()));
     scene.engine = e.get();
     return e;
   }
   // Passes until the story waits for a click at message `number`.
-  void RunToMessage(ProbedEngine& e, int number) {
+  void RunToMessage(ScriptEngine& e, int number) {
     for (int n = 0; n < 400; ++n) {
       if (e.GetState() == SEST_WAITCLICK && e.GetMessageNumber() == number) return;
       if (e.GetState() == SEST_WAITCLICK || e.GetState() == SEST_INLINE_PAUSE) e.OnKeyDown(VK_RETURN, 0);
@@ -147,13 +146,13 @@ class SavingTest : public EngineScreenTest {
     if (c) c->Serialize(lines);
     return lines;
   }
-  Snapshot Take(ProbedEngine& e) {
+  Snapshot Take(ScriptEngine& e) {
     Snapshot s{local.Entries(), e.GetPointer(), e.GetState(), e.GetPool(), Lines(e.GetContext()),
                Lines(e.GetMessageSnapshot()), {}};
     for (int i = 0; i < e.GetBacklog().Count(); ++i) e.GetBacklog().Entry(i)->Serialize(s.backlog);
     return s;
   }
-  void AddBacklog(ProbedEngine& e, int n) {
+  void AddBacklog(ScriptEngine& e, int n) {
     for (int i = 0; i < n; ++i)
       e.GetBacklog().Add("v" + std::to_string(i), "灯里", "言葉 " + std::to_string(i), i, 0, e.GetContext());
   }
@@ -201,7 +200,7 @@ TEST_F(SavingTest, TheFileHoldsTheHeaderThenTheVariablesAndTheBacklog) {
   EXPECT_EQ(f.body.substr(f.body.size() - 19), "ZZ\n<<end backlog>>\n");
   // Saving changed nothing of the story's variables.
   EXPECT_EQ(local.Entries(), before);
-  EXPECT_EQ(e->Ran(), 0);
+  EXPECT_EQ(e->CommandsSinceSave(), 0);
 }
 
 TEST_F(SavingTest, SaveLoadAndSaveAgainWriteTheSameBody) {
@@ -217,6 +216,10 @@ TEST_F(SavingTest, SaveLoadAndSaveAgainWriteTheSameBody) {
 
   auto second = Make();
   ASSERT_TRUE(second->LoadGame(Slot("embr0010.sav"), kId));
+  // The saved panel is up at once, without a fade, and the story runs on.
+  EXPECT_EQ(second->GetMessagePanel()->Mode(), PanelMode::kWindow);
+  EXPECT_FALSE(second->GetMessagePanel()->HasPendingChange());
+  EXPECT_EQ(second->GetState(), SEST_RUN);
   // The loaded story's variables, "Game" carried in, no context keys left.
   std::string v;
   EXPECT_EQ(local.Get("Game", v), 0);

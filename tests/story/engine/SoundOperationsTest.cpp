@@ -22,7 +22,6 @@
 #include "runtime/stores/Parameters.h"
 #include "runtime/stores/quillmoFDParameters.h"
 #include "story/engine/ScriptEngine.h"
-#include "tests/story/engine/EngineProbe.h"
 #include "story/stage/MouthAnimater.h"
 #include "tests/runtime/text/SyntheticGlyphSource.h"
 #include "tests/story/EngineScreenTest.h"
@@ -62,9 +61,9 @@ class SoundOperations : public EngineScreenTest {
   static std::vector<uint8_t> Effect(double f, double s) { return EncodeOgg(22050, 2, Tone(22050, 2, f, 0.25, s)); }
   static std::vector<uint8_t> Voice(double f, double s) { return EncodeOgg(44100, 1, Tone(44100, 1, f, 0.25, s)); }
 
-  ProbedEngine& Start(const std::string& script) {
+  ScriptEngine& Start(const std::string& script) {
     Scripts({{"test.sc", script}});
-    engine = std::make_unique<ProbedEngine>(&global, &local, &gui, &players);
+    engine = std::make_unique<ScriptEngine>(&global, &local, &players, &gui, false);
     EXPECT_TRUE(engine->LoadScript("test.sc"));
     return *engine;
   }
@@ -100,7 +99,7 @@ class SoundOperations : public EngineScreenTest {
 
   SoundWorld world;
   CVorbisPlayerManager players;
-  std::unique_ptr<ProbedEngine> engine;
+  std::unique_ptr<ScriptEngine> engine;
 
 };
 
@@ -108,7 +107,7 @@ class SoundOperations : public EngineScreenTest {
 // a voice whose character is switched off and one that plays.
 TEST_F(SoundOperations, AScriptsSoundsAreHeardAsItsCommandsSay) {
   settings->SetVoiceEnabled("yu", false);
-  ProbedEngine& e = Start(
+  ScriptEngine& e = Start(
       ".playBGM a.ogg:b.ogg 0 0\n.playBGM a.ogg:b.ogg\n.playSE wind.ogg true 0 0\n.playSE2 door.ogg f 0 0\n"
       ".playVoice yu01.ogg\n.playVoice ay01.ogg\n.wait 1000\n");
   RunToWait();
@@ -116,7 +115,7 @@ TEST_F(SoundOperations, AScriptsSoundsAreHeardAsItsCommandsSay) {
   EXPECT_EQ(e.GetContext()->bgmFilename, "a.ogg:b.ogg");
   EXPECT_EQ(e.GetContext()->se1Filename, "wind.ogg");
   EXPECT_EQ(e.GetContext()->se2Filename, "");  // a one-shot is not recorded
-  const int se2 = e.GetSE2Slot();
+  const int se2 = e.Sound().Slot(SoundChannel::kEffect2);
   ASSERT_GE(se2, 0);
 
   const std::vector<int16_t> mix = world.Listen(1.4);
@@ -138,20 +137,20 @@ TEST_F(SoundOperations, AScriptsSoundsAreHeardAsItsCommandsSay) {
 // Looping effects survive a repeat; a one-shot restarts; an empty name ends
 // only its own channel.
 TEST_F(SoundOperations, EffectChannelsAreIndependent) {
-  ProbedEngine& e = Start(".wait 1000\n");
+  ScriptEngine& e = Start(".wait 1000\n");
   e.cmdif_PlaySE("wind.ogg", true, 0, 0);
   e.cmdif_PlaySE2("wind.ogg", true, 0, 0);
-  const int first = e.GetSE1Slot(), second = e.GetSE2Slot();
+  const int first = e.Sound().Slot(SoundChannel::kEffect1), second = e.Sound().Slot(SoundChannel::kEffect2);
   e.cmdif_PlaySE("wind.ogg", true, 0, 0);
-  EXPECT_EQ(e.GetSE1Slot(), first);
+  EXPECT_EQ(e.Sound().Slot(SoundChannel::kEffect1), first);
   EXPECT_EQ(PlaysStarted(), 2);
   e.cmdif_PlaySE2("door.ogg", false, 0, 0);
   e.cmdif_PlaySE2("door.ogg", false, 0, 0);  // the context holds "", so it starts again
   EXPECT_EQ(PlaysStarted(), 4);
-  EXPECT_NE(e.GetSE2Slot(), second);
+  EXPECT_NE(e.Sound().Slot(SoundChannel::kEffect2), second);
   e.cmdif_PlaySE2("", false, 0, 0);
-  EXPECT_LT(e.GetSE2Slot(), 0);
-  EXPECT_EQ(e.GetSE1Slot(), first);
+  EXPECT_LT(e.Sound().Slot(SoundChannel::kEffect2), 0);
+  EXPECT_EQ(e.Sound().Slot(SoundChannel::kEffect1), first);
   const std::vector<int16_t> mix = world.Listen(0.5);
   EXPECT_TRUE(Heard(mix, kWind, 0.05, 0.45));
   EXPECT_FALSE(Heard(mix, kDoor, 0.05, 0.45));
@@ -160,9 +159,9 @@ TEST_F(SoundOperations, EffectChannelsAreIndependent) {
 // A channel's number outlives its sound: once the slot holds another sound,
 // the channel must leave that sound alone.
 TEST_F(SoundOperations, AChannelNeverStopsTheSoundThatGotItsSlot) {
-  ProbedEngine& e = Start(".wait 1000\n");
+  ScriptEngine& e = Start(".wait 1000\n");
   e.cmdif_PlaySE("door.ogg", false, 0, 0);
-  const int stale = e.GetSE1Slot();
+  const int stale = e.Sound().Slot(SoundChannel::kEffect1);
   ASSERT_EQ(stale, 1);
   // Every other slot taken, so the door's slot is the next one handed out.
   for (int i = 0; i < CVorbisPlayerManager::kSlotCount - 1; ++i)
@@ -171,7 +170,7 @@ TEST_F(SoundOperations, AChannelNeverStopsTheSoundThatGotItsSlot) {
   players.Collect();
   ASSERT_EQ(players.GetPlayer(stale), nullptr);
   e.cmdif_PlayBGM("b.ogg", 0, 0);
-  ASSERT_EQ(e.GetBGMSlot(), stale);
+  ASSERT_EQ(e.Sound().Slot(SoundChannel::kMusic), stale);
   e.cmdif_PlaySE("door.ogg", false, 0, 0);  // no slot free: refused, and the music plays on
   VorbisStream* music = players.GetPlayer(stale);
   ASSERT_NE(music, nullptr);
@@ -179,14 +178,14 @@ TEST_F(SoundOperations, AChannelNeverStopsTheSoundThatGotItsSlot) {
   EXPECT_EQ(music->GetState(), VorbisStream::kPlaying);
   EXPECT_TRUE(Logged("ScriptEngine::cmdif_PlaySE() : door.ogg cannot be played."));
   e.cmdif_PlayBGM("b.ogg", 1, 1);
-  EXPECT_EQ(e.GetBGMSlot(), stale);  // the same music is not restarted
+  EXPECT_EQ(e.Sound().Slot(SoundChannel::kMusic), stale);  // the same music is not restarted
 }
 
 // Fade-in n raises n points every 20 ms from silence; fade-out n lowers one
 // point every n ticks; FadeoutSE one point every 2 ticks. The fades run on
 // the decoder threads, so only their pace against the ticks is exact.
 TEST_F(SoundOperations, FadesNeverRunAheadOfTheirTicks) {
-  ProbedEngine& e = Start(".wait 1000\n");
+  ScriptEngine& e = Start(".wait 1000\n");
   auto listen = [this](int ticks) {
     for (int i = 0; i < ticks / 2; ++i) {
       world.Listen(0.02);
@@ -194,7 +193,7 @@ TEST_F(SoundOperations, FadesNeverRunAheadOfTheirTicks) {
     }
   };
   e.cmdif_PlayBGM("b.ogg", 5, 0);
-  VorbisStream* music = players.GetPlayer(e.GetBGMSlot());
+  VorbisStream* music = players.GetPlayer(e.Sound().Slot(SoundChannel::kMusic));
   ASSERT_NE(music, nullptr);
   EXPECT_EQ(music->GetState(), VorbisStream::kFadingIn);
   EXPECT_LT(music->GetSoundBuffer()->GetVolume(), 50);
@@ -205,14 +204,14 @@ TEST_F(SoundOperations, FadesNeverRunAheadOfTheirTicks) {
   EXPECT_GE(frameTick.load() - start, 38u);  // 20 steps, the first at once
 
   e.cmdif_PlaySE("wind.ogg", true, 0, 0);
-  VorbisStream* wind = players.GetPlayer(e.GetSE1Slot());
+  VorbisStream* wind = players.GetPlayer(e.Sound().Slot(SoundChannel::kEffect1));
   ASSERT_NE(wind, nullptr);
   e.cmdif_PlayBGM("", 0, 10);  // one point every 100 ms
   e.FadeoutSE();               // one point every 20 ms
   EXPECT_EQ(e.GetContext()->bgmFilename, "");
   EXPECT_EQ(e.GetContext()->se1Filename, "wind.ogg");  // kept for the replay
-  EXPECT_LT(e.GetBGMSlot(), 0);
-  EXPECT_LT(e.GetSE1Slot(), 0);
+  EXPECT_LT(e.Sound().Slot(SoundChannel::kMusic), 0);
+  EXPECT_LT(e.Sound().Slot(SoundChannel::kEffect1), 0);
   listen(100);
   EXPECT_EQ(music->GetState(), VorbisStream::kFadingOut);
   EXPECT_GE(music->GetSoundBuffer()->GetVolume(), 89);
@@ -222,19 +221,19 @@ TEST_F(SoundOperations, FadesNeverRunAheadOfTheirTicks) {
 }
 
 TEST_F(SoundOperations, MusicStoppedByAFadeStartsAnewWithTheSameName) {
-  ProbedEngine& e = Start(".wait 1000\n");
+  ScriptEngine& e = Start(".wait 1000\n");
   e.cmdif_PlayBGM("b.ogg", 0, 0);
   e.FadeoutBGM();
   e.cmdif_PlayBGM("b.ogg", 0, 0);
   EXPECT_EQ(PlaysStarted(), 2);
-  EXPECT_GE(e.GetBGMSlot(), 0);
+  EXPECT_GE(e.Sound().Slot(SoundChannel::kMusic), 0);
 }
 
 // Muted kinds record their names but play nothing.
 TEST_F(SoundOperations, MutedKindsRecordButDoNotPlay) {
   settings->SetMuteBGM(true);
   settings->SetMuteSE(true);
-  ProbedEngine& e = Start(".wait 1000\n");
+  ScriptEngine& e = Start(".wait 1000\n");
   e.cmdif_PlayBGM("b.ogg", 0, 0);
   e.cmdif_PlaySE("wind.ogg", true, 0, 0);
   EXPECT_EQ(PlaysStarted(), 0);
@@ -264,11 +263,11 @@ TEST_F(SoundOperations, VoiceSwitchesByCharacter) {
     settings->SetVoiceEnabled("ot", true);
     if (r.off) settings->SetVoiceEnabled(r.off, false);
     settings->SetMuteVoice(r.mute);
-    ProbedEngine& e = Start(".wait 1000\n");
+    ScriptEngine& e = Start(".wait 1000\n");
     EXPECT_EQ(e.PlayVoice(r.name), r.result);
-    EXPECT_EQ(e.GetVoiceSlot() >= 0, r.plays);
+    EXPECT_EQ(e.Sound().Slot(SoundChannel::kVoice) >= 0, r.plays);
     e.StopVoice();
-    EXPECT_LT(e.GetVoiceSlot(), 0);
+    EXPECT_LT(e.Sound().Slot(SoundChannel::kVoice), 0);
     players.Collect();
   }
 }
@@ -276,10 +275,10 @@ TEST_F(SoundOperations, VoiceSwitchesByCharacter) {
 // "\v" holds the text until the voice has been heard to its end.
 TEST_F(SoundOperations, AnInlineVoiceWaitEndsWithTheVoice) {
   settings->SetMessageSpeedTBR(50);
-  ProbedEngine& e = Start(".panel 1 255\n.message 1 ay01.ogg * 一\\v二\n.wait 1000\n");
+  ScriptEngine& e = Start(".panel 1 255\n.message 1 ay01.ogg * 一\\v二\n.wait 1000\n");
   for (int n = 0; n < 50 && e.GetState() != SEST_INLINE_WAITVOICE; ++n) Pass();
   ASSERT_EQ(e.GetState(), SEST_INLINE_WAITVOICE);
-  ASSERT_GE(e.GetVoiceSlot(), 0);
+  ASSERT_GE(e.Sound().Slot(SoundChannel::kVoice), 0);
   double heard = 0;
   // A decoder thread held back by a loaded machine leaves gaps in what is
   // heard, so the end may come later than 0.6 s of sound, but it comes.
@@ -289,7 +288,7 @@ TEST_F(SoundOperations, AnInlineVoiceWaitEndsWithTheVoice) {
     Pass();
   }
   EXPECT_NE(e.GetState(), SEST_INLINE_WAITVOICE);
-  EXPECT_LT(e.GetVoiceSlot(), 0);
+  EXPECT_LT(e.Sound().Slot(SoundChannel::kVoice), 0);
   EXPECT_GE(heard, 0.55);  // not before the voice's 0.6 s have been heard
   EXPECT_LE(heard, 5.0);
 }
@@ -297,7 +296,7 @@ TEST_F(SoundOperations, AnInlineVoiceWaitEndsWithTheVoice) {
 TEST_F(SoundOperations, AMutedVoiceDoesNotHoldTheText) {
   settings->SetMuteVoice(true);
   settings->SetMessageSpeedTBR(50);  // a glyph every 10 ticks: the wait comes between the two
-  ProbedEngine& e = Start(".panel 1 255\n.message 1 ay01.ogg * 一\\v二\n.wait 1000\n");
+  ScriptEngine& e = Start(".panel 1 255\n.message 1 ay01.ogg * 一\\v二\n.wait 1000\n");
   int passes = 0;
   for (; passes < 100 && e.GetState() != SEST_WAITCLICK; ++passes) Pass();
   EXPECT_TRUE(Logged("SEST_INLINE_WAITVOICE complete"));
@@ -317,7 +316,7 @@ TEST_F(SoundOperations, AVoiceLevelMovesAMouth) {
                                  }
                                  return EncodeOgg(44100, 1, s);
                                }()}});
-  ProbedEngine& e = Start(".wait 1000\n");
+  ScriptEngine& e = Start(".wait 1000\n");
   MouthAnimater mouth("ayu", &list, false);
   ASSERT_TRUE(e.PlayVoice("ay02.ogg"));
   int frames[3] = {0, 0, 0};
@@ -333,8 +332,14 @@ TEST_F(SoundOperations, AVoiceLevelMovesAMouth) {
   EXPECT_GT(frames[1], 0);
   EXPECT_GT(frames[2], 0);
   EXPECT_GT(closedAfterOpen, 0);
+  // A decoder thread held back by a loaded machine leaves gaps in what is
+  // heard, so the end may come later than the voice is long, but it comes.
   e.Exec(-1);
-  EXPECT_LT(e.GetVoiceSlot(), 0);
+  for (int i = 0; i < 2000 && e.Sound().Slot(SoundChannel::kVoice) >= 0; ++i) {
+    world.Listen(0.03);
+    e.Exec(-1);
+  }
+  EXPECT_LT(e.Sound().Slot(SoundChannel::kVoice), 0);
 }
 
 // The demo's own voices, as the build made them: each opens a mouth fully
@@ -348,24 +353,24 @@ TEST_F(SoundOperations, TheDemoVoicesMoveTheMouths) {
   voices->Close();
   ConfigureArchive(*voices, 6, *objects);
   ASSERT_TRUE(voices->Open((std::string(QUILLMO_BINARY_DIR) + "/voice").c_str()));
-  ProbedEngine& e = Start(".wait 1000\n");
-  for (const char* name : {"yu0101.ogg", "yu0102.ogg", "yu0103.ogg", "ay0101.ogg", "ay0102.ogg", "ay0103.ogg"}) {
+  ScriptEngine& e = Start(".wait 1000\n");
+  for (const char* name : {"yu0101.ogg", "yu0102.ogg", "yu0103.ogg", "md0101.ogg", "md0102.ogg", "md0103.ogg"}) {
     SCOPED_TRACE(name);
     MouthAnimater mouth(name, &list, false);
     ASSERT_TRUE(e.PlayVoice(name));
-    ASSERT_GE(e.GetVoiceSlot(), 0);
+    ASSERT_GE(e.Sound().Slot(SoundChannel::kVoice), 0);
     bool open = false, closedAgain = false;
     // A decoder thread held back by a loaded machine leaves gaps in what is
     // heard, so the end may come after many more frames than the voice is
     // long, but it comes.
-    for (int i = 0; i < 2000 && e.GetVoiceSlot() >= 0; ++i) {
+    for (int i = 0; i < 2000 && e.Sound().Slot(SoundChannel::kVoice) >= 0; ++i) {
       world.Listen(0.03);
       mouth.UpdateLevel(*e.GetVoiceLevel());
       open = open || mouth.CurrentFrame() == 2;
       closedAgain = closedAgain || (open && mouth.CurrentFrame() == 0);
       e.UpdateFrame();
     }
-    EXPECT_LT(e.GetVoiceSlot(), 0);
+    EXPECT_LT(e.Sound().Slot(SoundChannel::kVoice), 0);
     EXPECT_TRUE(open);
     EXPECT_TRUE(closedAgain);
     players.Collect();
@@ -376,7 +381,7 @@ TEST_F(SoundOperations, TheDemoVoicesMoveTheMouths) {
 
 // Missing and damaged entries: one line each, and the story goes on.
 TEST_F(SoundOperations, MissingOrDamagedSoundsAreLoggedAndSkipped) {
-  ProbedEngine& e = Start(
+  ScriptEngine& e = Start(
       ".playBGM gone.ogg 0 0\n.playSE gone.ogg true\n.playSE2 a.ogg:gone.ogg\n.playVoice bad.ogg\n"
       ".set after = 1\n.wait 1000\n");
   RunToWait();
@@ -386,18 +391,18 @@ TEST_F(SoundOperations, MissingOrDamagedSoundsAreLoggedAndSkipped) {
   EXPECT_EQ(CountLogged("ScriptEngine::cmdif_PlaySE() : gone.ogg cannot be played."), 1);
   EXPECT_EQ(CountLogged("ScriptEngine::cmdif_PlaySE2() : a.ogg:gone.ogg cannot be played."), 1);
   EXPECT_EQ(e.GetContext()->bgmFilename, "gone.ogg");  // tried again by a replay
-  for (int i = 0; i < 100 && e.GetVoiceSlot() >= 0; ++i) {
+  for (int i = 0; i < 100 && e.Sound().Slot(SoundChannel::kVoice) >= 0; ++i) {
     world.Listen(0.01);
     Pass();
   }
-  EXPECT_LT(e.GetVoiceSlot(), 0);
+  EXPECT_LT(e.Sound().Slot(SoundChannel::kVoice), 0);
   EXPECT_EQ(CountLogged("VorbisStream : bad.ogg is not Ogg Vorbis."), 1);
 }
 
 TEST_F(SoundOperations, AMissingMovieIsLoggedAfterTheAutomaticSave) {
   // The automatic save is turned away by its story variable, so its log line
   // marks the moment it was asked for.
-  ProbedEngine& e = Start(".set prohibitAutoSave = 1\n.movie 3 gone.mpg 800 600 t\n.set after = 1\n.wait 1000\n");
+  ScriptEngine& e = Start(".set prohibitAutoSave = 1\n.movie 3 gone.mpg 800 600 t\n.set after = 1\n.wait 1000\n");
   e.cmdif_PlayBGM("b.ogg", 0, 0);
   RunToWait();
   const auto at = [&](const std::string& part) { return log.Find(part); };
@@ -406,7 +411,7 @@ TEST_F(SoundOperations, AMissingMovieIsLoggedAfterTheAutomaticSave) {
   ASSERT_GE(save, 0);
   EXPECT_GT(movie, save);
   EXPECT_EQ(CountLogged("ScriptEngine::cmdif_PlayMovie() : gone.mpg cannot be played."), 1);
-  EXPECT_LT(e.GetBGMSlot(), 0);  // the music was faded for the movie
+  EXPECT_LT(e.Sound().Slot(SoundChannel::kMusic), 0);  // the music was faded for the movie
   EXPECT_EQ(e.GetContext()->bgmFilename, "b.ogg");
   std::string after;
   EXPECT_EQ(local.Get("after", after), 0);
@@ -414,22 +419,22 @@ TEST_F(SoundOperations, AMissingMovieIsLoggedAfterTheAutomaticSave) {
 
 // The settings act at once on what plays: a new volume, a mute.
 TEST_F(SoundOperations, SoundSettingsActAtOnce) {
-  ProbedEngine& e = Start(".wait 1000\n");
+  ScriptEngine& e = Start(".wait 1000\n");
   e.cmdif_PlayBGM("b.ogg", 0, 0);
   e.cmdif_PlaySE("wind.ogg", true, 0, 0);
-  VorbisStream* music = players.GetPlayer(e.GetBGMSlot());
-  VorbisStream* wind = players.GetPlayer(e.GetSE1Slot());
+  VorbisStream* music = players.GetPlayer(e.Sound().Slot(SoundChannel::kMusic));
+  VorbisStream* wind = players.GetPlayer(e.Sound().Slot(SoundChannel::kEffect1));
   settings->SetVolumeBGM(40);
   settings->SetMuteSE(true);
   e.SoundPropertyChanged();
   EXPECT_EQ(music->GetSoundBuffer()->GetVolume(), 40);
   EXPECT_EQ(wind->GetState(), VorbisStream::kFadingOut);
-  EXPECT_LT(e.GetSE1Slot(), 0);
+  EXPECT_LT(e.Sound().Slot(SoundChannel::kEffect1), 0);
   EXPECT_EQ(e.GetContext()->se1Filename, "wind.ogg");
   // Unmuted, the replay of the context brings the effect back.
   settings->SetMuteSE(false);
   e.GetContext()->ApplySound(&e);
-  EXPECT_GE(e.GetSE1Slot(), 0);
+  EXPECT_GE(e.Sound().Slot(SoundChannel::kEffect1), 0);
 }
 
 // Writer and reader on two threads: a reading never pairs one segment's

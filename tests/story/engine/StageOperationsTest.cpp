@@ -25,10 +25,10 @@
 #include "runtime/stores/VariableStore.h"
 #include "story/engine/SceneGame.h"
 #include "story/engine/ScriptEngine.h"
-#include "tests/story/engine/EngineProbe.h"
 #include "story/stage/CTransition2.h"
 #include "story/stage/EyeAnimater.h"
 #include "story/stage/ViewedCGList.h"
+#include "tests/runtime/text/SyntheticGlyphSource.h"
 #include "tests/story/StageScreen.h"
 #include "tests/story/stage/StageFixtures.h"
 
@@ -115,6 +115,8 @@ class StagePictures : public ::testing::Test {
     Script("far.sc", ".transition 99 * 0\n.stage * bg_wide.png -2147483648 2147483647 st_face.png -2147483648 "
                      "st_face.png 2147483647 st_yu.png 400\n.setTimer 0\n.wait 100000\n");
     Script("missing.sc", ".transition 99 * 0\n.stage nofg.png nobg.png 0 0 nost.png 400\n.setTimer 0\n");
+    Script("unread.sc", first + ".transition 0 * 300\n.stage * bg_plain.png 0 0 st_yu.png 400\n"
+                        ".message 1 * * 一二三\n.wait 100000\n");
     a.Open();
   }
   static void TearDownTestSuite() {
@@ -143,15 +145,15 @@ class StagePictures : public ::testing::Test {
     log.Stop();
   }
 
-  ProbedEngine& Start(const std::string& script) {
-    engine = std::make_unique<ProbedEngine>(&global, &local);
+  ScriptEngine& Start(const std::string& script) {
+    engine = std::make_unique<ScriptEngine>(&global, &local, nullptr, nullptr, false);
     EXPECT_TRUE(engine->LoadScript(script.c_str()));
     return *engine;
   }
   // Passes until n commands have run (a pass that commits a stage runs the next one).
   void RunCommands(int n) {
-    for (int i = 0; i < 100 && engine->Ran() < n; ++i) ASSERT_TRUE(engine->Exec(-1));
-    ASSERT_EQ(engine->Ran(), n);
+    for (int i = 0; i < 100 && engine->CommandsSinceSave() < n; ++i) ASSERT_TRUE(engine->Exec(-1));
+    ASSERT_EQ(engine->CommandsSinceSave(), n);
   }
   CImage& Front() { return *pages->PageImage(pages->FrontIndex()); }
   // The screen as the layers show it, faces included.
@@ -188,7 +190,7 @@ class StagePictures : public ::testing::Test {
   ViewedCGList viewed;
   StageScene scene;
   VariableStore global, local;
-  std::unique_ptr<ProbedEngine> engine;
+  std::unique_ptr<ScriptEngine> engine;
   DebugLines log;
 
  private:
@@ -240,11 +242,11 @@ TEST_P(EveryTransitionType, StepsAsTheTransitionAloneAndEndsOnTheNewStage) {
     while (engine->GetState() == SEST_TRANSITION && tick < 20000) {
       tick += 3;
       SetClock(transitionClock, tick);
-      const int before = engine->Ran();
+      const int before = engine->CommandsSinceSave();
       ASSERT_TRUE(engine->Exec(-1));
       frames.push_back(Hash(frame));
       // The pass that ends the transition runs the next line too.
-      EXPECT_EQ(engine->Ran(), before + (engine->GetState() == SEST_TRANSITION ? 0 : 1));
+      EXPECT_EQ(engine->CommandsSinceSave(), before + (engine->GetState() == SEST_TRANSITION ? 0 : 1));
     }
     EXPECT_TRUE(SamePixels(frame, newScreen));
     EXPECT_TRUE(SamePixels(Front(), newScreen));
@@ -298,7 +300,7 @@ TEST_F(StagePictures, AClickOrSkippingCommitsTheStageInTheSamePass) {
       engine->setPlayMode(PlayMode::kSkip);
     ASSERT_TRUE(engine->Exec(-1));
     EXPECT_EQ(engine->GetState(), SEST_RUN);
-    EXPECT_EQ(engine->Ran(), 5);
+    EXPECT_EQ(engine->CommandsSinceSave(), 5);
     EXPECT_FALSE(transition.IsActive());
     EXPECT_TRUE(SamePixels(frame, to));
     EXPECT_TRUE(SamePixels(Front(), to));
@@ -325,6 +327,30 @@ TEST_F(StagePictures, WhileSkippingAStageIsInFrontAtOnceAndDrawnAgainLater) {
   EXPECT_EQ(engine->GetState(), SEST_RUN);
   EXPECT_FALSE(transition.IsActive());
   EXPECT_TRUE(SamePixels(Front(), want));
+}
+
+// Skipping stops at the first unread message; before its text the stage the
+// skip put up without its transition is drawn again properly, and only once.
+TEST_F(StagePictures, ASkippedStageIsDrawnAgainOnceBeforeTheFirstUnreadText) {
+  Settings settings("progressInBackground\t1\nskipShowing\t1\nmessageSpeedTBR\t50\n");
+  SyntheticGlyphs glyphs;
+  Start("unread.sc");
+  engine->setPlayMode(PlayMode::kSkip);
+  for (int i = 0; i < 20 && engine->GetState() != SEST_TYPING; ++i) ASSERT_TRUE(engine->Exec(-1));
+  ASSERT_EQ(engine->GetState(), SEST_TYPING);
+  EXPECT_EQ(engine->GetPlayMode(), PlayMode::kNormal);
+  EXPECT_TRUE(engine->IsStageRedrawPending());
+  ASSERT_TRUE(engine->Exec(-1));  // the first typing step
+  EXPECT_FALSE(engine->IsStageRedrawPending());
+  EXPECT_FALSE(transition.IsActive());
+  CImage want;
+  Expected(want, w->plain, 0, 0, {{&w->yu, 400}});
+  EXPECT_TRUE(SamePixels(Front(), want));
+  // The text goes on typing (its next glyph waits for the clock), the stage stays.
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(engine->Exec(-1));
+  EXPECT_EQ(engine->GetState(), SEST_TYPING);
+  EXPECT_EQ(engine->GetNextStage(), nullptr);
+  EXPECT_FALSE(transition.IsActive());
 }
 
 TEST_F(StagePictures, GradientsAndTheFilterReachTheNextStage) {
@@ -445,7 +471,7 @@ TEST_F(StagePictures, AnEffectsEndIsCarriedOutByTheNextStageOnlyOnce) {
   engine->cmdif_SetEffect("end", "", -1, -1);
   RunCommands(3);
   EXPECT_EQ(engine->GetScreenEffect(), nullptr);
-  EXPECT_FALSE(engine->EffectEndAsked());
+  EXPECT_FALSE(engine->IsEffectEndPending());
 
   // Rain over the old screen, then its end: the cross-fade starts from the
   // rain and goes to the new stage without it.

@@ -24,7 +24,6 @@
 #include "story/effects/ScreenEffect.h"
 #include "story/engine/SceneGame.h"
 #include "story/engine/ScriptEngine.h"
-#include "tests/story/engine/EngineProbe.h"
 #include "story/message/MessagePanel.h"
 #include "tests/runtime/text/SyntheticGlyphSource.h"
 #include "tests/story/EngineScreenTest.h"
@@ -74,12 +73,14 @@ class WordsTest : public EngineScreenTest {
     for (const PazWriterEntry& entry : entries) files[entry.name] = entry.data;
     Entries(4, ArchiveName(4), files);
   }
-  std::unique_ptr<ProbedEngine> Start(const std::string& script, CVorbisPlayerManager* players = nullptr) {
+  std::unique_ptr<ScriptEngine> Start(const std::string& script, CVorbisPlayerManager* players = nullptr) {
     Scripts({{"test.sc", script}});
-    auto e = std::make_unique<ProbedEngine>(&global, &local, &gui, players);
+    auto e = std::make_unique<ScriptEngine>(&global, &local, players, &gui, false);
     EXPECT_TRUE(e->LoadScript("test.sc"));
     return e;
   }
+  // The bytes of the message the panel's drawer has read so far.
+  static size_t TypedBytes(ScriptEngine& e) { return e.GetMessagePanel()->TextDrawer().ReadOffset(); }
   std::string Get(const char* name) {
     std::string v;
     return local.Get(name, v) == 0 ? v : "(none)";
@@ -99,7 +100,7 @@ TEST_F(WordsTest, AMessageIsTypedGlyphByGlyphAndWaitsAtPausesAndItsEnd) {
   std::vector<size_t> typed;
   for (int i = 0; i < 21; ++i) {
     Pass(*e);
-    typed.push_back(e->TypedBytes());
+    typed.push_back(TypedBytes(*e));
   }
   EXPECT_EQ(typed[0], 2u);
   EXPECT_EQ(typed[9], 2u);
@@ -112,7 +113,7 @@ TEST_F(WordsTest, AMessageIsTypedGlyphByGlyphAndWaitsAtPausesAndItsEnd) {
   e->OnMouseAction(400, 500, 1);
   e->OnMouseAction(400, 500, 0);
   ASSERT_GE(RunTo(*e, SEST_WAITCLICK, 40), 0);
-  EXPECT_EQ(e->TypedBytes(), 8u);
+  EXPECT_EQ(TypedBytes(*e), 8u);
   for (int i = 0; i < 50; ++i) Pass(*e);
   EXPECT_EQ(e->GetState(), SEST_WAITCLICK);
   EXPECT_EQ(Get("after"), "(none)");
@@ -128,13 +129,22 @@ TEST_F(WordsTest, ReadMessagesTypeAtTheReadSpeedAndAClickCompletesTheText) {
   ASSERT_GE(RunTo(*e, SEST_TYPING), 0);
   Pass(*e);
   Pass(*e);
-  EXPECT_EQ(e->TypedBytes(), 2u);
+  EXPECT_EQ(TypedBytes(*e), 2u);
   for (int i = 0; i < 4; ++i) Pass(*e);  // 25 / 5 = one glyph every 5 ticks
-  EXPECT_EQ(e->TypedBytes(), 4u);
+  EXPECT_EQ(TypedBytes(*e), 4u);
   e->OnMouseAction(10, 10, 1);  // while typing: the rest at once
   Pass(*e);
-  EXPECT_EQ(e->TypedBytes(), 8u);
+  EXPECT_EQ(TypedBytes(*e), 8u);
   EXPECT_EQ(e->GetState(), SEST_WAITCLICK);
+  // A new text's first glyph comes with the next pass, whatever the clock;
+  // a click hurries it only up to its next pause.
+  e->cmdif_Message(2, "", "*", "五六\\p七", true);
+  e->Exec(-1);
+  EXPECT_EQ(TypedBytes(*e), 2u);
+  e->OnMouseAction(10, 10, 1);
+  Pass(*e);
+  EXPECT_EQ(e->GetState(), SEST_INLINE_PAUSE);
+  EXPECT_EQ(TypedBytes(*e), 6u);
 }
 
 // Each escape of the text through the engine's hooks.
@@ -144,14 +154,15 @@ TEST_F(WordsTest, InlineEscapesDriveTheStates) {
     std::vector<int> states;  // after each pass from the message on
     int speed = 5;            // one step a tick; an escape is a step of its own
   };
-  const int T = SEST_TYPING, W = SEST_INLINE_WAIT, P = SEST_INLINE_PAUSE, C = SEST_WAITCLICK, R = SEST_RUN;
+  // N: the text is done and the next command (".wait") has run in the same pass.
+  const int T = SEST_TYPING, W = SEST_INLINE_WAIT, P = SEST_INLINE_PAUSE, C = SEST_WAITCLICK, N = SEST_WAIT;
   const Case cases[] = {
-      {"一\\a", {T, T, R}},                             // no click wait at the end
-      {"一\\a", {R}, 0},                                // the same, all at once
+      {"一\\a", {T, T, N}},                             // no click wait at the end
+      {"一\\a", {N}, 0},                                // the same, all at once
       {"一\\w二", {T, W, W, W, W, W, W, W, W, W, W, T, C}},  // 100 ms, then on
       {"一\\v二", {T, T, T, C}},                        // no voice plays: on at once
-      {"一\\v", {R}, 0},                                // at the very end: no click wait
-      {"一\\v", {T, T, R, R}},                          // typed, the same
+      {"一\\v", {N}, 0},                                // at the very end: no click wait
+      {"一\\v", {T, T, N, N}},                          // typed, the same
       {"一\\p二", {T, P, P, P}},                        // waits for a click
       {"一\\n二#0", {T, T, T, T, C}},
   };
@@ -162,7 +173,7 @@ TEST_F(WordsTest, InlineEscapesDriveTheStates) {
     std::vector<int> states;
     for (size_t i = 0; i < c.states.size(); ++i) {
       Pass(*e);
-      states.push_back(e->GetState() == SEST_WAIT ? SEST_RUN : e->GetState());
+      states.push_back(e->GetState());
     }
     EXPECT_EQ(states, c.states) << c.text;
   }
@@ -173,16 +184,16 @@ TEST_F(WordsTest, ThreeChoicesAClickOnTheSecondJumpsToItsLabel) {
       ".select 東の道:L_east 西の道:L_west 北の道:L_north\n.set fell = 1\n.label L_east\n.set went = east\n.end\n"
       ".label L_west\n.set went = west\n.end\n.label L_north\n.set went = north\n.end\n");
   ASSERT_GE(RunTo(*e, SEST_SELECT), 0);
-  ASSERT_TRUE(e->IsChoiceMenuShown());
-  Layer* layer = e->GetChoiceLayer();
+  ASSERT_TRUE(e->Choices().Exists());
+  Layer* layer = e->Choices().GetLayer();
   ASSERT_NE(layer, nullptr);
-  EXPECT_EQ(layer->priority, ScriptEngine::kChoicePriority);
+  EXPECT_EQ(layer->priority, 80000);
   EXPECT_EQ(layer->position.x, (800 - kChoiceWidth) / 2);
   EXPECT_EQ(layer->position.y, (410 - 3 * kChoiceHeight) / 2);
   EXPECT_EQ(layer->Picture()->Height(), 3 * kChoiceHeight);
-  EXPECT_EQ(e->GetChoiceButton(3), nullptr);
+  EXPECT_EQ(e->Choices().Button(3), nullptr);
   // The caption is drawn into each choice's pictures, centred.
-  const CImage* normal = e->GetChoiceButton(1)->GetNormalImage();
+  const CImage* normal = e->Choices().Button(1)->GetNormalImage();
   EXPECT_NE(normal->GetPixel(kChoiceWidth / 2, kChoiceHeight / 2), normal->GetPixel(10, kChoiceHeight / 2));
   for (int i = 0; i < 20; ++i) Pass(*e);
   EXPECT_EQ(e->GetState(), SEST_SELECT);
@@ -190,13 +201,13 @@ TEST_F(WordsTest, ThreeChoicesAClickOnTheSecondJumpsToItsLabel) {
   const int x = layer->position.x + 150, y = layer->position.y + kChoiceHeight + 20;
   gui.OnMouseAction(x, y, true);
   gui.OnMouseAction(x, y, false);
-  EXPECT_EQ(e->GetChoiceIndex(), 1);
+  EXPECT_EQ(e->Choices().Chosen(), 1);
   int passes = 0;
   while (Pass(*e) && ++passes < 20) {
   }
   EXPECT_EQ(Get("went"), "west");
   EXPECT_EQ(Get("fell"), "(none)");
-  EXPECT_FALSE(e->IsChoiceMenuShown());
+  EXPECT_FALSE(e->Choices().Exists());
   EXPECT_EQ(gui.Count(), 0u);
   EXPECT_EQ(list.Find(layer), list.Count());
 }
@@ -204,7 +215,7 @@ TEST_F(WordsTest, ThreeChoicesAClickOnTheSecondJumpsToItsLabel) {
 TEST_F(WordsTest, HiddenChoicesCannotBePressed) {
   auto e = Start(".select 一:L_a 二:L_b\n.label L_a\n.end\n.label L_b\n.end\n");
   ASSERT_GE(RunTo(*e, SEST_SELECT), 0);
-  Layer* layer = e->GetChoiceLayer();
+  Layer* layer = e->Choices().GetLayer();
   const int x = layer->position.x + 150, y = layer->position.y + 20;
   e->SetChoiceMenuShown(false);
   EXPECT_FALSE(layer->shown);
@@ -212,21 +223,69 @@ TEST_F(WordsTest, HiddenChoicesCannotBePressed) {
   gui.OnMouseAction(x, y, false);
   gui.OnKeyDown(VK_RETURN);
   e->HandlerMouseClicked("SELECT0");
-  EXPECT_EQ(e->GetChoiceIndex(), -1);
+  EXPECT_EQ(e->Choices().Chosen(), -1);
   e->SetChoiceMenuShown(true);
   gui.OnMouseAction(x, y, true);
   gui.OnMouseAction(x, y, false);
-  EXPECT_EQ(e->GetChoiceIndex(), 0);
+  EXPECT_EQ(e->Choices().Chosen(), 0);
 }
 
 TEST_F(WordsTest, ASelectWithoutAValidChoiceGoesOn) {
   auto e = Start(".select nocolon alsonone\n.set after = 1\n.end\n");
   Pass(*e);
   EXPECT_EQ(e->GetState(), SEST_RUN);
-  EXPECT_FALSE(e->IsChoiceMenuShown());
+  EXPECT_FALSE(e->Choices().Exists());
   EXPECT_TRUE(Logged("ScriptEngine::cmdif_Select() : "));
   Pass(*e);
   EXPECT_EQ(Get("after"), "1");
+}
+
+// At most four texts and four labels, and at least one of each; the two
+// counts need not agree.
+TEST_F(WordsTest, ASelectTakesOneToFourTextsAndLabels) {
+  struct Case {
+    size_t texts, labels;
+    int choices;           // 0: refused
+    const char* refusal;   // the line that says why
+  };
+  const Case cases[] = {
+      {.texts = 4, .labels = 4, .choices = 4, .refusal = nullptr},
+      {.texts = 3, .labels = 4, .choices = 3, .refusal = nullptr},
+      {.texts = 5, .labels = 4, .choices = 0, .refusal = "要素数が正しくありません"},
+      {.texts = 4, .labels = 5, .choices = 0, .refusal = "要素数が正しくありません"},
+      {.texts = 2, .labels = 0, .choices = 0, .refusal = "選択肢がありません"},
+      {.texts = 0, .labels = 2, .choices = 0, .refusal = "選択肢がありません"},
+  };
+  for (const Case& c : cases) {
+    auto e = Start(".wait 1000\n");
+    log.Clear();
+    e->cmdif_Select(std::vector<std::string>(c.texts, "一"), std::vector<std::string>(c.labels, "L"));
+    const bool refused = c.choices == 0;
+    EXPECT_EQ(e->GetState(), refused ? SEST_RUN : SEST_SELECT) << c.texts << " " << c.labels;
+    EXPECT_EQ(e->Choices().Exists(), !refused);
+    EXPECT_EQ(CountLogged("ScriptEngine::cmdif_Select() : "), refused ? 1 : 0);
+    if (c.refusal) {
+      EXPECT_TRUE(Logged(c.refusal)) << c.texts << " " << c.labels;
+    }
+    EXPECT_EQ(gui.Count(), static_cast<size_t>(c.choices));
+  }
+}
+
+// ".end" in a story started with the global "Wind" puts the panel away at
+// once; without it the panel stays as it is.
+TEST_F(WordsTest, TheEndOfAWindStoryPutsThePanelAwayAtOnce) {
+  for (const bool wind : {true, false}) {
+    if (wind) global.Insert("Wind", "1");
+    auto e = Start(".panel 1 255\n.wait 1\n.end\n");
+    global.Remove("Wind");
+    int passes = 0;
+    while (Pass(*e) && ++passes < 20) {
+    }
+    MessagePanel* panel = e->GetMessagePanel();
+    EXPECT_EQ(panel->Mode(), wind ? PanelMode::kNone : PanelMode::kWindow) << wind;
+    EXPECT_FALSE(panel->HasPendingChange()) << wind;
+    EXPECT_EQ(e->GetContext()->GetPanelMode(), wind ? PanelMode::kNone : PanelMode::kWindow) << wind;
+  }
 }
 
 // Auto: the click wait ends after "messageSpeedAutoPlay" tenths of a second,
@@ -243,14 +302,15 @@ TEST_F(WordsTest, AutoAdvancesAfterTheDelayAndAfterTheVoice) {
   // The second message with a voice that plays on past the delay.
   sound_test::SoundWorld sound;
   CVorbisPlayerManager players;
-  const std::vector<uint8_t> ogg = sound_test::EncodeOgg(44100, 2, sound_test::Tone(44100, 2, 440, 0.3, 0.6));
-  Entries(5, ArchiveName(5), {{"v.ogg", ogg}});
+  const std::vector<uint8_t> ogg = sound_test::EncodeOgg(44100, 1, sound_test::Tone(44100, 1, 440, 0.3, 0.6));
+  Entries(6, ArchiveName(6), {{"v.ogg", ogg}});
   auto f = Start(".panel 1 255\n.message 1 * * 一\n.set done = 1\n.end\n", &players);
   f->setPlayMode(PlayMode::kAuto);
   ASSERT_GE(RunTo(*f, SEST_WAITCLICK), 0);
-  const int slot = players.Play(5, "v.ogg", 44100, 2, false, 100, f->GetVoiceLevel());
+  // The voice starts while the click wait stands.
+  ASSERT_TRUE(f->PlayVoice("v.ogg"));
+  const int slot = f->Sound().Slot(SoundChannel::kVoice);
   ASSERT_GE(slot, 0);
-  f->SetVoiceSlot(slot);
   for (int i = 0; i < 40; ++i) Pass(*f);
   EXPECT_EQ(f->GetState(), SEST_WAITCLICK);  // the delay has passed, the voice plays
   sound.Listen(1.5);
@@ -268,7 +328,7 @@ TEST_F(WordsTest, AutoModeStepsTheFrameOncePerPass) {
   settings->SetMessageSpeedAutoPlay(100);
   ASSERT_GE(RunTo(*e, SEST_WAITCLICK), 0);
   int effects = 0;
-  e->RunEffect(new CountingEffect(&effects));
+  e->RunScreenEffect(std::make_unique<CountingEffect>(&effects));
   for (int i = 0; i < 10; ++i) Pass(*e);
   EXPECT_EQ(effects, 10);
 }
@@ -282,6 +342,17 @@ TEST_F(WordsTest, SkipModePassesReadMessagesAndStopsAtAnUnreadOne) {
   EXPECT_EQ(e->GetMessageNumber(), 3);
   EXPECT_EQ(e->GetPlayMode(), PlayMode::kNormal);
   EXPECT_TRUE(e->GetPool()->IsRead(2));
+
+  // A read message skipped is laid out whole at once, pauses and all, goes
+  // whole into the backlog, and leaves no speaker whose face would move.
+  auto f = Start(".panel 1 255\n.message 1 * 灯里 一\\p二三\n.wait 1000\n");
+  f->GetPool()->SetReadMark(1, true);
+  f->setPlayMode(PlayMode::kSkip);
+  ASSERT_GE(RunTo(*f, SEST_WAIT, 20), 0);
+  EXPECT_EQ(TypedBytes(*f), 8u);
+  ASSERT_EQ(f->GetBacklog().Count(), 1);
+  EXPECT_EQ(f->GetBacklog().Entry(0)->GetText(), "一\\p二三");
+  EXPECT_EQ(*f->GetSpeakerKey(), "");
 }
 
 TEST_F(WordsTest, CtrlSkipsUnlessTheScriptForbidsItOrItWasHeldAtActivation) {
@@ -364,11 +435,11 @@ TEST_F(WordsTest, InputByState) {
       case kOther: result = e->OnKeyDown('X', 0); break;
     }
     EXPECT_EQ(result, c.result) << "row " << row;
-    EXPECT_EQ(e->Clicked(), c.clicked) << "row " << row;
+    EXPECT_EQ(e->Requests().Clicked(), c.clicked) << "row " << row;
     EXPECT_EQ(e->GetState(), c.stateAfter) << "row " << row;
     EXPECT_EQ(e->GetPlayMode(), c.modeAfter) << "row " << row;
     EXPECT_EQ(e->IsMessagePanelVisible(), c.shownAfter) << "row " << row;
-    EXPECT_EQ(e->BacklogRequested(), c.backlog) << "row " << row;
+    EXPECT_EQ(e->Requests().BacklogAsked(), c.backlog) << "row " << row;
     ++row;
   }
 }
@@ -416,7 +487,9 @@ TEST_F(WordsTest, PanelButtonsAndMenuCodesSwitchModes) {
 // an unknown mode changes nothing, and the context records the mode.
 TEST_F(WordsTest, PanelModesCrossFadeAndAreRecorded) {
   auto e = Start(".panel 1\n.debug a\n.panel 2 32\n.debug b\n.panel 7\n.panel 3\n.debug c\n.panel 10\n.wait 1000\n");
+  EXPECT_FALSE(e->IsContextFlagSet());  // no panel yet: nothing to hide
   Pass(*e);
+  EXPECT_TRUE(e->IsContextFlagSet());
   EXPECT_EQ(e->GetState(), SEST_PANEL_CHANGE);
   MessagePanel* panel = e->GetMessagePanel();
   ASSERT_GE(RunTo(*e, SEST_RUN), 15);  // 256 / 16 ticks

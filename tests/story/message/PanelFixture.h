@@ -36,7 +36,8 @@ struct RecordingEngine : ScriptEngineQuery, TextDrawerHooks {
   int lipSyncStops = 0;
   bool GetFlag() const override { return flag; }
   SoundLevelMeter* GetVoiceLevel() override { return &meter; }
-  std::string* GetSpeakerKey() override { return &speakerKey; }
+  const std::string* GetSpeakerKey() override { return &speakerKey; }
+  void SetSpeakerKey(const std::string& name) override { speakerKey = name; }
   void tdif_SetInlineFlag() override { hooks.push_back("inline"); }
   void tdif_WaitVoice() override { hooks.push_back("voice"); }
   void tdif_InlineWait() override { hooks.push_back("wait"); }

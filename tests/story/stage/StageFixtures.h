@@ -179,7 +179,8 @@ class FakeEngine : public ScriptEngineQuery {
  public:
   bool GetFlag() const override { return flag; }
   SoundLevelMeter* GetVoiceLevel() override { return &meter; }
-  std::string* GetSpeakerKey() override { return &speaker; }
+  const std::string* GetSpeakerKey() override { return &speaker; }
+  void SetSpeakerKey(const std::string& name) override { speaker = name; }
   // Publishes a new level the way the decoder thread does.
   void Publish(int32_t level, bool updated = true) {
     meter.level.store(level);

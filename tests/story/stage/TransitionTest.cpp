@@ -353,7 +353,7 @@ TEST(TransitionKernels, PackedFormsGiveTheScalarBytes) {
     g[i] = rng();
     m[i] = uint8_t(rng());
   }
-  for (auto kind : {blend_kernels::Kind::Sse2, blend_kernels::Kind::Avx2}) {
+  for (auto kind : {blend_kernels::Kind::Sse2, blend_kernels::Kind::Avx2, blend_kernels::Kind::Avx512}) {
     if (!blend_kernels::Available(kind)) continue;
     for (int w : {0, 1, 127, 128, 254, 255, 256}) {
       transition_kernels::CrossFadeRow(blend_kernels::Kind::Scalar, a.data(), s.data(), g.data(), n, w);

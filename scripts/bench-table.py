@@ -1,0 +1,184 @@
+#!/usr/bin/env python3
+"""Runs benchmark pairs and prints the table of ours against each peer.
+
+Each benchmark program runs once, pinned to one core, with every benchmark
+it holds repeated (15 times unless told) and the repetitions interleaved at
+random, so that both sides of a pair meet the same moments of the machine.
+A pair's ratio is taken repetition by repetition (ours over the peer of the
+same repetition number) and given as its median and its range; a goal is
+met only when the whole range lies at or under it.
+
+  scripts/bench-table.py [--build build] [--core N] [--repetitions N]
+                         [--only WORD] [--json DIR]
+
+--only keeps the groups whose name holds WORD (archive, saves, pages,
+compose, passes, start). --json keeps each program's raw output in DIR.
+"""
+import argparse
+import json
+import os
+import re
+import statistics
+import subprocess
+import sys
+
+# (group, program, [(work, ours, peer, goal)]); goal None: a figure only.
+# A peer may be "share:NAME": the ratio is then ours over NAME, as a share.
+PAIRS = [
+    ("archive", "archive", [
+        ("archive read, 16 MiB", "BM_ReadArchive_Ours/16", "BM_ReadArchive_OpenSslLibdeflate/16", 0.6),
+        ("archive read, 64 MiB", "BM_ReadArchive_Ours/64", "BM_ReadArchive_OpenSslLibdeflate/64", 0.6),
+        ("archive read, 256 MiB", "BM_ReadArchive_Ours/256", "BM_ReadArchive_OpenSslLibdeflate/256", 0.6),
+        ("decipher 4 MiB", "BM_Decipher4MiB_Ours", "BM_Decipher4MiB_OpenSslWords", None),
+    ]),
+    ("saves", "story_saving", [
+        ("load a save, 100 entries", "BM_LoadStory/100", "BM_LibdeflateInflateBody/100", 2.0),
+        ("load a save, 1,000 entries", "BM_LoadStory/1000", "BM_LibdeflateInflateBody/1000", 2.0),
+        ("load a save, 10,000 entries", "BM_LoadStory/10000", "BM_LibdeflateInflateBody/10000", 2.0),
+        ("load and read every entry, 100", "BM_LoadStoryReadingEveryEntry/100", "BM_LibdeflateInflateBody/100", 3.0),
+        ("load and read every entry, 1,000", "BM_LoadStoryReadingEveryEntry/1000", "BM_LibdeflateInflateBody/1000",
+         3.0),
+        ("load and read every entry, 10,000", "BM_LoadStoryReadingEveryEntry/10000",
+         "BM_LibdeflateInflateBody/10000", 3.0),
+    ]),
+    ("pages", "saveload_page", [
+        ("save page, every thumbnail decoded", "BM_FillTenSlots_EveryThumbnailDecoded", "BM_LibpngTenThumbnails", 1.1),
+        ("save page, thumbnails cached", "BM_FillTenSlots_ThumbnailsCached", "BM_ReadAndCompareTenSlotsFiles", 1.5),
+    ]),
+    ("pages", "album", [
+        ("album page, every thumbnail decoded", "BM_AlbumPage_EveryThumbnailDecoded", "BM_LibpngTwelveThumbnails", 1.1),
+        ("album page, thumbnails cached", "BM_AlbumPage_ThumbnailsCached", "BM_ReadAndCompareTwelveThumbnails", 1.5),
+    ]),
+    ("compose", "compose", [
+        ("story frame, 3 stands", "BM_ComposeStoryFrame_DisplayList/3", "BM_ComposeStoryFrame_ReadEveryPictureOnce/3",
+         1.3),
+        ("story frame vs memcpy", "BM_ComposeStoryFrame_DisplayList/3", "BM_ComposeStoryFrame_FrameMemcpy", None),
+        ("story frame vs pixman", "BM_ComposeStoryFrame_DisplayList/3", "BM_ComposeStoryFrame_PixmanOver", None),
+        ("its floor vs memcpy", "BM_ComposeStoryFrame_ReadEveryPictureOnce/3", "BM_ComposeStoryFrame_FrameMemcpy",
+         None),
+        ("compose, 0 stands", "BM_ComposeStoryFrame_DisplayList/0", "BM_ComposeStoryFrame_ReadEveryPictureOnce/0",
+         None),
+        ("compose, 1 stand", "BM_ComposeStoryFrame_DisplayList/1", "BM_ComposeStoryFrame_ReadEveryPictureOnce/1",
+         None),
+        ("compose, 6 stands", "BM_ComposeStoryFrame_DisplayList/6", "BM_ComposeStoryFrame_ReadEveryPictureOnce/6",
+         None),
+        ("compose, 12 stands", "BM_ComposeStoryFrame_DisplayList/12", "BM_ComposeStoryFrame_ReadEveryPictureOnce/12",
+         None),
+    ]),
+    ("passes", "koikoi_table", [
+        ("cards in flight, 4", "BM_CardsInFlightDirtyPresent/4", "BM_CardsInFlightTouchDirtyOnce/4", 2.0),
+        ("cards in flight, 4, share", "BM_CardsInFlightDirtyPresent/4", "share:BM_CardsInFlightWholeFrame/4", None),
+        ("cards in flight, 3", "BM_CardsInFlightDirtyPresent/3", "BM_CardsInFlightTouchDirtyOnce/3", 2.0),
+        ("cards in flight, 2", "BM_CardsInFlightDirtyPresent/2", "BM_CardsInFlightTouchDirtyOnce/2", 2.0),
+        ("cards in flight, 1", "BM_CardsInFlightDirtyPresent/1", "BM_CardsInFlightTouchDirtyOnce/1", 2.0),
+    ]),
+    ("passes", "koikoi_talking", [
+        ("talking table", "BM_TalkingDirtyPresent", "BM_TalkingTouchDirtyOnce", 2.0),
+        ("talking table, share", "BM_TalkingDirtyPresent", "share:BM_TalkingWholeFrame", None),
+    ]),
+    ("passes", "story_pictures", [
+        ("talking stage pass", "BM_TalkingStagePass", "BM_TalkingStagePass_TouchDirtyOnce", 2.0),
+        ("talking stage pass, share", "BM_TalkingStagePass", "share:BM_TalkingStagePass_FullCompose", None),
+    ]),
+    ("start", "start", [
+        ("start to the title's first frame", "BM_StartToFirstTitleFrame/iterations:8/manual_time", None, None),
+        ("part: fonts listed", "BM_StartPart_Fonts", None, None),
+        ("part: settings and global store read", "BM_StartPart_ReadSettings/manual_time", None, None),
+        ("part: ten archives opened", "BM_StartPart_OpenArchives/manual_time", None, None),
+        ("part: title's first frame composed and presented", "BM_StartPart_FirstCompose", None, None),
+    ]),
+]
+
+
+def run(program, names, args):
+    path = os.path.join(args.build, "bench", "bench_" + program)
+    # Names as the program reports them; a filter sees them without the
+    # iteration count and the manual-time marks.
+    bare = (re.sub(r"/(iterations:\d+|manual_time)", "", n) for n in sorted(names))
+    pattern = "^(" + "|".join(re.escape(n) for n in bare) + ")(/iterations:[0-9]+)?(/manual_time)?$"
+    command = ["taskset", "-c", str(args.core), path, "--benchmark_filter=" + pattern,
+               "--benchmark_repetitions=%d" % args.repetitions, "--benchmark_enable_random_interleaving=true",
+               "--benchmark_format=json"]
+    out = subprocess.run(command, check=True, capture_output=True, text=True).stdout
+    if args.json:
+        os.makedirs(args.json, exist_ok=True)
+        with open(os.path.join(args.json, program + ".json"), "w") as f:
+            f.write(out)
+    times, counters = {}, {}
+    for b in json.loads(out)["benchmarks"]:
+        if b.get("run_type") != "iteration":
+            continue
+        scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}[b["time_unit"]]
+        times.setdefault(b["run_name"], {})[b.get("repetition_index", 0)] = b["real_time"] * scale
+        for key, value in b.items():
+            if key.endswith("_us") and isinstance(value, (int, float)):
+                counters.setdefault(b["run_name"], {}).setdefault(key, []).append(value)
+    return times, counters
+
+
+def fmt(us):
+    if us >= 1000:
+        return "%.2f ms" % (us / 1000)
+    return "%.1f µs" % us if us < 100 else "%.0f µs" % us
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", default="build")
+    parser.add_argument("--core", type=int, default=os.cpu_count() - 1)
+    parser.add_argument("--repetitions", type=int, default=15)
+    parser.add_argument("--only", default="")
+    parser.add_argument("--filter", default="", help="keep the pairs whose work holds this")
+    parser.add_argument("--json", default="")
+    args = parser.parse_args()
+    load = open("/proc/loadavg").read().split()[:3]
+    print("load before: %s, core %d, %d repetitions" % (" ".join(load), args.core, args.repetitions))
+    print("| work | ours | peer | ratio (median) | range | goal | met |")
+    print("|---|---|---|---|---|---|---|")
+    for group, program, pairs in PAIRS:
+        if args.only and args.only not in group:
+            continue
+        pairs = [p for p in pairs if args.filter in p[0]]
+        if not pairs:
+            continue
+        names = set()
+        for _, ours, peer, _ in pairs:
+            names.add(ours)
+            if peer:
+                names.add(peer.split(":")[-1])
+        times, counters = run(program, names, args)
+        for work, ours, peer, goal in pairs:
+            a = times.get(ours, {})
+            if not a:
+                print("| %s | (missing) | | | | | |" % work)
+                continue
+            if not peer:
+                print("| %s | %s | | | | | |" % (work, fmt(statistics.median(a.values()))))
+                for key, values in sorted(counters.get(ours, {}).items()):
+                    print("| %s: %s | %s | | | | | |" % (work, key[:-3], fmt(statistics.median(values))))
+                continue
+            share = peer.startswith("share:")
+            b = times.get(peer.split(":")[-1], {})
+            reps = sorted(set(a) & set(b))
+            ratios = [a[r] / b[r] for r in reps]
+            if not ratios:
+                print("| %s | %s | (missing) | | | | |" % (work, fmt(statistics.median(a.values()))))
+                continue
+            med = statistics.median(ratios)
+            if share:
+                shown = "%.1f%%" % (100 * med)
+                span = "%.1f–%.1f%%" % (100 * min(ratios), 100 * max(ratios))
+            else:
+                shown = "%.2f×" % med
+                span = "%.2f–%.2f×" % (min(ratios), max(ratios))
+            met = "" if goal is None else ("yes" if max(ratios) <= goal else "no")
+            print("| %s | %s | %s | %s | %s | %s | %s |" % (
+                work, fmt(statistics.median(a.values())), fmt(statistics.median(b.values())), shown, span,
+                "" if goal is None else "≤ %g×" % goal, met))
+        sys.stdout.flush()
+    load = open("/proc/loadavg").read().split()[:3]
+    print("load after: %s" % " ".join(load))
+
+
+if __name__ == "__main__":
+    main()
