@@ -47,7 +47,11 @@ TEST(FieldSlotTable, AbsentSlotAndResetGiveMinusOne) {
   EXPECT_EQ(table.Count(), 0);
   EXPECT_EQ(table.SearchBafudaTable(3), -1);
   // An empty entry holds -1, but only entered entries are searched.
+  table.SetBafudaTable(6, 2);
+  lines.Take();
   EXPECT_EQ(table.SearchBafudaTable(-1), -1);
+  EXPECT_EQ(lines.Take(), (std::vector<std::string>{"SceneKoikoi::SearchBafudaTable( int a=-1 ) is called.\n",
+                                                    "SceneKoikoi::SearchBafudaTable() : not found. result=-1\n"}));
   lines.Stop();
 }
 

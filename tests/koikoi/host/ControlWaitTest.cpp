@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "koikoi/game/KoikoiStates.h"
 #include "tests/koikoi/host/HostFixture.h"
 
@@ -39,9 +43,12 @@ TEST(ControlWait, TheVoiceThenTheSoundThenTheWaitEachEndedByOneClick) {
   ManualClock m;
   m.VoiceSoundAndWait();
   EXPECT_TRUE(m.game().controlWait());
+  const size_t before = m.host().transcript.size();
   m.host().Click();
   // The click closes the balloon; the voice runs on, and the jingle is next.
   EXPECT_TRUE(m.game().controlWait());
+  const std::vector<std::string> clicked(m.host().transcript.begin() + long(before), m.host().transcript.end());
+  EXPECT_EQ(std::count(clicked.begin(), clicked.end(), "erase balloon now"), 1) << "the balloon goes at once";
   EXPECT_TRUE(m.host().IsNpcVoicePlaying());
   EXPECT_FALSE(m.host().IsBalloonOpen());
   EXPECT_EQ(m.game().waitVoice, 0);

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 
 #include "koikoi/game/KoikoiStates.h"
 #include "tests/koikoi/host/HostFixture.h"
+#include "tests/support/DebugLines.h"
 
 namespace {
 
@@ -134,6 +136,26 @@ TEST(MatchReplay, TheSameSeedGivesTheSameTranscript) {
   other.Host().SetPolicy(&player);
   ASSERT_TRUE(other.Run());
   EXPECT_NE(other.Host().transcript, first);
+}
+
+// The log names each state as the game steps through it, but not the
+// player's turn, which is looked at every frame while the player thinks.
+TEST(MatchLog, EachStepNamesItsStateButThePlayersTurnDoesNot) {
+  DebugLines lines;
+  lines.Start();
+  KoikoiHeadlessMatch match(PlayerAgainst(3, 1, 7));
+  match.Host().script = {"0"};  // the dealer ceremony's card
+  ASSERT_TRUE(RunUntil(match, [&] { return match.Game().state == OP_CHOOSINGTEFUDA && match.Game().current == 0; }));
+  const std::vector<std::string> dealt = lines.Take();
+  for (const char* name : {"KOIKOI_START\n", "KOIKOI_KUBARI\n"}) {
+    EXPECT_GE(std::count(dealt.begin(), dealt.end(), name), 1) << name;
+  }
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(match.Frame());  // nobody presses a card
+  lines.Stop();
+  ASSERT_EQ(match.Game().state, OP_CHOOSINGTEFUDA);
+  const std::vector<std::string> waiting = lines.Take();
+  EXPECT_EQ(std::count(waiting.begin(), waiting.end(), "OP_CHOOSINGTEFUDA\n"), 0);
+  EXPECT_EQ(std::count(dealt.begin(), dealt.end(), "OP_CHOOSINGTEFUDA\n"), 0);
 }
 
 // A host that records nothing paints no table, and the match must not notice:

@@ -105,6 +105,8 @@ TEST_F(ButtonsTest, OnlyEnabledButtonsTakeClicks) {
   buttons.EnableFieldButtons();
   Click(385, 301);
   EXPECT_EQ(clicks.clicked.back(), "c19");
+  buttons.EnableHandButtons(9);  // more than the hand's eight
+  for (int i = 0; i < 20; ++i) EXPECT_TRUE(buttons.IsEnabled(i)) << i;
   buttons.DisableHandButtons();
   for (int i = 0; i < 20; ++i) EXPECT_EQ(buttons.IsEnabled(i), i >= 8) << i;
   buttons.SetCardButtonEnabled(0, true);

@@ -356,6 +356,8 @@ TEST_F(TalkTest, AskingForTheFaceAlreadyShownKeepsTheSpriteAndItsBlink) {
   scene->SetNpcFaceForLine(1, 2);
   EXPECT_EQ(scene->Face(), face);
   EXPECT_EQ(scene->Face()->Eyes().at("f").get(), eyes);
+  EXPECT_TRUE(scene->SetNpcFaceSprite(800, 128, "F_yu05.png")) << "the face kept is a face shown";
+  EXPECT_EQ(scene->Face(), face);
   scene->SetNpcFace(2);
   ASSERT_NE(scene->Face(), nullptr);
   EXPECT_EQ(scene->Face()->PictureName(), "F_yu02.png");

@@ -589,7 +589,9 @@ TEST_F(SceneKoikoiTest, AStorysMatchPlaysTheOpponentItsCodeNamesAndAnUnknownCode
 
 TEST_F(SceneKoikoiTest, SettingTheOpponentSetsTheComputersLevelAndItsMusic) {
   world.WriteMusic();
+  koikoiLevels[0] = 7;  // left by a match of two computers
   SceneKoikoi& s = Make(-1);
+  EXPECT_EQ(koikoiLevels[0], 0) << "seat 0 is the player";
   EXPECT_EQ(s.MusicSlot(), -1);
   s.SetOpponent(11);
   EXPECT_EQ(koikoiLevels[1], 11);
