@@ -67,6 +67,23 @@ TEST(ControlWait, TheVoiceThenTheSoundThenTheWaitEachEndedByOneClick) {
   EXPECT_EQ(m.host().PendingClicks(), 0);
 }
 
+// A wait of ms is ms/10 ticks rounded up at full speed (2), half at 1 and a
+// quarter at 0, rounded down.
+TEST(ControlWait, AWaitLastsItsMillisecondsInTicksAtTheGameSpeed) {
+  struct Case {
+    int milliseconds, speed;
+    uint32_t ticks;
+  };
+  ManualClock m;
+  for (const Case c : {Case{1, 2, 1}, Case{10, 2, 1}, Case{11, 2, 2}, Case{375, 2, 38}, Case{375, 1, 19},
+                       Case{375, 0, 9}, Case{800, 0, 20}, Case{0, 2, 0}, Case{-5, 2, 0}}) {
+    SCOPED_TRACE(testing::Message() << c.milliseconds << " ms at speed " << c.speed);
+    m.host().settings.gameSpeed = c.speed;
+    m.host().Wait(c.milliseconds, 0);
+    EXPECT_EQ(m.host().WaitCounter(), c.ticks);
+  }
+}
+
 TEST(ControlWait, TheMatchEndJingleIsHeardToItsEndAfterTheLastLine) {
   ManualClock m;
   KoikoiHeadlessHost::Settings& s = m.host().settings;

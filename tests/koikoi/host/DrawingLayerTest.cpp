@@ -113,6 +113,16 @@ TEST(DrawingLayer, TheYakuWindowGrowsByARowForEveryTwoEntries) {
   EXPECT_EQ(layout.entries[1].origin.x, 186);
   // 猪鹿蝶's three cards fit at full width (150 <= 177).
   EXPECT_EQ(layout.entries[4].cardPoints[1].x - layout.entries[4].cardPoints[0].x, 50);
+  EXPECT_EQ(layout.entries[4].cardCount, -1) << "a yaku of named cards shows no count";
+  // A count yaku (カス in the second column) shows how many cards it holds,
+  // 60 to the right of the column.
+  game.yakuCount[0] = 2;
+  game.yakuId[0][1] = cards::kKasu;
+  game.pileCount[0][cards::kChaff] = 11;
+  layout = game.Draw().BuildYakuWindow(0);
+  EXPECT_EQ(layout.entries[1].cardCount, 11);
+  EXPECT_EQ(layout.entries[1].countPoint.x, 186 + 60);
+  EXPECT_EQ(layout.entries[1].countPoint.y, 0);
 }
 
 // The window shows the yaku the total counts: after two brights in one turn,
@@ -187,6 +197,10 @@ TEST(PlayerInput, WrongPressesNeverMoveTheMatchOn) {
   for (int i = 0; i < 50; ++i) m.match.Frame();
   EXPECT_EQ(game.state, OP_CHOOSINGTEFUDA);
   EXPECT_EQ(game.handCount[0], hand);
+  // A press is taken once, by its number.
+  m.host().Press(HandButton(0));
+  EXPECT_EQ(m.host().TakeClickedID(), 0);
+  EXPECT_EQ(m.host().TakeClickedID(), -1);
 
   // A hand button past the hand count, enabled by mistake, is ignored too.
   game.handCount[0] = hand - 1;

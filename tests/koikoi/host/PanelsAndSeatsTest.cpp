@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -83,6 +84,46 @@ TEST(LastCard, WithCardsLeftThePlayerIsAsked) {
   EXPECT_EQ(player.asked, asked + 1);
   EXPECT_TRUE(match.Host().LastYakuWindowOffered());
   EXPECT_EQ(game.koikoiCalled[0], 1);
+}
+
+// At the dealer ceremony the player takes one of two face-down cards and the
+// earlier month deals: the card taken decides, the two cards being the same
+// whichever is taken.
+TEST(MatchDealer, TheCardThePlayerTakesAtTheCeremonyDecidesWhoDeals) {
+  int checked = 0;
+  for (uint32_t seed = 1; seed < 40 && checked < 3; ++seed) {
+    SCOPED_TRACE(seed);
+    int dealers[2] = {-1, -1};
+    int cards[2] = {-1, -1};
+    for (int take = 0; take < 2; ++take) {
+      KoikoiHeadlessMatch match(PlayerAgainst(3, 1, seed));
+      match.Host().script = {take == 0 ? "0" : "1"};
+      ASSERT_TRUE(RunUntil(match, [&] { return match.Game().state == KOIKOI_KUBARI; }));
+      const std::vector<std::string>& lines = match.Host().transcript;
+      const auto panel = std::find_if(lines.begin(), lines.end(),
+                                      [](const std::string& line) { return line.rfind("panel dealer ", 0) == 0; });
+      ASSERT_NE(panel, lines.end());
+      int first = -1, second = -1;
+      ASSERT_EQ(std::sscanf(panel->c_str(), "panel dealer %d %d", &first, &second), 2);
+      if (take == 1) {
+        EXPECT_EQ(first, cards[0]);
+        EXPECT_EQ(second, cards[1]);
+      }
+      cards[0] = first;
+      cards[1] = second;
+      dealers[take] = match.Game().dealer;
+      const std::string answer = "answer " + std::to_string(take) + " dealer " + std::to_string(dealers[take]);
+      EXPECT_EQ(std::count(lines.begin(), lines.end(), answer), 1) << answer;
+    }
+    // Four cards a month from January: a month each, or the points decide.
+    const int months[2] = {cards[0] / 4 + 1, cards[1] / 4 + 1};
+    if (months[0] == months[1]) continue;
+    const int earlier = months[0] < months[1] ? 0 : 1;
+    EXPECT_EQ(dealers[0], earlier == 0 ? 0 : 1) << "the player took card 0";
+    EXPECT_EQ(dealers[1], earlier == 1 ? 0 : 1) << "the player took card 1";
+    ++checked;
+  }
+  EXPECT_EQ(checked, 3);
 }
 
 struct TeyakuCase {

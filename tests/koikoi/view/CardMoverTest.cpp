@@ -110,6 +110,7 @@ TEST_F(MoverTest, CardFollowsTheScaleTruncatedTowardZero) {
 
 TEST_F(MoverTest, TicksCarryOverBetweenFramesAndLateFramesCatchUp) {
   ASSERT_TRUE(movers.StartCardMove(0, 0, 100, 0, CFuda(3, 0), false, 2));
+  EXPECT_EQ(movers.InFlight(), 1);
   const CardMover* mover = movers.Slot(0);
   Frame(3);  // no whole step yet
   EXPECT_EQ(mover->Scale(), 0.1);

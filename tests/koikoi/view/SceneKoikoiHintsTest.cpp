@@ -3,6 +3,7 @@
 // card the player may take, through seeded matches played by clicks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "koikoi/game/KoikoiStates.h"
@@ -87,6 +88,12 @@ TEST(SceneKoikoiHints, TheStripSaysWhichCardToChooseAndPointersMarkTheFieldCards
             guided[guides++] = slot;
           }
           EXPECT_GE(guides, 2) << "a choice is between two cards";
+          // No pointer above a field card that is not to be chosen.
+          for (int slot = 0; slot < 16; ++slot) {
+            const POINT at = GuidePoint(slot);
+            if (at.x < 0 || std::count(guided, guided + guides, slot) > 0) continue;
+            EXPECT_EQ(buttons.GetPixel(at.x, at.y) >> 24, 0u) << "slot " << slot;
+          }
         }
         if (!fieldWait && guides > 0) {
           // The pointers go once the card is taken.
