@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "menus/AlbumTable.h"
+#include "menus/CGThumbnail.h"
 #include "menus/SceneCG.h"
 #include "menus/SceneCGView.h"
 #include "menus/SceneMainMenu.h"
@@ -16,6 +17,7 @@
 #include "runtime/sound/CVorbisPlayerManager.h"
 #include "runtime/display/InitGraphics.h"
 #include "runtime/display/LayerList.h"
+#include "runtime/image/PictureCache.h"
 #include "runtime/scene/SceneDriver.h"
 #include "tests/menus/AlbumWorld.h"
 #include "tests/menus/ScenarioMenuFixture.h"
@@ -174,6 +176,40 @@ TEST_F(Album, ThumbnailsShowSeenEntriesBlackBoxesAndBlueBoxes) {
   const RECT& big = t[5]->Rect();
   EXPECT_EQ(big.right - big.left, 108);
   EXPECT_EQ(frameImage->GetPixelRaw(big.right + 2, big.top + 2), frameImage->GetPixelRaw(big.right + 2, 20));
+}
+
+// With the program's picture cache, a page built again shows the kept
+// picture itself, not a copy; a thumbnail written again is decoded afresh
+// and the thumbnail already built keeps what it showed.
+TEST_F(Album, AThumbnailBuiltAgainSharesTheKeptPictureUntilItsFileChanges) {
+  PictureCache cache;
+  pictureCache = &cache;
+  w.Viewed().Add("ev01_002.png");
+  w.WriteThumbnail("ev01_002.png");
+  const RECT place{186, 68, 186 + 108, 68 + 81};
+  {
+    CGThumbnail first("*ev01_002.png", place);
+    CGThumbnail again("ev01_002.png", place);
+    EXPECT_EQ(&again.Picture(), &first.Picture());
+    for (const POINT p : {POINT{0, 0}, POINT{107, 0}, POINT{50, 40}, POINT{107, 80}})
+      EXPECT_EQ(again.Picture().GetPixelRaw(p.x, p.y), Stored(kThumbColour)) << p.x << "," << p.y;
+    EXPECT_EQ(again.Picture().Width(), 108);
+    EXPECT_EQ(again.Picture().Height(), 81);
+    w.WriteSystemPicture("th_ev01_002.png", 108, 81, RGB(0x11, 0x22, 0x33));
+    CGThumbnail changed("ev01_002.png", place);
+    EXPECT_NE(&changed.Picture(), &first.Picture());
+    EXPECT_EQ(changed.Picture().GetPixelRaw(50, 40), Stored(RGB(0x11, 0x22, 0x33)));
+    EXPECT_EQ(first.Picture().GetPixelRaw(50, 40), Stored(kThumbColour));
+    // What the layer draws is the picture shown: at full opacity the frame
+    // holds it at its place, within the blend's rounding.
+    for (int i = 0; i < 64; ++i) changed.Update(255);
+    changed.SetHighlight(true);
+    for (int i = 0; i < 64; ++i) changed.Update(255);
+    ASSERT_EQ(changed.Opacity(), 255);
+    layerList->Compose(frameImage, true);
+    EXPECT_TRUE(Near(frameImage->GetPixelRaw(186 + 50, 68 + 40) & 0xFFFFFFu, Stored(RGB(0x11, 0x22, 0x33)) & 0xFFFFFFu));
+  }
+  pictureCache = nullptr;
 }
 
 TEST_F(Album, TheStoriesVariantUnlocksItsEntry) {
