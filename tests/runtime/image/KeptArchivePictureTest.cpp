@@ -103,6 +103,24 @@ TEST_F(KeptArchivePictures, OnlySmallPicturesAreKept) {
   EXPECT_EQ(cache.Count(), 0u);
 }
 
+// The bound is on the decoded store: 128 x 128 pixels of four bytes, 64 KiB,
+// is kept; a row more is not, by either way of loading.
+TEST_F(KeptArchivePictures, AStoreOfExactlyTheBoundIsKeptAndOneRowMoreIsNot) {
+  for (const int rows : {128, 129}) {
+    CImage flat(128, rows, 32);
+    flat.FillRect(nullptr, RGB(4, 5, 6), 255);
+    ASSERT_TRUE(flat.SavePNG(dir.File("edge" + std::to_string(rows) + ".png")));
+  }
+  CImage loaded;
+  ASSERT_TRUE(loaded.Load(4, "edge128.png", false));
+  ASSERT_TRUE(loaded.Load(4, "edge129.png", false));
+  EXPECT_EQ(cache.Count(), 1u);
+  ASSERT_NE(LoadSharedImageFromArchive(4, "edge129.png", true), nullptr);
+  EXPECT_EQ(cache.Count(), 1u);
+  ASSERT_NE(LoadSharedImageFromArchive(4, "edge128.png", true), nullptr);
+  EXPECT_EQ(cache.Count(), 2u);
+}
+
 // A shared picture is the picture a plain load gives: the cache's own while
 // the entry is small and unchanged, one of its own otherwise, none where a
 // load fails.
