@@ -389,10 +389,12 @@ TEST_F(SoundOperations, AVoiceWaitHoldsTheRestOfTheTextAndOnlyAtItsEndSkipsTheCl
 // it has ended, the rest of the text comes at once and its click wait
 // follows. At a text's end the click stands for the next text, which then
 // comes at once. A click while the text is typed completes it up to the
-// voice wait only. Ctrl ends the wait and skips on.
+// voice wait only; so does the menu bar's wish to open, which lasts until
+// the text is done, so the rest after the voice comes at once. Ctrl ends the
+// wait and skips on.
 TEST_F(SoundOperations, InputDuringAVoiceWait) {
   const int V = SEST_INLINE_WAITVOICE;
-  enum class Input : uint8_t { kClick, kEnter, kClickWhileTyping };
+  enum class Input : uint8_t { kClick, kEnter, kClickWhileTyping, kMenuBarWhileTyping };
   enum class After : uint8_t { kClickWait, kNextTextAtOnce, kTypedOn };
   struct Case {
     int speed;
@@ -408,6 +410,7 @@ TEST_F(SoundOperations, InputDuringAVoiceWait) {
       {50, "一\\v", Input::kClick, 4, After::kNextTextAtOnce},
       {0, "一\\v", Input::kClick, 4, After::kNextTextAtOnce},
       {50, "一二\\v三四", Input::kClickWhileTyping, 6, After::kTypedOn},
+      {50, "一二\\v三四", Input::kMenuBarWhileTyping, 6, After::kClickWait},
   };
   for (const Case& c : cases) {
     const std::string what = std::string(c.text) + " at " + std::to_string(c.speed) + " input " +
@@ -416,11 +419,14 @@ TEST_F(SoundOperations, InputDuringAVoiceWait) {
     settings->SetMessageSpeedRead(c.speed);  // the first message is read once the second has been shown
     ScriptEngine& e = Start(std::string(".panel 1 255\n.message 1 ay01.ogg * ") + c.text +
                             "\n.message 2 * * 五六七\n.wait 1000\n");
-    if (c.input == Input::kClickWhileTyping) {
+    if (c.input == Input::kClickWhileTyping || c.input == Input::kMenuBarWhileTyping) {
       ASSERT_GE(RunTo(e, SEST_TYPING, 20), 0) << what;
       Pass();
       ASSERT_EQ(TypedBytes(), 2u) << what;
-      Click();
+      if (c.input == Input::kClickWhileTyping)
+        Click();
+      else
+        e.OnGameMenuOpenRequest();  // the pointer in the bar's corner
       Pass();
     } else {
       ASSERT_GE(RunTo(e, V, 60), 0) << what;

@@ -183,24 +183,28 @@ TEST_F(WordsTest, InlineEscapesDriveTheStates) {
 }
 
 // A text that ends at its voice wait is a complete message, typed or shown
-// at once: it goes into the backlog, and its "\a" is used up with it, so the
-// next message still waits for a click.
+// at once: it goes into the backlog whole, pauses and all, and its "\a" is
+// used up with it, so the next message still waits for a click.
 TEST_F(WordsTest, AMessageEndingAtItsVoiceWaitIsComplete) {
   for (const int speed : {0, 50}) {
     settings->SetMessageSpeedTBR(speed);
     settings->SetMessageSpeedRead(speed);  // the first message is read once the second has been shown
-    auto e = Start(".panel 1 255\n.message 1 * * 一\\a\\v\n.message 2 * * 二\n.wait 1000\n");
+    auto e = Start(".panel 1 255\n.message 1 * * 一\\p二\\a\\v\n.message 2 * * 三\n.wait 1000\n");
     ASSERT_GE(RunTo(*e, SEST_TYPING), 0);
     bool clickWait = false;
     int passes = 0;
     for (; passes < 60 && e->GetMessageNumber() != 2; ++passes) {
       clickWait = clickWait || e->GetState() == SEST_WAITCLICK;
+      if (e->GetState() == SEST_INLINE_PAUSE) {
+        e->OnMouseAction(400, 500, 1);
+        e->OnMouseAction(400, 500, 0);
+      }
       Pass(*e);
     }
     EXPECT_FALSE(clickWait) << speed;
     EXPECT_EQ(e->GetBacklog().Count(), 1) << speed;
     if (e->GetBacklog().Count() == 1) {
-      EXPECT_EQ(e->GetBacklog().Entry(0)->GetText(), "一\\a\\v") << speed;
+      EXPECT_EQ(e->GetBacklog().Entry(0)->GetText(), "一\\p二\\a\\v") << speed;
     }
     EXPECT_GE(RunTo(*e, SEST_WAITCLICK, 20), 0) << speed;
     for (int i = 0; i < 30; ++i) Pass(*e);
