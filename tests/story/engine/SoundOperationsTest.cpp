@@ -334,6 +334,7 @@ TEST_F(SoundOperations, AVoiceWaitHoldsTheRestOfTheTextAndOnlyAtItsEndSkipsTheCl
       {.speed = 0, .text = "一\\v二\\v三", .then = C, .typed = 10},
       {.speed = 50, .text = "一\\v二\\v三", .then = C, .typed = 10},
       {.speed = 0, .text = "一\\v二\\v", .then = N, .typed = 8},
+      {.speed = 50, .text = "一\\v二\\v", .then = N, .typed = 8},
       {.speed = 0, .text = "一\\v二\\p三", .then = P, .typed = 8},
       {.speed = 50, .text = "一\\v二\\p三", .then = P, .typed = 8},
       {.speed = 0, .text = "一\\v二\\a", .then = N, .typed = 8},
