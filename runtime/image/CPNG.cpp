@@ -346,20 +346,25 @@ bool DecodeBytes(CImage* image, const uint8_t* data, size_t size, bool alphaWant
 }
 
 // A small archive entry read whole, and the key its picture is kept under.
+// The bytes are the reading thread's own store, valid until its next read.
 struct KeptEntry {
-  std::unique_ptr<uint8_t[]> bytes;
+  const uint8_t* bytes = nullptr;
   uint32_t size = 0;
   std::string key;
 };
 
 KeptEntry ReadKeptEntry(DataSource* archive, int archiveIndex, const std::string& entryName, bool alphaWanted,
                         uint32_t size) {
-  // Read into a store of its own (not zeroed first: the reads fill it), and
-  // copied into the cache's own bytes only for a picture decoded afresh.
-  KeptEntry entry{std::make_unique_for_overwrite<uint8_t[]>(size), 0,
+  // One store per thread for the largest entry kept, reused by every read (a
+  // page of thumbnails asks the heap for none), not zeroed first: the reads
+  // fill it. The cache copies bytes only for a picture decoded afresh.
+  thread_local const std::unique_ptr<uint8_t[]> store =
+      std::make_unique_for_overwrite<uint8_t[]>(kKeptArchivePictureBytes);
+  size = std::min(size, kKeptArchivePictureBytes);
+  KeptEntry entry{store.get(), 0,
                   "archive " + std::to_string(archiveIndex) + (alphaWanted ? " alpha " : " opaque ") + entryName};
   while (entry.size < size) {
-    const int32_t n = archive->Read(entry.bytes.get() + entry.size, size - entry.size);
+    const int32_t n = archive->Read(store.get() + entry.size, size - entry.size);
     if (n <= 0) break;
     entry.size += static_cast<uint32_t>(n);
   }
@@ -376,14 +381,14 @@ bool KeepsDecoded(const CImage& image) {
 bool LoadKeptArchivePicture(CImage* image, DataSource* archive, int archiveIndex, const std::string& entryName,
                             bool alphaWanted, uint32_t size) {
   const KeptEntry entry = ReadKeptEntry(archive, archiveIndex, entryName, alphaWanted, size);
-  if (std::shared_ptr<const CImage> kept = pictureCache->Find(entry.key, entry.bytes.get(), entry.size))
+  if (std::shared_ptr<const CImage> kept = pictureCache->Find(entry.key, entry.bytes, entry.size))
     return image->Copy(kept.get());
-  if (!DecodeBytes(image, entry.bytes.get(), entry.size, alphaWanted, false)) return false;
+  if (!DecodeBytes(image, entry.bytes, entry.size, alphaWanted, false)) return false;
   if (KeepsDecoded(*image)) {
     auto copy = std::make_shared<CImage>();
     if (copy->Copy(image)) copy->SetName(entryName);
     if (copy->IsValid())
-      pictureCache->Keep(entry.key, std::vector<uint8_t>(entry.bytes.get(), entry.bytes.get() + entry.size),
+      pictureCache->Keep(entry.key, std::vector<uint8_t>(entry.bytes, entry.bytes + entry.size),
                          std::move(copy));
   }
   return true;
@@ -394,12 +399,12 @@ bool LoadKeptArchivePicture(CImage* image, DataSource* archive, int archiveIndex
 std::shared_ptr<const CImage> ShareKeptArchivePicture(DataSource* archive, int archiveIndex,
                                                       const std::string& entryName, bool alphaWanted, uint32_t size) {
   const KeptEntry entry = ReadKeptEntry(archive, archiveIndex, entryName, alphaWanted, size);
-  if (std::shared_ptr<const CImage> kept = pictureCache->Find(entry.key, entry.bytes.get(), entry.size)) return kept;
+  if (std::shared_ptr<const CImage> kept = pictureCache->Find(entry.key, entry.bytes, entry.size)) return kept;
   auto picture = std::make_shared<CImage>();
-  if (!DecodeBytes(picture.get(), entry.bytes.get(), entry.size, alphaWanted, false)) return nullptr;
+  if (!DecodeBytes(picture.get(), entry.bytes, entry.size, alphaWanted, false)) return nullptr;
   picture->SetName(entryName);
   if (KeepsDecoded(*picture))
-    pictureCache->Keep(entry.key, std::vector<uint8_t>(entry.bytes.get(), entry.bytes.get() + entry.size), picture);
+    pictureCache->Keep(entry.key, std::vector<uint8_t>(entry.bytes, entry.bytes + entry.size), picture);
   return picture;
 }
 
