@@ -3,7 +3,6 @@
 #include <SDL_opengl.h>
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 #include "platform/DebugOutput.h"
