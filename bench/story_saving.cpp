@@ -30,6 +30,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -163,6 +164,27 @@ void BM_LoadStoryReadingEveryEntry(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Body().size()));
 }
 
+// What reading every entry must at least build, apart from the load: for
+// each entry a context of its own and its voice, speaker and text, here
+// cloned from ones already made (no parsing, no lookup), then dropped. A
+// load-and-read-all costs the load plus this at the least.
+void BM_BuildEveryEntrysContext(benchmark::State& state) {
+  const int entries = static_cast<int>(state.range(0));
+  Story story(entries);
+  const BacklogEntry* entry = story.backlog.Entry(0);
+  const ScriptEngineContext* context = entry->GetContext();
+  const std::string voice = entry->GetVoice(), speaker = entry->GetSpeaker(), text = entry->GetText();
+  struct Built {
+    std::unique_ptr<ScriptEngineContext> context;
+    std::string voice, speaker, text;
+  };
+  for (auto _ : state) {
+    std::vector<Built> built(static_cast<size_t>(entries));
+    for (Built& b : built) b = Built{context->Clone(), voice, speaker, text};
+    benchmark::DoNotOptimize(built.data());
+  }
+}
+
 // Only the streams' part of a load: every line of the file read, none parsed.
 void BM_ReadStoryLines(benchmark::State& state) {
   Story story(static_cast<int>(state.range(0)));
@@ -270,6 +292,7 @@ BENCHMARK(BM_WriteFileUnsynced)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark
 BENCHMARK(BM_ZlibDeflateBody)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadStory)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadStoryReadingEveryEntry)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildEveryEntrysContext)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadStoryLines)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibdeflateInflateBody)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "fuzz/FuzzInput.h"
 #include "menus/overlays/SystemMenuKoikoiConfig.h"
 #include "runtime/base/Clocks.h"
 #include "runtime/scene/SceneDriver.h"
@@ -18,26 +19,11 @@
 
 namespace {
 
-class Reader {
- public:
-  Reader(const uint8_t* data, size_t size) : p_(data), end_(data + size) {}
-  bool More() const { return p_ < end_; }
-  uint8_t Byte() { return p_ < end_ ? *p_++ : 0; }
-  int32_t Int() {
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v = v << 8 | Byte();
-    return static_cast<int32_t>(v);
-  }
-  // Mostly near the screen, sometimes anywhere.
-  int Coordinate() {
-    const uint8_t kind = Byte();
-    return kind < 16 ? Int() : static_cast<int>((kind << 8 | Byte()) % 1000) - 100;
-  }
-
- private:
-  const uint8_t* p_;
-  const uint8_t* end_;
-};
+// Mostly near the screen, sometimes anywhere.
+int Coordinate(fuzz_input::FuzzInput& in) {
+  const uint8_t kind = in.Byte();
+  return kind < 16 ? in.Int() : static_cast<int>((kind << 8 | in.Byte()) % 1000) - 100;
+}
 
 constexpr int kKeys[] = {VK_RETURN, VK_ESCAPE, VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, VK_TAB, VK_SPACE, 'A'};
 constexpr int kMaxEvents = 48;
@@ -79,7 +65,7 @@ bool SameShownSettings(const quillmoFDParameters& a, const quillmoFDParameters& 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   menus_test::ConfigWorld& world = World();
   quillmoFDParameters& settings = world.World().Settings();
-  Reader in(data, size);
+  fuzz_input::FuzzInput in(data, size);
   // The file's card-game numbers, then the ones in memory, both unchecked.
   {
     std::ofstream file(world.SettingsFile(), std::ios::trunc);
@@ -108,9 +94,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int event = 0; event < kMaxEvents && in.More() && systemMenu == menu; ++event) {
     const uint8_t op = in.Byte();
     switch (op % 6) {
-      case 0: menu->OnMouseAction(in.Coordinate(), in.Coordinate(), 0, true); break;
-      case 1: menu->OnMouseAction(in.Coordinate(), in.Coordinate(), 1, false); break;
-      case 2: menu->OnMouseAction(in.Coordinate(), in.Coordinate(), 0, false); break;
+      case 0: menu->OnMouseAction(Coordinate(in), Coordinate(in), 0, true); break;
+      case 1: menu->OnMouseAction(Coordinate(in), Coordinate(in), 1, false); break;
+      case 2: menu->OnMouseAction(Coordinate(in), Coordinate(in), 0, false); break;
       case 3: menu->OnKey(kKeys[in.Byte() % (sizeof kKeys / sizeof kKeys[0])], 0); break;
       case 4: menu->OnCancel(); break;
       default:

@@ -14,6 +14,7 @@
 
 #include "fuzz/FuzzArchives.h"
 #include "fuzz/FuzzFiles.h"
+#include "fuzz/FuzzInput.h"
 #include "fuzz/FuzzSystemPictures.h"
 #include "runtime/archive/Archives.h"
 #include "runtime/archive/PazWriter.h"
@@ -27,22 +28,6 @@
 #include "story/engine/ScriptEngine.h"
 
 namespace {
-
-class Reader {
- public:
-  Reader(const uint8_t* data, size_t size) : p_(data), end_(data + size) {}
-  bool More() const { return p_ < end_; }
-  uint8_t Byte() { return p_ < end_ ? *p_++ : 0; }
-  int32_t Int() {
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v = v << 8 | Byte();
-    return static_cast<int32_t>(v);
-  }
-
- private:
-  const uint8_t* p_;
-  const uint8_t* end_;
-};
 
 const char* const kMethods[] = {"Rain", "RainH", "Snow", "SnowH", "Crossing", "WScroll", "fadeout", "end", "", "x"};
 // The backgrounds a stage or a wide scroll names: one in the archive, smaller
@@ -129,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     VariableStore global, local;
     global.SetFile(fuzz_files::Directory(), "global.txt");  // written as the engine ends
     ScriptEngine engine(&global, &local, nullptr, nullptr, false);
-    Reader in(data, size);
+    fuzz_input::FuzzInput in(data, size);
     int screenWork = 0;
     for (int op = 0; op < kMaxOperations && screenWork < kMaxScreenWork && in.More(); ++op) {
       const uint8_t code = in.Byte();

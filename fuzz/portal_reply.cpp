@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "fuzz/FuzzInput.h"
 #include "platform/sdl/PortalMessages.h"
 
 namespace {
@@ -23,28 +24,6 @@ constexpr const char* kErrorNames[] = {"org.freedesktop.DBus.Error.Failed", "org
 // A body is at most this many values, a text at most this long.
 constexpr int kMaxValues = 8;
 constexpr size_t kMaxText = 64;
-
-class Reader {
- public:
-  Reader(const uint8_t* data, size_t size) : p_(data), end_(data + size) {}
-  bool More() const { return p_ < end_; }
-  uint8_t Byte() { return p_ < end_ ? *p_++ : 0; }
-  uint32_t Word() {
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v = v << 8 | Byte();
-    return v;
-  }
-  std::string Text() {
-    std::string out;
-    const size_t n = Byte() % kMaxText;
-    for (size_t i = 0; i < n && More(); ++i) out.push_back(static_cast<char>(Byte()));
-    return out;
-  }
-
- private:
-  const uint8_t* p_;
-  const uint8_t* end_;
-};
 
 // A connection that is never read: messages are made on it, not sent.
 sd_bus* Bus() {
@@ -61,22 +40,22 @@ sd_bus* Bus() {
 
 // Appends one value the bytes choose; false when sd-bus refuses it (a text
 // that is not UTF-8, a path that is not one).
-bool AppendValue(sd_bus_message* m, Reader& in) {
+bool AppendValue(sd_bus_message* m, fuzz_input::FuzzInput& in) {
   switch (in.Byte() % 6) {
     case 0: return sd_bus_message_append(m, "u", in.Word()) >= 0;
-    case 1: return sd_bus_message_append(m, "s", in.Text().c_str()) >= 0;
-    case 2: return sd_bus_message_append(m, "o", in.Text().c_str()) >= 0;
+    case 1: return sd_bus_message_append(m, "s", in.Text(kMaxText).c_str()) >= 0;
+    case 2: return sd_bus_message_append(m, "o", in.Text(kMaxText).c_str()) >= 0;
     case 3: return sd_bus_message_append(m, "i", static_cast<int32_t>(in.Word())) >= 0;
     case 4: {
       const int n = in.Byte() % 4;
       if (sd_bus_message_open_container(m, 'a', "{sv}") < 0) return false;
       for (int i = 0; i < n; ++i) {
-        const std::string key = in.Text();
+        const std::string key = in.Text(kMaxText);
         if (sd_bus_message_append(m, "{sv}", key.c_str(), "u", in.Word()) < 0) return false;
       }
       return sd_bus_message_close_container(m) >= 0;
     }
-    default: return sd_bus_message_append(m, "v", "s", in.Text().c_str()) >= 0;
+    default: return sd_bus_message_append(m, "v", "s", in.Text(kMaxText).c_str()) >= 0;
   }
 }
 
@@ -92,7 +71,7 @@ struct Message {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  Reader in(data, size);
+  fuzz_input::FuzzInput in(data, size);
   const int kind = in.Byte() % 3;  // 0 the Response signal, 1 a reply, 2 an error
   const char* sender = kSenders[in.Byte() % 3];
   Message message;
@@ -110,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (kind == 1) {
       if (sd_bus_message_new_method_return(message.call, &message.m) < 0) return 0;
     } else {
-      const std::string text = in.Text();
+      const std::string text = in.Text(kMaxText);
       sd_bus_error error = SD_BUS_ERROR_NULL;
       sd_bus_error_set(&error, kErrorNames[in.Byte() % 3], text.empty() ? nullptr : text.c_str());
       const int r = sd_bus_message_new_method_error(message.call, &message.m, &error);

@@ -2,6 +2,7 @@
 // escapes at the end, special glyphs, on every drawer setting the first bytes choose.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "runtime/image/CImage.h"
@@ -62,8 +63,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   d.SetColor(data[5] * 0x10101u);
   d.SetText(std::string(reinterpret_cast<const char*>(data + 6), size - 6));
   if (data[5] & 4) d.SkipPauses(data[5] >> 4);
-  for (int step = 0; step < 4096 && d.Print(allAtOnce, rule, nullptr, hooksOn); ++step)
+  for (int step = 0; step < 4096; ++step) {
+    // The engine ends a message on this: nothing may be printed after it.
+    const bool atEnd = d.IsAtEnd();
+    const bool more = d.Print(allAtOnce, rule, nullptr, hooksOn);
+    if (atEnd && more) std::abort();
+    if (!more) break;
     d.AnimateMark(step * 7);
+  }
   d.FlushMark();
   fixture->dirty.Reset();
   return 0;

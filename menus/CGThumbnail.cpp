@@ -1,10 +1,8 @@
 #include "menus/CGThumbnail.h"
 
-#include "runtime/archive/ArchiveId.h"
 #include "story/stage/ViewedCGList.h"
 
 namespace {
-constexpr int kSystemArchive = ArchiveNumber(ArchiveId::kSystem);
 constexpr COLORREF kBlack = 0x000000;
 constexpr COLORREF kBlue = 0xFF0000;  // COLORREF keeps blue in the high byte
 }  // namespace
@@ -16,7 +14,7 @@ CGThumbnail::CGThumbnail(const std::string& firstName, const RECT& rect)
   name_ = "th_" + picture;
   if (!seen_)
     FillPicture(kBlack);
-  else if (!MutablePicture().Load(kSystemArchive, name_, false))
+  else if (!LoadPicture(name_))
     FillPicture(kBlue);
   Show();
 }

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "runtime/archive/ArchiveId.h"
 #include "runtime/display/LayerList.h"
+#include "runtime/image/CPNG.h"
 
 ThumbnailButton::ThumbnailButton(const RECT& rect, int width, int height)
     : rect_{rect.left, rect.top, rect.left + width, rect.top + height} {}
@@ -11,7 +13,16 @@ ThumbnailButton::~ThumbnailButton() {
   if (registered_ && layerList) layerList->Remove(&layer_);
 }
 
+bool ThumbnailButton::LoadPicture(const std::string& entryName) {
+  std::shared_ptr<const CImage> picture =
+      LoadSharedImageFromArchive(ArchiveNumber(ArchiveId::kSystem), entryName, false);
+  if (!picture) return false;
+  shared_ = std::move(picture);
+  return true;
+}
+
 void ThumbnailButton::FillPicture(COLORREF color) {
+  shared_.reset();
   picture_.Create(rect_.right - rect_.left, rect_.bottom - rect_.top, 32);
   picture_.FillRect(nullptr, color, 255);
 }
@@ -19,14 +30,15 @@ void ThumbnailButton::FillPicture(COLORREF color) {
 void ThumbnailButton::Show() {
   const int width = rect_.right - rect_.left;
   const int height = rect_.bottom - rect_.top;
-  layer_.image = &picture_;
+  // The display list only reads the pictures it draws.
+  layer_.image = const_cast<CImage*>(&Picture());
   layer_.priority = kPriority;
   layer_.alpha = 0;
   layer_.blend = true;
   layer_.shown = true;
   const POINT at{rect_.left, rect_.top};
   layer_.SetPosition(&at);
-  const RECT source{0, 0, std::min(width, picture_.Width()), std::min(height, picture_.Height())};
+  const RECT source{0, 0, std::min(width, Picture().Width()), std::min(height, Picture().Height())};
   layer_.SetSourceRect(&source);
   if (layerList) {
     layerList->Add(&layer_);
@@ -51,5 +63,5 @@ void ThumbnailButton::StampOnto(CImage& canvas) const {
   if (!registered_) return;
   const RECT source{0, 0, rect_.right - rect_.left, rect_.bottom - rect_.top};
   const POINT at{rect_.left, rect_.top};
-  canvas.AlphaBltOpacity(&picture_, &source, &at, std::clamp(opacity_, 0, 255));
+  canvas.AlphaBltOpacity(&Picture(), &source, &at, std::clamp(opacity_, 0, 255));
 }

@@ -2,8 +2,12 @@
 // on its own layer at a fixed place, shown no larger than that place, that
 // fades towards 100, or 255 while lit, at 4 units per tick. A subclass fills
 // the picture, then calls Show() once to put the layer on the list; the
-// layer leaves the list with the button. Main thread only.
+// layer leaves the list with the button. A picture loaded from an archive is
+// shared with the picture cache, not copied: the button holds its share and
+// only reads it. Main thread only.
 #pragma once
+#include <memory>
+#include <string>
 
 #include "platform/Win32Types.h"
 #include "runtime/display/Layer.h"
@@ -30,12 +34,14 @@ class ThumbnailButton {
   int Opacity() const { return opacity_; }
   int TargetOpacity() const { return target_; }
   const RECT& Rect() const { return rect_; }
-  const CImage& Picture() const { return picture_; }
+  const CImage& Picture() const { return shared_ ? *shared_ : picture_; }
 
  protected:
   // rect: only its top left counts; the place is width x height from there.
   ThumbnailButton(const RECT& rect, int width, int height);
-  CImage& MutablePicture() { return picture_; }
+  // The system archive's entry as the picture; false, the picture as it
+  // was, when it cannot be loaded.
+  bool LoadPicture(const std::string& entryName);
   void FillPicture(COLORREF color);
   void Show();
   void Light(bool on) { target_ = on ? kLitOpacity : kRestingOpacity; }
@@ -47,4 +53,6 @@ class ThumbnailButton {
   RECT rect_;
   Layer layer_;
   CImage picture_;
+  // A loaded picture, shown instead of picture_.
+  std::shared_ptr<const CImage> shared_;
 };

@@ -1,7 +1,6 @@
 #include "menus/fwmThumb.h"
 
 #include "platform/DebugOutput.h"
-#include "runtime/archive/ArchiveId.h"
 
 namespace {
 constexpr COLORREF kBlue = 0xFF0000;  // COLORREF keeps blue in the high byte
@@ -9,7 +8,7 @@ constexpr COLORREF kBlue = 0xFF0000;  // COLORREF keeps blue in the high byte
 
 fwmThumb::fwmThumb(const std::string& name, const RECT& rect)
     : ThumbnailButton(rect, kWidth, kHeight), name_(name) {
-  if (!MutablePicture().Load(ArchiveId::kSystem, name_, false)) {
+  if (!LoadPicture(name_)) {
     DebugPrintf("fwmThumb::fwmThumb() : %s load failed.\n", name_.c_str());
     FillPicture(kBlue);
   }

@@ -8,7 +8,7 @@
 
 namespace platform {
 
-int OpenRegularFileForReading(const char* hostPath, uint64_t* size) {
+int OpenRegularFileForReading(const char* hostPath, uint64_t* size, int64_t* lastWrite) {
   if (hostPath == nullptr || *hostPath == '\0') {
     errno = ENOENT;
     return -1;
@@ -28,6 +28,7 @@ int OpenRegularFileForReading(const char* hostPath, uint64_t* size) {
     return -1;
   }
   if (size != nullptr) *size = static_cast<uint64_t>(st.st_size);
+  if (lastWrite != nullptr) *lastWrite = static_cast<int64_t>(st.st_mtime);
   return fd;
 }
 

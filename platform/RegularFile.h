@@ -17,6 +17,8 @@ namespace platform {
 // but a regular file (errno tells which; EINVAL for a non-regular file).
 // When size is given, it receives the file's size as the open found it (left
 // as it was on failure), so a reader that reads it whole needs no second look.
-int OpenRegularFileForReading(const char* hostPath, uint64_t* size = nullptr);
+// When lastWrite is given, it receives the file's last-write time (seconds
+// since 1970) as the open found it, in the same way.
+int OpenRegularFileForReading(const char* hostPath, uint64_t* size = nullptr, int64_t* lastWrite = nullptr);
 
 }  // namespace platform

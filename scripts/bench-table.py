@@ -40,6 +40,12 @@ PAIRS = [
          3.0),
         ("load and read every entry, 10,000", "BM_LoadStoryReadingEveryEntry/10000",
          "BM_LibdeflateInflateBody/10000", 3.0),
+        ("its floor: a context per entry cloned, 100", "BM_BuildEveryEntrysContext/100",
+         "BM_LibdeflateInflateBody/100", None),
+        ("its floor: a context per entry cloned, 1,000", "BM_BuildEveryEntrysContext/1000",
+         "BM_LibdeflateInflateBody/1000", None),
+        ("its floor: a context per entry cloned, 10,000", "BM_BuildEveryEntrysContext/10000",
+         "BM_LibdeflateInflateBody/10000", None),
     ]),
     ("pages", "saveload_page", [
         ("save page, every thumbnail decoded", "BM_FillTenSlots_EveryThumbnailDecoded", "BM_LibpngTenThumbnails", 1.1),

@@ -224,7 +224,41 @@ void SaveLoadMenu::DrawSlotBackground(int s) {
 void SaveLoadMenu::initItem(int s) {
   if (s < 0 || s >= kSlotCount) return;
   ReadSlot(s);
+  if (DrawnFromSame(s)) return;
+  PutBackBareSlot(s);
   DrawSlot(s);
+  // The clean copy takes the new slot, so that its frame is put back over it.
+  const RECT& r = kSlotRects[s];
+  clean_.Blt(&canvas_, &r, r.left, r.top);
+  if (s == selection_) DrawMark(selectFrame_, r.left, r.top);
+  if (added_ && layerList != nullptr) layerList->Invalidate(&layer_, &r);
+}
+
+bool SaveLoadMenu::DrawnFromSame(int s) const {
+  const Drawn& d = drawn_[s];
+  const SaveSlotContents& now = slots_[s];
+  return d.valid && d.contents.used == now.used && d.contents.saveOpened == now.saveOpened &&
+         d.contents.thumbnail == now.thumbnail && d.contents.date == now.date &&
+         d.contents.head.damaged == now.head.damaged && d.contents.head.route == now.head.route &&
+         d.contents.head.comment == now.head.comment && d.colour == DateColour(s);
+}
+
+void SaveLoadMenu::PutBackBareSlot(int s) {
+  // As BuildCanvas and init lay the page: black, the background, the title.
+  const RECT& r = kSlotRects[s];
+  const bool covers = background_.IsValid() && background_.BitsPerPixel() == 32 && background_.Width() >= r.right &&
+                      background_.Height() >= r.bottom;
+  if (!covers) canvas_.FillRect(&r, RGB(0, 0, 0), 255);
+  if (background_.IsValid() && background_.BitsPerPixel() == 32) canvas_.Blt(&background_, &r, r.left, r.top);
+  const RECT title{kTitleBottomLeft.x, kTitleBottomLeft.y - title_.Height(), kTitleBottomLeft.x + title_.Width(),
+                   kTitleBottomLeft.y};
+  const RECT over{std::max(r.left, title.left), std::max(r.top, title.top), std::min(r.right, title.right),
+                  std::min(r.bottom, title.bottom)};
+  if (over.left < over.right && over.top < over.bottom) {
+    const RECT part{over.left - title.left, over.top - title.top, over.right - title.left, over.bottom - title.top};
+    const POINT at{over.left, over.top};
+    canvas_.AlphaBlt(&title_, &part, &at);
+  }
 }
 
 void SaveLoadMenu::ReadSlot(int s) {
@@ -267,8 +301,7 @@ void SaveLoadMenu::DrawSlot(int s) {
     comment = CutToFit(comment, [&](const std::string& c) { return CommentFits(slot.date, c, textArea); });
   shown_[s] = comment;
   text_.SetDestination(&canvas_, &textArea);
-  const int number = page_ * 10 + s;
-  text_.SetColor(number == newestQuick_ || number == newestRegular_ ? kNewestColour : kTextColour);
+  text_.SetColor(DateColour(s));
   text_.SetText(slot.date);
   text_.Print(true, false, nullptr, false);
   if (!comment.empty()) {
@@ -281,6 +314,12 @@ void SaveLoadMenu::DrawSlot(int s) {
     const POINT at{r.left + kRouteIconOffset.x, r.top + kRouteIconOffset.y};
     canvas_.AlphaBlt(&icons_, &cell, &at);
   }
+  drawn_[s] = Drawn{true, slot, DateColour(s)};
+}
+
+COLORREF SaveLoadMenu::DateColour(int s) const {
+  const int number = page_ * 10 + s;
+  return number == newestQuick_ || number == newestRegular_ ? kNewestColour : kTextColour;
 }
 
 bool SaveLoadMenu::CommentFits(const std::string& date, const std::string& comment, const RECT& area) {

@@ -52,7 +52,9 @@ class SaveLoadMenu : public SystemMenuOverlay {
 
   // Builds a page: re-reads every slot and clears the selection.
   void init(int page, int mode);
-  // Fills one slot of the page (0..9) from its files: reads it, then draws it.
+  // Fills one slot of the page (0..9) from its files: reads it and, where
+  // what it shows changed, draws it afresh over the bare page (its frame
+  // kept); a slot that shows the same as before is left as it stands.
   void initItem(int slot);
 
   int Mode() const { return mode_; }
@@ -85,6 +87,12 @@ class SaveLoadMenu : public SystemMenuOverlay {
   // Whether the comment, printed below the date, stays inside the area.
   bool CommentFits(const std::string& date, const std::string& comment, const RECT& area);
   void DrawSlotBackground(int slot);
+  // The page without its slots, put back in the slot's rectangle.
+  void PutBackBareSlot(int slot);
+  // Whether the slot's contents are what it was last drawn from.
+  bool DrawnFromSame(int slot) const;
+  // Blue for the newest quick and regular saves, else black.
+  COLORREF DateColour(int slot) const;
   void DrawSlotFrame(int slot, bool on);
   void DrawButtons();
   // Selects the slot, moving the frame; never confirms.
@@ -107,6 +115,14 @@ class SaveLoadMenu : public SystemMenuOverlay {
   // shared with the program's picture cache.
   std::array<SaveSlotContents, kSlotCount> slots_;
   std::array<std::string, kSlotCount> shown_;
+  // What each slot was last drawn from: its contents, the thumbnail kept
+  // alive (a picture handed out is never changed) and its date's colour.
+  struct Drawn {
+    bool valid = false;
+    SaveSlotContents contents;
+    COLORREF colour = 0;
+  };
+  std::array<Drawn, kSlotCount> drawn_;
   bool layerSetUp_ = false;
   CImage background_;
 

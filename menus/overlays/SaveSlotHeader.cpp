@@ -42,6 +42,10 @@ bool ReadSaveSlotHeader(const std::string& path, SaveSlotHeader& out) {
 
 void ReadSaveSlotHeader(FileReader& file, SaveSlotHeader& out) {
   uint8_t head[SaveSlotHeader::kMaxHeadBytes];
-  const int32_t n = file.Read(head, sizeof head);
+  // A head shorter than the cap is the whole file the open found: one read,
+  // without a second to find the end.
+  const uint64_t opened = file.OpenedSize();
+  const uint32_t want = opened != 0 && opened < sizeof head ? static_cast<uint32_t>(opened) : sizeof head;
+  const int32_t n = file.Read(head, want);
   out = ParseSaveSlotHeader(head, n > 0 ? static_cast<size_t>(n) : 0);
 }

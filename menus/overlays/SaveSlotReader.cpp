@@ -1,6 +1,7 @@
 #include "menus/overlays/SaveSlotReader.h"
 
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "menus/overlays/SaveFileNames.h"
@@ -11,12 +12,32 @@
 
 namespace {
 
-std::string DateOf(FileReader& file) {
-  int year = 0, month = 0, day = 0, weekday = 0, hour = 0, minute = 0, second = 0;
-  if (!file.GetLocalTime(&year, &month, &day, &weekday, &hour, &minute, &second)) return {};
-  char text[64];
-  std::snprintf(text, sizeof text, "%04d/%02d/%02d %02d:%02d", year, month, day, hour, minute);
-  return text;
+// "%04d/%02d/%02d %02d:%02d" of the time the open found.
+std::string DateOf(const FileReader& file) {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0;
+  if (!file.OpenedLocalTime(&year, &month, &day, &hour, &minute)) return {};
+  if (year < 0 || year > 9999) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d/%02d/%02d %02d:%02d", year, month, day, hour, minute);
+    return text;
+  }
+  // Every other field is below 100: each has its two digits.
+  char text[16];
+  auto two = [](char* at, int v) {
+    at[0] = static_cast<char>('0' + v / 10);
+    at[1] = static_cast<char>('0' + v % 10);
+  };
+  two(text, year / 100);
+  two(text + 2, year % 100);
+  text[4] = '/';
+  two(text + 5, month);
+  text[7] = '/';
+  two(text + 8, day);
+  text[10] = ' ';
+  two(text + 11, hour);
+  text[13] = ':';
+  two(text + 14, minute);
+  return std::string(text, 16);
 }
 
 // Only a colour picture is shown; anything else counts as not decoded.
@@ -26,23 +47,25 @@ std::shared_ptr<const CImage> Shown(std::shared_ptr<CImage> picture) {
 }
 
 std::shared_ptr<const CImage> ReadThumbnail(FileReader& file, const std::string& path, PictureCache* cache) {
-  auto picture = std::make_shared<CImage>();
-  const uint64_t size = file.Size64();
+  const uint64_t size = file.OpenedSize();
   if (size > SaveSlotContents::kMaxThumbnailFileBytes) {
     file.Close();
+    auto picture = std::make_shared<CImage>();
     return picture->LoadFile(path, false) ? Shown(std::move(picture)) : nullptr;
   }
-  std::vector<uint8_t> bytes(static_cast<size_t>(size));
-  const int32_t got = file.Read(bytes.data(), static_cast<uint32_t>(bytes.size()));
+  // Not zeroed first: the read fills what is compared and decoded.
+  const auto bytes = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(size));
+  const int32_t got = file.Read(bytes.get(), static_cast<uint32_t>(size));
   file.Close();
   if (got < 0) return nullptr;
-  bytes.resize(static_cast<size_t>(got));
+  const size_t n = static_cast<size_t>(got);
   if (cache) {
-    if (std::shared_ptr<const CImage> kept = cache->Find(path, bytes)) return kept;
+    if (std::shared_ptr<const CImage> kept = cache->Find(path, bytes.get(), n)) return kept;
   }
-  if (!LoadPngFromFileBytes(picture.get(), bytes.data(), bytes.size(), false)) return nullptr;
+  auto picture = std::make_shared<CImage>();
+  if (!LoadPngFromFileBytes(picture.get(), bytes.get(), n, false)) return nullptr;
   std::shared_ptr<const CImage> shown = Shown(std::move(picture));
-  if (cache && shown) cache->Keep(path, std::move(bytes), shown);
+  if (cache && shown) cache->Keep(path, std::vector<uint8_t>(bytes.get(), bytes.get() + n), shown);
   return shown;
 }
 

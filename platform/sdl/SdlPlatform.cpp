@@ -112,6 +112,9 @@ std::unique_ptr<Platform> CreateSdlPlatform(std::string& error) {
   // SDL would keep the desktop from blanking for the whole run; the program
   // switches the screen saver off itself, in full screen only.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // A window's framebuffer, where the presenter takes one, is the desktop's
+  // own image, never a texture of a second renderer that draws it whole.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
     error = std::string("cannot use the display: ") + SDL_GetError();
     return nullptr;

@@ -345,38 +345,82 @@ bool DecodeBytes(CImage* image, const uint8_t* data, size_t size, bool alphaWant
   return Decode(input, DecodeJob{image, alphaWanted, fromFile});
 }
 
+// A small archive entry read whole, and the key its picture is kept under.
+// The bytes are the reading thread's own store, valid until its next read.
+struct KeptEntry {
+  const uint8_t* bytes = nullptr;
+  uint32_t size = 0;
+  std::string key;
+};
+
+KeptEntry ReadKeptEntry(DataSource* archive, int archiveIndex, const std::string& entryName, bool alphaWanted,
+                        uint32_t size) {
+  // One store per thread for the largest entry kept, reused by every read (a
+  // page of thumbnails asks the heap for none), not zeroed first: the reads
+  // fill it. The cache copies bytes only for a picture decoded afresh.
+  thread_local const std::unique_ptr<uint8_t[]> store =
+      std::make_unique_for_overwrite<uint8_t[]>(kKeptArchivePictureBytes);
+  size = std::min(size, kKeptArchivePictureBytes);
+  KeptEntry entry{store.get(), 0,
+                  "archive " + std::to_string(archiveIndex) + (alphaWanted ? " alpha " : " opaque ") + entryName};
+  while (entry.size < size) {
+    const int32_t n = archive->Read(store.get() + entry.size, size - entry.size);
+    if (n <= 0) break;
+    entry.size += static_cast<uint32_t>(n);
+  }
+  return entry;
+}
+
+bool KeepsDecoded(const CImage& image) {
+  return size_t(image.Pitch()) * size_t(image.Height()) <= kKeptArchivePictureBytes;
+}
+
 // A small archive picture (a thumbnail, an icon, a button strip) read whole
 // and taken from the program's picture cache while the entry holds the same
 // bytes, else decoded and kept.
 bool LoadKeptArchivePicture(CImage* image, DataSource* archive, int archiveIndex, const std::string& entryName,
                             bool alphaWanted, uint32_t size) {
-  // Read into a store of its own (not zeroed first: the reads fill it), and
-  // copied into the cache's own bytes only for a picture decoded afresh.
-  const auto bytes = std::make_unique_for_overwrite<uint8_t[]>(size);
-  uint32_t got = 0;
-  while (got < size) {
-    const int32_t n = archive->Read(bytes.get() + got, size - got);
-    if (n <= 0) break;
-    got += static_cast<uint32_t>(n);
-  }
-  const std::string key =
-      "archive " + std::to_string(archiveIndex) + (alphaWanted ? " alpha " : " opaque ") + entryName;
-  if (std::shared_ptr<const CImage> kept = pictureCache->Find(key, bytes.get(), got)) return image->Copy(kept.get());
-  if (!DecodeBytes(image, bytes.get(), got, alphaWanted, false)) return false;
-  if (size_t(image->Pitch()) * size_t(image->Height()) <= kKeptArchivePictureBytes) {
+  const KeptEntry entry = ReadKeptEntry(archive, archiveIndex, entryName, alphaWanted, size);
+  if (std::shared_ptr<const CImage> kept = pictureCache->Find(entry.key, entry.bytes, entry.size))
+    return image->Copy(kept.get());
+  if (!DecodeBytes(image, entry.bytes, entry.size, alphaWanted, false)) return false;
+  if (KeepsDecoded(*image)) {
     auto copy = std::make_shared<CImage>();
-    if (copy->Copy(image)) pictureCache->Keep(key, std::vector<uint8_t>(bytes.get(), bytes.get() + got), std::move(copy));
+    if (copy->Copy(image)) copy->SetName(entryName);
+    if (copy->IsValid())
+      pictureCache->Keep(entry.key, std::vector<uint8_t>(entry.bytes, entry.bytes + entry.size),
+                         std::move(copy));
   }
   return true;
+}
+
+// The same picture as the cache keeps it, handed out itself: a page built
+// again pays no copy of it.
+std::shared_ptr<const CImage> ShareKeptArchivePicture(DataSource* archive, int archiveIndex,
+                                                      const std::string& entryName, bool alphaWanted, uint32_t size) {
+  const KeptEntry entry = ReadKeptEntry(archive, archiveIndex, entryName, alphaWanted, size);
+  if (std::shared_ptr<const CImage> kept = pictureCache->Find(entry.key, entry.bytes, entry.size)) return kept;
+  auto picture = std::make_shared<CImage>();
+  if (!DecodeBytes(picture.get(), entry.bytes, entry.size, alphaWanted, false)) return nullptr;
+  picture->SetName(entryName);
+  if (KeepsDecoded(*picture))
+    pictureCache->Keep(entry.key, std::vector<uint8_t>(entry.bytes, entry.bytes + entry.size), picture);
+  return picture;
+}
+
+// Archive n's entry opened, or null.
+DataSource* OpenArchiveEntry(int archiveIndex, const std::string& entryName) {
+  DataSource* archive =
+      (archiveIndex >= 0 && archiveIndex < kArchiveCount && archiveLookup) ? archiveLookup(archiveIndex) : nullptr;
+  return archive && archive->OpenEntry(entryName.c_str()) ? archive : nullptr;
 }
 
 }  // namespace
 
 bool LoadImageFromArchive(CImage* image, int archiveIndex, const std::string& entryName, bool alphaWanted) {
   if (!image) return false;
-  DataSource* archive =
-      (archiveIndex >= 0 && archiveIndex < kArchiveCount && archiveLookup) ? archiveLookup(archiveIndex) : nullptr;
-  if (!archive || !archive->OpenEntry(entryName.c_str())) {
+  DataSource* archive = OpenArchiveEntry(archiveIndex, entryName);
+  if (!archive) {
     image->Create(kFrameWidth, kFrameHeight, 32);
     return false;
   }
@@ -386,6 +430,19 @@ bool LoadImageFromArchive(CImage* image, int archiveIndex, const std::string& en
                       : LoadPngFromStream(image, archive, alphaWanted);
   image->SetName(ok ? entryName : std::string());
   return ok;
+}
+
+std::shared_ptr<const CImage> LoadSharedImageFromArchive(int archiveIndex, const std::string& entryName,
+                                                         bool alphaWanted) {
+  DataSource* archive = OpenArchiveEntry(archiveIndex, entryName);
+  if (!archive) return nullptr;
+  const uint32_t size = archive->Size();
+  if (pictureCache && size > 0 && size <= kKeptArchivePictureBytes)
+    return ShareKeptArchivePicture(archive, archiveIndex, entryName, alphaWanted, size);
+  auto picture = std::make_shared<CImage>();
+  if (!LoadPngFromStream(picture.get(), archive, alphaWanted)) return nullptr;
+  picture->SetName(entryName);
+  return picture;
 }
 
 bool LoadPngFromStream(CImage* image, DataSource* stream, bool alphaWanted) {

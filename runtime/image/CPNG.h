@@ -10,6 +10,7 @@
 #pragma once
 #include <png.h>
 
+#include <memory>
 #include <string>
 
 #include "platform/Win32Types.h"
@@ -59,6 +60,12 @@ extern DataSource* (*archiveLookup)(int index);
 // again and again.
 constexpr uint32_t kKeptArchivePictureBytes = 64u << 10;
 bool LoadImageFromArchive(CImage* image, int archiveIndex, const std::string& entryName, bool alphaWanted);
+// The same picture, shared instead of copied: where LoadImageFromArchive
+// would take it from the cache, the cache's own (never changed, held by the
+// caller as long as it likes); else one of the caller's own. Null where
+// LoadImageFromArchive would fail.
+std::shared_ptr<const CImage> LoadSharedImageFromArchive(int archiveIndex, const std::string& entryName,
+                                                         bool alphaWanted);
 bool LoadPngFromStream(CImage* image, DataSource* stream, bool alphaWanted);
 bool LoadPngFromFile(CImage* image, const std::string& path, bool alphaWanted);
 // A picture file already read whole, decoded as LoadPngFromFile would decode

@@ -12,13 +12,14 @@ bool FileReader::Open(const std::string& path) {
   Close();
   path_ = path;
   // A pipe or device in a file's place would hang the reader: regular files only.
-  fd_ = platform::OpenRegularFileForReading(HostPath(path).c_str(), &openedSize_);
+  fd_ = platform::OpenRegularFileForReading(HostPath(path).c_str(), &openedSize_, &openedLastWrite_);
   return fd_ >= 0;
 }
 
 void FileReader::Close() {
   FileBase::Close();
   openedSize_ = 0;
+  openedLastWrite_ = 0;
 }
 
 int32_t FileReader::Read(void* buffer, uint32_t count) {
@@ -52,6 +53,18 @@ bool FileReader::GetLocalTime(int* year, int* month, int* day, int* dayOfWeek, i
   if (hour) *hour = local.tm_hour;
   if (minute) *minute = local.tm_min;
   if (second) *second = local.tm_sec;
+  return true;
+}
+
+bool FileReader::OpenedLocalTime(int* year, int* month, int* day, int* hour, int* minute) const {
+  struct tm local;
+  const time_t t = static_cast<time_t>(openedLastWrite_);
+  if (fd_ < 0 || localtime_r(&t, &local) == nullptr) return false;
+  *year = local.tm_year + 1900;
+  *month = local.tm_mon + 1;
+  *day = local.tm_mday;
+  *hour = local.tm_hour;
+  *minute = local.tm_min;
   return true;
 }
 

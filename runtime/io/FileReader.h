@@ -16,6 +16,9 @@ class FileReader : public FileBase {
   // The file's size as the open found it, without asking the system again;
   // 0 when no file is open. Size64 asks again, for a file that may change.
   uint64_t OpenedSize() const { return openedSize_; }
+  // The last-write time in local time as the open found it, the same way;
+  // false when no file is open or the time does not convert.
+  bool OpenedLocalTime(int* year, int* month, int* day, int* hour, int* minute) const;
   // The number of bytes read (less than count only at the end of the file);
   // -1 when no file is open or the read fails.
   int32_t Read(void* buffer, uint32_t count);
@@ -27,4 +30,5 @@ class FileReader : public FileBase {
 
  private:
   uint64_t openedSize_ = 0;
+  int64_t openedLastWrite_ = 0;
 };

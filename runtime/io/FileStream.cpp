@@ -55,7 +55,9 @@ bool FileStream::CloseEntry() {
   return true;
 }
 
-uint32_t FileStream::Size() { return file_ ? file_->Size() : 0; }
+// The size the entry's open found: an entry is read as it was opened, and a
+// page of thumbnails asks no second time.
+uint32_t FileStream::Size() { return file_ ? static_cast<uint32_t>(file_->OpenedSize()) : 0; }
 
 std::unique_ptr<DataSource> FileStream::Clone() {
   return std::make_unique<FileStream>(folder_ ? folder_->c_str() : nullptr);

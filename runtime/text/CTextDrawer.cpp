@@ -149,8 +149,10 @@ CTextDrawer::Escape CTextDrawer::RunEscape(uint8_t letter, bool hooksOn) {
       if (call) hooks_->tdif_SetInlineFlag();
       return Escape::Step;
     case 'v': case 11:
-      if (call) hooks_->tdif_WaitVoice();
-      return Escape::Step;
+      // What follows waits for the voice, so even a print all at once stops.
+      if (!call) return Escape::Step;
+      hooks_->tdif_WaitVoice();
+      return Escape::Stop;
     case 'w':
       if (call) hooks_->tdif_InlineWait();
       return Escape::Step;
@@ -258,6 +260,14 @@ bool CTextDrawer::Print(bool allAtOnce, bool lineStartRule, int* advanceOut, boo
     }
     if (!allAtOnce) return finish(true);
   }
+}
+
+bool CTextDrawer::IsAtEnd() const {
+  auto at = [&](size_t i) -> uint8_t { return i < text_.size() ? static_cast<uint8_t>(text_[i]) : 0; };
+  if (!hasText_ || at(read_) == 0) return true;
+  // A double-byte glyph, an escape or a special glyph cut off by the end.
+  const uint8_t b = at(read_);
+  return (platform::IsSjisLeadByte(b) || b == '\\' || b == '#') && at(read_ + 1) == 0;
 }
 
 void CTextDrawer::SkipPauses(int count) {

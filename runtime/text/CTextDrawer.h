@@ -35,8 +35,12 @@ class CTextDrawer {
   virtual void SetShadow(bool on);
   virtual void SetPen(int x, int y);
   virtual void SetFontName(const char* face, const char* rubyFace);
-  // One step of the text, or all of it; true while text remains.
+  // One step of the text, or all of it; true while text remains. With the
+  // hooks, a pause or a voice wait ends even a print all at once.
   virtual bool Print(bool allAtOnce, bool lineStartRule, int* advanceOut, bool hooksOn);
+  // Nothing of the text is left: the read position is on its end, or on a
+  // double-byte glyph, an escape or a special glyph that the end cuts off.
+  bool IsAtEnd() const;
   virtual void SkipPauses(int count);
   // Where SkipPauses(count) would leave a read position at from: just past the
   // count-th pause escape, or the text's end when it has fewer.

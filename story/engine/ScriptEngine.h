@@ -313,6 +313,8 @@ class ScriptEngine : public GUIListener,
   // States 2, 4, 16 and 17.
   bool StepVoiceWait();
   void StepTyping();
+  // True when the text stopped at a voice wait that ends it.
+  bool EndAtVoiceWait();
   void StepPanelChange();
   void AnimateWaitMark();
   void FlushWaitMark();

@@ -60,7 +60,6 @@ void ScriptEngine::tdif_WaitVoice() {
   DebugPrintf("ScriptEngine::tdif_WaitVoice() is called.\n");
   savedState_ = SEST_TYPING;
   SetState(SEST_INLINE_WAITVOICE);
-  message_.MarkVoiceWait();
 }
 
 void ScriptEngine::tdif_InlineWait() {
@@ -89,7 +88,8 @@ bool ScriptEngine::StepVoiceWait() {
 }
 
 // The step: one glyph every speed / 5 ticks, or the rest at once when the
-// player clicked, skips, or the menu bar wants to open.
+// player clicked, skips, or the menu bar wants to open. A pause or a voice
+// wait stops the text either way.
 void ScriptEngine::StepTyping() {
   const bool skipping = IsSkipping();
   // A stage applied while skipping is shown again properly before the text.
@@ -101,26 +101,34 @@ void ScriptEngine::StepTyping() {
   };
   if (!skipping && !requests_.HurryTyping()) {
     if (step > 0 && typingCounter.load() > 0) return;
-    const bool afterVoiceWait = message_.TakeVoiceWait();
     if (messagePanel_->Step(step < 1, true)) {
       SetClock(typingCounter, static_cast<uint32_t>(std::max(step, 0)));
+      EndAtVoiceWait();
       return;
     }
     savedState_ = 0;
-    // A voice wait at the very end goes on without a click wait, whether the
-    // step that ended the text met it or the one before.
-    if (state_ == SEST_INLINE_WAITVOICE) return;
-    if (afterVoiceWait) message_.AskNoWaitAtEnd();
     finished();
     return;
   }
   if (messagePanel_->Step(true, true)) {
-    requests_.TakeClick();  // stopped at a pause, a voice wait or a short wait
+    requests_.TakeClick();  // stopped at a pause or a voice wait
+    if (EndAtVoiceWait()) requests_.TakeFinishTyping();
     return;
   }
   finished();
   requests_.TakeClick();
   requests_.TakeFinishTyping();
+}
+
+// A voice wait with nothing of the text after it ends the message: it goes
+// into the backlog, its "\a" is used up, and once the voice has ended the
+// story goes on without a click wait.
+bool ScriptEngine::EndAtVoiceWait() {
+  if (state_ != SEST_INLINE_WAITVOICE || !messagePanel_->TextEnded()) return false;
+  AddToBacklog(0);
+  message_.TakeNoWaitAtEnd();
+  savedState_ = SEST_RUN;
+  return true;
 }
 
 void ScriptEngine::AnimateWaitMark() { messagePanel_->AnimateMark(frameTick.load()); }

@@ -21,7 +21,6 @@ int ShownMessage::Show(int number, const std::string& voice, const std::string& 
   speaker_ = speaker;
   text_ = text;
   read_ = read;
-  voiceWaitLast_ = false;
   return done;
 }
 
@@ -48,4 +47,3 @@ void ShownMessage::AddToBacklog(Backlog& backlog, int pauses, const ScriptEngine
 
 bool ShownMessage::TakeNoWaitAtEnd() { return std::exchange(noWaitAtEnd_, false); }
 
-bool ShownMessage::TakeVoiceWait() { return std::exchange(voiceWaitLast_, false); }

@@ -1,9 +1,9 @@
 // The message on show: its number, voice, speaker and text as ".message"
 // gave them, whether the player had read it before (which typing speed it
 // takes), the panel row where it starts, what its escapes asked for while it
-// is typed (the pauses passed, no click wait at its end, a voice wait just
-// met), and the snapshot a save writes: the context from just before the
-// message, so that a load shows it again.
+// is typed (the pauses passed, no click wait at its end), and the snapshot a
+// save writes: the context from just before the message, so that a load
+// shows it again.
 //
 // Main thread only. Owns the snapshot; reads the settings (the typing
 // speeds) through the program-wide pointer, which may be null.
@@ -55,10 +55,6 @@ class ShownMessage {
   void CancelNoWaitAtEnd() { noWaitAtEnd_ = false; }
   // Whether the text ends without a click wait; the flag is used up.
   bool TakeNoWaitAtEnd();
-  // "\v": the typing stopped at a voice wait. Taken by the next typing step,
-  // which then knows whether the wait was the text's last escape.
-  void MarkVoiceWait() { voiceWaitLast_ = true; }
-  bool TakeVoiceWait();
 
   // The context from just before the message (or the one a load resumed).
   void KeepSnapshot(std::unique_ptr<ScriptEngineContext> snapshot) { snapshot_ = std::move(snapshot); }
@@ -72,9 +68,5 @@ class ShownMessage {
   int rowPosition_ = 0;
   int pauses_ = 0;
   bool noWaitAtEnd_ = false;
-  // The last typing step stopped at a voice wait: when the next one finds
-  // the text's end, the wait was the text's last escape, and the story goes
-  // on without a click wait, as when the text is shown at once.
-  bool voiceWaitLast_ = false;
   std::unique_ptr<ScriptEngineContext> snapshot_;
 };

@@ -521,7 +521,8 @@ bool MessagePanel::PenBelowArea() const {
 bool MessagePanel::Step(bool allAtOnce, bool hooks) {
   // A message longer than the panel is cut where the panel ends: below its
   // last row nothing can be seen, so the rest goes at once instead of being
-  // typed unseen (a pause still stops it, and the hooks still run).
+  // typed unseen (a pause or a voice wait still stops it, and the hooks still
+  // run).
   if (PenBelowArea()) allAtOnce = true;
   return textDrawer_.Print(allAtOnce, true, nullptr, hooks);
 }

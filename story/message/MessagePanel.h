@@ -84,6 +84,8 @@ class MessagePanel : public GUIListener {
   // One typing step, or the rest at once; true while text remains. Once the
   // pen has passed the text area's last row, the rest goes at once.
   virtual bool Step(bool allAtOnce, bool hooks);
+  // The whole text has been printed.
+  bool TextEnded() const { return textDrawer_.IsAtEnd(); }
   // The text drawer reads text from its start and draws nothing.
   virtual void SetText(const std::string& text);
   virtual void SkipPauses(int32_t count);

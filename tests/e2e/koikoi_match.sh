@@ -34,7 +34,8 @@ click_at 350 140  # 花札物語 on the title screen
 settle
 # The story's three messages, then its challenge opens the table.
 click_until 'SceneKoikoi::SceneKoikoi() is called.' 30
-logged 'KoikoiOptions::KoikoiOptions() is called.' || fail "no match options"
+# The options are made once the scene's constructor has run: a moment later on a busy machine.
+wait_until 10 logged 'KoikoiOptions::KoikoiOptions() is called.' || fail "no match options"
 
 hand_choices=0
 # The first koi-koi decision and score sheet are kept as shots.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "menus/AlbumTable.h"
+#include "menus/CGThumbnail.h"
 #include "menus/SceneCG.h"
 #include "menus/SceneCGView.h"
 #include "menus/SceneMainMenu.h"
@@ -16,9 +17,11 @@
 #include "runtime/sound/CVorbisPlayerManager.h"
 #include "runtime/display/InitGraphics.h"
 #include "runtime/display/LayerList.h"
+#include "runtime/image/PictureCache.h"
 #include "runtime/scene/SceneDriver.h"
 #include "tests/menus/AlbumWorld.h"
 #include "tests/menus/ScenarioMenuFixture.h"
+#include "tests/support/PngFixtures.h"
 
 using namespace menus_test;
 
@@ -174,6 +177,53 @@ TEST_F(Album, ThumbnailsShowSeenEntriesBlackBoxesAndBlueBoxes) {
   const RECT& big = t[5]->Rect();
   EXPECT_EQ(big.right - big.left, 108);
   EXPECT_EQ(frameImage->GetPixelRaw(big.right + 2, big.top + 2), frameImage->GetPixelRaw(big.right + 2, 20));
+}
+
+// The fixture's thumbnail pixel as an opaque load gives it: the colour
+// samples, BGRA in memory, the file's own alpha replaced by 255.
+uint32_t OpaqueFixturePixel(int x, int y) {
+  return 0xFF000000u | uint32_t(FixtureSample(x, y, 0, 8)) << 16 | uint32_t(FixtureSample(x, y, 1, 8)) << 8 |
+         uint32_t(FixtureSample(x, y, 2, 8));
+}
+
+// With the program's picture cache, a page built again shows the kept
+// picture itself, not a copy; a thumbnail written again is decoded afresh
+// and the thumbnail already built keeps what it showed.
+TEST_F(Album, AThumbnailBuiltAgainSharesTheKeptPictureUntilItsFileChanges) {
+  PictureCache cache;
+  pictureCache = &cache;
+  w.Viewed().Add("ev01_002.png");
+  // Every pixel its own, with an alpha of its own that the album drops.
+  const std::vector<uint8_t> png = MakePng({108, 81, PNG_COLOR_TYPE_RGB_ALPHA, 8});
+  std::ofstream(w.SystemFolder() + "/th_ev01_002.png", std::ios::binary)
+      .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+  const RECT place{186, 68, 186 + 108, 68 + 81};
+  const std::vector<POINT> probes{{0, 0}, {107, 0}, {50, 40}, {0, 80}, {107, 80}};
+  {
+    CGThumbnail first("*ev01_002.png", place);
+    CGThumbnail again("ev01_002.png", place);
+    EXPECT_EQ(&again.Picture(), &first.Picture());
+    EXPECT_EQ(again.Picture().Width(), 108);
+    EXPECT_EQ(again.Picture().Height(), 81);
+    for (const POINT p : probes)
+      EXPECT_EQ(again.Picture().GetPixelRaw(p.x, p.y), OpaqueFixturePixel(p.x, p.y)) << p.x << "," << p.y;
+    w.WriteSystemPicture("th_ev01_002.png", 108, 81, RGB(0x11, 0x22, 0x33));
+    CGThumbnail changed("ev01_002.png", RECT{400, 300, 400 + 108, 300 + 81});
+    EXPECT_NE(&changed.Picture(), &first.Picture());
+    EXPECT_EQ(changed.Picture().GetPixelRaw(50, 40), Stored(RGB(0x11, 0x22, 0x33)));
+    EXPECT_EQ(first.Picture().GetPixelRaw(50, 40), OpaqueFixturePixel(50, 40));
+    // What a lit layer draws is the picture shown, corner to corner at its
+    // place, within the blend's rounding.
+    first.SetHighlight(true);
+    for (int i = 0; i < 64; ++i) first.Update(255);
+    ASSERT_EQ(first.Opacity(), 255);
+    layerList->Compose(frameImage, true);
+    for (const POINT p : probes)
+      EXPECT_TRUE(Near(frameImage->GetPixelRaw(place.left + p.x, place.top + p.y) & 0xFFFFFFu,
+                       OpaqueFixturePixel(p.x, p.y) & 0xFFFFFFu))
+          << p.x << "," << p.y;
+  }
+  pictureCache = nullptr;
 }
 
 TEST_F(Album, TheStoriesVariantUnlocksItsEntry) {

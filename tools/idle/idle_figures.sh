@@ -24,20 +24,20 @@ for round in $(seq "$rounds"); do
   for state in title clickwait cardtable; do
     for folder in "$@"; do
       line="$(bash "$here/idle_run.sh" "$folder" "$state" "$seconds" | tail -n 1)"
-      read -r s main all cpu <<<"$line"
+      read -r s main all cpu server <<<"$line"
       if [ "$s" != "$state" ]; then
         echo "$folder $state: no figure ($line)" >&2
         continue
       fi
-      echo "$folder $state $main $all $cpu" >>"$results"
+      echo "$folder $state $main $all $cpu $server" >>"$results"
     done
   done
 done
-printf '%-28s %-10s %22s %22s %18s\n' folder screen "main wake-ups/s" "all wake-ups/s" "CPU %"
+printf '%-28s %-10s %22s %22s %20s %20s\n' folder screen "main wake-ups/s" "all wake-ups/s" "CPU %" "X server CPU %"
 for folder in "$@"; do
   for state in title clickwait cardtable; do
     awk -v f="$folder" -v s="$state" '
-      $1 == f && $2 == s { n++; m[n] = $3; a[n] = $4; c[n] = $5 }
+      $1 == f && $2 == s { n++; m[n] = $3; a[n] = $4; c[n] = $5; x[n] = $6 }
       function med(v, n,   i, j, t) {
         for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (v[j] < v[i]) { t = v[i]; v[i] = v[j]; v[j] = t }
         return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
@@ -49,7 +49,7 @@ for folder in "$@"; do
       }
       END {
         if (n == 0) { printf "%-28s %-10s no figures\n", f, s; exit }
-        printf "%-28s %-10s %22s %22s %18s\n", f, s, show(m, n), show(a, n), show(c, n)
+        printf "%-28s %-10s %22s %22s %20s %20s\n", f, s, show(m, n), show(a, n), show(c, n), show(x, n)
       }' "$results"
   done
 done

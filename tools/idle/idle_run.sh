@@ -2,10 +2,13 @@
 # One measurement of the player at rest, under a private X server: the
 # player in folder $1 (quillmoFD and its archives) is taken to the still
 # screen $2 and watched for $3 seconds (default 10). Prints one line:
-#   STATE WAKEUPS_MAIN WAKEUPS_ALL CPU_PERCENT
+#   STATE WAKEUPS_MAIN WAKEUPS_ALL CPU_PERCENT XVFB_CPU_PERCENT
 # wake-ups a second of the main thread and of all the player's threads (the
 # times a thread went to sleep and was woken: its voluntary context
-# switches), and the share of one core the whole player used.
+# switches), the share of one core the whole player used, and the share the
+# X server used drawing what the player sent it. Processor time is read in
+# nanoseconds (schedstat), not in the 10-ms ticks of stat, which at one per
+# cent over ten seconds would be ten ticks, one off for a tenth of the figure.
 # States:
 #   title       the title screen, nothing moving
 #   clickwait   the first scenario's second message at its first pause,
@@ -67,19 +70,22 @@ switches() {
   done
   echo "$main $all"
 }
-ticks() { awk '{ print $14 + $15 }' "/proc/$player_pid/stat"; }
+# Nanoseconds on a processor: of all the player's threads, and of the server.
+nanoseconds() { cat /proc/"$player_pid"/task/*/schedstat 2>/dev/null | awk '{ n += $1 } END { printf "%.0f", n }'; }
+server() { awk '{ print $1 }' "/proc/$xvfb_pid/schedstat"; }
 read -r main0 all0 <<<"$(switches)"
-cpu0="$(ticks)"
+cpu0="$(nanoseconds)"
+x0="$(server)"
 start="$(date +%s.%N)"
 sleep "$seconds"
 read -r main1 all1 <<<"$(switches)"
-cpu1="$(ticks)"
+cpu1="$(nanoseconds)"
+x1="$(server)"
 end="$(date +%s.%N)"
 running || fail "the player ended while watched"
-hz="$(getconf CLK_TCK)"
 awk -v s="$state" -v m="$(( main1 - main0 ))" -v a="$(( all1 - all0 ))" -v c="$(( cpu1 - cpu0 ))" \
-    -v t0="$start" -v t1="$end" -v hz="$hz" \
-    'BEGIN { d = t1 - t0; printf "%s %.0f %.0f %.1f\n", s, m / d, a / d, 100 * c / hz / d }'
+    -v x="$(( x1 - x0 ))" -v t0="$start" -v t1="$end" \
+    'BEGIN { d = t1 - t0; printf "%s %.0f %.0f %.2f %.2f\n", s, m / d, a / d, c / 1e7 / d, x / 1e7 / d }'
 kill "$player_pid" 2>/dev/null
 wait "$player_pid" 2>/dev/null
 player_pid=""

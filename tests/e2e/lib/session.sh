@@ -63,7 +63,16 @@ e2e_cleanup() {
 trap e2e_cleanup EXIT
 # A run stopped from outside (a time limit) still takes its server down.
 trap 'exit 143' TERM INT
-fail() { echo "FAILED: $*"; [ -f "$work/player.log" ] && tail -n 80 "$work/player.log"; exit 1; }
+# A sanitizer's report may lie far above the log's last lines: it is shown too.
+fail() {
+  echo "FAILED: $*"
+  if [ -f "$work/player.log" ]; then
+    tail -n 80 "$work/player.log"
+    grep -aq -e '^WARNING: ThreadSanitizer' -e '^==[0-9]*==ERROR: ' -e 'runtime error: ' "$work/player.log" &&
+      { echo "--- the sanitizer's reports:"; grep -a -A60 -e '^WARNING: ThreadSanitizer' -e '^==[0-9]*==ERROR: ' -e 'runtime error: ' "$work/player.log" | head -n 400; }
+  fi
+  exit 1
+}
 
 # The program directory is the executable's: a copy keeps this run apart.
 cp "$build_dir/quillmoFD" "$build_dir"/*.paz "$work/"

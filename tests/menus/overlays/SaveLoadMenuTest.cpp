@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -489,6 +490,61 @@ TEST_F(SaveLoadScreen, APageBuiltAgainShowsWhatItsFilesHoldNow) {
   ASSERT_TRUE(picture.SavePNG(png));
   m.initItem(1);
   EXPECT_TRUE(Near(thumbnail(1), saveload_test::ThumbnailColour(70)));
+}
+
+// Filling a slot again over a page that already shows it: the slot then
+// looks exactly as on a page built afresh from the same files, whatever
+// changed, and a selected slot keeps its frame, which moves off it cleanly.
+TEST_F(SaveLoadScreen, ASlotFilledAgainLooksAsOnAPageBuiltAfresh) {
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+  };
+  const std::vector<Case> cases = {
+      {"nothing changed", [] {}},
+      {"another comment", [&] { world.Write({.number = 11, .comment = "later words", .route = 1, .seconds = 500}); }},
+      {"a later date", [&] { world.Write({.number = 11, .comment = "first", .route = 1, .seconds = 90000}); }},
+      {"another route", [&] { world.Write({.number = 11, .comment = "first", .route = 3, .seconds = 500}); }},
+      {"a damaged head", [&] { world.Write({.number = 11, .seconds = 500, .raw = std::string(300, 'x')}); }},
+      {"a damaged thumbnail",
+       [&] { world.Write({.number = 11, .comment = "first", .route = 1, .seconds = 500, .damagedThumbnail = true}); }},
+      {"another thumbnail",
+       [&] {
+         CImage picture(100, 75, 32);
+         picture.FillRect(nullptr, saveload_test::ThumbnailColour(60), 255);
+         ASSERT_TRUE(picture.SavePNG(world.SlotFile(11, ".png")));
+       }},
+      {"the save gone", [&] { ASSERT_EQ(std::remove(world.SlotFile(11, ".sav").c_str()), 0); }},
+  };
+  const RECT& r = SaveLoadMenu::kSlotRects[1];
+  auto sameSlot = [&r](const CImage& a, const CImage& b) -> ::testing::AssertionResult {
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x)
+        if (a.GetPixelRaw(x, y) != b.GetPixelRaw(x, y))
+          return ::testing::AssertionFailure() << "differs at (" << x << ", " << y << ")";
+    return ::testing::AssertionSuccess();
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    world.Write({.number = 11, .comment = "first", .route = 1, .seconds = 400});
+    world.Write({.number = 12, .comment = "other", .seconds = 100});
+    SaveLoadMenu& m = OpenScreen(SaveLoadMenu::kLoadMode);
+    ASSERT_EQ(m.Page(), 1);
+    ClickSlot(1);
+    ASSERT_EQ(m.Selection(), 1);
+    c.change();
+    m.initItem(1);
+    // Filled twice: the second fill draws over nothing stale either.
+    m.initItem(1);
+    // The frame's ring still lies over the slot's corner.
+    EXPECT_TRUE(Near(Pixel(r.left + 1, r.top + 1), saveload_test::kSelectColour));
+    ClickSlot(2);
+    ASSERT_EQ(m.Selection(), 2);
+    SaveLoadMenu fresh(SaveLoadMenu::kLoadMode);
+    ASSERT_EQ(fresh.Page(), 1);
+    EXPECT_TRUE(sameSlot(m.Canvas(), fresh.Canvas()));
+    EXPECT_EQ(m.ShownComment(1), fresh.ShownComment(1));
+  }
 }
 
 TEST_F(SaveLoadScreen, TheDriversSaveAndLoadRequestsOpenTheScreenInItsModeOnce) {

@@ -5,6 +5,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "menus/overlays/FindNewestSave.h"
 #include "menus/overlays/SaveFileNames.h"
 #include "menus/overlays/SaveSlotHeader.h"
+#include "menus/overlays/SaveSlotReader.h"
 #include "menus/overlays/SaveSlotText.h"
 #include "menus/overlays/dlgSaveComment.h"
 #include "runtime/base/quillmoFDConstants.h"
@@ -53,6 +56,39 @@ TEST_F(SaveDirectoryTest, PagesAndSlotsNameTheirNumbersFiles) {
   EXPECT_EQ(path, dir.Path() + "embr0000.sav");
   EXPECT_FALSE(MakeSaveFilePath(0, -1, path));
   EXPECT_EQ(path, "");
+}
+
+// The slot's date is its ".sav"'s last-write time in local time, as
+// "YYYY/MM/DD hh:mm"; the head comes from the same open.
+TEST_F(SaveDirectoryTest, ASlotIsDatedByItsSavesLastWriteInLocalTime) {
+  const char* const zone = std::getenv("TZ");
+  const std::string savedZone = zone ? zone : "";
+  setenv("TZ", "UTC", 1);
+  tzset();
+  struct Case {
+    int64_t seconds;
+    const char* date;
+  };
+  const Case cases[] = {
+      {0, "1970/01/01 00:00"},           {59, "1970/01/01 00:00"},
+      {1000, "1970/01/01 00:16"},        {1700000000, "2023/11/14 22:13"},
+      {-31536000, "1969/01/01 00:00"},   {951782400, "2000/02/29 00:00"},
+      {4102444799, "2099/12/31 23:59"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.date);
+    Save(13, c.seconds);
+    const SaveSlotContents slot = ReadSaveSlot(1, 3, nullptr);
+    EXPECT_TRUE(slot.saveOpened);
+    EXPECT_EQ(slot.date, c.date);
+    EXPECT_EQ(slot.head.comment, "c");
+  }
+  if (zone) {
+    setenv("TZ", savedZone.c_str(), 1);
+  } else {
+    unsetenv("TZ");
+  }
+  tzset();
 }
 
 TEST(SaveSlotHeader, ReadsTheLayoutAndCountsABrokenOneAsDamaged) {

@@ -103,4 +103,64 @@ TEST_F(KeptArchivePictures, OnlySmallPicturesAreKept) {
   EXPECT_EQ(cache.Count(), 0u);
 }
 
+// The bound is on the decoded store: 128 x 128 pixels of four bytes, 64 KiB,
+// is kept; a row more is not, by either way of loading.
+TEST_F(KeptArchivePictures, AStoreOfExactlyTheBoundIsKeptAndOneRowMoreIsNot) {
+  for (const int rows : {128, 129}) {
+    CImage flat(128, rows, 32);
+    flat.FillRect(nullptr, RGB(4, 5, 6), 255);
+    ASSERT_TRUE(flat.SavePNG(dir.File("edge" + std::to_string(rows) + ".png")));
+  }
+  CImage loaded;
+  ASSERT_TRUE(loaded.Load(4, "edge128.png", false));
+  ASSERT_TRUE(loaded.Load(4, "edge129.png", false));
+  EXPECT_EQ(cache.Count(), 1u);
+  ASSERT_NE(LoadSharedImageFromArchive(4, "edge129.png", true), nullptr);
+  EXPECT_EQ(cache.Count(), 1u);
+  ASSERT_NE(LoadSharedImageFromArchive(4, "edge128.png", true), nullptr);
+  EXPECT_EQ(cache.Count(), 2u);
+}
+
+// A shared picture is the picture a plain load gives: the cache's own while
+// the entry is small and unchanged, one of its own otherwise, none where a
+// load fails.
+TEST_F(KeptArchivePictures, ASharedPictureIsTheKeptOneAndElseThePlainLoadsPicture) {
+  Write("th_s.png", MakePng({108, 81, PNG_COLOR_TYPE_RGB, 8}));
+  CImage plain;
+  ASSERT_TRUE(PlainLoad(plain, "th_s.png", false));
+  pictureCache = &cache;
+  const std::shared_ptr<const CImage> first = LoadSharedImageFromArchive(4, "th_s.png", false);
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(Same(*first, plain));
+  EXPECT_EQ(LoadSharedImageFromArchive(4, "th_s.png", false), first);
+  // A plain load of a picture kept by a shared one gives the same picture.
+  CImage copied;
+  ASSERT_TRUE(copied.Load(4, "th_s.png", false));
+  EXPECT_TRUE(Same(copied, plain));
+  EXPECT_EQ(cache.Count(), 1u);
+  // Too large to keep, or no cache: a picture of its own each time.
+  CImage wide(300, 100, 32);
+  wide.FillRect(nullptr, RGB(1, 2, 3), 255);
+  ASSERT_TRUE(wide.SavePNG(dir.File("wide.png")));
+  const std::shared_ptr<const CImage> big = LoadSharedImageFromArchive(4, "wide.png", false);
+  ASSERT_NE(big, nullptr);
+  EXPECT_EQ(big->Width(), 300);
+  EXPECT_EQ(big->GetPixelRaw(299, 99) & 0xFFFFFFu, 0x010203u);
+  EXPECT_NE(LoadSharedImageFromArchive(4, "wide.png", false), big);
+  pictureCache = nullptr;
+  const std::shared_ptr<const CImage> uncached = LoadSharedImageFromArchive(4, "th_s.png", false);
+  ASSERT_NE(uncached, nullptr);
+  EXPECT_NE(uncached, first);
+  EXPECT_TRUE(Same(*uncached, plain));
+  pictureCache = &cache;
+  // Missing, cut short, or from an archive that is not there: none.
+  std::vector<uint8_t> cut = MakePng({108, 81, PNG_COLOR_TYPE_RGB, 8});
+  cut.resize(cut.size() - 30);
+  Write("th_cut.png", cut);
+  EXPECT_EQ(LoadSharedImageFromArchive(4, "th_none.png", false), nullptr);
+  EXPECT_EQ(LoadSharedImageFromArchive(4, "th_cut.png", false), nullptr);
+  EXPECT_EQ(LoadSharedImageFromArchive(3, "th_s.png", false), nullptr);
+  EXPECT_EQ(LoadSharedImageFromArchive(10, "th_s.png", false), nullptr);
+}
+
 }  // namespace

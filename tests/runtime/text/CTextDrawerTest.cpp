@@ -59,11 +59,17 @@ class TextDrawerTest : public testing::Test {
     drawer->SetInterface(&hooks);
   }
   void TearDown() override { debug_output::SetSink({}); }
-  // Number of typing steps until Print reports the end.
+  // Number of typing steps until Print reports the end; before each step,
+  // the drawer knows whether it is the one that finds the end.
   int Steps(const std::string& text, bool hooksOn = true) {
     drawer->SetText(text);
     int steps = 0;
-    while (drawer->Print(false, false, nullptr, hooksOn) && steps < 1000) ++steps;
+    for (; steps < 1000; ++steps) {
+      const bool atEnd = drawer->IsAtEnd();
+      const bool more = drawer->Print(false, false, nullptr, hooksOn);
+      EXPECT_EQ(atEnd, !more) << text << " step " << steps;
+      if (!more) break;
+    }
     return steps;
   }
   SyntheticGlyphs glyphs;
@@ -125,24 +131,45 @@ TEST_F(TextDrawerTest, HooksOnlyWithTheFlagAndAnObject) {
   EXPECT_EQ(hooks.calls, "");
 }
 
-TEST_F(TextDrawerTest, PauseStopsEvenAllAtOnce) {
+// What follows a pause or a voice wait waits for the click or the voice.
+TEST_F(TextDrawerTest, PauseAndVoiceWaitStopEvenAllAtOnce) {
   hooks.drawer = drawer.get();
-  drawer->SetText("A\\pB");
-  EXPECT_TRUE(drawer->Print(true, true, nullptr, true));
-  EXPECT_EQ(hooks.calls, "pause@13,0");
-  EXPECT_EQ(drawer->ReadOffset(), 3u);
-  EXPECT_FALSE(drawer->Print(true, true, nullptr, true));
-  EXPECT_EQ(drawer->GetPenX(), 26);
-  // Without hooks the same text goes to the end in one call.
+  const struct {
+    const char* text;
+    size_t stop;  // bytes read where the print stops
+    const char* hook;
+  } cases[] = {
+      {"A\\pB", 3, "pause@13,0"},
+      {"A\\vB", 3, "voice@13,0"},
+      {"A\x0b" "B", 2, "voice@13,0"},
+  };
+  for (const auto& c : cases) {
+    hooks.calls.clear();
+    drawer->Clear();
+    drawer->SetText(c.text);
+    EXPECT_TRUE(drawer->Print(true, true, nullptr, true)) << c.text;
+    EXPECT_EQ(hooks.calls, c.hook) << c.text;
+    EXPECT_EQ(drawer->ReadOffset(), c.stop) << c.text;
+    EXPECT_FALSE(drawer->IsAtEnd()) << c.text;
+    EXPECT_FALSE(drawer->Print(true, true, nullptr, true)) << c.text;
+    EXPECT_EQ(drawer->GetPenX(), 26) << c.text;
+    // Without hooks the same text goes to the end in one call.
+    drawer->Clear();
+    drawer->SetText(c.text);
+    EXPECT_FALSE(drawer->Print(true, true, nullptr, false)) << c.text;
+    EXPECT_EQ(drawer->GetPenX(), 26) << c.text;
+  }
+  // At the text's end nothing is left behind the wait.
   drawer->Clear();
-  drawer->SetText("A\\pB");
-  EXPECT_FALSE(drawer->Print(true, true, nullptr, false));
-  EXPECT_EQ(drawer->GetPenX(), 26);
+  drawer->SetText("A\\v");
+  EXPECT_TRUE(drawer->Print(true, true, nullptr, true));
+  EXPECT_TRUE(drawer->IsAtEnd());
 }
 
 TEST_F(TextDrawerTest, HooksAreCalledWhereTheTextPlacesThem) {
   hooks.drawer = drawer.get();
   drawer->SetText("あ\\aい\\nう\\vえ\\w");
+  EXPECT_TRUE(drawer->Print(true, false, nullptr, true));  // up to the voice wait
   EXPECT_FALSE(drawer->Print(true, false, nullptr, true));
   EXPECT_EQ(hooks.calls, "inline@21,0 voice@21,52 wait@42,52");
 }

@@ -133,14 +133,6 @@ TEST(ShownMessage, TheEscapesFlagsAreUsedUpOnce) {
   m.CancelNoWaitAtEnd();  // a short wait after "\a"
   EXPECT_FALSE(m.TakeNoWaitAtEnd());
 
-  EXPECT_FALSE(m.TakeVoiceWait());
-  m.MarkVoiceWait();
-  EXPECT_TRUE(m.TakeVoiceWait());
-  EXPECT_FALSE(m.TakeVoiceWait());
-  m.MarkVoiceWait();
-  m.Show(2, "", "", "二", false);  // a new message has met no voice wait
-  EXPECT_FALSE(m.TakeVoiceWait());
-
   EXPECT_EQ(m.Pauses(), 0);
   m.CountPause();
   m.CountPause();

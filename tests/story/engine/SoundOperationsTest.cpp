@@ -14,6 +14,7 @@
 #include "runtime/base/Clocks.h"
 #include "runtime/display/LayerList.h"
 #include "runtime/display/MainWindow.h"
+#include "runtime/frame/quillmoFD.h"
 #include "runtime/gui/GUIManager.h"
 #include "runtime/sound/CVorbisPlayerManager.h"
 #include "runtime/sound/SoundLevelMeter.h"
@@ -96,6 +97,25 @@ class SoundOperations : public EngineScreenTest {
     return Strength(mix, f, from, to) > 0.02;
   }
   int PlaysStarted() const { return CountLogged("CVorbisPlayerManager::newPlayer() returns"); }
+  // The bytes of the message the panel's drawer has read so far.
+  size_t TypedBytes() const { return engine->GetMessagePanel()->TextDrawer().ReadOffset(); }
+  std::string Get(const char* name) {
+    std::string v;
+    return local.Get(name, v) == 0 ? v : "(none)";
+  }
+  void Click() {
+    engine->OnMouseAction(400, 500, 1);
+    engine->OnMouseAction(400, 500, 0);
+  }
+  // Passes while the voice is heard, until the engine leaves the voice wait.
+  // A decoder thread held back by a loaded machine leaves gaps in what is
+  // heard, so the end may come later than the voice is long, but it comes.
+  void HearTheVoiceOut() {
+    for (double heard = 0; heard < 10.0 && engine->GetState() == SEST_INLINE_WAITVOICE; heard += 0.05) {
+      world.Listen(0.05);
+      Pass();
+    }
+  }
 
   SoundWorld world;
   CVorbisPlayerManager players;
@@ -291,6 +311,171 @@ TEST_F(SoundOperations, AnInlineVoiceWaitEndsWithTheVoice) {
   EXPECT_LT(e.Sound().Slot(SoundChannel::kVoice), 0);
   EXPECT_GE(heard, 0.55);  // not before the voice's 0.6 s have been heard
   EXPECT_LE(heard, 5.0);
+}
+
+// "\v" holds the rest of the text until the voice has been heard out, typed
+// or shown at once alike. Only a "\v" that ends the text ends the message
+// with the voice: the story then goes on without a click wait.
+TEST_F(SoundOperations, AVoiceWaitHoldsTheRestOfTheTextAndOnlyAtItsEndSkipsTheClickWait) {
+  const int C = SEST_WAITCLICK, P = SEST_INLINE_PAUSE, N = SEST_WAIT;  // N: the next command ran
+  struct Case {
+    int speed;          // "messageSpeedTBR": below 5 a text comes at once, 50 types a glyph every 10 ticks
+    const char* text;
+    int then;           // where the rest of the text leads once the voice has ended
+    size_t typed;       // bytes of the text read by then
+    bool autoMode = false;
+  };
+  const Case cases[] = {
+      {.speed = 0, .text = "一\\v二", .then = C, .typed = 6},
+      {.speed = 50, .text = "一\\v二", .then = C, .typed = 6},
+      {.speed = 0, .text = "一\\v", .then = N, .typed = 4},
+      {.speed = 50, .text = "一\\v", .then = N, .typed = 4},
+      // The voice has ended: a second wait holds nothing.
+      {.speed = 0, .text = "一\\v二\\v三", .then = C, .typed = 10},
+      {.speed = 50, .text = "一\\v二\\v三", .then = C, .typed = 10},
+      {.speed = 0, .text = "一\\v二\\v", .then = N, .typed = 8},
+      {.speed = 50, .text = "一\\v二\\v", .then = N, .typed = 8},
+      {.speed = 0, .text = "一\\v二\\p三", .then = P, .typed = 8},
+      {.speed = 50, .text = "一\\v二\\p三", .then = P, .typed = 8},
+      {.speed = 0, .text = "一\\v二\\a", .then = N, .typed = 8},
+      // Auto mode: the click wait after the voice still lasts its 0.2 s.
+      {.speed = 0, .text = "一\\v二", .then = C, .typed = 6, .autoMode = true},
+      {.speed = 50, .text = "一\\v二", .then = C, .typed = 6, .autoMode = true},
+  };
+  settings->SetMessageSpeedAutoPlay(2);  // tenths of a second
+  for (const Case& c : cases) {
+    const std::string what = std::string(c.text) + " at " + std::to_string(c.speed) + (c.autoMode ? " auto" : "");
+    settings->SetMessageSpeedTBR(c.speed);
+    ScriptEngine& e = Start(std::string(".panel 1 255\n.message 1 ay01.ogg * ") + c.text + "\n.wait 1000\n");
+    if (c.autoMode) e.setPlayMode(PlayMode::kAuto);
+    if (RunTo(e, SEST_INLINE_WAITVOICE, 60) < 0) {
+      ADD_FAILURE() << "no voice wait: " << what;
+      continue;
+    }
+    // Unheard, the voice holds the text: "一" and the escape read, nothing behind them.
+    for (int i = 0; i < 20; ++i) Pass();
+    EXPECT_EQ(e.GetState(), SEST_INLINE_WAITVOICE) << what;
+    EXPECT_EQ(TypedBytes(), 4u) << what;
+    HearTheVoiceOut();
+    ASSERT_NE(e.GetState(), SEST_INLINE_WAITVOICE) << what;
+    bool clickWait = false;
+    for (int i = 0; i < 40 && e.GetState() != c.then; ++i) {
+      clickWait = clickWait || e.GetState() == C;
+      Pass();
+    }
+    EXPECT_EQ(e.GetState(), c.then) << what;
+    EXPECT_EQ(TypedBytes(), c.typed) << what;
+    if (c.then == N) {
+      EXPECT_FALSE(clickWait) << what;
+      EXPECT_EQ(e.GetBacklog().Count(), 1) << what;
+      if (e.GetBacklog().Count() == 1) {
+        EXPECT_EQ(e.GetBacklog().Entry(0)->GetText(), c.text) << what;
+      }
+    }
+    if (c.then != C) continue;
+    if (c.autoMode) {
+      const int waited = RunTo(e, N, 100);
+      EXPECT_GE(waited, 20) << what;
+      EXPECT_LE(waited, 23) << what;
+      continue;
+    }
+    for (int i = 0; i < 30; ++i) Pass();
+    EXPECT_EQ(e.GetState(), C) << what;
+    Click();
+    EXPECT_GE(RunTo(e, N, 3), 0) << what;
+  }
+}
+
+// A click or Enter during the voice wait does not cut the voice short; once
+// it has ended, the rest of the text comes at once and its click wait
+// follows. At a text's end the click stands for the next text, which then
+// comes at once. A click while the text is typed completes it up to the
+// voice wait only; so does the menu bar's wish to open, which lasts until
+// the text is done, so the rest after the voice comes at once. Ctrl ends the
+// wait and skips on.
+TEST_F(SoundOperations, InputDuringAVoiceWait) {
+  const int V = SEST_INLINE_WAITVOICE;
+  enum class Input : uint8_t { kClick, kEnter, kClickWhileTyping, kMenuBarWhileTyping };
+  enum class After : uint8_t { kClickWait, kNextTextAtOnce, kTypedOn };
+  struct Case {
+    int speed;
+    const char* text;
+    Input input;
+    size_t held;   // bytes read while the voice is held
+    After after;   // what the pass in which the voice ends leads to
+  };
+  const Case cases[] = {
+      {50, "一\\v二三四", Input::kClick, 4, After::kClickWait},
+      {0, "一\\v二三四", Input::kClick, 4, After::kClickWait},
+      {50, "一\\v二三四", Input::kEnter, 4, After::kClickWait},
+      {50, "一\\v", Input::kClick, 4, After::kNextTextAtOnce},
+      {0, "一\\v", Input::kClick, 4, After::kNextTextAtOnce},
+      {50, "一二\\v三四", Input::kClickWhileTyping, 6, After::kTypedOn},
+      {50, "一二\\v三四", Input::kMenuBarWhileTyping, 6, After::kClickWait},
+  };
+  for (const Case& c : cases) {
+    const std::string what = std::string(c.text) + " at " + std::to_string(c.speed) + " input " +
+                             std::to_string(static_cast<int>(c.input));
+    settings->SetMessageSpeedTBR(c.speed);
+    settings->SetMessageSpeedRead(c.speed);  // the first message is read once the second has been shown
+    ScriptEngine& e = Start(std::string(".panel 1 255\n.message 1 ay01.ogg * ") + c.text +
+                            "\n.message 2 * * 五六七\n.wait 1000\n");
+    if (c.input == Input::kClickWhileTyping || c.input == Input::kMenuBarWhileTyping) {
+      ASSERT_GE(RunTo(e, SEST_TYPING, 20), 0) << what;
+      Pass();
+      ASSERT_EQ(TypedBytes(), 2u) << what;
+      if (c.input == Input::kClickWhileTyping)
+        Click();
+      else
+        e.OnGameMenuOpenRequest();  // the pointer in the bar's corner
+      Pass();
+    } else {
+      ASSERT_GE(RunTo(e, V, 60), 0) << what;
+      if (c.input == Input::kEnter)
+        e.OnKeyDown(VK_RETURN, 0);
+      else
+        Click();
+    }
+    for (int i = 0; i < 20; ++i) Pass();
+    EXPECT_EQ(e.GetState(), V) << what;
+    EXPECT_EQ(TypedBytes(), c.held) << what;
+    HearTheVoiceOut();
+    switch (c.after) {
+      case After::kClickWait:
+        EXPECT_EQ(e.GetState(), SEST_WAITCLICK) << what;
+        EXPECT_EQ(TypedBytes(), 10u) << what;
+        for (int i = 0; i < 30; ++i) Pass();
+        EXPECT_EQ(e.GetState(), SEST_WAITCLICK) << what;
+        break;
+      case After::kNextTextAtOnce:
+        EXPECT_EQ(e.GetMessageNumber(), 2) << what;
+        Pass();
+        EXPECT_EQ(e.GetState(), SEST_WAITCLICK) << what;
+        EXPECT_EQ(TypedBytes(), 6u) << what;
+        break;
+      case After::kTypedOn:
+        // "三" with the voice's end, "四" a typing step later.
+        EXPECT_EQ(e.GetState(), SEST_TYPING) << what;
+        EXPECT_EQ(TypedBytes(), 8u) << what;
+        for (int i = 0; i < 5; ++i) Pass();
+        EXPECT_EQ(TypedBytes(), 8u) << what;
+        EXPECT_GE(RunTo(e, SEST_WAITCLICK, 30), 0) << what;
+        EXPECT_EQ(TypedBytes(), 10u) << what;
+        break;
+    }
+  }
+
+  // Ctrl ends the wait at the next pass; skipping takes the rest of the
+  // text and its click wait with it.
+  settings->SetMessageSpeedTBR(50);
+  ScriptEngine& e = Start(".panel 1 255\n.message 1 ay01.ogg * 一\\v二\n.wait 1000\n");
+  ASSERT_GE(RunTo(e, V, 60), 0);
+  ctrlHeldAtActivation = false;
+  window.keysDown = {VK_CONTROL};
+  Pass();
+  window.keysDown.clear();
+  EXPECT_EQ(TypedBytes(), 6u);
+  EXPECT_EQ(e.GetState(), SEST_RUN);
 }
 
 TEST_F(SoundOperations, AMutedVoiceDoesNotHoldTheText) {

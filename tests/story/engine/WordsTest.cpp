@@ -161,9 +161,12 @@ TEST_F(WordsTest, InlineEscapesDriveTheStates) {
       {"一\\a", {N}, 0},                                // the same, all at once
       {"一\\w二", {T, W, W, W, W, W, W, W, W, W, W, T, C}},  // 100 ms, then on
       {"一\\v二", {T, T, T, C}},                        // no voice plays: on at once
+      {"一\\v二", {C}, 0},                              // the same, all at once
       {"一\\v", {N}, 0},                                // at the very end: no click wait
-      {"一\\v", {T, T, N, N}},                          // typed, the same
+      {"一\\v", {T, N, N}},                             // typed, the same: done with the escape
       {"一\\p二", {T, P, P, P}},                        // waits for a click
+      {"一\\p二", {P, P}, 0},                           // the same, all at once
+      {"一\\w二", {C}, 0},                              // all at once: no short wait, the click wait stays
       {"一\\n二#0", {T, T, T, T, C}},
   };
   for (const Case& c : cases) {
@@ -176,6 +179,37 @@ TEST_F(WordsTest, InlineEscapesDriveTheStates) {
       states.push_back(e->GetState());
     }
     EXPECT_EQ(states, c.states) << c.text;
+  }
+}
+
+// A text that ends at its voice wait is a complete message, typed or shown
+// at once: it goes into the backlog whole, pauses and all, and its "\a" is
+// used up with it, so the next message still waits for a click.
+TEST_F(WordsTest, AMessageEndingAtItsVoiceWaitIsComplete) {
+  for (const int speed : {0, 50}) {
+    settings->SetMessageSpeedTBR(speed);
+    settings->SetMessageSpeedRead(speed);  // the first message is read once the second has been shown
+    auto e = Start(".panel 1 255\n.message 1 * * 一\\p二\\a\\v\n.message 2 * * 三\n.wait 1000\n");
+    ASSERT_GE(RunTo(*e, SEST_TYPING), 0);
+    bool clickWait = false;
+    int passes = 0;
+    for (; passes < 60 && e->GetMessageNumber() != 2; ++passes) {
+      clickWait = clickWait || e->GetState() == SEST_WAITCLICK;
+      if (e->GetState() == SEST_INLINE_PAUSE) {
+        e->OnMouseAction(400, 500, 1);
+        e->OnMouseAction(400, 500, 0);
+      }
+      Pass(*e);
+    }
+    EXPECT_FALSE(clickWait) << speed;
+    EXPECT_EQ(e->GetBacklog().Count(), 1) << speed;
+    if (e->GetBacklog().Count() == 1) {
+      EXPECT_EQ(e->GetBacklog().Entry(0)->GetText(), "一\\p二\\a\\v") << speed;
+    }
+    EXPECT_GE(RunTo(*e, SEST_WAITCLICK, 20), 0) << speed;
+    for (int i = 0; i < 30; ++i) Pass(*e);
+    EXPECT_EQ(e->GetState(), SEST_WAITCLICK) << speed;
+    EXPECT_EQ(e->GetBacklog().Count(), 2) << speed;
   }
 }
 
