@@ -291,7 +291,7 @@ void SceneKoikoi::OpenPanel(GUIPanel* panel, const char* kind) {
 
 void SceneKoikoi::ShowZoomPanel(GUIPanel* panel) { zoomPanel_.reset(panel); }
 
-int SceneKoikoi::GetGameSpeed() const { return KoikoiOptions::GameSpeed(Settings()); }
+int SceneKoikoi::GetGameSpeed() const { return SpeedNumber(KoikoiOptions::GameSpeed(Settings())); }
 
 void SceneKoikoi::SetOpponent(int opponent) {
   opponent_ = opponent;

@@ -18,17 +18,18 @@
 
 namespace {
 
+constexpr int kOk = ButtonNumber(SettingsButton::kOk);
+constexpr int kCancel = ButtonNumber(SettingsButton::kCancel);
+
 constexpr const char* kSaveFailed = "設定を保存できませんでした。\n変更はこの起動の間だけ有効です。";
 
 bool Inside(const RECT& r, int x, int y) { return r.left <= x && x < r.right && r.top <= y && y < r.bottom; }
 
 // Window or full screen.
-constexpr RECT kScreenModeGroup{277, 33, 527, 134};
 constexpr RECT kScreenModeItems[2] = {{298, 50, 515, 86}, {298, 94, 515, 125}};
 constexpr POINT kScreenModeMarks[2] = {{304, 46}, {304, 88}};
 
 // One row of the volume group per test clip, top to bottom.
-constexpr RECT kVolumeGroup{539, 33, 789, 273};
 struct VolumeRow {
   int (Parameters::*volume)() const;
   void (Parameters::*setVolume)(int);
