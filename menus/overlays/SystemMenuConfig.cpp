@@ -11,6 +11,7 @@
 #include "runtime/frame/quillmoFD.h"
 #include "runtime/stores/Parameters.h"
 #include "runtime/text/FontList.h"
+#include "runtime/text/StoryFont.h"
 
 namespace {
 
@@ -208,7 +209,7 @@ SystemMenuConfig::SystemMenuConfig() : SettingsOverlayBase(kLayout) {
   fontNameDrawer_.SetFontSize(kFontNameSize, 0);
   fontNameDrawer_.SetImages(&canvas_, nullptr, false);
   fontNameDrawer_.SetLayer(layerList, &layer_, &kFontNameArea);
-  sampleDrawer_.SetFontSize(22, 10);
+  sampleDrawer_.SetFontSize(StoryFont::kSize, StoryFont::kRubySize);
   sampleDrawer_.SetImages(&canvas_, nullptr, false);
   sampleDrawer_.SetLayer(layerList, &layer_, &kSampleArea);
 

@@ -12,7 +12,7 @@
 #include "runtime/gui/GUIManager.h"
 #include "runtime/gui/GUIRectShape.h"
 #include "runtime/stores/Parameters.h"
-#include "story/script/StoryFont.h"
+#include "runtime/text/StoryFont.h"
 #include "story/stage/ScriptEngineQuery.h"
 
 namespace {
