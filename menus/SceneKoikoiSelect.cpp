@@ -293,48 +293,44 @@ bool SceneKoikoiSelect::setFace(int face) {
 // --- the slides ----------------------------------------------------------------------------
 
 bool SceneKoikoiSelect::SlidePass() {
+  // Both lanes pass, whichever moves.
+  const bool standing = SlideLanePass(standing_, SlideAxis::kX, kFrameWidth, standingInSpeed_, standingOutSpeed_);
+  const bool names = SlideLanePass(names_, SlideAxis::kY, kFrameHeight, nameInSpeed_, nameOutSpeed_);
+  return standing || names;
+}
+
+bool SceneKoikoiSelect::SlideLanePass(std::array<std::unique_ptr<AnimationSprite>, 3>& slots, SlideAxis axis,
+                                      int frameEnd, double& inSpeed, double& outSpeed) {
+  const bool horizontal = axis == SlideAxis::kX;
+  auto along = [horizontal](const AnimationSprite& s) { return horizontal ? s.GetX() : s.GetY(); };
+  auto place = [horizontal](AnimationSprite& s, int at) {
+    if (horizontal) {
+      s.SetPosition(at, s.GetY());
+    } else {
+      s.SetPosition(s.GetX(), at);
+    }
+  };
   bool moving = false;
-  if (auto& in = StandingSlot(Slot::kIncoming)) {
-    const int rest = kFrameWidth - in->GetWidth();
-    const int x = in->GetX() - static_cast<int>(standingInSpeed_);
-    if (x <= rest) {
-      in->SetPosition(rest, in->GetY());
-      StandingSlot(Slot::kCurrent) = std::move(in);
+  if (auto& in = slots[static_cast<size_t>(Slot::kIncoming)]) {
+    // An incoming picture comes to rest against the far edge of the screen.
+    const int rest = frameEnd - (horizontal ? in->GetWidth() : in->GetHeight());
+    const int at = along(*in) - static_cast<int>(inSpeed);
+    if (at <= rest) {
+      place(*in, rest);
+      slots[static_cast<size_t>(Slot::kCurrent)] = std::move(in);
     } else {
-      in->SetPosition(x, in->GetY());
-      standingInSpeed_ *= kSlideAcceleration;
+      place(*in, at);
+      inSpeed *= kSlideAcceleration;
       moving = true;
     }
   }
-  if (auto& out = StandingSlot(Slot::kOutgoing)) {
-    const int x = out->GetX() + static_cast<int>(standingOutSpeed_);
-    if (x >= kFrameWidth) {
+  if (auto& out = slots[static_cast<size_t>(Slot::kOutgoing)]) {
+    const int at = along(*out) + static_cast<int>(outSpeed);
+    if (at >= frameEnd) {
       out.reset();
     } else {
-      out->SetPosition(x, out->GetY());
-      standingOutSpeed_ *= kSlideAcceleration;
-      moving = true;
-    }
-  }
-  if (auto& in = NameSlot(Slot::kIncoming)) {
-    const int rest = kFrameHeight - in->GetHeight();
-    const int y = in->GetY() - static_cast<int>(nameInSpeed_);
-    if (y <= rest) {
-      in->SetPosition(in->GetX(), rest);
-      NameSlot(Slot::kCurrent) = std::move(in);
-    } else {
-      in->SetPosition(in->GetX(), y);
-      nameInSpeed_ *= kSlideAcceleration;
-      moving = true;
-    }
-  }
-  if (auto& out = NameSlot(Slot::kOutgoing)) {
-    const int y = out->GetY() + static_cast<int>(nameOutSpeed_);
-    if (y >= kFrameHeight) {
-      out.reset();
-    } else {
-      out->SetPosition(out->GetX(), y);
-      nameOutSpeed_ *= kSlideAcceleration;
+      place(*out, at);
+      outSpeed *= kSlideAcceleration;
       moving = true;
     }
   }
