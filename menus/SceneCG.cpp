@@ -94,8 +94,7 @@ void SceneCG::OnMouseAction(int x, int y, int button, bool moved) {
     DebugPrintf("%d clicked\n", int(i));
     std::vector<std::string> pictures = album::EntryNames(size_t(page_) * album::kEntriesPerPage + i);
     for (const std::string& name : pictures) DebugPrintf("%s\n", name.c_str());
-    pageView_.Successor().Choose(
-        [page = page_, pictures = std::move(pictures)] { return new SceneCGView(page, pictures); });
+    pageView_.Successor().ChooseScene<SceneCGView>(page_, std::move(pictures));
   });
 }
 

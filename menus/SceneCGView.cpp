@@ -166,7 +166,7 @@ bool SceneCGView::Exec() {
 }
 
 bool SceneCGView::OnRButtonClicked() {
-  successor_.Choose([page = albumPage_] { return new SceneCG(page); });
+  successor_.ChooseScene<SceneCG>(albumPage_);
   return true;
 }
 

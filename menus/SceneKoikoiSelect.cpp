@@ -173,7 +173,7 @@ void SceneKoikoiSelect::OnMouseAction(int x, int y, int button, bool moved) {
 }
 
 bool SceneKoikoiSelect::OnRButtonClicked() {
-  successor_.Choose([] { return new SceneMainMenu(); });
+  successor_.ChooseScene<SceneMainMenu>();
   rightClicked_ = true;
   return true;
 }
@@ -367,11 +367,11 @@ bool SceneKoikoiSelect::Exec() {
   UpdateSprites();
   if (startRequested_) return StartMatchWhenGreeted();
   if (command_ == Command::kConfig) {
-    if (nextScene == nullptr) nextScene = new SceneKoikoiConfig();
+    successor_.StartScene<SceneKoikoiConfig>();
     return false;
   }
   if (command_ == Command::kReturn) {
-    if (nextScene == nullptr) nextScene = new SceneMainMenu();
+    successor_.StartScene<SceneMainMenu>();
     return false;
   }
   return true;
@@ -385,7 +385,7 @@ bool SceneKoikoiSelect::StartMatchWhenGreeted() {
     clicks_ = 0;
     return true;
   }
-  if (nextScene == nullptr) nextScene = new SceneKoikoi(Opponent(chosenFace_));
+  successor_.StartScene<SceneKoikoi>(Opponent(chosenFace_));
   startRequested_ = false;
   return false;
 }

@@ -8,6 +8,7 @@
 
 #include "menus/MenuSceneFade.h"
 #include "runtime/image/CImage.h"
+#include "menus/NextSceneChoice.h"
 #include "runtime/scene/Scene.h"
 
 class SceneMainMenu : public Scene {
@@ -52,4 +53,5 @@ class SceneMainMenu : public Scene {
   bool decided_ = false;
   int chosen_ = -1;
   int hovered_ = -1;
+  NextSceneChoice successor_;
 };

@@ -156,16 +156,16 @@ bool SceneStoryMenu::OnRButtonClicked() {
 
 bool SceneStoryMenu::Exec() {
   if (action_ == kLoad) {
-    if (nextScene == nullptr) nextScene = new SceneLoadGame();
+    successor_.StartScene<SceneLoadGame>();
     return true;
   }
   if (action_ == kReturn) {
-    if (nextScene == nullptr) nextScene = new SceneMainMenu();
+    successor_.StartScene<SceneMainMenu>();
     return true;
   }
   if (decided_) {
     decided_ = false;
-    if (selected_ >= 0 && selected_ < kItemCount && enabled_[selected_]) StartStory(kItems[selected_].script, StoryOrigin::kScenarioMenu);
+    if (selected_ >= 0 && selected_ < kItemCount && enabled_[selected_]) StartStory(successor_, kItems[selected_].script, StoryOrigin::kScenarioMenu);
   }
   return true;
 }

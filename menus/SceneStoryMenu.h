@@ -12,6 +12,7 @@
 #include "menus/MenuSceneFade.h"
 #include "runtime/gui/GUIComponent.h"
 #include "runtime/image/CImage.h"
+#include "menus/NextSceneChoice.h"
 #include "runtime/scene/Scene.h"
 
 class SceneStoryMenu : public Scene {
@@ -71,4 +72,5 @@ class SceneStoryMenu : public Scene {
   bool decided_ = false;
   int action_ = kNoAction;
   int shownDescription_ = -1;
+  NextSceneChoice successor_;
 };

@@ -57,8 +57,7 @@ void SceneWallpaperMenu::OnMouseAction(int x, int y, int button, bool moved) {
   (void)moved;
   pageView_.Point(guiManager, x, y, button, [this](size_t i, fwmThumb&) {
     DebugPrintf("thumb %d clicked\n", int(i));
-    pageView_.Successor().Choose(
-        [picture = page_ * kPerPage + int(i)] { return new SceneWallpaperSelect(kPerPage, picture); });
+    pageView_.Successor().ChooseScene<SceneWallpaperSelect>(kPerPage, page_ * kPerPage + int(i));
   });
 }
 

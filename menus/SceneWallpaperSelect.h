@@ -14,6 +14,7 @@
 #include "menus/WallpaperAction.h"
 #include "runtime/gui/GUIComponent.h"
 #include "runtime/image/CImage.h"
+#include "menus/NextSceneChoice.h"
 #include "runtime/scene/Scene.h"
 
 class SceneWallpaperSelect : public Scene {
@@ -70,4 +71,5 @@ class SceneWallpaperSelect : public Scene {
   int index_;
   int size_ = 0;
   WallpaperAction action_ = WallpaperAction::kNone;
+  NextSceneChoice successor_;
 };

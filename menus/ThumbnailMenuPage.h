@@ -73,7 +73,7 @@ class ThumbnailMenuPage {
   // The title menu as the successor; every music fades out as it starts.
   void ChooseTitleMenu() {
     successor_.Choose([] {
-      Scene* title = new SceneMainMenu();
+      Scene* title = MakeScene<SceneMainMenu>();
       if (vorbisPlayerManager) vorbisPlayerManager->FadeoutAll();
       return title;
     });
