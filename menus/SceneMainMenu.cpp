@@ -34,7 +34,6 @@ const ButtonEntry kButtons[SceneMainMenu::kButtonCount] = {
 
 SceneMainMenu::SuccessorFactory successorFactory = SceneMainMenu::MakeSuccessor;
 
-bool Contains(const RECT& r, int x, int y) { return r.left <= x && x < r.right && r.top <= y && y < r.bottom; }
 
 }  // namespace
 
@@ -108,7 +107,7 @@ void SceneMainMenu::OnMouseAction(int x, int y, int button, bool moved) {
   }
   // Only the first rectangle that holds the point is tried, even where rectangles overlap.
   int i = 0;
-  while (i < kButtonCount && !Contains(rects_[i], x, y)) ++i;
+  while (i < kButtonCount && !rects_[i].Contains(x, y)) ++i;
   if (i < kButtonCount) {
     DebugPrintf("check %d\n", i);
     if (HitTest(i, x, y)) {

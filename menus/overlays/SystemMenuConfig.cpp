@@ -148,7 +148,6 @@ constexpr int kSmallestFontNameSize = 16;
 constexpr const char* kEllipsis = "…";
 constexpr RECT kSampleArea{32, 410, 210, 474};
 
-bool Inside(const RECT& r, int x, int y) { return r.left <= x && x < r.right && r.top <= y && y < r.bottom; }
 
 const Slider* FindSpeedSlider(ConfigItem item) {
   for (const Slider& s : kSpeedSliders)
@@ -174,9 +173,9 @@ ConfigItem SystemMenuConfig::FindItem(int x, int y, bool screenModeChoosable, PO
     if (group == Group::kD)
       return screenModeChoosable ? ConfigItemOf(FindScreenModeItem(kLayout, x, y, offset)) : ConfigItem::kNone;
     if (group == Group::kH) return ConfigItemOf(FindVolumeItem(kLayout, x, y, offset));
-    if (!Inside(AreaOf(group), x, y)) return ConfigItem::kNone;
+    if (!AreaOf(group).Contains(x, y)) return ConfigItem::kNone;
     for (const Item& item : kItems) {
-      if (item.group != group || !Inside(item.hit, x, y)) continue;
+      if (item.group != group || !item.hit.Contains(x, y)) continue;
       if (offset != nullptr) *offset = POINT{x - item.hit.left, y - item.hit.top};
       return item.id;
     }

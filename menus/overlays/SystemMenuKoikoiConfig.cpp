@@ -114,7 +114,6 @@ constexpr RuleMark kRuleMarks[] = {
     {Group::kRightRules, &CKoikoiRule::doubleAfterKoikoi, 0, {707, 473}},
 };
 
-bool Inside(const RECT& r, int x, int y) { return r.left <= x && x < r.right && r.top <= y && y < r.bottom; }
 
 // The card-game keys are fields of the program's own settings object.
 quillmoFDParameters* Settings() { return dynamic_cast<quillmoFDParameters*>(parameters); }
@@ -126,9 +125,9 @@ const Choice* FindChoice(Item item) {
 }
 
 int FindChoiceIn(Group group, int x, int y, POINT* offset) {
-  if (!Inside(AreaOf(group), x, y)) return 0;
+  if (!AreaOf(group).Contains(x, y)) return 0;
   for (const Choice& c : kChoices) {
-    if (c.group != group || !Inside(c.hit, x, y)) continue;
+    if (c.group != group || !c.hit.Contains(x, y)) continue;
     if (offset != nullptr) *offset = POINT{x - c.hit.left, y - c.hit.top};
     return ItemNumber(c.id);
   }

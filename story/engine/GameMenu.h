@@ -93,9 +93,6 @@ class GameMenu {
   bool IsClickSoundPlaying() { return clickSound_.IsPlaying(); }
 
  private:
-  static bool Inside(const RECT& r, int32_t x, int32_t y) {
-    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
-  }
   bool OnMouseOpen(int32_t x, int32_t y, bool pressed, bool released);
   void StartOpening();
   void FinishOpening();
