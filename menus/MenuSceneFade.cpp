@@ -45,19 +45,9 @@ void MenuSceneFade::EnterMenu() {
 }
 
 void MenuSceneFade::AddLayers() {
-  backgroundLayer.image = &background;
-  backgroundLayer.priority = kBackgroundPriority;
+  backgroundLayer.SetUp(&background, {.priority = kBackgroundPriority});
   backgroundLayer.alpha = 0;
-  backgroundLayer.blend = true;
-  backgroundLayer.shown = true;
-  backgroundLayer.SetPosition(nullptr);
-  backgroundLayer.SetSourceRect(nullptr);
-  highlightLayer.image = &highlight;
-  highlightLayer.priority = kHighlightPriority;
-  highlightLayer.blend = true;
-  highlightLayer.shown = true;
-  highlightLayer.SetPosition(nullptr);
-  highlightLayer.SetSourceRect(nullptr);
+  highlightLayer.SetUp(&highlight, {.priority = kHighlightPriority});
   if (layerList) {
     layerList->Add(&backgroundLayer);
     layerList->Add(&highlightLayer);
