@@ -56,7 +56,7 @@ void MenuSceneFade::AddLayers() {
 
 void MenuSceneFade::StartMusic(const std::string& entryName) {
   if (!parameters || parameters->GetMuteBGM() || !vorbisPlayerManager) return;
-  const int slot = vorbisPlayerManager->PlayFadeIn(ArchiveNumber(ArchiveId::kMusic), entryName, 44100, 2, true,
+  const int slot = vorbisPlayerManager->PlayFadeIn(ArchiveId::kMusic, entryName, 44100, 2, true,
                                                    parameters->GetVolumeBGM() / 2, nullptr, kMusicFadeInterval,
                                                    kMusicFadeInStep);
   musicSlot = slot >= 0 ? slot : -1;

@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr int kSystemArchive = ArchiveNumber(ArchiveId::kSystem);
-constexpr int kMusicArchive = ArchiveNumber(ArchiveId::kMusic);
+constexpr ArchiveId kSystemArchive = ArchiveId::kSystem;
+constexpr ArchiveId kMusicArchive = ArchiveId::kMusic;
 constexpr int kMusicFadeInterval = 2;
 constexpr int kMusicFadeStep = 1;
 // The story shows this variant; the album's entry carries the plain name.

@@ -25,7 +25,7 @@ constexpr int kVkDown = 40;
 constexpr int kWheelNotch = 120;
 
 bool BackgroundExists(const std::string& name) {
-  DataSource* archive = archiveLookup ? archiveLookup(Stage::kBackgroundArchive) : nullptr;
+  DataSource* archive = LookUpArchive(Stage::kBackgroundArchive);
   if (!archive || !archive->OpenEntry(name.c_str())) return false;
   archive->CloseEntry();
   return true;

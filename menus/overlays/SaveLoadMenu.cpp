@@ -27,7 +27,7 @@ const RECT SaveLoadMenu::kSlotRects[kSlotCount] = {
 
 namespace {
 
-constexpr int kSystemArchive = ArchiveNumber(ArchiveId::kSystem);
+constexpr ArchiveId kSystemArchive = ArchiveId::kSystem;
 
 // Pictures of the screen and the sizes their plain stand-ins take.
 struct Picture {

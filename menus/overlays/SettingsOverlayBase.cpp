@@ -70,7 +70,7 @@ SettingsOverlayBase::SettingsOverlayBase(const Layout& layout) : layout_(layout)
   LoadMark(checkmark_, "checkmark.png");
   LoadMark(checkmarkSmall_, "checkmark_small.png");
   LoadMark(circle_, "circle.png");
-  DataSource* system = archiveLookup != nullptr ? archiveLookup(ArchiveNumber(ArchiveId::kSystem)) : nullptr;
+  DataSource* system = LookUpArchive(ArchiveId::kSystem);
   for (size_t i = 0; i < clips_.size(); ++i) {
     clips_[i].SetDevice(soundDevice);
     if (!clips_[i].Load(system, kVolumeRows[i].clip)) DebugPrintf("%s : %s not loaded.\n", layout_.name, kVolumeRows[i].clip);

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kSystemArchive = ArchiveNumber(ArchiveId::kSystem);
+constexpr ArchiveId kSystemArchive = ArchiveId::kSystem;
 constexpr const char* kGaugePicture = "backlogGauge.png";
 constexpr const char* kBallPicture = "ball.png";
 // The plain bar shown when the gauge picture is missing.

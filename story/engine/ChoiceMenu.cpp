@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int kSystemArchive = ArchiveNumber(ArchiveId::kSystem);
+constexpr ArchiveId kSystemArchive = ArchiveId::kSystem;
 constexpr const char* kNormalPicture = "SelectBlur.png";
 constexpr const char* kOverPicture = "SelectFocus.png";
 constexpr const char* kPressedPicture = "SelectActive.png";

@@ -43,7 +43,7 @@ class GameMenu {
       GameCommand::kSave};
 
   static constexpr int32_t kBarPriority = 67000;
-  static constexpr int kArchive = ArchiveNumber(ArchiveId::kSystem);
+  static constexpr ArchiveId kArchive = ArchiveId::kSystem;
   // The bar's bottom-right corner stays here while it grows and shrinks.
   static constexpr int32_t kCornerRight = 794;
   static constexpr int32_t kCornerBottom = 585;

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int kSystemArchive = ArchiveNumber(ArchiveId::kSystem);
+constexpr ArchiveId kSystemArchive = ArchiveId::kSystem;
 
 // Pictures of archive 4.
 constexpr const char* kWindowPicture = "msgPanel.png";

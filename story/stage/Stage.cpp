@@ -300,7 +300,7 @@ bool Stage::SetStand(const std::string& fullName, int32_t position, bool quick) 
   return true;
 }
 
-bool Stage::loadAnimation(const std::string& name, int archive, int32_t x, int32_t y, const CImage* overlay,
+bool Stage::loadAnimation(const std::string& name, ArchiveId archive, int32_t x, int32_t y, const CImage* overlay,
                           const CImage* screen, int32_t h, int32_t s, int32_t v, bool foreground) {
   // The stage's pictures always carry an extension; one without is refused.
   if (name.find('.') == std::string::npos) {
