@@ -292,14 +292,12 @@ bool SceneKoikoiSelect::setFace(int face) {
 
 // --- the slides ----------------------------------------------------------------------------
 
-bool SceneKoikoiSelect::SlidePass() {
-  // Both lanes pass, whichever moves.
-  const bool standing = SlideLanePass(standing_, SlideAxis::kX, kFrameWidth, standingInSpeed_, standingOutSpeed_);
-  const bool names = SlideLanePass(names_, SlideAxis::kY, kFrameHeight, nameInSpeed_, nameOutSpeed_);
-  return standing || names;
+void SceneKoikoiSelect::SlidePass() {
+  SlideLanePass(standing_, SlideAxis::kX, kFrameWidth, standingInSpeed_, standingOutSpeed_);
+  SlideLanePass(names_, SlideAxis::kY, kFrameHeight, nameInSpeed_, nameOutSpeed_);
 }
 
-bool SceneKoikoiSelect::SlideLanePass(std::array<std::unique_ptr<AnimationSprite>, 3>& slots, SlideAxis axis,
+void SceneKoikoiSelect::SlideLanePass(std::array<std::unique_ptr<AnimationSprite>, 3>& slots, SlideAxis axis,
                                       int frameEnd, double& inSpeed, double& outSpeed) {
   const bool horizontal = axis == SlideAxis::kX;
   auto along = [horizontal](const AnimationSprite& s) { return horizontal ? s.GetX() : s.GetY(); };
@@ -310,7 +308,6 @@ bool SceneKoikoiSelect::SlideLanePass(std::array<std::unique_ptr<AnimationSprite
       s.SetPosition(s.GetX(), at);
     }
   };
-  bool moving = false;
   if (auto& in = slots[static_cast<size_t>(Slot::kIncoming)]) {
     // An incoming picture comes to rest against the far edge of the screen.
     const int rest = frameEnd - (horizontal ? in->GetWidth() : in->GetHeight());
@@ -321,7 +318,6 @@ bool SceneKoikoiSelect::SlideLanePass(std::array<std::unique_ptr<AnimationSprite
     } else {
       place(*in, at);
       inSpeed *= kSlideAcceleration;
-      moving = true;
     }
   }
   if (auto& out = slots[static_cast<size_t>(Slot::kOutgoing)]) {
@@ -331,10 +327,8 @@ bool SceneKoikoiSelect::SlideLanePass(std::array<std::unique_ptr<AnimationSprite
     } else {
       place(*out, at);
       outSpeed *= kSlideAcceleration;
-      moving = true;
     }
   }
-  return moving;
 }
 
 void SceneKoikoiSelect::SlidePasses() {
