@@ -274,7 +274,7 @@ void SystemMenuConfig::DrawGroup(Group group) {
     const POINT at = kPlayModeMarks[p.GetPlayMode() ? 0 : 1];
     DrawMark(checkmark_, at.x, at.y);
   } else if (group == Group::kI) {
-    for (int i = 0; i < 12; ++i) {
+    for (size_t i = 0; i < std::size(kVoiceCodes); ++i) {
       if (p.GetVoiceEnabled(kVoiceCodes[i])) DrawMark(checkmark_, kVoiceMarkX[i / 6], kVoiceMarkY[i % 6]);
     }
   }

@@ -275,9 +275,17 @@ TEST_F(KoikoiConfig, RuleSwitchesStoreTheirValuesAndMoveTheirMarks) {
   EXPECT_EQ(settings().kkGameSpeed, 2);
   EXPECT_TRUE(world.MarkAt(49, 219, menus_test::kCheckColour));
   EXPECT_TRUE(world.MarkAt(48, 176, kKoikoiBase));
+  world.Click(100, 200);
+  EXPECT_EQ(settings().kkGameSpeed, 1);
+  EXPECT_TRUE(world.MarkAt(48, 176, menus_test::kCheckColour));
+  EXPECT_TRUE(world.MarkAt(49, 219, kKoikoiBase));
   world.Click(350, 240);
   EXPECT_FALSE(settings().kkSerifu);
   EXPECT_TRUE(world.MarkAt(305, 220, menus_test::kCheckColour));
+  world.Click(350, 200);
+  EXPECT_TRUE(settings().kkSerifu);
+  EXPECT_TRUE(world.MarkAt(305, 179, menus_test::kCheckColour));
+  EXPECT_TRUE(world.MarkAt(305, 220, kKoikoiBase));
 }
 
 TEST_F(KoikoiConfig, MonthsAboveSixShowAsTwelveAndEachChoiceStoresItsOwnNumber) {
