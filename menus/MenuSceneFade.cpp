@@ -45,19 +45,9 @@ void MenuSceneFade::EnterMenu() {
 }
 
 void MenuSceneFade::AddLayers() {
-  backgroundLayer.image = &background;
-  backgroundLayer.priority = kBackgroundPriority;
+  backgroundLayer.SetUp(&background, {.priority = kBackgroundPriority});
   backgroundLayer.alpha = 0;
-  backgroundLayer.blend = true;
-  backgroundLayer.shown = true;
-  backgroundLayer.SetPosition(nullptr);
-  backgroundLayer.SetSourceRect(nullptr);
-  highlightLayer.image = &highlight;
-  highlightLayer.priority = kHighlightPriority;
-  highlightLayer.blend = true;
-  highlightLayer.shown = true;
-  highlightLayer.SetPosition(nullptr);
-  highlightLayer.SetSourceRect(nullptr);
+  highlightLayer.SetUp(&highlight, {.priority = kHighlightPriority});
   if (layerList) {
     layerList->Add(&backgroundLayer);
     layerList->Add(&highlightLayer);
@@ -66,7 +56,7 @@ void MenuSceneFade::AddLayers() {
 
 void MenuSceneFade::StartMusic(const std::string& entryName) {
   if (!parameters || parameters->GetMuteBGM() || !vorbisPlayerManager) return;
-  const int slot = vorbisPlayerManager->PlayFadeIn(ArchiveNumber(ArchiveId::kMusic), entryName, 44100, 2, true,
+  const int slot = vorbisPlayerManager->PlayFadeIn(ArchiveId::kMusic, entryName, 44100, 2, true,
                                                    parameters->GetVolumeBGM() / 2, nullptr, kMusicFadeInterval,
                                                    kMusicFadeInStep);
   musicSlot = slot >= 0 ? slot : -1;

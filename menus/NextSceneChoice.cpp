@@ -9,7 +9,9 @@ void NextSceneChoice::Choose(std::function<Scene*()> make) {
   make_ = std::move(make);
 }
 
-void NextSceneChoice::Start() {
+bool NextSceneChoice::Start() {
   std::function<Scene*()> make = std::exchange(make_, nullptr);
-  if (make && nextScene == nullptr) nextScene = make();
+  if (!make || nextScene != nullptr) return false;
+  nextScene = make();
+  return nextScene != nullptr;
 }

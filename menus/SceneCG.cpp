@@ -5,10 +5,8 @@
 
 #include "menus/AlbumTable.h"
 #include "menus/SceneCGView.h"
-#include "menus/SceneMainMenu.h"
 #include "platform/DebugOutput.h"
 #include "runtime/archive/ArchiveId.h"
-#include "runtime/display/LayerList.h"
 #include "runtime/scene/SceneDriver.h"
 #include "runtime/sound/CVorbisPlayerManager.h"
 #include "runtime/stores/Parameters.h"
@@ -16,8 +14,8 @@
 
 namespace {
 
-constexpr int kSystemArchive = ArchiveNumber(ArchiveId::kSystem);
-constexpr int kMusicArchive = ArchiveNumber(ArchiveId::kMusic);
+constexpr ArchiveId kSystemArchive = ArchiveId::kSystem;
+constexpr ArchiveId kMusicArchive = ArchiveId::kMusic;
 constexpr int kMusicFadeInterval = 2;
 constexpr int kMusicFadeStep = 1;
 // The story shows this variant; the album's entry carries the plain name.
@@ -54,39 +52,29 @@ SceneCG::SceneCG(int page) {
     album_.Create(800, 600, 32);
     album_.FillRect(nullptr, 0, 255);
   }
-  fade_.background.Create(album_.Width(), album_.Height(), 32);
-  fade_.background.Blt(&album_, nullptr, 0, 0);
-  buttons_.Look(kExit).Blt(&fade_.background, &kButtons[kExit].rect, 0, 0);
-
-  fade_.AddLayers();
-  buttons_.Register(guiManager, this, fade_);
-  guiManager.SetLayerList(layerList);
-  guiManager.Draw();
+  pageView_.OpenOn(album_);
+  buttons_.Look(kExit).Blt(&pageView_.Fade().background, &kButtons[kExit].rect, 0, 0);
+  pageView_.Show(guiManager, this, buttons_);
 }
 
-SceneCG::~SceneCG() {
-  DebugPrintf("SceneCG::~SceneCG() is called.\n");
-  thumbs_.clear();
-}
+SceneCG::~SceneCG() { DebugPrintf("SceneCG::~SceneCG() is called.\n"); }
 
 void SceneCG::DrawButton(int i, const CImage& looks, bool enabled) {
   const RECT& r = kButtons[i].rect;
   if (enabled) {
     const POINT at{r.left, r.top};
-    fade_.background.AlphaBltOpacity(&looks, &r, &at, 255);
-    buttons_.Look(size_t(i)).Blt(&fade_.background, &r, 0, 0);
+    pageView_.Fade().background.AlphaBltOpacity(&looks, &r, &at, 255);
+    buttons_.Look(size_t(i)).Blt(&pageView_.Fade().background, &r, 0, 0);
   }
   buttons_.Button(size_t(i)).SetEnabled(enabled);
 }
 
 void SceneCG::BuildPage() {
-  fade_.background.Blt(&album_, nullptr, 0, 0);
+  pageView_.Clear(album_);
   CImage looks;
   looks.Load(kSystemArchive, "cgvButtons.png", true);
   DrawButton(kBack, looks, page_ > 0);
   DrawButton(kNext, looks, page_ < pages_ - 1);
-  thumbs_.clear();
-  DebugPrintf("thumbs.size() = %d\n", int(thumbs_.size()));
   const std::vector<std::string>& names = album::Names();
   const std::vector<size_t>& starts = album::EntryStarts();
   for (int i = 0; i < album::kEntriesPerPage; ++i) {
@@ -94,26 +82,20 @@ void SceneCG::BuildPage() {
     if (entry >= starts.size()) break;
     const POINT& p = kThumbnailPositions[i];
     const RECT rect{p.x, p.y, p.x + CGThumbnail::kWidth, p.y + CGThumbnail::kHeight};
-    thumbs_.push_back(std::make_unique<CGThumbnail>(names[starts[entry]], rect));
+    pageView_.Add(std::make_unique<CGThumbnail>(names[starts[entry]], rect));
   }
-  if (layerList) layerList->Invalidate(&fade_.backgroundLayer, nullptr);
-  clock_.Restart();
+  pageView_.Finish();
 }
 
 void SceneCG::OnMouseAction(int x, int y, int button, bool moved) {
   (void)moved;
-  for (size_t i = 0; i < thumbs_.size(); ++i) {
-    CGThumbnail& t = *thumbs_[i];
-    const bool inside = t.HitTest(x, y);
-    t.SetHighlight(inside);
-    if (t.IsSeen() && button != 0 && inside && nextScene == nullptr && !successor_.Pending()) {
-      DebugPrintf("%d clicked\n", int(i));
-      std::vector<std::string> pictures = album::EntryNames(size_t(page_) * album::kEntriesPerPage + i);
-      for (const std::string& name : pictures) DebugPrintf("%s\n", name.c_str());
-      successor_.Choose([page = page_, pictures = std::move(pictures)] { return new SceneCGView(page, pictures); });
-    }
-  }
-  guiManager.OnMouseAction(x, y, button != 0);
+  pageView_.Point(guiManager, x, y, button, [this](size_t i, CGThumbnail& t) {
+    if (!t.IsSeen()) return;
+    DebugPrintf("%d clicked\n", int(i));
+    std::vector<std::string> pictures = album::EntryNames(size_t(page_) * album::kEntriesPerPage + i);
+    for (const std::string& name : pictures) DebugPrintf("%s\n", name.c_str());
+    pageView_.Successor().ChooseScene<SceneCGView>(page_, std::move(pictures));
+  });
 }
 
 void SceneCG::HandleMouseClicked(const std::string& id) {
@@ -131,23 +113,12 @@ void SceneCG::HandleMouseClicked(const std::string& id) {
 }
 
 bool SceneCG::OnRButtonClicked() {
-  ChooseTitleMenu();
+  pageView_.ChooseTitleMenu();
   return true;
 }
 
-void SceneCG::ChooseTitleMenu() {
-  successor_.Choose([] {
-    Scene* title = new SceneMainMenu();
-    if (vorbisPlayerManager) vorbisPlayerManager->FadeoutAll();
-    return title;
-  });
-}
-
 bool SceneCG::Exec() {
-  successor_.Start();
-  const int ticks = clock_.Advance();
-  if (ticks == 0) return true;
-  for (auto& t : thumbs_) t->Update(ticks);
+  if (pageView_.Step() == 0) return true;
   // Leaving: a page built now would undo the fade-out's baked page and
   // restart it, so that repeated clicks kept the menu from going.
   if (nextScene != nullptr) action_ = kNone;
@@ -163,8 +134,8 @@ bool SceneCG::Exec() {
       BuildPage();
       break;
     case kActionExit:
-      ChooseTitleMenu();
-      successor_.Start();
+      pageView_.ChooseTitleMenu();
+      pageView_.Successor().Start();
       break;
     default:
       break;
@@ -174,18 +145,9 @@ bool SceneCG::Exec() {
 }
 
 bool SceneCG::Init() {
-  if (!fade_.FadeInStep("")) return false;
+  if (!pageView_.FadeIn()) return false;
   BuildPage();
   return true;
 }
 
-bool SceneCG::Shutdown() {
-  if (firstShutdownPass_) {
-    firstShutdownPass_ = false;
-    // The page fades out as it looks now, thumbnails and all.
-    for (auto& t : thumbs_) t->StampOnto(fade_.background);
-    thumbs_.clear();
-    if (layerList) layerList->Invalidate(&fade_.backgroundLayer, nullptr);
-  }
-  return fade_.FadeOutStep();
-}
+bool SceneCG::Shutdown() { return pageView_.FadeOut(); }

@@ -14,8 +14,7 @@
 #include "menus/CGThumbnail.h"
 #include "menus/MenuButtons.h"
 #include "menus/MenuSceneFade.h"
-#include "menus/NextSceneChoice.h"
-#include "menus/PageFadeClock.h"
+#include "menus/ThumbnailMenuPage.h"
 #include "runtime/gui/GUIComponent.h"
 #include "runtime/image/CImage.h"
 #include "runtime/scene/Scene.h"
@@ -46,25 +45,20 @@ class SceneCG : public Scene {
   int Page() const { return page_; }
   int PageCount() const { return pages_; }
   int PendingAction() const { return action_; }
-  const std::vector<std::unique_ptr<CGThumbnail>>& Thumbnails() const { return thumbs_; }
+  const std::vector<std::unique_ptr<CGThumbnail>>& Thumbnails() const { return pageView_.Thumbnails(); }
   const GUIComponent& ButtonAt(int i) const { return buttons_.Button(size_t(i)); }
-  const MenuSceneFade& Fade() const { return fade_; }
+  const MenuSceneFade& Fade() const { return pageView_.Fade(); }
   // The title menu's successor and the viewer's way back.
   static constexpr const char* kMusic = "BGM_22.ogg";
 
  private:
-  void ChooseTitleMenu();
   void BuildPage();
   void DrawButton(int i, const CImage& looks, bool enabled);
 
-  MenuSceneFade fade_;  // its background is the page picture
+  ThumbnailMenuPage<CGThumbnail> pageView_;
   CImage album_;
   MenuButtons buttons_{std::span<const ButtonEntry>(kButtons)};
-  std::vector<std::unique_ptr<CGThumbnail>> thumbs_;
   int pages_ = 0;
   int page_ = 0;
   int action_ = kNone;
-  NextSceneChoice successor_;
-  PageFadeClock clock_;
-  bool firstShutdownPass_ = true;
 };

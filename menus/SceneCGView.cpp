@@ -8,6 +8,7 @@
 #include "runtime/display/DirtyRectList.h"
 #include "runtime/display/InitGraphics.h"
 #include "runtime/display/LayerList.h"
+#include "runtime/display/PicturePlace.h"
 #include "runtime/display/ScreenPages.h"
 #include "runtime/image/CPNG.h"
 #include "runtime/io/DataSource.h"
@@ -24,7 +25,7 @@ constexpr int kVkDown = 40;
 constexpr int kWheelNotch = 120;
 
 bool BackgroundExists(const std::string& name) {
-  DataSource* archive = archiveLookup ? archiveLookup(Stage::kBackgroundArchive) : nullptr;
+  DataSource* archive = LookUpArchive(Stage::kBackgroundArchive);
   if (!archive || !archive->OpenEntry(name.c_str())) return false;
   archive->CloseEntry();
   return true;
@@ -146,11 +147,8 @@ void SceneCGView::ScrollTo(int dx, int dy) {
   const CImage* picture = current_->Background();
   const int w = picture && picture->IsValid() ? picture->Width() : 0;
   const int h = picture && picture->IsValid() ? picture->Height() : 0;
-  int x = x_ + dx, y = y_ + dy;
-  if (x < 0) x = 0;
-  if (x >= w - kFrameWidth) x = w - kFrameWidth;
-  if (y < 0) y = 0;
-  if (y >= h - kFrameHeight) y = h - kFrameHeight;
+  const int x = WindowOnPicture(int64_t(x_) + dx, w, kFrameWidth);
+  const int y = WindowOnPicture(int64_t(y_) + dy, h, kFrameHeight);
   if (x == x_ && y == y_) return;
   x_ = x;
   y_ = y;
@@ -168,7 +166,7 @@ bool SceneCGView::Exec() {
 }
 
 bool SceneCGView::OnRButtonClicked() {
-  successor_.Choose([page = albumPage_] { return new SceneCG(page); });
+  successor_.ChooseScene<SceneCG>(albumPage_);
   return true;
 }
 

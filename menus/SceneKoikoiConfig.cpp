@@ -15,6 +15,6 @@ bool SceneKoikoiConfig::Init() {
 bool SceneKoikoiConfig::Exec() {
   // The overlay goes after this Exec in its last pass: the selection follows a pass later.
   if (systemMenu != nullptr || nextScene != nullptr) return true;
-  nextScene = new SceneKoikoiSelect();
+  successor_.StartScene<SceneKoikoiSelect>();
   return true;
 }

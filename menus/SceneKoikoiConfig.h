@@ -2,6 +2,7 @@
 // nothing of its own that opens the settings with the rules editable and,
 // once the overlay is gone, hands over to a new opponent selection.
 #pragma once
+#include "menus/NextSceneChoice.h"
 #include "runtime/scene/Scene.h"
 
 class SceneKoikoiConfig : public Scene {
@@ -12,4 +13,7 @@ class SceneKoikoiConfig : public Scene {
   bool Init() override;
   // Waits for the overlay, then sets the opponent selection as the next scene.
   bool Exec() override;
+
+ private:
+  NextSceneChoice successor_;
 };

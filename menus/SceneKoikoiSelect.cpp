@@ -173,7 +173,7 @@ void SceneKoikoiSelect::OnMouseAction(int x, int y, int button, bool moved) {
 }
 
 bool SceneKoikoiSelect::OnRButtonClicked() {
-  successor_.Choose([] { return new SceneMainMenu(); });
+  successor_.ChooseScene<SceneMainMenu>();
   rightClicked_ = true;
   return true;
 }
@@ -292,53 +292,43 @@ bool SceneKoikoiSelect::setFace(int face) {
 
 // --- the slides ----------------------------------------------------------------------------
 
-bool SceneKoikoiSelect::SlidePass() {
-  bool moving = false;
-  if (auto& in = StandingSlot(Slot::kIncoming)) {
-    const int rest = kFrameWidth - in->GetWidth();
-    const int x = in->GetX() - static_cast<int>(standingInSpeed_);
-    if (x <= rest) {
-      in->SetPosition(rest, in->GetY());
-      StandingSlot(Slot::kCurrent) = std::move(in);
+void SceneKoikoiSelect::SlidePass() {
+  SlideLanePass(standing_, SlideAxis::kX, kFrameWidth, standingInSpeed_, standingOutSpeed_);
+  SlideLanePass(names_, SlideAxis::kY, kFrameHeight, nameInSpeed_, nameOutSpeed_);
+}
+
+void SceneKoikoiSelect::SlideLanePass(std::array<std::unique_ptr<AnimationSprite>, 3>& slots, SlideAxis axis,
+                                      int frameEnd, double& inSpeed, double& outSpeed) {
+  const bool horizontal = axis == SlideAxis::kX;
+  auto along = [horizontal](const AnimationSprite& s) { return horizontal ? s.GetX() : s.GetY(); };
+  auto place = [horizontal](AnimationSprite& s, int at) {
+    if (horizontal) {
+      s.SetPosition(at, s.GetY());
     } else {
-      in->SetPosition(x, in->GetY());
-      standingInSpeed_ *= kSlideAcceleration;
-      moving = true;
+      s.SetPosition(s.GetX(), at);
+    }
+  };
+  if (auto& in = slots[static_cast<size_t>(Slot::kIncoming)]) {
+    // An incoming picture comes to rest against the far edge of the screen.
+    const int rest = frameEnd - (horizontal ? in->GetWidth() : in->GetHeight());
+    const int at = along(*in) - static_cast<int>(inSpeed);
+    if (at <= rest) {
+      place(*in, rest);
+      slots[static_cast<size_t>(Slot::kCurrent)] = std::move(in);
+    } else {
+      place(*in, at);
+      inSpeed *= kSlideAcceleration;
     }
   }
-  if (auto& out = StandingSlot(Slot::kOutgoing)) {
-    const int x = out->GetX() + static_cast<int>(standingOutSpeed_);
-    if (x >= kFrameWidth) {
+  if (auto& out = slots[static_cast<size_t>(Slot::kOutgoing)]) {
+    const int at = along(*out) + static_cast<int>(outSpeed);
+    if (at >= frameEnd) {
       out.reset();
     } else {
-      out->SetPosition(x, out->GetY());
-      standingOutSpeed_ *= kSlideAcceleration;
-      moving = true;
+      place(*out, at);
+      outSpeed *= kSlideAcceleration;
     }
   }
-  if (auto& in = NameSlot(Slot::kIncoming)) {
-    const int rest = kFrameHeight - in->GetHeight();
-    const int y = in->GetY() - static_cast<int>(nameInSpeed_);
-    if (y <= rest) {
-      in->SetPosition(in->GetX(), rest);
-      NameSlot(Slot::kCurrent) = std::move(in);
-    } else {
-      in->SetPosition(in->GetX(), y);
-      nameInSpeed_ *= kSlideAcceleration;
-      moving = true;
-    }
-  }
-  if (auto& out = NameSlot(Slot::kOutgoing)) {
-    const int y = out->GetY() + static_cast<int>(nameOutSpeed_);
-    if (y >= kFrameHeight) {
-      out.reset();
-    } else {
-      out->SetPosition(out->GetX(), y);
-      nameOutSpeed_ *= kSlideAcceleration;
-      moving = true;
-    }
-  }
-  return moving;
 }
 
 void SceneKoikoiSelect::SlidePasses() {
@@ -371,11 +361,11 @@ bool SceneKoikoiSelect::Exec() {
   UpdateSprites();
   if (startRequested_) return StartMatchWhenGreeted();
   if (command_ == Command::kConfig) {
-    if (nextScene == nullptr) nextScene = new SceneKoikoiConfig();
+    successor_.StartScene<SceneKoikoiConfig>();
     return false;
   }
   if (command_ == Command::kReturn) {
-    if (nextScene == nullptr) nextScene = new SceneMainMenu();
+    successor_.StartScene<SceneMainMenu>();
     return false;
   }
   return true;
@@ -389,7 +379,7 @@ bool SceneKoikoiSelect::StartMatchWhenGreeted() {
     clicks_ = 0;
     return true;
   }
-  if (nextScene == nullptr) nextScene = new SceneKoikoi(Opponent(chosenFace_));
+  successor_.StartScene<SceneKoikoi>(Opponent(chosenFace_));
   startRequested_ = false;
   return false;
 }

@@ -111,8 +111,14 @@ class SceneKoikoiSelect final : public Scene {
   void MakeFaces();
   void PressStart();
   void SlidePasses();
-  // One pass; true while some sprite still moves.
-  bool SlidePass();
+  // One pass of both lanes.
+  void SlidePass();
+  // One pass of one lane's slides (the standing pictures along x, the name
+  // plates along y): the incoming picture towards its rest at the screen's
+  // far edge, the outgoing one off the screen at frameEnd.
+  enum class SlideAxis { kX, kY };
+  static void SlideLanePass(std::array<std::unique_ptr<AnimationSprite>, 3>& slots, SlideAxis axis, int frameEnd,
+                            double& inSpeed, double& outSpeed);
   void UpdateSprites();
   void InvalidateBackground(const RECT& area);
   bool StartMatchWhenGreeted();

@@ -1,5 +1,7 @@
 #include "menus/SceneLoadGame.h"
 
+#include <memory>
+
 #include "menus/SceneStoryMenu.h"
 #include "menus/overlays/SaveLoadMenu.h"
 #include "platform/DebugOutput.h"
@@ -18,16 +20,20 @@ bool SceneLoadGame::Init() {
 bool SceneLoadGame::Exec() {
   if (systemMenu != nullptr || nextScene != nullptr) return true;
   if (!saveFile_.empty()) {
-    auto* game = new SceneGame();
-    nextScene = game;
-    if (game->Init() && game->LoadGame(saveFile_)) return true;
-    delete game;
-    nextScene = nullptr;
+    successor_.Choose([this]() -> Scene* {
+      std::unique_ptr<Scene> game(MakeScene<SceneGame>());
+      // The save loads into the game as the driver's next scene, as it will run.
+      nextScene = game.get();
+      const bool loaded = game->Init() && static_cast<SceneGame&>(*game).LoadGame(saveFile_);
+      nextScene = nullptr;
+      return loaded ? game.release() : nullptr;
+    });
+    if (successor_.Start()) return true;
     saveFile_.clear();
     // The player chose a save: a silent return to the menu would hide why.
     ShowMessageBox(IDS_LOAD_FAILED, MB_OK | MB_ICONWARNING);
   }
-  nextScene = new SceneStoryMenu();
+  successor_.StartScene<SceneStoryMenu>();
   return true;
 }
 

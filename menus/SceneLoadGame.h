@@ -6,6 +6,7 @@
 #pragma once
 #include <string>
 
+#include "menus/NextSceneChoice.h"
 #include "runtime/scene/Scene.h"
 
 class SceneLoadGame : public Scene {
@@ -24,4 +25,5 @@ class SceneLoadGame : public Scene {
 
  private:
   std::string saveFile_;
+  NextSceneChoice successor_;
 };

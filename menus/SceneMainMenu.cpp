@@ -34,7 +34,6 @@ const ButtonEntry kButtons[SceneMainMenu::kButtonCount] = {
 
 SceneMainMenu::SuccessorFactory successorFactory = SceneMainMenu::MakeSuccessor;
 
-bool Contains(const RECT& r, int x, int y) { return r.left <= x && x < r.right && r.top <= y && y < r.bottom; }
 
 }  // namespace
 
@@ -42,17 +41,17 @@ Scene* SceneMainMenu::MakeSuccessor(int button) {
   // Each scene joins here as it becomes part of the program.
   switch (button) {
     case 2:
-      return new SceneSystemConfig();
+      return MakeScene<SceneSystemConfig>();
     case 3:
-      return new SceneTGMenu();
+      return MakeScene<SceneTGMenu>();
     case 4:
-      return new SceneWallpaperMenu(0);
+      return MakeScene<SceneWallpaperMenu>(0);
     case 5:
-      return new SceneStoryMenu();
+      return MakeScene<SceneStoryMenu>();
     case 6:
-      return new SceneCG(-1);
+      return MakeScene<SceneCG>(-1);
     case 0:
-      return new SceneKoikoiSelect();
+      return MakeScene<SceneKoikoiSelect>();
     default:
       return nullptr;
   }
@@ -108,7 +107,7 @@ void SceneMainMenu::OnMouseAction(int x, int y, int button, bool moved) {
   }
   // Only the first rectangle that holds the point is tried, even where rectangles overlap.
   int i = 0;
-  while (i < kButtonCount && !Contains(rects_[i], x, y)) ++i;
+  while (i < kButtonCount && !rects_[i].Contains(x, y)) ++i;
   if (i < kButtonCount) {
     DebugPrintf("check %d\n", i);
     if (HitTest(i, x, y)) {
@@ -136,17 +135,14 @@ bool SceneMainMenu::Exec() {
   if (chosen_ == kStoryButton) {
     // The card-game story starts straight away; without a story scene the
     // choice is dropped like any other that cannot be made.
-    if (!StartStory("fd_B01.sc", StoryOrigin::kTitleMenu)) {
+    if (!StartStory(successor_, "fd_B01.sc", StoryOrigin::kTitleMenu)) {
       decided_ = false;
       chosen_ = -1;
     }
     return true;
   }
-  Scene* successor = successorFactory(chosen_);
-  if (successor) {
-    nextScene = successor;
-    return true;
-  }
+  successor_.Choose([button = chosen_] { return successorFactory(button); });
+  if (successor_.Start()) return true;
   // Until the successor scene is part of the program, the menu stays and the
   // choice is dropped, so the next press can choose again.
   DebugPrintf("SceneMainMenu::Exec() : %s is not available yet.\n", kButtons[chosen_].successor);

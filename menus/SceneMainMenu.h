@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "menus/MenuSceneFade.h"
+#include "menus/NextSceneChoice.h"
 #include "runtime/image/CImage.h"
 #include "runtime/scene/Scene.h"
 
@@ -52,4 +53,5 @@ class SceneMainMenu : public Scene {
   bool decided_ = false;
   int chosen_ = -1;
   int hovered_ = -1;
+  NextSceneChoice successor_;
 };

@@ -24,7 +24,6 @@ const char* const kClearFlags[] = {"clear_A01", "clear_A02", "clear_A03", "clear
 const char* const kDescriptions[] = {"smo0.png", "smo1.png", "smo2.png",      "smo3.png",       "smo4.png",
                                      "smo5.png", "smo6.png", "smo7.png", "smoSelect.png", "smoDisabled.png"};
 
-bool Contains(const RECT& r, int x, int y) { return r.left <= x && x < r.right && r.top <= y && y < r.bottom; }
 
 bool FlagsExist(int count) {
   for (int i = 0; i < count; ++i)
@@ -81,7 +80,7 @@ int SceneStoryMenu::ItemAt(int x, int y) const {
   // Unlike the title menu, a miss on one item's shape goes on to the next.
   for (int i = 0; i < kItemCount; ++i) {
     const RECT& r = kItems[i].rect;
-    if (Contains(r, x, y) && (masks_[i].GetPixelRaw(x - r.left, y - r.top) >> 24) >= 0x80) return i;
+    if (r.Contains(x, y) && (masks_[i].GetPixelRaw(x - r.left, y - r.top) >> 24) >= 0x80) return i;
   }
   return -1;
 }
@@ -105,7 +104,7 @@ void SceneStoryMenu::OnMouseAction(int x, int y, int button, bool moved) {
   guiManager.OnMouseAction(x, y, button != 0);
   if (button == 0) return;
   for (const Button& b : kButtons)
-    if (Contains(b.rect, x, y)) return;
+    if (b.rect.Contains(x, y)) return;
   const int item = ItemAt(x, y);
   if (item < 0) {
     if (selected_ >= 0) {
@@ -156,16 +155,16 @@ bool SceneStoryMenu::OnRButtonClicked() {
 
 bool SceneStoryMenu::Exec() {
   if (action_ == kLoad) {
-    if (nextScene == nullptr) nextScene = new SceneLoadGame();
+    successor_.StartScene<SceneLoadGame>();
     return true;
   }
   if (action_ == kReturn) {
-    if (nextScene == nullptr) nextScene = new SceneMainMenu();
+    successor_.StartScene<SceneMainMenu>();
     return true;
   }
   if (decided_) {
     decided_ = false;
-    if (selected_ >= 0 && selected_ < kItemCount && enabled_[selected_]) StartStory(kItems[selected_].script, StoryOrigin::kScenarioMenu);
+    if (selected_ >= 0 && selected_ < kItemCount && enabled_[selected_]) StartStory(successor_, kItems[selected_].script, StoryOrigin::kScenarioMenu);
   }
   return true;
 }

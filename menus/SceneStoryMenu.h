@@ -10,6 +10,7 @@
 
 #include "menus/MenuButtons.h"
 #include "menus/MenuSceneFade.h"
+#include "menus/NextSceneChoice.h"
 #include "runtime/gui/GUIComponent.h"
 #include "runtime/image/CImage.h"
 #include "runtime/scene/Scene.h"
@@ -71,4 +72,5 @@ class SceneStoryMenu : public Scene {
   bool decided_ = false;
   int action_ = kNoAction;
   int shownDescription_ = -1;
+  NextSceneChoice successor_;
 };

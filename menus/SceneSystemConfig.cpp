@@ -14,6 +14,6 @@ bool SceneSystemConfig::Init() {
 bool SceneSystemConfig::Exec() {
   // The overlay goes after this Exec in its last pass: the title menu follows a pass later.
   if (systemMenu != nullptr || nextScene != nullptr) return true;
-  nextScene = new SceneMainMenu();
+  successor_.StartScene<SceneMainMenu>();
   return true;
 }

@@ -2,6 +2,7 @@
 // that opens the settings overlay and, once the overlay is gone, hands over
 // to the title menu again.
 #pragma once
+#include "menus/NextSceneChoice.h"
 #include "runtime/scene/Scene.h"
 
 class SceneSystemConfig : public Scene {
@@ -12,4 +13,7 @@ class SceneSystemConfig : public Scene {
   bool Init() override;
   // Waits for the overlay, then sets the title menu as the next scene.
   bool Exec() override;
+
+ private:
+  NextSceneChoice successor_;
 };

@@ -57,9 +57,9 @@ bool SceneTGMenu::OnRButtonClicked() {
 bool SceneTGMenu::Exec() {
   if (choice_ < 0 || nextScene != nullptr) return true;
   if (choice_ == kReturnChoice)
-    nextScene = new SceneMainMenu();
+    successor_.StartScene<SceneMainMenu>();
   else
-    StartStory(kButtons[choice_].script, StoryOrigin::kExtraMenu);
+    StartStory(successor_, kButtons[choice_].script, StoryOrigin::kExtraMenu);
   return true;
 }
 

@@ -8,6 +8,7 @@
 
 #include "menus/MenuButtons.h"
 #include "menus/MenuSceneFade.h"
+#include "menus/NextSceneChoice.h"
 #include "runtime/gui/GUIComponent.h"
 #include "runtime/image/CImage.h"
 #include "runtime/scene/Scene.h"
@@ -43,4 +44,5 @@ class SceneTGMenu : public Scene {
   MenuSceneFade fade_;
   MenuButtons buttons_{std::span<const Button>(kButtons)};
   int choice_ = -1;
+  NextSceneChoice successor_;
 };

@@ -2,13 +2,10 @@
 
 #include <algorithm>
 
-#include "menus/SceneMainMenu.h"
 #include "menus/SceneWallpaperSelect.h"
 #include "platform/DebugOutput.h"
 #include "runtime/archive/ArchiveId.h"
-#include "runtime/display/LayerList.h"
 #include "runtime/scene/SceneDriver.h"
-#include "runtime/sound/CVorbisPlayerManager.h"
 
 namespace {
 constexpr COLORREF kBlue = 0xFF0000;  // COLORREF keeps blue in the high byte
@@ -40,44 +37,28 @@ SceneWallpaperMenu::SceneWallpaperMenu(int page) {
   CImage over;
   const bool haveOver = over.Load(ArchiveId::kSystem, "WallpaperOver.png", false);
   for (int i = 0; i < kButtonCount && haveOver; ++i) buttons_.Look(size_t(i)).Blt(&over, &kButtons[i].rect, 0, 0);
-  fade_.background.Create(gallery_.Width(), gallery_.Height(), 32);
-  fade_.background.Blt(&gallery_, nullptr, 0, 0);
-  fade_.AddLayers();
-  buttons_.Register(guiManager, this, fade_);
-  guiManager.SetLayerList(layerList);
-  guiManager.Draw();
+  pageView_.OpenOn(gallery_);
+  pageView_.Show(guiManager, this, buttons_);
 }
 
-SceneWallpaperMenu::~SceneWallpaperMenu() {
-  DebugPrintf("SceneWallpaperMenu::~SceneWallpaperMenu() is called.\n");
-  thumbs_.clear();
-}
+SceneWallpaperMenu::~SceneWallpaperMenu() { DebugPrintf("SceneWallpaperMenu::~SceneWallpaperMenu() is called.\n"); }
 
 void SceneWallpaperMenu::BuildPage() {
-  fade_.background.Blt(&gallery_, nullptr, 0, 0);
-  thumbs_.clear();
-  DebugPrintf("thumbs.size() = %d\n", int(thumbs_.size()));
+  pageView_.Clear(gallery_);
   for (int i = 0; i < kPerPage && page_ * kPerPage + i < kCount; ++i) {
     const POINT& p = kThumbnailPositions[i];
     const RECT rect{p.x, p.y, p.x + fwmThumb::kWidth, p.y + fwmThumb::kHeight};
-    thumbs_.push_back(std::make_unique<fwmThumb>(kNames[page_ * kPerPage + i], rect));
+    pageView_.Add(std::make_unique<fwmThumb>(kNames[page_ * kPerPage + i], rect));
   }
-  if (layerList) layerList->Invalidate(&fade_.backgroundLayer, nullptr);
-  clock_.Restart();
+  pageView_.Finish();
 }
 
 void SceneWallpaperMenu::OnMouseAction(int x, int y, int button, bool moved) {
   (void)moved;
-  for (size_t i = 0; i < thumbs_.size(); ++i) {
-    fwmThumb& t = *thumbs_[i];
-    const bool inside = t.HitTest(x, y);
-    t.SetHighlight(inside);
-    if (button != 0 && inside && nextScene == nullptr && !successor_.Pending()) {
-      DebugPrintf("thumb %d clicked\n", int(i));
-      successor_.Choose([picture = page_ * kPerPage + int(i)] { return new SceneWallpaperSelect(kPerPage, picture); });
-    }
-  }
-  guiManager.OnMouseAction(x, y, button != 0);
+  pageView_.Point(guiManager, x, y, button, [this](size_t i, fwmThumb&) {
+    DebugPrintf("thumb %d clicked\n", int(i));
+    pageView_.Successor().ChooseScene<SceneWallpaperSelect>(kPerPage, page_ * kPerPage + int(i));
+  });
 }
 
 void SceneWallpaperMenu::HandleMouseClicked(const std::string& id) {
@@ -95,23 +76,12 @@ void SceneWallpaperMenu::HandleMouseClicked(const std::string& id) {
 }
 
 bool SceneWallpaperMenu::OnRButtonClicked() {
-  ChooseTitleMenu();
+  pageView_.ChooseTitleMenu();
   return true;
 }
 
-void SceneWallpaperMenu::ChooseTitleMenu() {
-  successor_.Choose([] {
-    Scene* title = new SceneMainMenu();
-    if (vorbisPlayerManager) vorbisPlayerManager->FadeoutAll();
-    return title;
-  });
-}
-
 bool SceneWallpaperMenu::Exec() {
-  successor_.Start();
-  const int ticks = clock_.Advance();
-  if (ticks == 0) return true;
-  for (auto& t : thumbs_) t->Fade(ticks);
+  if (pageView_.Step() == 0) return true;
   // Leaving: a page built now would undo the fade-out's baked page and
   // restart it, so that repeated clicks kept the menu from going.
   if (nextScene != nullptr) action_ = kNone;
@@ -127,8 +97,8 @@ bool SceneWallpaperMenu::Exec() {
       BuildPage();
       break;
     case kActionReturn:
-      ChooseTitleMenu();
-      successor_.Start();
+      pageView_.ChooseTitleMenu();
+      pageView_.Successor().Start();
       break;
     default:
       break;
@@ -138,17 +108,9 @@ bool SceneWallpaperMenu::Exec() {
 }
 
 bool SceneWallpaperMenu::Init() {
-  if (!fade_.FadeInStep("")) return false;
+  if (!pageView_.FadeIn()) return false;
   BuildPage();
   return true;
 }
 
-bool SceneWallpaperMenu::Shutdown() {
-  if (firstShutdownPass_) {
-    firstShutdownPass_ = false;
-    for (auto& t : thumbs_) t->StampOnto(fade_.background);
-    thumbs_.clear();
-    if (layerList) layerList->Invalidate(&fade_.backgroundLayer, nullptr);
-  }
-  return fade_.FadeOutStep();
-}
+bool SceneWallpaperMenu::Shutdown() { return pageView_.FadeOut(); }

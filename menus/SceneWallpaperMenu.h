@@ -10,8 +10,7 @@
 
 #include "menus/MenuButtons.h"
 #include "menus/MenuSceneFade.h"
-#include "menus/NextSceneChoice.h"
-#include "menus/PageFadeClock.h"
+#include "menus/ThumbnailMenuPage.h"
 #include "menus/fwmThumb.h"
 #include "runtime/gui/GUIComponent.h"
 #include "runtime/image/CImage.h"
@@ -48,21 +47,16 @@ class SceneWallpaperMenu : public Scene {
 
   int Page() const { return page_; }
   int PendingAction() const { return action_; }
-  const std::vector<std::unique_ptr<fwmThumb>>& Thumbnails() const { return thumbs_; }
-  const MenuSceneFade& Fade() const { return fade_; }
+  const std::vector<std::unique_ptr<fwmThumb>>& Thumbnails() const { return pageView_.Thumbnails(); }
+  const MenuSceneFade& Fade() const { return pageView_.Fade(); }
   const CImage& Look(int i) const { return buttons_.Look(size_t(i)); }
 
  private:
-  void ChooseTitleMenu();
   void BuildPage();
 
-  MenuSceneFade fade_;  // its background is the page picture
+  ThumbnailMenuPage<fwmThumb> pageView_;
   CImage gallery_;
   MenuButtons buttons_{std::span<const ButtonEntry>(kButtons)};
-  std::vector<std::unique_ptr<fwmThumb>> thumbs_;
   int page_ = 0;
   int action_ = kNone;
-  NextSceneChoice successor_;
-  PageFadeClock clock_;
-  bool firstShutdownPass_ = true;
 };

@@ -162,7 +162,7 @@ bool SceneWallpaperSelect::Exec() {
       action_ = WallpaperAction::kNone;
       break;
     case WallpaperAction::kReturn:
-      if (nextScene == nullptr) nextScene = new SceneWallpaperMenu(index_ / perPage_);
+      successor_.StartScene<SceneWallpaperMenu>(index_ / perPage_);
       break;
     default:
       break;

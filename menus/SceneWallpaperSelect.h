@@ -11,6 +11,7 @@
 
 #include "menus/MenuButtons.h"
 #include "menus/MenuSceneFade.h"
+#include "menus/NextSceneChoice.h"
 #include "menus/WallpaperAction.h"
 #include "runtime/gui/GUIComponent.h"
 #include "runtime/image/CImage.h"
@@ -70,4 +71,5 @@ class SceneWallpaperSelect : public Scene {
   int index_;
   int size_ = 0;
   WallpaperAction action_ = WallpaperAction::kNone;
+  NextSceneChoice successor_;
 };

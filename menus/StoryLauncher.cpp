@@ -1,5 +1,6 @@
 #include "menus/StoryLauncher.h"
 
+#include "menus/NextSceneChoice.h"
 #include "platform/DebugOutput.h"
 #include "runtime/scene/SceneDriver.h"
 #include "runtime/scene/StartScriptName.h"
@@ -21,11 +22,11 @@ StorySceneFactory storySceneFactory = NoStoryScene;
 
 }  // namespace
 
-bool StartStory(const char* script, StoryOrigin origin) {
+bool StartStory(NextSceneChoice& successor, const char* script, StoryOrigin origin) {
   if (nextScene != nullptr) return false;
   SetStartScriptName(script, origin);
-  nextScene = storySceneFactory();
-  return nextScene != nullptr;
+  successor.Choose(storySceneFactory);
+  return successor.Start();
 }
 
 void SetStorySceneFactory(StorySceneFactory factory) {

@@ -6,6 +6,7 @@
 #pragma once
 #include "runtime/scene/StartScriptName.h"
 
+class NextSceneChoice;
 class Scene;
 
 // Makes a new story scene, or null when none can be made.
@@ -13,9 +14,9 @@ using StorySceneFactory = Scene* (*)();
 
 // Does nothing and returns false while a next scene is pending. Otherwise
 // names `script` as the start script, and `origin` as the menu to go back
-// to should it not load, and stores a new story scene as the next scene;
-// false when the factory made none (the name stays set).
-bool StartStory(const char* script, StoryOrigin origin);
+// to should it not load, and starts a new story scene through successor (in
+// the menu's Exec); false when the factory made none (the name stays set).
+bool StartStory(NextSceneChoice& successor, const char* script, StoryOrigin origin);
 
 // Null puts the default back (and lets it speak once more).
 void SetStorySceneFactory(StorySceneFactory factory);

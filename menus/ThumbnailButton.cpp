@@ -56,7 +56,7 @@ void ThumbnailButton::Fade(int ticks) {
 }
 
 bool ThumbnailButton::HitTest(int x, int y) const {
-  return rect_.left <= x && x < rect_.right && rect_.top <= y && y < rect_.bottom;
+  return rect_.Contains(x, y);
 }
 
 void ThumbnailButton::StampOnto(CImage& canvas) const {

@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/Geometry.h"
+
 using UINT = uint32_t;
 using WPARAM = uintptr_t;
 using LPARAM = intptr_t;
@@ -18,17 +20,9 @@ constexpr uint8_t GetRValue(COLORREF c) { return static_cast<uint8_t>(c & 0xFF);
 constexpr uint8_t GetGValue(COLORREF c) { return static_cast<uint8_t>((c >> 8) & 0xFF); }
 constexpr uint8_t GetBValue(COLORREF c) { return static_cast<uint8_t>((c >> 16) & 0xFF); }
 
-struct POINT {
-  int32_t x = 0;
-  int32_t y = 0;
-};
-
-struct RECT {
-  int32_t left = 0;
-  int32_t top = 0;
-  int32_t right = 0;
-  int32_t bottom = 0;
-};
+// The ported code's names for the program's geometry types (Geometry.h).
+using POINT = Point;
+using RECT = Rectangle;
 
 constexpr uint16_t LOWORD(uintptr_t v) { return static_cast<uint16_t>(v & 0xFFFF); }
 constexpr uint16_t HIWORD(uintptr_t v) { return static_cast<uint16_t>((v >> 16) & 0xFFFF); }

@@ -20,9 +20,6 @@ KoikoiOptions::KoikoiOptions(const quillmoFDParameters* settings, bool fromScrip
   rule_.doubleOver7 = settings->kKbOver7_2Bai ? 1 : 0;
 }
 
-int KoikoiOptions::GameSpeed(const quillmoFDParameters* settings) {
-  constexpr int kFull = 2;
-  if (settings == nullptr) return 1;
-  const int speed = settings->kkGameSpeed;
-  return speed >= 0 && speed <= kFull ? speed : kFull;
+KoikoiGameSpeed KoikoiOptions::GameSpeed(const quillmoFDParameters* settings) {
+  return settings == nullptr ? kDefaultGameSpeed : GameSpeedOf(settings->kkGameSpeed);
 }

@@ -5,6 +5,7 @@
 // record's defaults whatever the settings say.
 #pragma once
 #include "koikoi/rules/CKoikoiRule.h"
+#include "runtime/stores/KoikoiGameSpeed.h"
 
 class quillmoFDParameters;
 class VariableStore;
@@ -21,10 +22,9 @@ class KoikoiOptions {
   // A record built elsewhere (the settings overlay, tests).
   explicit KoikoiOptions(const CKoikoiRule& rule) : rule_(rule) {}
 
-  // "kkGameSpeed" as the match plays it and the settings show it: 0 a
-  // quarter, 1 half, 2 the full waits; a hand-edited value outside 0..2 is
-  // the full speed, so that no card in flight freezes. 1 without settings.
-  static int GameSpeed(const quillmoFDParameters* settings);
+  // "kkGameSpeed" as the match plays it and the settings show it
+  // (GameSpeedOf); kDefaultGameSpeed without settings.
+  static KoikoiGameSpeed GameSpeed(const quillmoFDParameters* settings);
 
   const CKoikoiRule& Rule() const { return rule_; }
   bool FromScript() const { return fromScript_; }

@@ -286,7 +286,7 @@ void SceneKoikoi::OpenPanel(std::unique_ptr<GUIPanel> panel, const char* kind, H
 
 void SceneKoikoi::ShowZoomPanel(std::unique_ptr<GUIPanel> panel) { zoomPanel_ = std::move(panel); }
 
-int SceneKoikoi::GetGameSpeed() const { return KoikoiOptions::GameSpeed(Settings()); }
+int SceneKoikoi::GetGameSpeed() const { return SpeedNumber(KoikoiOptions::GameSpeed(Settings())); }
 
 void SceneKoikoi::SetOpponent(int opponent) {
   opponent_ = opponent;

@@ -3,6 +3,7 @@
 // SettingsOverlayBase (screen mode, volumes, OK, Cancel) speak them, so each
 // item keeps its number.
 #pragma once
+#include "menus/overlays/SettingsButton.h"
 
 enum class ConfigItem : int {
   kNone = 0,
@@ -34,8 +35,8 @@ enum class ConfigItem : int {
   // The twelve voice switches: the left column top to bottom, then the right.
   kFirstVoice = 26,
   kLastVoice = 37,
-  kOk = 100,
-  kCancel = 101,
+  kOk = ButtonNumber(SettingsButton::kOk),
+  kCancel = ButtonNumber(SettingsButton::kCancel),
 };
 
 // The number the overlay's int interfaces take, and the item of a number.

@@ -27,7 +27,7 @@ const RECT SaveLoadMenu::kSlotRects[kSlotCount] = {
 
 namespace {
 
-constexpr int kSystemArchive = ArchiveNumber(ArchiveId::kSystem);
+constexpr ArchiveId kSystemArchive = ArchiveId::kSystem;
 
 // Pictures of the screen and the sizes their plain stand-ins take.
 struct Picture {
@@ -81,7 +81,6 @@ constexpr int kRightOf[10] = {5, 6, 7, 8, 9, 1, 2, 3, 4, 0};
 constexpr int kAbove[10] = {4, 0, 1, 2, 3, 9, 5, 6, 7, 8};
 constexpr int kBelow[10] = {1, 2, 3, 4, 0, 6, 7, 8, 9, 5};
 
-bool Inside(const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
 
 // A missing picture becomes a plain one of its usual size: opaque for the
 // background, see-through for the rest, so the page is still built whole.
@@ -349,11 +348,11 @@ void SaveLoadMenu::DrawButtons() {
 }
 
 int SaveLoadMenu::ItemAt(int x, int y) const {
-  if (Inside(kPreviousHit, x, y)) return kPreviousItem;
-  if (Inside(kNextHit, x, y)) return kNextItem;
-  if (Inside(kCloseHit, x, y)) return kCloseItem;
+  if (kPreviousHit.Contains(x, y)) return kPreviousItem;
+  if (kNextHit.Contains(x, y)) return kNextItem;
+  if (kCloseHit.Contains(x, y)) return kCloseItem;
   for (int s = 0; s < kSlotCount; ++s)
-    if (Inside(kSlotRects[s], x, y)) return kSlotItem + s;
+    if (kSlotRects[s].Contains(x, y)) return kSlotItem + s;
   return 0;
 }
 

@@ -18,17 +18,17 @@
 
 namespace {
 
+constexpr int kOk = ButtonNumber(SettingsButton::kOk);
+constexpr int kCancel = ButtonNumber(SettingsButton::kCancel);
+
 constexpr const char* kSaveFailed = "設定を保存できませんでした。\n変更はこの起動の間だけ有効です。";
 
-bool Inside(const RECT& r, int x, int y) { return r.left <= x && x < r.right && r.top <= y && y < r.bottom; }
 
 // Window or full screen.
-constexpr RECT kScreenModeGroup{277, 33, 527, 134};
 constexpr RECT kScreenModeItems[2] = {{298, 50, 515, 86}, {298, 94, 515, 125}};
 constexpr POINT kScreenModeMarks[2] = {{304, 46}, {304, 88}};
 
 // One row of the volume group per test clip, top to bottom.
-constexpr RECT kVolumeGroup{539, 33, 789, 273};
 struct VolumeRow {
   int (Parameters::*volume)() const;
   void (Parameters::*setVolume)(int);
@@ -70,7 +70,7 @@ SettingsOverlayBase::SettingsOverlayBase(const Layout& layout) : layout_(layout)
   LoadMark(checkmark_, "checkmark.png");
   LoadMark(checkmarkSmall_, "checkmark_small.png");
   LoadMark(circle_, "circle.png");
-  DataSource* system = archiveLookup != nullptr ? archiveLookup(ArchiveNumber(ArchiveId::kSystem)) : nullptr;
+  DataSource* system = LookUpArchive(ArchiveId::kSystem);
   for (size_t i = 0; i < clips_.size(); ++i) {
     clips_[i].SetDevice(soundDevice);
     if (!clips_[i].Load(system, kVolumeRows[i].clip)) DebugPrintf("%s : %s not loaded.\n", layout_.name, kVolumeRows[i].clip);
@@ -95,9 +95,9 @@ void SettingsOverlayBase::LoadSettings() {
 }
 
 int SettingsOverlayBase::FindScreenModeItem(const Layout& layout, int x, int y, POINT* offset) {
-  if (!Inside(kScreenModeGroup, x, y)) return 0;
+  if (!kScreenModeGroup.Contains(x, y)) return 0;
   for (int i = 0; i < 2; ++i) {
-    if (!Inside(kScreenModeItems[i], x, y)) continue;
+    if (!kScreenModeItems[i].Contains(x, y)) continue;
     if (offset != nullptr) *offset = POINT{x - kScreenModeItems[i].left, y - kScreenModeItems[i].top};
     return layout.firstScreenItem + i;
   }
@@ -105,12 +105,12 @@ int SettingsOverlayBase::FindScreenModeItem(const Layout& layout, int x, int y, 
 }
 
 int SettingsOverlayBase::FindVolumeItem(const Layout& layout, int x, int y, POINT* offset) {
-  if (!Inside(kVolumeGroup, x, y)) return 0;
+  if (!kVolumeGroup.Contains(x, y)) return 0;
   for (int kind : {kSliderKind, kMuteKind, kTestKind}) {
     for (int row = 0; row < kClipCount; ++row) {
       const VolumeRow& r = kVolumeRows[row];
       const RECT& hit = kind == kSliderKind ? r.slider : kind == kMuteKind ? r.mute : r.test;
-      if (!Inside(hit, x, y)) continue;
+      if (!hit.Contains(x, y)) continue;
       if (offset != nullptr) *offset = POINT{x - hit.left, y - hit.top};
       return layout.firstVolumeItem + kind * kClipCount + row;
     }
@@ -120,7 +120,7 @@ int SettingsOverlayBase::FindVolumeItem(const Layout& layout, int x, int y, POIN
 
 int SettingsOverlayBase::FindButton(const Layout& layout, int x, int y, POINT* offset) {
   for (const auto& [id, hit] : {std::pair{kOk, layout.ok}, std::pair{kCancel, layout.cancel}}) {
-    if (!Inside(hit, x, y)) continue;
+    if (!hit.Contains(x, y)) continue;
     if (offset != nullptr) *offset = POINT{x - hit.left, y - hit.top};
     return id;
   }

@@ -16,17 +16,19 @@
 #pragma once
 #include <array>
 
+#include "menus/overlays/SettingsButton.h"
 #include "menus/overlays/SystemMenuOverlay.h"
 #include "runtime/sound/WaveSound.h"
 
 class SettingsOverlayBase : public SystemMenuOverlay {
  public:
-  static constexpr int kOk = 100;
-  static constexpr int kCancel = 101;
   // A slider has positions 0..214 for the values 0..100.
   static constexpr int kSliderPositions = 215;
   // The pointer's x on a volume slider counts from this offset on.
   static constexpr int kVolumeSliderStart = 17;
+  // The shared groups' areas, each redrawn as a whole from the clean copy.
+  static constexpr RECT kScreenModeGroup{277, 33, 527, 134};
+  static constexpr RECT kVolumeGroup{539, 33, 789, 273};
   // The test clips in the order of the volume sliders.
   enum Clip { kBgmClip, kVoiceClip, kSeClip, kClipCount };
 

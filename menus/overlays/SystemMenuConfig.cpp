@@ -1,6 +1,7 @@
 #include "menus/overlays/SystemMenuConfig.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "menus/overlays/ConfigItem.h"
@@ -10,6 +11,7 @@
 #include "runtime/frame/quillmoFD.h"
 #include "runtime/stores/Parameters.h"
 #include "runtime/text/FontList.h"
+#include "runtime/text/StoryFont.h"
 
 namespace {
 
@@ -28,58 +30,77 @@ constexpr SettingsOverlayBase::Layout kLayout{
 
 static_assert(ItemNumber(ConfigItem::kWindow) == kLayout.firstScreenItem + 1);
 static_assert(ItemNumber(ConfigItem::kTestSE) == kLayout.firstVolumeItem + 3 * SettingsOverlayBase::kClipCount - 1);
-static_assert(ItemNumber(ConfigItem::kOk) == SettingsOverlayBase::kOk);
-static_assert(ItemNumber(ConfigItem::kCancel) == SettingsOverlayBase::kCancel);
+
+using Group = SystemMenuConfig::Group;
 
 struct Item {
   ConfigItem id;
   RECT hit;
-  int group;
+  Group group;
 };
 
 // Area groups: the part of the canvas each redraw restores. D (the screen
-// mode) and H (the volumes) are the shared groups.
-constexpr RECT kGroupRects[] = {
-    {14, 33, 265, 302},  {14, 327, 265, 489},  {14, 513, 265, 582},  {277, 33, 527, 134},  {277, 161, 527, 358},
-    {277, 385, 527, 489}, {277, 513, 527, 582}, {539, 33, 789, 273}, {539, 303, 789, 522},
+// mode) and H (the volumes) are the shared groups, whose areas
+// SettingsOverlayBase keeps.
+struct GroupArea {
+  Group group;
+  RECT rect;
 };
+constexpr GroupArea kGroupAreas[] = {
+    {Group::kA, {14, 33, 265, 302}},
+    {Group::kB, {14, 327, 265, 489}},
+    {Group::kC, {14, 513, 265, 582}},
+    {Group::kD, SettingsOverlayBase::kScreenModeGroup},
+    {Group::kE, {277, 161, 527, 358}},
+    {Group::kF, {277, 385, 527, 489}},
+    {Group::kG, {277, 513, 527, 582}},
+    {Group::kH, SettingsOverlayBase::kVolumeGroup},
+    {Group::kI, {539, 303, 789, 522}},
+};
+
+const RECT& AreaOf(Group group) {
+  for (const GroupArea& a : kGroupAreas)
+    if (a.group == group) return a.rect;
+  static constexpr RECT kNowhere{0, 0, 0, 0};
+  return kNowhere;
+}
 
 constexpr int kBandTops[7] = {320, 354, 387, 424, 458, 490, 522};
 
 // In search order within each group of this overlay's own.
 constexpr Item kItems[] = {
-    {ConfigItem::kSpeedTBR, {18, 87, 262, 123}, 0},
-    {ConfigItem::kSpeedRead, {18, 123, 262, 191}, 0},
-    {ConfigItem::kSpeedAutoPlay, {18, 227, 262, 262}, 0},
-    {ConfigItem::kPreviousFont, {215, 409, 242, 437}, 1},
-    {ConfigItem::kNextFont, {215, 445, 242, 471}, 1},
-    {ConfigItem::kPlayModeOn, {40, 542, 131, 572}, 2},
-    {ConfigItem::kPlayModeOff, {147, 542, 237, 572}, 2},
-    {ConfigItem::kScreenEffect, {298, 185, 515, 218}, 4},
-    {ConfigItem::kAnimation, {298, 228, 515, 259}, 4},
-    {ConfigItem::kShadow, {298, 271, 515, 306}, 4},
-    {ConfigItem::kSkipShowing, {298, 317, 515, 349}, 4},
-    {ConfigItem::kBacklogVoicePlayback, {298, 407, 515, 443}, 5},
-    {ConfigItem::kStopVoiceAtNext, {298, 453, 515, 485}, 5},
-    {ConfigItem::kProgressInBackground, {298, 542, 515, 576}, 6},
-    {VoiceSwitch(0), {552, kBandTops[0], 665, kBandTops[1]}, 8},
-    {VoiceSwitch(1), {552, kBandTops[1], 665, kBandTops[2]}, 8},
-    {VoiceSwitch(2), {552, kBandTops[2], 665, kBandTops[3]}, 8},
-    {VoiceSwitch(3), {552, kBandTops[3], 665, kBandTops[4]}, 8},
-    {VoiceSwitch(4), {552, kBandTops[4], 665, kBandTops[5]}, 8},
-    {VoiceSwitch(5), {552, kBandTops[5], 665, kBandTops[6]}, 8},
-    {VoiceSwitch(6), {665, kBandTops[0], 782, kBandTops[1]}, 8},
-    {VoiceSwitch(7), {665, kBandTops[1], 782, kBandTops[2]}, 8},
-    {VoiceSwitch(8), {665, kBandTops[2], 782, kBandTops[3]}, 8},
-    {VoiceSwitch(9), {665, kBandTops[3], 782, kBandTops[4]}, 8},
-    {VoiceSwitch(10), {665, kBandTops[4], 782, kBandTops[5]}, 8},
-    {VoiceSwitch(11), {665, kBandTops[5], 782, kBandTops[6]}, 8},
+    {ConfigItem::kSpeedTBR, {18, 87, 262, 123}, Group::kA},
+    {ConfigItem::kSpeedRead, {18, 123, 262, 191}, Group::kA},
+    {ConfigItem::kSpeedAutoPlay, {18, 227, 262, 262}, Group::kA},
+    {ConfigItem::kPreviousFont, {215, 409, 242, 437}, Group::kB},
+    {ConfigItem::kNextFont, {215, 445, 242, 471}, Group::kB},
+    {ConfigItem::kPlayModeOn, {40, 542, 131, 572}, Group::kC},
+    {ConfigItem::kPlayModeOff, {147, 542, 237, 572}, Group::kC},
+    {ConfigItem::kScreenEffect, {298, 185, 515, 218}, Group::kE},
+    {ConfigItem::kAnimation, {298, 228, 515, 259}, Group::kE},
+    {ConfigItem::kShadow, {298, 271, 515, 306}, Group::kE},
+    {ConfigItem::kSkipShowing, {298, 317, 515, 349}, Group::kE},
+    {ConfigItem::kBacklogVoicePlayback, {298, 407, 515, 443}, Group::kF},
+    {ConfigItem::kStopVoiceAtNext, {298, 453, 515, 485}, Group::kF},
+    {ConfigItem::kProgressInBackground, {298, 542, 515, 576}, Group::kG},
+    {VoiceSwitch(0), {552, kBandTops[0], 665, kBandTops[1]}, Group::kI},
+    {VoiceSwitch(1), {552, kBandTops[1], 665, kBandTops[2]}, Group::kI},
+    {VoiceSwitch(2), {552, kBandTops[2], 665, kBandTops[3]}, Group::kI},
+    {VoiceSwitch(3), {552, kBandTops[3], 665, kBandTops[4]}, Group::kI},
+    {VoiceSwitch(4), {552, kBandTops[4], 665, kBandTops[5]}, Group::kI},
+    {VoiceSwitch(5), {552, kBandTops[5], 665, kBandTops[6]}, Group::kI},
+    {VoiceSwitch(6), {665, kBandTops[0], 782, kBandTops[1]}, Group::kI},
+    {VoiceSwitch(7), {665, kBandTops[1], 782, kBandTops[2]}, Group::kI},
+    {VoiceSwitch(8), {665, kBandTops[2], 782, kBandTops[3]}, Group::kI},
+    {VoiceSwitch(9), {665, kBandTops[3], 782, kBandTops[4]}, Group::kI},
+    {VoiceSwitch(10), {665, kBandTops[4], 782, kBandTops[5]}, Group::kI},
+    {VoiceSwitch(11), {665, kBandTops[5], 782, kBandTops[6]}, Group::kI},
 };
 
-// The groups searched in each band of x, in order; -1 is OK and Cancel.
-constexpr int kLeftBand[] = {0, 1, 2};
-constexpr int kMiddleBand[] = {3, 4, 5, 6};
-constexpr int kRightBand[] = {7, 8, -1};
+// The groups searched in each band of x, in order.
+constexpr Group kLeftBand[] = {Group::kA, Group::kB, Group::kC};
+constexpr Group kMiddleBand[] = {Group::kD, Group::kE, Group::kF, Group::kG};
+constexpr Group kRightBand[] = {Group::kH, Group::kI, Group::kButtons};
 
 // The on/off settings behind the switches, with their items and check marks.
 struct Switch {
@@ -127,7 +148,6 @@ constexpr int kSmallestFontNameSize = 16;
 constexpr const char* kEllipsis = "…";
 constexpr RECT kSampleArea{32, 410, 210, 474};
 
-bool Inside(const RECT& r, int x, int y) { return r.left <= x && x < r.right && r.top <= y && y < r.bottom; }
 
 const Slider* FindSpeedSlider(ConfigItem item) {
   for (const Slider& s : kSpeedSliders)
@@ -139,29 +159,29 @@ const Switch* FindSwitch(ConfigItem item) {
     if (s.item == item) return &s;
   return nullptr;
 }
-int GroupOf(ConfigItem item) {
+std::optional<Group> GroupOf(ConfigItem item) {
   for (const Item& i : kItems)
     if (i.id == item) return i.group;
-  return -1;
+  return std::nullopt;
 }
 
 }  // namespace
 
 ConfigItem SystemMenuConfig::FindItem(int x, int y, bool screenModeChoosable, POINT* offset) {
-  auto searchGroup = [&](int group) -> ConfigItem {
-    if (group == -1) return ConfigItemOf(FindButton(kLayout, x, y, offset));
-    if (group == kD)
+  auto searchGroup = [&](Group group) -> ConfigItem {
+    if (group == Group::kButtons) return ConfigItemOf(FindButton(kLayout, x, y, offset));
+    if (group == Group::kD)
       return screenModeChoosable ? ConfigItemOf(FindScreenModeItem(kLayout, x, y, offset)) : ConfigItem::kNone;
-    if (group == kH) return ConfigItemOf(FindVolumeItem(kLayout, x, y, offset));
-    if (!Inside(kGroupRects[group], x, y)) return ConfigItem::kNone;
+    if (group == Group::kH) return ConfigItemOf(FindVolumeItem(kLayout, x, y, offset));
+    if (!AreaOf(group).Contains(x, y)) return ConfigItem::kNone;
     for (const Item& item : kItems) {
-      if (item.group != group || !Inside(item.hit, x, y)) continue;
+      if (item.group != group || !item.hit.Contains(x, y)) continue;
       if (offset != nullptr) *offset = POINT{x - item.hit.left, y - item.hit.top};
       return item.id;
     }
     return ConfigItem::kNone;
   };
-  auto searchBand = [&](const int* groups, size_t count) {
+  auto searchBand = [&](const Group* groups, size_t count) {
     for (size_t i = 0; i < count; ++i) {
       if (const ConfigItem found = searchGroup(groups[i]); found != ConfigItem::kNone) return found;
     }
@@ -188,7 +208,7 @@ SystemMenuConfig::SystemMenuConfig() : SettingsOverlayBase(kLayout) {
   fontNameDrawer_.SetFontSize(kFontNameSize, 0);
   fontNameDrawer_.SetImages(&canvas_, nullptr, false);
   fontNameDrawer_.SetLayer(layerList, &layer_, &kFontNameArea);
-  sampleDrawer_.SetFontSize(22, 10);
+  sampleDrawer_.SetFontSize(StoryFont::kSize, StoryFont::kRubySize);
   sampleDrawer_.SetImages(&canvas_, nullptr, false);
   sampleDrawer_.SetLayer(layerList, &layer_, &kSampleArea);
 
@@ -224,24 +244,24 @@ bool SystemMenuConfig::StoreFont() {
 }
 
 void SystemMenuConfig::Draw() {
-  for (int group = kA; group < kGroupCount; ++group) DrawGroup(group);
+  for (const GroupArea& a : kGroupAreas) DrawGroup(a.group);
   DrawButtons();
 }
 
-void SystemMenuConfig::DrawGroup(int group) {
-  if (group == kB) {
+void SystemMenuConfig::DrawGroup(Group group) {
+  if (group == Group::kB) {
     DrawFontGroup();
     return;
   }
-  if (group == kD) {
+  if (group == Group::kD) {
     DrawScreenModeGroup();
     return;
   }
-  if (group == kH) {
+  if (group == Group::kH) {
     DrawVolumeGroup();
     return;
   }
-  RestoreRegion(&kGroupRects[group]);
+  RestoreRegion(&AreaOf(group));
   if (parameters == nullptr) return;
   const Parameters& p = *parameters;
   for (const Slider& s : kSpeedSliders) {
@@ -250,18 +270,18 @@ void SystemMenuConfig::DrawGroup(int group) {
   for (const Switch& s : kSwitches) {
     if (GroupOf(s.item) == group && (p.*s.get)()) DrawMark(checkmark_, s.mark.x, s.mark.y);
   }
-  if (group == kC) {
+  if (group == Group::kC) {
     const POINT at = kPlayModeMarks[p.GetPlayMode() ? 0 : 1];
     DrawMark(checkmark_, at.x, at.y);
-  } else if (group == kI) {
-    for (int i = 0; i < 12; ++i) {
+  } else if (group == Group::kI) {
+    for (size_t i = 0; i < std::size(kVoiceCodes); ++i) {
       if (p.GetVoiceEnabled(kVoiceCodes[i])) DrawMark(checkmark_, kVoiceMarkX[i / 6], kVoiceMarkY[i % 6]);
     }
   }
 }
 
 void SystemMenuConfig::DrawFontGroup() {
-  RestoreRegion(&kGroupRects[kB]);
+  RestoreRegion(&AreaOf(Group::kB));
   const std::string face = ShownFace();
   DrawFontName(face);
   sampleDrawer_.SetFontName(face.c_str(), nullptr);
@@ -319,6 +339,5 @@ void SystemMenuConfig::mouseAction(int number) {
   } else {
     return;
   }
-  const int group = GroupOf(item);
-  if (group >= 0) DrawGroup(group);
+  if (const std::optional<Group> group = GroupOf(item)) DrawGroup(*group);
 }

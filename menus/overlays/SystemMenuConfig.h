@@ -49,9 +49,15 @@ class SystemMenuConfig : public SettingsOverlayBase {
   bool StoreSettings() override { return StoreFont(); }
   void mouseAction(int number) override;
 
+ public:
+  // The area groups, left column top to bottom, then the middle, then the
+  // right: message speeds, font, play mode, screen mode (shared), display
+  // switches, backlog voices, background progress, volumes (shared), voice
+  // switches. kButtons is no area: OK and Cancel in the search order.
+  enum class Group : int { kA, kB, kC, kD, kE, kF, kG, kH, kI, kButtons };
+
  private:
-  enum Group { kA, kB, kC, kD, kE, kF, kG, kH, kI, kGroupCount };
-  void DrawGroup(int group);
+  void DrawGroup(Group group);
   void DrawFontGroup();
   // One line of the name field, fitted: smaller, or cut with an ellipsis.
   void DrawFontName(const std::string& face);

@@ -48,11 +48,15 @@ class SystemMenuKoikoiConfig : public SettingsOverlayBase {
   bool StoreSettings() override { return Save(); }
   void mouseAction(int item) override;
 
+ public:
+  // The area groups, each redrawn as a whole.
+  enum class Group : int { kSpeed, kBalloons, kScreenMode, kVolumes, kLeftRules, kRightRules };
+
  private:
-  void DrawGroup(int group);
+  void DrawGroup(Group group);
   void DrawSpeedGroup();
   void DrawBalloonGroup();
-  void DrawRuleGroup(int group);
+  void DrawRuleGroup(Group group);
 
   const bool rulesEditable_;
   const bool storyMatch_;

@@ -134,12 +134,8 @@ void SystemMenuOverlay::InvalidateLayer() {
 }
 
 void SystemMenuOverlay::AddLayer() {
-  layer_.image = &canvas_;
+  layer_.SetUp(&canvas_, {.priority = kLayerPriority});
   layer_.visible = true;
-  layer_.shown = true;
-  layer_.blend = true;
-  layer_.SetPosition(nullptr);
-  layer_.SetSourceRect(nullptr);
   if (layerList != nullptr && !added_) added_ = layerList->Add(&layer_);
   // Add shows the layer; the fade-in starts from nothing.
   layer_.alpha = 0;

@@ -39,7 +39,6 @@ constexpr uint32_t kSelectionColour = 0xFF3366CCu;
 constexpr uint32_t kSelectedTextColour = 0xFFFFFFFFu;
 constexpr uint32_t kButtonColour = 0xFFDCD4C8u;
 
-bool Inside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
 // UTF-8 to Shift-JIS, dropping the characters that have no Shift-JIS form.
 std::string ToSjis(const std::string& utf8) {
@@ -90,7 +89,7 @@ class Picture {
   }
   // A coverage level 0..4 of colour over the pixel, kept within clip.
   void Blend(int x, int y, uint32_t colour, int level, const RECT& clip) {
-    if (level <= 0 || !Inside(clip, POINT{x, y})) return;
+    if (level <= 0 || !clip.Contains(POINT{x, y})) return;
     uint32_t& d = pixels_[static_cast<size_t>(y * kFrameWidth + x)];
     d = SdlGlyphPen::Blend(d, colour, level);
   }
@@ -205,10 +204,10 @@ class Session {
         case SDL_MOUSEBUTTONUP:
           if (e.button.button == SDL_BUTTON_LEFT) {
             const POINT at = ToFrame(e.button.x, e.button.y);
-            if (Inside(kOk, at)) {
+            if (kOk.Contains(at)) {
               result = line_.Text();
               open = false;
-            } else if (Inside(kCancel, at)) {
+            } else if (kCancel.Contains(at)) {
               open = false;
             }
           }

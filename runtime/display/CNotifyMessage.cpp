@@ -21,11 +21,8 @@ notifyMessage::notifyMessage(LayerList* displayList, int archive, const std::str
     list = nullptr;
     return;
   }
-  layer.image = &image;
-  layer.SetPosition(nullptr);
-  layer.SetSourceRect(nullptr);
-  layer.blend = true;
-  layer.priority = kPriority;
+  // Shown from the first Update on.
+  layer.SetUp(&image, {.priority = kPriority, .shown = false});
   list->Add(&layer);
   finished = false;
 }

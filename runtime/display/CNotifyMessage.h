@@ -39,6 +39,9 @@ class CNotifyMessage {
   CNotifyMessage& operator=(const CNotifyMessage&) = delete;
 
   bool Add(int archive, const std::string& imageName, int32_t duration);
+  bool Add(ArchiveId archive, const std::string& imageName, int32_t duration) {
+    return Add(ArchiveNumber(archive), imageName, duration);
+  }
   void Update(uint32_t tick);
   void Dump() const;
 

@@ -20,6 +20,15 @@ void Layer::SetSourceRect(const RECT* rect) {
     sourceRect = RECT{};
 }
 
+void Layer::SetUp(CImage* picture, const Setup& setup) {
+  image = picture;
+  priority = setup.priority;
+  position = setup.at;
+  SetSourceRect(nullptr);
+  shown = setup.shown;
+  blend = setup.blend;
+}
+
 RECT Layer::Area() const {
   return RECT{position.x, position.y, position.x + (sourceRect.right - sourceRect.left),
               position.y + (sourceRect.bottom - sourceRect.top)};

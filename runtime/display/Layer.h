@@ -23,6 +23,18 @@ class Layer {
   void SetPosition(const POINT* point);
   void SetSourceRect(const RECT* rect);
 
+  // How an owner sets its layer up to show a picture before adding it to a list.
+  struct Setup {
+    int32_t priority = kDefaultPriority;
+    POINT at{0, 0};
+    bool shown = true;
+    bool blend = true;
+  };
+  // picture drawn whole (the source rectangle its size as it is now) at
+  // setup.at, with the rest of setup. Record only, as the setters above;
+  // visible and alpha stay as they are.
+  void SetUp(CImage* picture, const Setup& setup);
+
   // The picture drawn: the override image when set, else the image.
   CImage* Picture() const { return overrideImage ? overrideImage : image; }
   // Screen area: the position with the size of the source rectangle.

@@ -16,3 +16,10 @@ inline constexpr int32_t kPicturePlaceLimit = CImage::kMaxSide + kFrameWidth;
 constexpr int32_t HeldPicturePlace(int32_t place) {
   return std::clamp(place, -kPicturePlaceLimit, kPicturePlaceLimit);
 }
+
+// Where a window of frameSide pixels onto a picture side pixels long starts,
+// asked at `offset`: held so that the window stays on the picture, and 0 for
+// a picture no longer than the window (the rest of the screen stays black).
+constexpr int32_t WindowOnPicture(int64_t offset, int64_t side, int32_t frameSide) {
+  return static_cast<int32_t>(std::max<int64_t>(std::min<int64_t>(offset, side - frameSide), 0));
+}

@@ -7,9 +7,7 @@ ScreenPages* screenPages = nullptr;
 
 ScreenPages::Page::Page() : image(kFrameWidth, kFrameHeight, 32), small(1, 1, 32), layer(&image), smallLayer(&small) {
   layer.priority = kPagePriority;
-  smallLayer.priority = kSmallPriority;
-  smallLayer.blend = true;
-  smallLayer.shown = false;
+  smallLayer.SetUp(&small, {.priority = kSmallPriority, .shown = false});
 }
 
 ScreenPages::ScreenPages(LayerList* list) : list_(list) {

@@ -35,15 +35,10 @@ void GUIPanel::SetUp() {
   if (layerList != nullptr) layerList->Remove(&layer_);
   const int32_t width = image_.Width();
   const int32_t height = image_.Height();
-  layer_.image = &image_;
-  layer_.blend = true;
-  const POINT at{(kFrameWidth - width) / 2, (kFrameHeight - height) / 2};
-  layer_.SetPosition(&at);
-  const RECT whole{0, 0, width, height};
-  layer_.SetSourceRect(&whole);
-  layer_.priority = priority_;
+  layer_.SetUp(&image_, {.priority = priority_,
+                         .at = {(kFrameWidth - width) / 2, (kFrameHeight - height) / 2},
+                         .shown = visible_});
   layer_.alpha = std::clamp(alpha_, 0, 255);
-  layer_.shown = visible_;
   if (layerList != nullptr) layerList->Add(&layer_);
   Create();
 }

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/Win32Types.h"
+#include "runtime/archive/ArchiveId.h"
 
 class CImage;
 class DataSource;
@@ -53,6 +54,10 @@ size_t PngDecoderPeakBytes();
 
 // Where LoadImageFromArchive finds archive n (0-9); set by whoever owns the archives.
 extern DataSource* (*archiveLookup)(int index);
+// The hook's answer for an archive; null while no one set the hook.
+inline DataSource* LookUpArchive(ArchiveId id) {
+  return archiveLookup != nullptr ? archiveLookup(ArchiveNumber(id)) : nullptr;
+}
 
 // An entry and its decoded picture both this small are kept in the program's
 // picture cache (pictureCache, when there is one) and taken from it while the

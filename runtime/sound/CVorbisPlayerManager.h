@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "runtime/archive/ArchiveId.h"
 #include "runtime/io/MemoryStream.h"
 #include "runtime/sound/VorbisStream.h"
 
@@ -32,6 +33,15 @@ class CVorbisPlayerManager {
            SoundLevelMeter* meter);
   int PlayFadeIn(int archiveIndex, const std::string& name, int sampleRate, int channels, bool loop, int volume,
                  SoundLevelMeter* meter, int interval, int step);
+  // The same by the archive's id.
+  int Play(ArchiveId archive, const std::string& name, int sampleRate, int channels, bool loop, int volume,
+           SoundLevelMeter* meter) {
+    return Play(ArchiveNumber(archive), name, sampleRate, channels, loop, volume, meter);
+  }
+  int PlayFadeIn(ArchiveId archive, const std::string& name, int sampleRate, int channels, bool loop, int volume,
+                 SoundLevelMeter* meter, int interval, int step) {
+    return PlayFadeIn(ArchiveNumber(archive), name, sampleRate, channels, loop, volume, meter, interval, step);
+  }
   int newPlayer();
   void Fadeout(int slot, int interval, int step);
   void FadeoutAll();

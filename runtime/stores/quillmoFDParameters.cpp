@@ -50,7 +50,7 @@ constexpr IntSetting kInts[] = {
     {"transitionDrawInterval", &P::transitionDrawInterval, 5, 0, 100},
     {"scrollDrawInterval", &P::scrollDrawInterval, 2, 0, 100},
     {"shakeDrawInterval", &P::shakeDrawInterval, 3, 0, 100},
-    {"kkGameSpeed", &P::kkGameSpeed, 1, INT_MIN, INT_MAX},
+    {"kkGameSpeed", &P::kkGameSpeed, SpeedNumber(kDefaultGameSpeed), INT_MIN, INT_MAX},
     {"kkiTukiHana", &P::kkiTukiHana, 0, INT_MIN, INT_MAX},
     {"kkKaisen", &P::kkKaisen, 12, INT_MIN, INT_MAX},
 };

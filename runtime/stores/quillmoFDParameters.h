@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "runtime/stores/KoikoiGameSpeed.h"
 #include "runtime/stores/ParameterStore.h"
 #include "runtime/stores/Parameters.h"
 
@@ -121,7 +122,7 @@ class quillmoFDParameters : public Parameters {
   bool joystickUsage = true;
   bool bltOnce = true;
   bool cursorControl = true;
-  int kkGameSpeed = 1;
+  int kkGameSpeed = SpeedNumber(kDefaultGameSpeed);
   bool kkSerifu = true;
   bool kkb3Kou = true;
   bool kkbAme4Kou = true;

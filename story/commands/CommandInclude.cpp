@@ -26,7 +26,7 @@ std::unique_ptr<Command> CommandInclude::Create() const {
 bool CommandInclude::OnLoad(ScriptPool* pool) {
   DebugPrintf("CommandInclude::OnLoad() is called. file=%s\n", filename_.c_str());
   if (pool == nullptr) return false;
-  if (!pool->LoadFromArchive(ArchiveNumber(ArchiveId::kScripts), filename_.c_str(), true)) {
+  if (!pool->LoadFromArchive(ArchiveId::kScripts, filename_.c_str(), true)) {
     DebugPrintf("CommandInclude::OnLoad() : ERROR : %s include failed.\n", filename_.c_str());
     return false;
   }

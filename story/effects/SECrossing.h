@@ -14,7 +14,7 @@
 
 class SECrossing : public ScreenEffect {
  public:
-  static constexpr int kArchive = ArchiveNumber(ArchiveId::kSystem);
+  static constexpr ArchiveId kArchive = ArchiveId::kSystem;
   // Ticks each lamp stays lit.
   static constexpr int kPhaseTicks = 50;
   static constexpr RECT kLampRects[2] = {{620, 180, 800, 331}, {584, 331, 748, 471}};

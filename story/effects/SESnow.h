@@ -19,7 +19,7 @@ class SESnow : public ScreenEffect {
  public:
   static constexpr int kFlakes = 50;
   static constexpr int kFullIntensity = 256;
-  static constexpr int kPictureArchive = ArchiveNumber(ArchiveId::kSystem);
+  static constexpr ArchiveId kPictureArchive = ArchiveId::kSystem;
   // Every flake laid is kept for the layer's drawing and for laying again.
   static_assert(kFlakes <= FlakeSprites::kMostSprites);
 

@@ -7,6 +7,7 @@
 #include "platform/DebugOutput.h"
 #include "platform/FrameSize.h"
 #include "runtime/display/LayerList.h"
+#include "runtime/display/PicturePlace.h"
 #include "runtime/image/ImageSlotTable.h"
 #include "story/script/ScriptEngineInterface.h"
 
@@ -82,9 +83,7 @@ void SEWScroll::Update(uint32_t now) {
   int64_t xm = x % W;
   if (xm < 0) xm += W;
   const int64_t width = xm + kFrameWidth > W ? W - xm : kFrameWidth;
-  if (y + kFrameHeight > H) y = H - kFrameHeight;
-  if (xm < 0) xm = 0;
-  if (y < 0) y = 0;
+  y = WindowOnPicture(y, H, kFrameHeight);
   const RECT first{int32_t(xm), int32_t(y), int32_t(xm + width), int32_t(y + kFrameHeight)};
   target->Blt(&picture_, &first, 0, 0);
   if (width < kFrameWidth) {

@@ -14,7 +14,7 @@ class ImageSlotTable;
 
 class SEWScroll : public ScreenEffect {
  public:
-  static constexpr int kArchive = ArchiveNumber(ArchiveId::kBackground);
+  static constexpr ArchiveId kArchive = ArchiveId::kBackground;
 
   SEWScroll();
   ~SEWScroll() override;

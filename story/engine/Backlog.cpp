@@ -723,8 +723,7 @@ void Backlog::DrawGauge(Layer* layer, int32_t index) {
 
 int32_t Backlog::HitTest(int32_t x, int32_t y) const {
   const POINT g = GaugePosition();
-  if (x < g.x + kTrack.left || x > g.x + kTrack.right - 1 || y < g.y + kTrack.top || y > g.y + kTrack.bottom - 1)
-    return 0;
+  if (!kTrack.OffsetBy(g).Contains(x, y)) return 0;
   if (y < g.y + thumbRect_.top) return 1;
   if (y >= g.y + thumbRect_.bottom) return 3;
   return x >= g.x + thumbRect_.left && x <= g.x + thumbRect_.right - 1 ? 2 : 0;

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kSystemArchive = ArchiveNumber(ArchiveId::kSystem);
+constexpr ArchiveId kSystemArchive = ArchiveId::kSystem;
 constexpr const char* kGaugePicture = "backlogGauge.png";
 constexpr const char* kBallPicture = "ball.png";
 // The plain bar shown when the gauge picture is missing.
@@ -41,14 +41,8 @@ void BacklogBrowser::SetUp(Backlog& backlog) {
 
   Layer& layer = gaugeLayer_;
   if (layerList) layerList->Remove(&layer);
-  layer.image = &gaugeCanvas_;
-  layer.SetPosition(nullptr);
-  layer.SetSourceRect(nullptr);
-  layer.blend = true;
-  layer.priority = Backlog::kGaugePriority;
-  const POINT at{Backlog::kGaugeX, Backlog::kGaugeY};
-  layer.SetPosition(&at);
-  layer.shown = false;
+  layer.SetUp(&gaugeCanvas_,
+              {.priority = Backlog::kGaugePriority, .at = {Backlog::kGaugeX, Backlog::kGaugeY}, .shown = false});
   if (layerList) layerList->Add(&layer);
   backlog.SetGauge(&gaugeImage_, &ballImage_, &layer);
 }

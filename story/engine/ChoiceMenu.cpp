@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int kSystemArchive = ArchiveNumber(ArchiveId::kSystem);
+constexpr ArchiveId kSystemArchive = ArchiveId::kSystem;
 constexpr const char* kNormalPicture = "SelectBlur.png";
 constexpr const char* kOverPicture = "SelectFocus.png";
 constexpr const char* kPressedPicture = "SelectActive.png";
@@ -86,12 +86,9 @@ void ChoiceMenu::BuildSelectMenu(std::vector<std::string> texts) {
   image_->Create(w, h * n, 32);
   image_->Clear();
   Layer& layer = *layer_;
-  layer.image = image_.get();
-  layer.visible = layer.shown = layer.blend = true;
-  layer.priority = kChoicePriority;
-  const POINT at{(kFrameWidth - w) / 2, (kChoiceAreaHeight - h * n) / 2};
-  layer.SetPosition(&at);
-  layer.SetSourceRect(nullptr);
+  layer.SetUp(image_.get(),
+              {.priority = kChoicePriority, .at = {(kFrameWidth - w) / 2, (kChoiceAreaHeight - h * n) / 2}});
+  layer.visible = true;
   if (layerList) {
     layerList->Add(&layer);
     layerList->Invalidate(&layer, nullptr);

@@ -123,7 +123,7 @@ void GameMenu::UpdateSaveLoadButtons() {
 
 bool GameMenu::OnMouse(int32_t x, int32_t y, bool pressed, bool released) {
   if (!ready_) return false;
-  const bool hot = Inside(kHotCorner, x, y);
+  const bool hot = kHotCorner.Contains(x, y);
   // Typing completes at once, so that the click wait that follows lets the bar open.
   if (state_ == kHidden && !allowed_ && hot) engine_->OnGameMenuOpenRequest();
   switch (state_) {
@@ -163,7 +163,7 @@ bool GameMenu::OnMouseOpen(int32_t x, int32_t y, bool pressed, bool released) {
     if (handled && lastPressed_ && pressedIndex_ >= 0) clicked = pressedIndex_;
     lastPressed_ = false;
   }
-  if (clicked < 0 && Inside(kKeepOpenArea, x, y)) return handled;
+  if (clicked < 0 && kKeepOpenArea.Contains(x, y)) return handled;
   if (clicked >= 0) PlaySound(clickSound_);
   // Closed before the report, which may open an overlay or close the bar itself.
   Close();

@@ -43,7 +43,7 @@ class GameMenu {
       GameCommand::kSave};
 
   static constexpr int32_t kBarPriority = 67000;
-  static constexpr int kArchive = ArchiveNumber(ArchiveId::kSystem);
+  static constexpr ArchiveId kArchive = ArchiveId::kSystem;
   // The bar's bottom-right corner stays here while it grows and shrinks.
   static constexpr int32_t kCornerRight = 794;
   static constexpr int32_t kCornerBottom = 585;
@@ -93,9 +93,6 @@ class GameMenu {
   bool IsClickSoundPlaying() { return clickSound_.IsPlaying(); }
 
  private:
-  static bool Inside(const RECT& r, int32_t x, int32_t y) {
-    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
-  }
   bool OnMouseOpen(int32_t x, int32_t y, bool pressed, bool released);
   void StartOpening();
   void FinishOpening();

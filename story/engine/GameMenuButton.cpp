@@ -56,8 +56,7 @@ void GameMenuButton::Reset() {
 }
 
 bool GameMenuButton::HitTest(int32_t x, int32_t y) const {
-  return layer_ != nullptr && x >= normalRect_.left && x < normalRect_.right && y >= normalRect_.top &&
-         y < normalRect_.bottom;
+  return layer_ != nullptr && normalRect_.Contains(x, y);
 }
 
 void GameMenuButton::SetVisible(bool shown) {

@@ -23,7 +23,7 @@ class GameMenuButton {
  public:
   static constexpr int32_t kPriority = 67001;
   static constexpr int32_t kHoverPriority = 67002;
-  static constexpr int kArchive = ArchiveNumber(ArchiveId::kSystem);
+  static constexpr ArchiveId kArchive = ArchiveId::kSystem;
   // The opacity a button settles at while the mouse is elsewhere, and lit.
   static constexpr int kRestAlpha = 165;
   static constexpr int kLitAlpha = 255;

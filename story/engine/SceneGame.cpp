@@ -291,12 +291,7 @@ bool SceneGame::MakeScorePicture() {
   if (!scorePicture_.Create(scoreBase_.Width() + 2 * digitWidth_, scoreBase_.Height(), 32)) return false;
   scorePicture_.FillRect(nullptr, 0, 0);
   scorePicture_.Blt(&scoreBase_, nullptr, 0, 0);
-  scoreLayer_.image = &scorePicture_;
-  scoreLayer_.SetPosition(nullptr);
-  scoreLayer_.SetSourceRect(nullptr);
-  scoreLayer_.blend = true;
-  scoreLayer_.shown = false;
-  scoreLayer_.priority = kScorePriority;
+  scoreLayer_.SetUp(&scorePicture_, {.priority = kScorePriority, .shown = false});
   if (layerList != nullptr) layerList->Add(&scoreLayer_);
   return true;
 }

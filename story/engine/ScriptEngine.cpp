@@ -65,7 +65,7 @@ const KeywordTable& ScriptEngine::Keywords() const { return StandardKeywords(); 
 
 bool ScriptEngine::LoadScript(const char* fileName) {
   auto pool = std::make_unique<ScriptPool>(this);
-  if (!pool->LoadFromArchive(ArchiveNumber(ArchiveId::kScripts), fileName, false)) return false;
+  if (!pool->LoadFromArchive(ArchiveId::kScripts, fileName, false)) return false;
   SetPool(std::move(pool));
   return true;
 }
@@ -290,7 +290,7 @@ bool ScriptEngine::ChainToNext() {
   }
   auto pool = std::make_unique<ScriptPool>(this);
   if (pool_) pool_->SaveReadMarks();
-  const bool loaded = pool->LoadFromArchive(ArchiveNumber(ArchiveId::kScripts), file.c_str(), false);
+  const bool loaded = pool->LoadFromArchive(ArchiveId::kScripts, file.c_str(), false);
   if (loaded) {
     SetPool(std::move(pool));
     if (!label.empty()) {

@@ -168,7 +168,7 @@ class ScriptEngine : public GUIListener,
   bool GetPanelFlag() { return IsMessagePanelVisible(); }
 
   // ---- Sound, voices and movies ----
-  static constexpr int kMovieArchive = ArchiveNumber(ArchiveId::kMovies);
+  static constexpr ArchiveId kMovieArchive = ArchiveId::kMovies;
   // StopVoice waits at most this many times 10 ms for the voice to end.
   static constexpr int kVoiceStopPolls = 1000;
   void cmdif_PlayBGM(const std::string& name, int fadeIn, int fadeOut) override;

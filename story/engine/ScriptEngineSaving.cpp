@@ -28,7 +28,7 @@
 namespace {
 
 constexpr int kAutoSaveNumber = 0;
-constexpr int kNoticeArchive = ArchiveNumber(ArchiveId::kSystem);
+constexpr ArchiveId kNoticeArchive = ArchiveId::kSystem;
 constexpr int32_t kNoticeTicks = 500;
 constexpr int kAllBacklogEntries = -1;
 // The variable a load carries over from the running story unless the file sets it.
@@ -133,7 +133,7 @@ bool ScriptEngine::LoadGame(const std::string& path, const std::string& expected
   std::unique_ptr<ScriptPool> newPool;
   if (pool_ == nullptr || scriptName != pool_->GetScriptName()) {
     newPool = std::make_unique<ScriptPool>(this);
-    if (scriptName.empty() || !newPool->LoadFromArchive(ArchiveNumber(ArchiveId::kScripts), scriptName.c_str(), false)) {
+    if (scriptName.empty() || !newPool->LoadFromArchive(ArchiveId::kScripts, scriptName.c_str(), false)) {
       DebugPrintf("ScriptEngine::LoadGame() : script file %s load failed.\n", scriptName.c_str());
       return false;
     }

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kGradientArchive = Stage::kGradientArchive;
+constexpr ArchiveId kGradientArchive = Stage::kGradientArchive;
 
 int BackIndex() { return screenPages->FrontIndex() ^ 1; }
 

@@ -41,7 +41,7 @@ void SoundChannels::Start(SoundChannel channel, const std::string& name, bool lo
   const ChannelFormat& f = kFormats[static_cast<size_t>(channel)];
   SoundLevelMeter* meter = channel == SoundChannel::kVoice ? &voiceLevel_ : nullptr;
   if (players_ != nullptr) {
-    const int archive = ArchiveNumber(f.archive);
+    const ArchiveId archive = f.archive;
     c.slot = fadeIn < 1 ? players_->Play(archive, name, f.sampleRate, f.channels, loop, volume, meter)
                         : players_->PlayFadeIn(archive, name, f.sampleRate, f.channels, loop, volume, meter,
                                                kFadeInterval, fadeIn);

@@ -12,12 +12,12 @@
 #include "runtime/gui/GUIManager.h"
 #include "runtime/gui/GUIRectShape.h"
 #include "runtime/stores/Parameters.h"
-#include "story/script/StoryFont.h"
+#include "runtime/text/StoryFont.h"
 #include "story/stage/ScriptEngineQuery.h"
 
 namespace {
 
-constexpr int kSystemArchive = ArchiveNumber(ArchiveId::kSystem);
+constexpr ArchiveId kSystemArchive = ArchiveId::kSystem;
 
 // Pictures of archive 4.
 constexpr const char* kWindowPicture = "msgPanel.png";

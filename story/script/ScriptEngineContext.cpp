@@ -15,7 +15,7 @@
 #include "runtime/stores/LineBlock.h"
 #include "runtime/stores/VariableStore.h"
 #include "story/script/ScriptEngineInterface.h"
-#include "story/script/StoryFont.h"
+#include "runtime/text/StoryFont.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/text/StoryFont.h"
 #include "story/script/PanelMode.h"
 
 class LineBlock;
@@ -103,9 +104,9 @@ class ScriptEngineContext {
   std::string scriptFilename;
   int scriptPointer = -1;
   int scriptID = -1;
-  int fontColor = 0xFFFFFF;
-  int fontSize = 22;
-  int rubySize = 10;
+  int fontColor = StoryFont::kColour;
+  int fontSize = StoryFont::kSize;
+  int rubySize = StoryFont::kRubySize;
   // As saves and backlog entries store it (PanelModeNumber).
   int panelMode = 0;
   std::string stageFGFilename;

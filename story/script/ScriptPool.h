@@ -28,6 +28,7 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/archive/ArchiveId.h"
 #include "story/script/Command.h"
 #include "story/script/CommandArena.h"
 
@@ -52,6 +53,9 @@ class ScriptPool {
   // archive: 0 for the script archive. keepName: an include keeps the main
   // script's name, ".tbr" file and read marks.
   bool LoadFromArchive(int archive, const char* entryName, bool keepName);
+  bool LoadFromArchive(ArchiveId archive, const char* entryName, bool keepName) {
+    return LoadFromArchive(ArchiveNumber(archive), entryName, keepName);
+  }
   bool LoadEntry(DataSource* source, const char* entryName, bool keepName);
   // Parses the entry open in source.
   bool LoadStream(DataSource* source, bool keepName);

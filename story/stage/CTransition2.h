@@ -29,7 +29,7 @@ class CTransition2 {
   static constexpr int32_t kCellSize = 40;
   static constexpr int32_t kCellStage = 300;
   static constexpr int32_t kCellDone = 3000;
-  static constexpr int32_t kRuleArchive = ArchiveNumber(ArchiveId::kSystem);
+  static constexpr ArchiveId kRuleArchive = ArchiveId::kSystem;
 
   CTransition2();
   ~CTransition2();

@@ -185,10 +185,8 @@ bool Stage::SetBackgroundOffset(int32_t x, int32_t y) {
     return false;
   }
   const int32_t W = background_ ? background_->Width() : 0, H = background_ ? background_->Height() : 0;
-  if (int64_t(x) + kFrameWidth > W) x = W - kFrameWidth;
-  if (int64_t(y) + kFrameHeight > H) y = H - kFrameHeight;
-  x = std::max(x, 0);
-  y = std::max(y, 0);
+  x = WindowOnPicture(x, W, kFrameWidth);
+  y = WindowOnPicture(y, H, kFrameHeight);
   if (background_) {
     // A background smaller than the screen leaves the rest black, not the
     // page's older picture.
@@ -214,8 +212,7 @@ bool Stage::SetBackgroundOffsetWrap(int32_t x, int32_t y) {
   int32_t xm = x % W;
   if (xm < 0) xm += W;
   const int32_t w = xm + kFrameWidth > W ? W - xm : kFrameWidth;
-  if (int64_t(y) + kFrameHeight > H) y = H - kFrameHeight;
-  y = std::max(y, 0);
+  y = WindowOnPicture(y, H, kFrameHeight);
   // A window narrower or lower than the screen leaves the rest black.
   if (W < kFrameWidth || H < kFrameHeight) destination_->Clear();
   const RECT first{xm, y, xm + w, y + kFrameHeight};
@@ -303,7 +300,7 @@ bool Stage::SetStand(const std::string& fullName, int32_t position, bool quick) 
   return true;
 }
 
-bool Stage::loadAnimation(const std::string& name, int archive, int32_t x, int32_t y, const CImage* overlay,
+bool Stage::loadAnimation(const std::string& name, ArchiveId archive, int32_t x, int32_t y, const CImage* overlay,
                           const CImage* screen, int32_t h, int32_t s, int32_t v, bool foreground) {
   // The stage's pictures always carry an extension; one without is refused.
   if (name.find('.') == std::string::npos) {

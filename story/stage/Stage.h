@@ -34,10 +34,10 @@ struct SoundLevelMeter;
 class Stage {
  public:
   // Archives the pictures come from.
-  static constexpr int kForegroundArchive = ArchiveNumber(ArchiveId::kForeground);
-  static constexpr int kBackgroundArchive = ArchiveNumber(ArchiveId::kBackground);
-  static constexpr int kStandArchive = ArchiveNumber(ArchiveId::kStanding);
-  static constexpr int kGradientArchive = ArchiveNumber(ArchiveId::kSystem);
+  static constexpr ArchiveId kForegroundArchive = ArchiveId::kForeground;
+  static constexpr ArchiveId kBackgroundArchive = ArchiveId::kBackground;
+  static constexpr ArchiveId kStandArchive = ArchiveId::kStanding;
+  static constexpr ArchiveId kGradientArchive = ArchiveId::kSystem;
   // Clamps of the colour values.
   static constexpr int32_t kHueLimit = 180;
   static constexpr int32_t kSaturationLimit = 100;
@@ -67,7 +67,7 @@ class Stage {
   // name may end in ":[h,s,v]gradient.png"; quick draws nothing unless the
   // "skipShowing" setting is on, and never loads the animation.
   bool SetStand(const std::string& name, int32_t position, bool quick);
-  bool loadAnimation(const std::string& name, int archive, int32_t x, int32_t y, const CImage* overlay,
+  bool loadAnimation(const std::string& name, ArchiveId archive, int32_t x, int32_t y, const CImage* overlay,
                      const CImage* screen, int32_t h, int32_t s, int32_t v, bool foreground);
 
   void ResetEyes();

@@ -243,6 +243,33 @@ TEST_F(KoikoiSelect, APlateStillRisingAfterTheStandingPictureRestsReachesItsPlac
   EXPECT_EQ(s.Name(Slot::kIncoming), nullptr);
 }
 
+// A slide that reaches its end exactly ends on that pass: the incoming
+// picture rests, the outgoing one is gone. The standing picture moves 2, 3,
+// 4, 6, 10, 15, 22 and 34 pixels in its first eight passes: 96 in all.
+TEST_F(KoikoiSelect, ASlideThatReachesItsEndExactlyEndsOnThatPass) {
+  folders.WriteStanding(SceneKoikoiSelect::GetStandingPicture(1, 0), 96, kYuHeight, RGB(200, 0, 0));
+  SceneKoikoiSelect& s = Make({0, 1});
+  ClickFace(0);
+  const AnimationSprite* standing = s.Standing(Slot::kIncoming);
+  ASSERT_NE(standing, nullptr);
+  for (int pass = 0; pass < 7; ++pass) Slide(3);
+  EXPECT_EQ(standing->GetX(), 800 - 62);
+  EXPECT_EQ(s.Standing(Slot::kIncoming), standing) << "34 pixels still to go";
+  Slide(3);
+  EXPECT_EQ(s.Standing(Slot::kIncoming), nullptr);
+  ASSERT_EQ(s.Standing(Slot::kCurrent), standing) << "at rest on the eighth pass";
+  EXPECT_EQ(standing->GetX(), 800 - 96);
+
+  // Out again by the same steps: 96 pixels to the screen's edge.
+  ClickFace(1);
+  ASSERT_EQ(s.Standing(Slot::kOutgoing), standing);
+  for (int pass = 0; pass < 7; ++pass) Slide(3);
+  EXPECT_EQ(standing->GetX(), 800 - 34);
+  ASSERT_EQ(s.Standing(Slot::kOutgoing), standing);
+  Slide(3);
+  EXPECT_EQ(s.Standing(Slot::kOutgoing), nullptr) << "gone on reaching the screen's edge";
+}
+
 // Choosing a face shows its pictures; one that cannot be loaded leaves the
 // face chosen without them, and says so.
 TEST_F(KoikoiSelect, SetFaceTellsWhetherTheFacesPicturesCouldBeLoaded) {

@@ -109,6 +109,49 @@ TEST_F(Wallpaper, TheGalleryPagesWrapAndHoldTwelveTwelveAndSevenPictures) {
   EXPECT_NE(dynamic_cast<SceneMainMenu*>(nextScene), nullptr);
 }
 
+// What the gallery shares with the album: the page picture from the first
+// frame of the fade, every thumbnail lit under the pointer (the first too),
+// a page turned only by a press and only once the clock has moved.
+TEST_F(Wallpaper, TheGalleryShowsItsPageAtOnceAndTurnsOnAPressOnceTheClockMoves) {
+  // A page picture with a red top-left pixel, so that a shifted copy shows.
+  constexpr COLORREF kCorner = RGB(0xFF, 0, 0);
+  CImage page(800, 600, 32);
+  page.FillRect(nullptr, kGalleryColour, 255);
+  const RECT corner{0, 0, 1, 1};
+  page.FillRect(&corner, kCorner, 255);
+  ASSERT_TRUE(page.SavePNG(w.SystemFolder() + "/Wallpaper.png"));
+  SceneWallpaperMenu gallery(0);
+  EXPECT_EQ(gallery.Fade().background.GetPixelRaw(0, 0), Stored(kCorner)) << "before the fade-in";
+  EXPECT_EQ(gallery.Fade().background.GetPixelRaw(1, 1), Stored(kGalleryColour));
+  EXPECT_EQ(gallery.Fade().background.GetPixelRaw(799, 599), Stored(kGalleryColour));
+  ASSERT_TRUE(RunInit(gallery));
+  Pass(gallery);
+  const RECT& first = gallery.Thumbnails()[0]->Rect();
+  gallery.OnMouseAction(first.left, first.top, 0, true);
+  EXPECT_EQ(gallery.Thumbnails()[0]->TargetOpacity(), 255);
+
+  const RECT& next = SceneWallpaperMenu::kButtons[SceneWallpaperMenu::kNext].rect;
+  gallery.OnMouseAction(next.left + 5, next.top + 5, 0, true);
+  Pass(gallery);
+  EXPECT_EQ(gallery.Page(), 0) << "a move over Next is no press";
+  gallery.OnMouseAction(next.left + 5, next.top + 5, 1, false);
+  Pass(gallery);
+  EXPECT_EQ(gallery.Page(), 0) << "pressed, not yet released";
+  gallery.OnMouseAction(next.left + 5, next.top + 5, 0, false);
+  Pass(gallery);
+  EXPECT_EQ(gallery.Page(), 1) << "the release turns the page";
+  EXPECT_EQ(gallery.Fade().background.GetPixelRaw(0, 0), Stored(kCorner)) << "the new page built on its picture";
+  EXPECT_EQ(gallery.Fade().background.GetPixelRaw(1, 0), Stored(kGalleryColour));
+  EXPECT_EQ(gallery.Fade().background.GetPixelRaw(0, 1), Stored(kGalleryColour));
+  Pass(gallery);  // the new page's first pass
+  Click(gallery, next);
+  gallery.Exec();
+  EXPECT_EQ(gallery.Page(), 1) << "the clock has not moved";
+  EXPECT_EQ(gallery.PendingAction(), SceneWallpaperMenu::kActionNext);
+  Pass(gallery);
+  EXPECT_EQ(gallery.Page(), 2);
+}
+
 TEST_F(Wallpaper, OnceTheGalleryIsLeavingPageTurnsAreDropped) {
   SceneWallpaperMenu gallery(1);
   ASSERT_TRUE(RunInit(gallery));

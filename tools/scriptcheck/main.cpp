@@ -86,7 +86,7 @@ class Check {
       while (!what.empty() && (what.back() == '\n' || what.back() == '\r')) what.pop_back();
       Fault(pool.CurrentSource(), what);
     });
-    const bool loaded = pool.LoadFromArchive(ArchiveNumber(ArchiveId::kScripts), name.c_str(), false);
+    const bool loaded = pool.LoadFromArchive(ArchiveId::kScripts, name.c_str(), false);
     debug_output::SetSink(nullptr);
     if (!loaded) {
       Fault(name + ":0", "cannot be loaded (empty, or not in its folder)");

@@ -85,8 +85,11 @@ class KoikoiConfigWorld {
     menu_->OnMouseAction(x, y, 0, false);
   }
   COLORREF At(int x, int y) const { return menu_->Canvas().GetPixel(x, y) & 0xFFFFFF; }
-  // Whether a 24-pixel mark with its top-left corner at (x, y) shows the colour.
-  bool MarkAt(int x, int y, COLORREF colour) const { return Near(At(x + 12, y + 12), colour); }
+  // Whether a 24-pixel mark with its top-left corner at (x, y) shows the
+  // colour: its corners too, so that a mark a pixel off fails.
+  bool MarkAt(int x, int y, COLORREF colour) const {
+    return Near(At(x + 12, y + 12), colour) && Near(At(x, y), colour) && Near(At(x + 23, y + 23), colour);
+  }
 
  private:
   ConfigWorld config_;
@@ -169,6 +172,35 @@ TEST(KoikoiConfigHits, ItemsOfBothFormsWithHalfOpenRectangles) {
   EXPECT_EQ(SystemMenuKoikoiConfig::FindItem(300, 200, false, true, nullptr), 4);
 }
 
+// Each item of the overlay's own groups is found over its whole rectangle
+// and not a pixel beyond it (the table of the screen's items).
+TEST(KoikoiConfigHits, EachItemCoversItsRectangleToTheEdge) {
+  const struct {
+    int item;
+    RECT r;
+  } items[] = {
+      {1, {34, 142, 185, 176}},   {2, {34, 179, 185, 219}},   {3, {34, 224, 185, 260}},   {4, {291, 184, 404, 219}},
+      {5, {291, 225, 404, 261}},  {17, {170, 359, 249, 392}}, {18, {256, 359, 345, 392}}, {19, {170, 410, 248, 442}},
+      {20, {258, 410, 345, 442}}, {21, {146, 471, 214, 504}}, {22, {217, 471, 287, 504}}, {23, {291, 471, 365, 504}},
+      {24, {170, 526, 247, 555}}, {25, {259, 526, 338, 555}}, {26, {607, 363, 689, 393}}, {27, {697, 363, 778, 393}},
+      {28, {607, 414, 689, 446}}, {29, {697, 414, 778, 446}}, {30, {607, 468, 689, 496}}, {31, {697, 468, 778, 496}},
+  };
+  for (const auto& c : items) {
+    SCOPED_TRACE(c.item);
+    const RECT& r = c.r;
+    const int midX = (r.left + r.right) / 2, midY = (r.top + r.bottom) / 2;
+    for (const POINT in : {POINT{r.left, r.top}, POINT{r.right - 1, r.top}, POINT{r.left, r.bottom - 1},
+                           POINT{r.right - 1, r.bottom - 1}}) {
+      POINT offset{-1, -1};
+      EXPECT_EQ(SystemMenuKoikoiConfig::FindItem(in.x, in.y, true, true, &offset), c.item) << in.x << "," << in.y;
+      EXPECT_EQ(offset.x, in.x - r.left);
+      EXPECT_EQ(offset.y, in.y - r.top);
+    }
+    for (const POINT out : {POINT{r.left - 1, midY}, POINT{r.right, midY}, POINT{midX, r.top - 1}, POINT{midX, r.bottom}})
+      EXPECT_NE(SystemMenuKoikoiConfig::FindItem(out.x, out.y, true, true, nullptr), c.item) << out.x << "," << out.y;
+  }
+}
+
 class KoikoiConfig : public ::testing::Test {
  protected:
   quillmoFDParameters& settings() { return world.Settings(); }
@@ -243,9 +275,17 @@ TEST_F(KoikoiConfig, RuleSwitchesStoreTheirValuesAndMoveTheirMarks) {
   EXPECT_EQ(settings().kkGameSpeed, 2);
   EXPECT_TRUE(world.MarkAt(49, 219, menus_test::kCheckColour));
   EXPECT_TRUE(world.MarkAt(48, 176, kKoikoiBase));
+  world.Click(100, 200);
+  EXPECT_EQ(settings().kkGameSpeed, 1);
+  EXPECT_TRUE(world.MarkAt(48, 176, menus_test::kCheckColour));
+  EXPECT_TRUE(world.MarkAt(49, 219, kKoikoiBase));
   world.Click(350, 240);
   EXPECT_FALSE(settings().kkSerifu);
   EXPECT_TRUE(world.MarkAt(305, 220, menus_test::kCheckColour));
+  world.Click(350, 200);
+  EXPECT_TRUE(settings().kkSerifu);
+  EXPECT_TRUE(world.MarkAt(305, 179, menus_test::kCheckColour));
+  EXPECT_TRUE(world.MarkAt(305, 220, kKoikoiBase));
 }
 
 TEST_F(KoikoiConfig, MonthsAboveSixShowAsTwelveAndEachChoiceStoresItsOwnNumber) {

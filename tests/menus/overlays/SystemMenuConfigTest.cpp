@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "menus/MenuHooks.h"
 #include "menus/SceneMainMenu.h"
@@ -82,6 +83,40 @@ TEST(SettingsItems, TheNamedKindsCoverTheirNumbersAndNoOthers) {
   EXPECT_EQ(ItemNumber(I::kCancel), 101);
 }
 
+// Each item of the overlay's own groups is found over its whole rectangle
+// and not a pixel beyond it (the table of the screen's items, by number).
+TEST(SettingsHits, EachItemCoversItsRectangleToTheEdge) {
+  constexpr int kBands[7] = {320, 354, 387, 424, 458, 490, 522};
+  struct Case {
+    int item;
+    RECT r;
+  };
+  std::vector<Case> items = {
+      {1, {18, 87, 262, 123}},    {2, {18, 123, 262, 191}},   {3, {18, 227, 262, 262}},   {4, {215, 409, 242, 437}},
+      {5, {215, 445, 242, 471}},  {6, {40, 542, 131, 572}},   {7, {147, 542, 237, 572}},  {10, {298, 185, 515, 218}},
+      {11, {298, 228, 515, 259}}, {12, {298, 271, 515, 306}}, {13, {298, 317, 515, 349}}, {14, {298, 407, 515, 443}},
+      {15, {298, 453, 515, 485}}, {16, {298, 542, 515, 576}},
+  };
+  for (int band = 0; band < 6; ++band) {
+    items.push_back({26 + band, {552, kBands[band], 665, kBands[band + 1]}});
+    items.push_back({32 + band, {665, kBands[band], 782, kBands[band + 1]}});
+  }
+  for (const Case& c : items) {
+    SCOPED_TRACE(c.item);
+    const RECT& r = c.r;
+    const int midX = (r.left + r.right) / 2, midY = (r.top + r.bottom) / 2;
+    for (const POINT in : {POINT{r.left, r.top}, POINT{r.right - 1, r.top}, POINT{r.left, r.bottom - 1},
+                           POINT{r.right - 1, r.bottom - 1}}) {
+      POINT offset{-1, -1};
+      EXPECT_EQ(ItemNumber(SystemMenuConfig::FindItem(in.x, in.y, true, &offset)), c.item) << in.x << "," << in.y;
+      EXPECT_EQ(offset.x, in.x - r.left);
+      EXPECT_EQ(offset.y, in.y - r.top);
+    }
+    for (const POINT out : {POINT{r.left - 1, midY}, POINT{r.right, midY}, POINT{midX, r.top - 1}, POINT{midX, r.bottom}})
+      EXPECT_NE(ItemNumber(SystemMenuConfig::FindItem(out.x, out.y, true, nullptr)), c.item) << out.x << "," << out.y;
+  }
+}
+
 TEST(SettingsHits, ItemsByGroupWithHalfOpenRectangles) {
   const struct {
     int x, y;
@@ -117,6 +152,27 @@ class SettingsOverlay : public ::testing::Test {
   Parameters& settings() { return *parameters; }
   ConfigWorld world;
 };
+
+// Every check mark sits exactly at its corner: its top-left and
+// bottom-right pixels show the 24-pixel mark.
+TEST_F(SettingsOverlay, EveryCheckMarkLiesAtItsCorner) {
+  SystemMenuConfig& menu = world.Open();
+  for (const auto set : {&Parameters::SetScreenEffect, &Parameters::SetAnimation, &Parameters::SetShadow,
+                         &Parameters::SetSkipShowing, &Parameters::SetBacklogVoicePlayback,
+                         &Parameters::SetStopVoiceAtNext, &Parameters::SetProgressInBackground, &Parameters::SetPlayMode})
+    (settings().*set)(true);
+  for (const char* code : {"yu", "ng", "yz", "ak", "ao", "as", "ks", "ck", "mz", "md", "sh", "ot"})
+    settings().SetVoiceEnabled(code, true);
+  menu.Draw();
+  std::vector<POINT> corners = {{304, 180}, {304, 220}, {304, 265}, {304, 313}, {304, 405},
+                                {304, 447}, {304, 536}, {47, 536}};
+  for (int x : {562, 677})
+    for (int y : {312, 346, 379, 416, 450, 482}) corners.push_back({x, y});
+  for (const POINT at : corners) {
+    EXPECT_TRUE(Near(world.CanvasAt(at.x, at.y), menus_test::kCheckColour)) << at.x << "," << at.y;
+    EXPECT_TRUE(Near(world.CanvasAt(at.x + 23, at.y + 23), menus_test::kCheckColour)) << at.x << "," << at.y;
+  }
+}
 
 TEST_F(SettingsOverlay, OpensOverTheSceneWithEveryValueDrawn) {
   settings().SetVolumeBGM(50);

@@ -578,3 +578,42 @@ TEST_F(DisplayList, ALayerThatReplacesItsPixelsHidesWhatIsBelowOnlyWhereItFillsA
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LayerSetUp, ShowsThePictureWholeAtItsPlaceAndLeavesVisibilityAndOpacity) {
+  CImage picture(134, 100, 32);
+  Layer layer;
+  layer.visible = false;
+  layer.alpha = 40;
+  layer.SetUp(&picture, {.priority = 10500, .at = {33, 45}});
+  EXPECT_EQ(layer.image, &picture);
+  EXPECT_EQ(layer.priority, 10500);
+  EXPECT_EQ(layer.position, (POINT{33, 45}));
+  EXPECT_EQ(layer.sourceRect, (RECT{0, 0, 134, 100}));
+  EXPECT_EQ(layer.Area(), (RECT{33, 45, 167, 145}));
+  EXPECT_TRUE(layer.shown);
+  EXPECT_TRUE(layer.blend);
+  EXPECT_FALSE(layer.visible) << "the owner's own switch";
+  EXPECT_EQ(layer.alpha, 40);
+
+  // Set up again, hidden and opaque: every field follows the new set-up.
+  CImage other(20, 10, 32);
+  layer.SetUp(&other, {.priority = 12000, .shown = false, .blend = false});
+  EXPECT_EQ(layer.image, &other);
+  EXPECT_EQ(layer.priority, 12000);
+  EXPECT_EQ(layer.position, (POINT{0, 0}));
+  EXPECT_EQ(layer.sourceRect, (RECT{0, 0, 20, 10}));
+  EXPECT_FALSE(layer.shown);
+  EXPECT_FALSE(layer.blend);
+}
+
+TEST(LayerSetUp, TakesTheDefaultPriorityAndNoSourceForNoPicture) {
+  Layer layer;
+  layer.SetUp(nullptr, {});
+  EXPECT_EQ(layer.priority, 10000);
+  EXPECT_EQ(layer.sourceRect, (RECT{0, 0, 0, 0}));
+  EXPECT_FALSE(layer.IsDrawn());
+}
+
+}  // namespace

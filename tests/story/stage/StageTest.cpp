@@ -278,9 +278,9 @@ TEST_F(StageWorld, MissingPicturesLogAndLeaveNothingInTheirPlace) {
   EXPECT_TRUE(Logged("Stage::SetStand() : LoadPNG(nobody.png) failed.\n"));
   EXPECT_EQ(Hash(page), Hash(CImage(800, 600, 32)));
   // A picture without an animation file is not an error.
-  EXPECT_TRUE(stage.loadAnimation("bg800.png", 2, 0, 0, nullptr, nullptr, 0, 0, 0, false));
+  EXPECT_TRUE(stage.loadAnimation("bg800.png", ArchiveId::kBackground, 0, 0, nullptr, nullptr, 0, 0, 0, false));
   EXPECT_TRUE(Logged("Stage::loadAnimation() : bg800.ani not found\n"));
-  EXPECT_FALSE(stage.loadAnimation("nodot", 2, 0, 0, nullptr, nullptr, 0, 0, 0, false));
+  EXPECT_FALSE(stage.loadAnimation("nodot", ArchiveId::kBackground, 0, 0, nullptr, nullptr, 0, 0, 0, false));
   // An empty background is black and has no animation.
   EXPECT_TRUE(stage.SetBackground("", 0, 0));
   EXPECT_EQ(page.GetPixelRaw(10, 10), 0u);
