@@ -21,10 +21,12 @@
 #include "runtime/frame/quillmoFD.h"
 #include "runtime/scene/SceneDriver.h"
 #include "tests/menus/overlays/ConfigWorld.h"
+#include "tests/menus/overlays/ItemHits.h"
 
 namespace {
 
 using menus_test::ConfigWorld;
+using menus_test::ExpectItemCoversItsRectangle;
 using menus_test::Near;
 using menus_test::ReadFile;
 using menus_test::Rms;
@@ -185,20 +187,10 @@ TEST(KoikoiConfigHits, EachItemCoversItsRectangleToTheEdge) {
       {24, {170, 526, 247, 555}}, {25, {259, 526, 338, 555}}, {26, {607, 363, 689, 393}}, {27, {697, 363, 778, 393}},
       {28, {607, 414, 689, 446}}, {29, {697, 414, 778, 446}}, {30, {607, 468, 689, 496}}, {31, {697, 468, 778, 496}},
   };
-  for (const auto& c : items) {
-    SCOPED_TRACE(c.item);
-    const RECT& r = c.r;
-    const int midX = (r.left + r.right) / 2, midY = (r.top + r.bottom) / 2;
-    for (const POINT in : {POINT{r.left, r.top}, POINT{r.right - 1, r.top}, POINT{r.left, r.bottom - 1},
-                           POINT{r.right - 1, r.bottom - 1}}) {
-      POINT offset{-1, -1};
-      EXPECT_EQ(SystemMenuKoikoiConfig::FindItem(in.x, in.y, true, true, &offset), c.item) << in.x << "," << in.y;
-      EXPECT_EQ(offset.x, in.x - r.left);
-      EXPECT_EQ(offset.y, in.y - r.top);
-    }
-    for (const POINT out : {POINT{r.left - 1, midY}, POINT{r.right, midY}, POINT{midX, r.top - 1}, POINT{midX, r.bottom}})
-      EXPECT_NE(SystemMenuKoikoiConfig::FindItem(out.x, out.y, true, true, nullptr), c.item) << out.x << "," << out.y;
-  }
+  for (const auto& c : items)
+    ExpectItemCoversItsRectangle(c.item, c.r, [](int x, int y, POINT* offset) {
+      return SystemMenuKoikoiConfig::FindItem(x, y, true, true, offset);
+    });
 }
 
 class KoikoiConfig : public ::testing::Test {

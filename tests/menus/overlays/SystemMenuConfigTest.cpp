@@ -21,11 +21,13 @@
 #include "runtime/frame/quillmoFD.h"
 #include "runtime/scene/SceneDriver.h"
 #include "tests/menus/overlays/ConfigWorld.h"
+#include "tests/menus/overlays/ItemHits.h"
 #include "tests/support/FileSizeLimit.h"
 
 namespace {
 
 using menus_test::ConfigWorld;
+using menus_test::ExpectItemCoversItsRectangle;
 using menus_test::Near;
 using menus_test::ReadFile;
 using menus_test::Rms;
@@ -101,20 +103,10 @@ TEST(SettingsHits, EachItemCoversItsRectangleToTheEdge) {
     items.push_back({26 + band, {552, kBands[band], 665, kBands[band + 1]}});
     items.push_back({32 + band, {665, kBands[band], 782, kBands[band + 1]}});
   }
-  for (const Case& c : items) {
-    SCOPED_TRACE(c.item);
-    const RECT& r = c.r;
-    const int midX = (r.left + r.right) / 2, midY = (r.top + r.bottom) / 2;
-    for (const POINT in : {POINT{r.left, r.top}, POINT{r.right - 1, r.top}, POINT{r.left, r.bottom - 1},
-                           POINT{r.right - 1, r.bottom - 1}}) {
-      POINT offset{-1, -1};
-      EXPECT_EQ(ItemNumber(SystemMenuConfig::FindItem(in.x, in.y, true, &offset)), c.item) << in.x << "," << in.y;
-      EXPECT_EQ(offset.x, in.x - r.left);
-      EXPECT_EQ(offset.y, in.y - r.top);
-    }
-    for (const POINT out : {POINT{r.left - 1, midY}, POINT{r.right, midY}, POINT{midX, r.top - 1}, POINT{midX, r.bottom}})
-      EXPECT_NE(ItemNumber(SystemMenuConfig::FindItem(out.x, out.y, true, nullptr)), c.item) << out.x << "," << out.y;
-  }
+  for (const Case& c : items)
+    ExpectItemCoversItsRectangle(c.item, c.r, [](int x, int y, POINT* offset) {
+      return ItemNumber(SystemMenuConfig::FindItem(x, y, true, offset));
+    });
 }
 
 TEST(SettingsHits, ItemsByGroupWithHalfOpenRectangles) {

@@ -14,6 +14,7 @@
 #include "platform/Platform.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "platform/sdl/SdlWindow.h"
+#include "tests/platform/sdl/OffscreenPlatform.h"
 
 // The drivers SDL's renderer loads keep memory to the end of the process; their
 // leaks are not this program's to judge (the sanitizer build reads this).
@@ -24,10 +25,8 @@ namespace {
 class SdlPlatformTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::string error;
-    desktop = platform::CreateSdlPlatform(error);
+    desktop = test_support::OpenOffscreenPlatform(error);
     if (!desktop) GTEST_SKIP() << error;
   }
   void TearDown() override { desktop.reset(); }

@@ -15,6 +15,7 @@
 #include "platform/Platform.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "platform/sdl/SdlWindow.h"
+#include "tests/platform/sdl/OffscreenPlatform.h"
 
 namespace {
 
@@ -27,10 +28,8 @@ constexpr Uint32 kMarker = 0x123456;
 class SdlSurfaceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::string error;
-    desktop = platform::CreateSdlPlatform(error);
+    desktop = test_support::OpenOffscreenPlatform(error);
     if (!desktop) GTEST_SKIP() << error;
     ASSERT_TRUE(desktop->window->Create("c", "t", kWidth, kHeight));
     desktop->window->Show(SW_SHOW);
