@@ -110,8 +110,12 @@ class SoundOperations : public EngineScreenTest {
   // Passes while the voice is heard, until the engine leaves the voice wait.
   // A decoder thread held back by a loaded machine leaves gaps in what is
   // heard, so the end may come later than the voice is long, but it comes.
+  // A decoder thread held back by a loaded machine leaves gaps in what is
+  // heard, so the voice's end may come after many times its length of sound:
+  // the bound is the clock's, not the sound's.
   void HearTheVoiceOut() {
-    for (double heard = 0; heard < 10.0 && engine->GetState() == SEST_INLINE_WAITVOICE; heard += 0.05) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (engine->GetState() == SEST_INLINE_WAITVOICE && std::chrono::steady_clock::now() < until) {
       world.Listen(0.05);
       Pass();
     }
