@@ -286,7 +286,7 @@ void SceneKoikoi::OpenPanel(std::unique_ptr<GUIPanel> panel, const char* kind, H
 
 void SceneKoikoi::ShowZoomPanel(std::unique_ptr<GUIPanel> panel) { zoomPanel_ = std::move(panel); }
 
-int SceneKoikoi::GetGameSpeed() const { return SpeedNumber(KoikoiOptions::GameSpeed(Settings())); }
+KoikoiGameSpeed SceneKoikoi::GetGameSpeed() const { return KoikoiOptions::GameSpeed(Settings()); }
 
 void SceneKoikoi::SetOpponent(int opponent) {
   opponent_ = opponent;
@@ -328,13 +328,6 @@ int SceneKoikoi::TakeClickedID() {
 }
 
 // --- waits and clocks --------------------------------------------------------------
-
-uint32_t SceneKoikoi::WaitTicks(int milliseconds, int speed) {
-  uint32_t ticks = milliseconds > 0 ? (static_cast<uint32_t>(milliseconds) + 9) / 10 : 0;
-  if (speed == 0) return ticks / 4;
-  if (speed == 1) return ticks / 2;
-  return ticks;
-}
 
 void SceneKoikoi::Wait(int milliseconds, int) {
   DebugPrintf("SceneKoikoi::Wait() is called.\n");

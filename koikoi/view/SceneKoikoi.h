@@ -141,15 +141,13 @@ class SceneKoikoi final : public Scene,
   void ShowZoomPanel(std::unique_ptr<GUIPanel> panel);
   // The "kkGameSpeed" setting as KoikoiOptions::GameSpeed reads it, which
   // the settings overlay shows too.
-  int GetGameSpeed() const;
+  KoikoiGameSpeed GetGameSpeed() const;
   // Stores the opponent (and its level) and starts its music.
   void SetOpponent(int opponent);
   void PlayBgm();
   void StopBgm();
   // The opponent's music ("a:b": a once, then b looping); "" for none.
   static std::string MusicOf(int opponent);
-  // Ticks a wait of ms loads at the game speed (before Ctrl is looked at).
-  static uint32_t WaitTicks(int milliseconds, int speed);
 
   // --- KoikoiInput ------------------------------------------------------------
   bool ConsumeClick() override;
