@@ -60,7 +60,7 @@ PanelOyakime::PanelOyakime(const KoikoiTable& table, int opponent, RandomSource&
   for (CFuda& card : cards_) card.shown = 0;
   KoikoiTable::LoadPicture(image_, kPicture, false);
   visible_ = true;
-  priority_ = kPriority;
+  priority_ = koikoi_priority::kPanels;
   SetUp();
 }
 

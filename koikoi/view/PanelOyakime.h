@@ -56,7 +56,6 @@ class PanelOyakime : public GUIPanel {
   // Who deals, as the game's dealer field holds it.
   enum class Dealer : int32_t { kPlayer = 0, kOpponent = 1 };
 
-  static constexpr int32_t kPriority = 10109;
   static constexpr int32_t kSpritePriority = 20000;
   static constexpr int kPullApartSteps = 5;
   static constexpr int32_t kPullApartStep = 32;

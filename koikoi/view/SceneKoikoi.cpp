@@ -361,7 +361,7 @@ bool SceneKoikoi::SetNpcFaceSprite(int32_t x, int32_t y, const std::string& name
   if (face_ && face_->PictureName() == name) return true;
   RemoveNpcFace();
   if (name.empty()) return false;
-  face_ = std::make_unique<AnimationSprite>(name, x, y, kFacePriority, kFaceAnchor);
+  face_ = std::make_unique<AnimationSprite>(name, x, y, koikoi_priority::kFace, kFaceAnchor);
   if (face_->IsLoaded()) return true;
   DebugPrintf("SceneKoikoi : face %s load failed.\n", name.c_str());
   face_.reset();

@@ -73,7 +73,6 @@ class SceneKoikoi final : public Scene,
   // The opponent's face: its right edge and top, its layer and anchor.
   static constexpr int32_t kFaceX = 800;
   static constexpr int32_t kFaceY = 128;
-  static constexpr int32_t kFacePriority = 10101;
   static constexpr uint32_t kFaceAnchor =
       AnimationSprite::Anchor(AnimationSprite::Horizontal::kRight, AnimationSprite::Vertical::kTop);
   // The speech balloon's top-left corner and the balloon clock it runs on.

@@ -20,7 +20,7 @@ speechBaloon::speechBaloon(int32_t x, int32_t y, const std::string& pictureName,
   layer_ = std::make_unique<Layer>(frame_.get());
   layer_->position = POINT{x_, y_};
   layer_->sourceRect = RECT{0, 0, frame_->Width(), frame_->Height()};
-  layer_->priority = kPriority;
+  layer_->priority = koikoi_priority::kBalloon;
   layer_->alpha = kOpacity;
   layer_->blend = true;
   layer_->shown = true;
