@@ -59,6 +59,10 @@ void PanelOverlay::SetEnabled(const std::string& id, bool enabled) {
   if (GUIComponent* c = Find(id)) c->SetEnabled(enabled);
 }
 
+void PanelOverlay::AddComponent(GUIComponent& component) { manager_->Add(&component, false); }
+
+void PanelOverlay::RemoveComponent(GUIComponent& component) { manager_->Remove(&component); }
+
 void PanelOverlay::RedrawButtons() { manager_->Draw(); }
 
 bool PanelOverlay::OnMouseAction(int32_t x, int32_t y, bool pressed) { return manager_->OnMouseAction(x, y, pressed); }
