@@ -49,14 +49,8 @@ CardMover::CardMover(const KoikoiTable& table, LayerList* list, int32_t priority
     faceUp.shown = 1;
     table.DrawCard(&image_, 0, 0, faceUp, false, false, false, true);
   }
-  layer_.image = &image_;
-  layer_.priority = priority;
+  layer_.SetUp(&image_, {.priority = priority, .at = POINT{current_.x, current_.y}, .shown = true, .blend = true});
   layer_.alpha = 255;
-  layer_.blend = true;
-  layer_.shown = true;
-  const POINT at{current_.x, current_.y};
-  layer_.SetPosition(&at);
-  layer_.SetSourceRect(nullptr);
   if (list_) list_->Add(&layer_);
 }
 

@@ -28,14 +28,8 @@ void SleepAFrame() {
 }
 
 void SetUpLayer(Layer& layer, CImage& image, const POINT& at, int32_t priority, bool shown) {
-  layer.image = &image;
-  layer.blend = true;
-  layer.position = at;
-  const RECT whole{0, 0, image.Width(), image.Height()};
-  layer.SetSourceRect(&whole);
-  layer.priority = priority;
+  layer.SetUp(&image, {.priority = priority, .at = at, .shown = shown, .blend = true});
   layer.alpha = 255;
-  layer.shown = shown;
   if (layerList != nullptr) layerList->Add(&layer);
 }
 

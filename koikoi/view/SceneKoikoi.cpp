@@ -111,8 +111,7 @@ bool SceneKoikoi::ZoomAllowed() const {
 
 bool SceneKoikoi::OpenZoomAt(int x, int y) {
   for (int box = 0; box < 2; ++box) {
-    const CapturedBox& b = kCapturedBoxes[box];
-    if (x < b.left || x >= b.right || y < b.top || y >= b.bottom) continue;
+    if (!kCapturedBoxes[box].Contains(x, y)) continue;
     DebugPrintf("取り札box %d\n", box);
     if (!ZoomAllowed()) continue;
     if (game_->state == kPlayerDecision) DebugPrintf("KOIKOI_ISBREAKGAME\n");

@@ -45,6 +45,7 @@
 #include "koikoi/view/KoikoiSoundClips.h"
 #include "koikoi/view/KoikoiTable.h"
 #include "koikoi/view/speechBaloon.h"
+#include "platform/Geometry.h"
 #include "runtime/archive/ArchiveId.h"
 #include "runtime/gui/GUIPanel.h"
 #include "runtime/scene/Scene.h"
@@ -63,12 +64,8 @@ class SceneKoikoi final : public Scene,
   static constexpr int kMusicFadeInterval = 2;
   static constexpr int kMusicFadeStep = 1;
 
-  // The two captured-cards boxes a press opens the zoom from; left and top
-  // inside, right and bottom outside.
-  struct CapturedBox {
-    int left, top, right, bottom;
-  };
-  static constexpr CapturedBox kCapturedBoxes[2] = {{585, 489, 803, 598}, {585, 1, 803, 110}};
+  // The two captured-cards boxes a press opens the zoom from.
+  static constexpr Rectangle kCapturedBoxes[2] = {{585, 489, 803, 598}, {585, 1, 803, 110}};
 
   // The opponent's face: its right edge and top, its layer and anchor.
   static constexpr int32_t kFaceX = 800;
