@@ -108,6 +108,24 @@ TEST_F(MoverTest, CardFollowsTheScaleTruncatedTowardZero) {
   EXPECT_EQ(mover->Current().y, 94);
 }
 
+// The first scale of a flight: 1.0, 0.2 and 0.1 at the quarter, half and full
+// speeds, half as much again for a faster card.
+TEST_F(MoverTest, AFasterCardStartsAtHalfAsMuchScaleAgain) {
+  struct Case {
+    KoikoiGameSpeed speed;
+    bool faster;
+    double scale;
+  };
+  for (const Case c : {Case{KoikoiGameSpeed::kFull, false, 0.1}, Case{KoikoiGameSpeed::kFull, true, 0.15},
+                       Case{KoikoiGameSpeed::kHalf, false, 0.2}, Case{KoikoiGameSpeed::kHalf, true, 0.3},
+                       Case{KoikoiGameSpeed::kQuarter, true, 1.5}}) {
+    SCOPED_TRACE(testing::Message() << "speed " << SpeedNumber(c.speed) << " faster " << c.faster);
+    ASSERT_TRUE(movers.StartCardMove(0, 0, 100, 0, CFuda(3, 0), c.faster, c.speed));
+    EXPECT_DOUBLE_EQ(movers.Slot(0)->Scale(), c.scale);
+    movers.Clear();
+  }
+}
+
 TEST_F(MoverTest, TicksCarryOverBetweenFramesAndLateFramesCatchUp) {
   ASSERT_TRUE(movers.StartCardMove(0, 0, 100, 0, CFuda(3, 0), false, KoikoiGameSpeed::kFull));
   EXPECT_EQ(movers.InFlight(), 1);
@@ -145,6 +163,8 @@ TEST_F(MoverTest, FourSlotsEachWithItsLayer) {
   for (int i = 0; i < CardMovers::kSlots; ++i) {
     EXPECT_EQ(list.At(size_t(i))->priority, 10108 + i);
     EXPECT_EQ(movers.Slot(i)->CardLayer().alpha, 255);
+    EXPECT_TRUE(movers.Slot(i)->CardLayer().shown) << i;
+    EXPECT_TRUE(movers.Slot(i)->CardLayer().blend) << i;
   }
   // The card is drawn face up with its cell at the image's corner.
   CFuda hidden(3, 2);
