@@ -93,7 +93,7 @@ struct DealtTable {
   void StartOne() {
     const int i = next++ % 8;
     const XPoint from = koikoi_layout::HandPoint(0, i), to = koikoi_layout::FieldPoint(8 + i % 8);
-    movers->StartCardMove(from.x, from.y, to.x, to.y, CFuda(i * 4 + 3), false, 2);
+    movers->StartCardMove(from.x, from.y, to.x, to.y, CFuda(i * 4 + 3), false, KoikoiGameSpeed::kFull);
   }
 
   // One frame of flight: the clock moves on by ticks (a whole 50-ms step:

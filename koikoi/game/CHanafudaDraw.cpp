@@ -275,7 +275,7 @@ void CHanafudaDraw::drawKirifuda() {
     int c = game_->chosenCandidate;
     if (c < 0 || c >= game_->candidateCount) c = 0;
     moveTo_ = FieldPoint(game_->candidates[c]);
-    moveTo_.Offset(kCaptureOffset, kCaptureOffset);
+    moveTo_ = XPoint{moveTo_.x + kCaptureOffset, moveTo_.y + kCaptureOffset};
   }
 }
 

@@ -4,9 +4,20 @@
 #pragma once
 #include <cstdint>
 
+#include "runtime/stores/KoikoiGameSpeed.h"
+
 class KoikoiClocks {
  public:
   virtual ~KoikoiClocks() = default;
+
+  // Ticks a wait of ms loads: ms/10 rounded up, then a quarter or a half of
+  // it (rounded down) at the quarter and half speeds.
+  static constexpr uint32_t WaitTicks(int milliseconds, KoikoiGameSpeed speed) {
+    const uint32_t ticks = milliseconds > 0 ? (static_cast<uint32_t>(milliseconds) + 9) / 10 : 0;
+    if (speed == KoikoiGameSpeed::kQuarter) return ticks / 4;
+    if (speed == KoikoiGameSpeed::kHalf) return ticks / 2;
+    return ticks;
+  }
 
   // Loads the wait counter with the milliseconds, scaled by the game speed.
   virtual void Wait(int milliseconds, int flag) = 0;

@@ -153,13 +153,7 @@ void KoikoiHeadlessHost::SetCardButtonEnabled(int i, bool enabled) {
 }
 
 void KoikoiHeadlessHost::Wait(int milliseconds, int) {
-  uint32_t ticks = milliseconds > 0 ? static_cast<uint32_t>(milliseconds + 9) / 10 : 0;
-  if (settings.gameSpeed == 0) {
-    ticks /= 4;
-  } else if (settings.gameSpeed == 1) {
-    ticks /= 2;
-  }
-  waitCounter_ = settings.waitsAtOnce ? 0 : ticks;
+  waitCounter_ = settings.waitsAtOnce ? 0 : WaitTicks(milliseconds, settings.gameSpeed);
   Recordf("wait %d", milliseconds);
 }
 

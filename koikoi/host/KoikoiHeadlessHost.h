@@ -34,8 +34,7 @@ class KoikoiHeadlessHost final : public KoikoiInput,
   struct Settings {
     bool waitsAtOnce = true;
     bool record = true;
-    // "kkGameSpeed": 0 quarter, 1 half, else full waits.
-    int gameSpeed = 2;
+    KoikoiGameSpeed gameSpeed = KoikoiGameSpeed::kFull;
     bool muteVoice = false;
     bool muteSE = false;
     // On the manual clock: how long a voice and a sound effect play, and how

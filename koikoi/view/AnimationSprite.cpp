@@ -78,15 +78,10 @@ bool AnimationSprite::Load(int archive, const std::string& pictureName, int32_t 
     return false;
   }
   image_ = std::move(image);
-  layer_ = std::make_unique<Layer>();
-  layer_->image = image_.get();
-  layer_->shown = true;
-  layer_->sourceRect = RECT{0, 0, image_->Width(), image_->Height()};
-  layer_->priority = priority;
-  layer_->blend = true;
   int32_t left = x, top = y;
   PlaceByAnchor(x, y, image_->Width(), image_->Height(), anchor, &left, &top);
-  layer_->position = POINT{left, top};
+  layer_ = std::make_unique<Layer>();
+  layer_->SetUp(image_.get(), {.priority = priority, .at = POINT{left, top}, .shown = true, .blend = true});
   if (layerList) layerList->Add(layer_.get());
   pictureName_ = pictureName;
   loaded_ = true;

@@ -6,24 +6,26 @@
 namespace {
 
 struct PaceSpec {
-  int gameSpeed;
+  KoikoiGameSpeed gameSpeed;
   MoverPace pace;
 };
 // By "kkGameSpeed". Speed 0 puts the card at the end point and finishes at
 // the first step (1.0 * 100 passes 1.0).
 constexpr PaceSpec kPaces[] = {
-    {0, {1.0, 100.0, true}},
-    {1, {0.2, 1.75, false}},
-    {2, {0.1, 1.5, false}},
+    {KoikoiGameSpeed::kQuarter, {1.0, 100.0, true}},
+    {KoikoiGameSpeed::kHalf, {0.2, 1.75, false}},
+    {KoikoiGameSpeed::kFull, {0.1, 1.5, false}},
 };
 // Speeds outside the table move as this one, so that no card stays at scale 0.
-constexpr int kFallbackSpeed = 2;
+constexpr KoikoiGameSpeed kFallbackSpeed = KoikoiGameSpeed::kFull;
 constexpr double kFasterScale = 1.5;
 
 }  // namespace
 
-MoverPace MoverPaceOf(int gameSpeed, bool faster) {
-  MoverPace pace = kPaces[kFallbackSpeed].pace;
+MoverPace MoverPaceOf(KoikoiGameSpeed gameSpeed, bool faster) {
+  MoverPace pace{};
+  for (const PaceSpec& entry : kPaces)
+    if (entry.gameSpeed == kFallbackSpeed) pace = entry.pace;
   for (const PaceSpec& entry : kPaces)
     if (entry.gameSpeed == gameSpeed) pace = entry.pace;
   if (faster) pace.scale *= kFasterScale;
@@ -47,14 +49,8 @@ CardMover::CardMover(const KoikoiTable& table, LayerList* list, int32_t priority
     faceUp.shown = 1;
     table.DrawCard(&image_, 0, 0, faceUp, false, false, false, true);
   }
-  layer_.image = &image_;
-  layer_.priority = priority;
+  layer_.SetUp(&image_, {.priority = priority, .at = POINT{current_.x, current_.y}, .shown = true, .blend = true});
   layer_.alpha = 255;
-  layer_.blend = true;
-  layer_.shown = true;
-  const POINT at{current_.x, current_.y};
-  layer_.SetPosition(&at);
-  layer_.SetSourceRect(nullptr);
   if (list_) list_->Add(&layer_);
 }
 
@@ -89,12 +85,12 @@ int CardMover::Advance(uint32_t elapsedTicks) {
   return taken;
 }
 
-CardMovers::CardMovers(const KoikoiTable& table, LayerList* list, Clock& clock, std::function<int()> gameSpeed)
+CardMovers::CardMovers(const KoikoiTable& table, LayerList* list, Clock& clock, std::function<KoikoiGameSpeed()> gameSpeed)
     : table_(table), list_(list), clock_(clock), gameSpeed_(std::move(gameSpeed)) {}
 
 CardMovers::~CardMovers() { Clear(); }
 
-bool CardMovers::StartCardMove(int x1, int y1, int x2, int y2, const CFuda& card, bool faster, int gameSpeed) {
+bool CardMovers::StartCardMove(int x1, int y1, int x2, int y2, const CFuda& card, bool faster, KoikoiGameSpeed gameSpeed) {
   int slot = 0;
   while (slot < kSlots && movers_[slot]) ++slot;
   if (slot == kSlots) return false;

@@ -25,6 +25,7 @@
 #include "runtime/base/Clocks.h"
 #include "runtime/display/Layer.h"
 #include "runtime/image/CImage.h"
+#include "runtime/stores/KoikoiGameSpeed.h"
 
 class KoikoiTable;
 class LayerList;
@@ -35,8 +36,9 @@ struct MoverPace {
   double growth = 0.0;
   bool jumps = false;  // the card is at the end point from the start
 };
-// "kkGameSpeed" 0, 1, 2; other values as 2. faster multiplies the scale by 1.5.
-MoverPace MoverPaceOf(int gameSpeed, bool faster);
+// A value outside the enum moves as the full speed. faster multiplies the
+// scale by 1.5.
+MoverPace MoverPaceOf(KoikoiGameSpeed gameSpeed, bool faster);
 
 class CardMover {
  public:
@@ -86,14 +88,14 @@ class CardMovers final : public KoikoiCardMotion {
   // clock: the mover clock (the program's scene clock), read and reset here.
   // gameSpeed: the "kkGameSpeed" a move the game asks for goes at, read at
   // each start (none: full speed).
-  CardMovers(const KoikoiTable& table, LayerList* list, Clock& clock, std::function<int()> gameSpeed = {});
+  CardMovers(const KoikoiTable& table, LayerList* list, Clock& clock, std::function<KoikoiGameSpeed()> gameSpeed = {});
   ~CardMovers() override;
   CardMovers(const CardMovers&) = delete;
   CardMovers& operator=(const CardMovers&) = delete;
 
   // False when all four slots are busy (the card is then drawn at its place).
   // Resets the mover clock.
-  bool StartCardMove(int x1, int y1, int x2, int y2, const CFuda& card, bool faster, int gameSpeed);
+  bool StartCardMove(int x1, int y1, int x2, int y2, const CFuda& card, bool faster, KoikoiGameSpeed gameSpeed);
   // At the speed gameSpeed reads.
   bool StartCardMove(int x1, int y1, int x2, int y2, const CFuda& card, bool faster) override;
   // Once per frame. True when no mover was in flight at the start of the call
@@ -110,6 +112,6 @@ class CardMovers final : public KoikoiCardMotion {
   const KoikoiTable& table_;
   LayerList* list_;
   Clock& clock_;
-  std::function<int()> gameSpeed_;
+  std::function<KoikoiGameSpeed()> gameSpeed_;
   std::array<std::unique_ptr<CardMover>, kSlots> movers_;
 };

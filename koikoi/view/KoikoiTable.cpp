@@ -204,13 +204,8 @@ void KoikoiTable::BuildImages() {
   spare_.Clear();
 
   const auto place = [](Layer& layer, CImage* image, int32_t priority, POINT at, int32_t alpha, bool blend) {
-    layer.image = image;
-    layer.priority = priority;
-    layer.SetPosition(&at);
-    layer.SetSourceRect(nullptr);
+    layer.SetUp(image, {.priority = priority, .at = at, .shown = true, .blend = blend});
     layer.alpha = alpha;
-    layer.blend = blend;
-    layer.shown = true;
   };
   // The background is opaque: a plain copy composes it fastest.
   place(backgroundLayer_, &background, koikoi_priority::kBackground, POINT{0, 0}, 255, false);

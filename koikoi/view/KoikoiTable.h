@@ -29,28 +29,13 @@
 #include "koikoi/game/KoikoiTableDrawing.h"
 #include "koikoi/rules/CFuda.h"
 #include "koikoi/rules/XGeometry.h"
+#include "koikoi/view/KoikoiPriority.h"
 #include "platform/FrameSize.h"
 #include "runtime/archive/ArchiveId.h"
 #include "runtime/display/Layer.h"
 #include "runtime/image/CImage.h"
 
 class LayerList;
-
-// Display-list priorities of the card game (lower is drawn first).
-namespace koikoi_priority {
-constexpr int32_t kBackground = 10100;
-constexpr int32_t kFace = 10101;
-constexpr int32_t kPlayerMask = 10103;
-constexpr int32_t kInstruction = 10104;
-constexpr int32_t kTable = 10105;
-constexpr int32_t kDeck = 10106;
-constexpr int32_t kButtons = 10107;
-// One per mover slot: kMovers + slot.
-constexpr int32_t kMovers = 10108;
-constexpr int32_t kPanels = 10109;
-constexpr int32_t kBalloon = 10209;
-constexpr int32_t kZoom = 10210;
-}  // namespace koikoi_priority
 
 // The table's pictures, in the order of the name table in KoikoiTable.cpp.
 enum class TablePicture {

@@ -6,6 +6,7 @@
 #include "koikoi/view/KoikoiTable.h"
 #include "koikoi/view/PanelOverlay.h"
 #include "platform/DebugOutput.h"
+#include "platform/Geometry.h"
 
 namespace {
 
@@ -158,8 +159,7 @@ bool PanelKoikoi::OnMouseAction(int32_t x, int32_t y, int32_t button, bool moved
     return true;
   }
   if (overlay_ && overlay_->OnMouseAction(x, y, button != 0)) return true;
-  const int32_t left = layer_.position.x, top = layer_.position.y;
-  const bool inside = left <= x && x < left + image_.Width() && top <= y && y < top + image_.Height();
+  const bool inside = Rectangle::At(layer_.position, Size{image_.Width(), image_.Height()}).Contains(x, y);
   if (press && !inside) SetVisible(false);
   return true;
 }

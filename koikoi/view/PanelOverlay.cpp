@@ -11,14 +11,8 @@ PanelOverlay::PanelOverlay(GUIPanel& panel) : panel_(panel), manager_(std::make_
   const CImage& picture = panel.GetImage();
   if (image_.Create(picture.Width(), picture.Height(), 32)) image_.Clear();
   const Layer& under = panel.GetLayer();
-  layer_.image = &image_;
-  layer_.blend = true;
-  layer_.position = under.position;
-  const RECT whole{0, 0, image_.Width(), image_.Height()};
-  layer_.SetSourceRect(&whole);
-  layer_.priority = panel.GetPriority() + 1;
+  layer_.SetUp(&image_, {.priority = panel.GetPriority() + 1, .at = under.position, .shown = under.shown, .blend = true});
   layer_.alpha = 255;
-  layer_.shown = under.shown;
   if (layerList != nullptr) layerList->Add(&layer_);
   manager_->SetListener(&panel);
 }
@@ -58,6 +52,10 @@ GUIComponent* PanelOverlay::Find(const std::string& id) const { return manager_-
 void PanelOverlay::SetEnabled(const std::string& id, bool enabled) {
   if (GUIComponent* c = Find(id)) c->SetEnabled(enabled);
 }
+
+void PanelOverlay::AddComponent(GUIComponent& component) { manager_->Add(&component, false); }
+
+void PanelOverlay::RemoveComponent(GUIComponent& component) { manager_->Remove(&component); }
 
 void PanelOverlay::RedrawButtons() { manager_->Draw(); }
 

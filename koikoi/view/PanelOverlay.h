@@ -57,6 +57,10 @@ class PanelOverlay {
   // Null when the panel has no button of that id.
   GUIComponent* Find(const std::string& id) const;
   void SetEnabled(const std::string& id, bool enabled);
+  // A button the panel makes and owns itself (drawn on a layer of its own)
+  // goes through the same manager; the panel takes it out before it goes.
+  void AddComponent(GUIComponent& component);
+  void RemoveComponent(GUIComponent& component);
   void RedrawButtons();
   // Screen coordinates; whether a button was hit.
   bool OnMouseAction(int32_t x, int32_t y, bool pressed);

@@ -10,7 +10,6 @@
 #include "runtime/base/RandomGenerator.h"
 #include "runtime/display/LayerList.h"
 #include "runtime/gui/GUIComponent.h"
-#include "runtime/gui/GUIManager.h"
 #include "runtime/gui/GUIRectShape.h"
 
 namespace {
@@ -29,14 +28,8 @@ void SleepAFrame() {
 }
 
 void SetUpLayer(Layer& layer, CImage& image, const POINT& at, int32_t priority, bool shown) {
-  layer.image = &image;
-  layer.blend = true;
-  layer.position = at;
-  const RECT whole{0, 0, image.Width(), image.Height()};
-  layer.SetSourceRect(&whole);
-  layer.priority = priority;
+  layer.SetUp(&image, {.priority = priority, .at = at, .shown = shown, .blend = true});
   layer.alpha = 255;
-  layer.shown = shown;
   if (layerList != nullptr) layerList->Add(&layer);
 }
 
@@ -60,41 +53,38 @@ PanelOyakime::PanelOyakime(const KoikoiTable& table, int opponent, RandomSource&
   for (CFuda& card : cards_) card.shown = 0;
   KoikoiTable::LoadPicture(image_, kPicture, false);
   visible_ = true;
-  priority_ = kPriority;
+  priority_ = koikoi_priority::kPanels;
   SetUp();
 }
 
 PanelOyakime::~PanelOyakime() {
   RemoveButtons();
-  if (layerList != nullptr) layerList->Remove(&overlayLayer_);
-  guiManager_.reset();
+  overlay_.reset();
   sprite_.reset();
 }
 
 void PanelOyakime::Create() {
   const int32_t width = image_.Width(), height = image_.Height();
-  MakeClearPicture(overlay_, width, height);
+  overlay_ = std::make_unique<PanelOverlay>(*this);
+  CImage& overlay = overlay_->Image();
   MakeClearPicture(buttonImage_, width, height);
-  SetUpLayer(overlayLayer_, overlay_, layer_.position, priority_ + 1, layer_.shown);
   SetUpLayer(buttonLayer_, buttonImage_, layer_.position, priority_ + 2, layer_.shown);
-  guiManager_ = std::make_unique<GUIManager>(layerList);
-  guiManager_->SetListener(this);
   for (size_t i = 0; i != cards_.size(); ++i) {
     cardRects_[i] = XRect(kCardPoints[i].x, kCardPoints[i].y, cardSize_.x, cardSize_.y);
     MakeClearPicture(cardPictures_[i], cardSize_.x, cardSize_.y);
     table_.DrawCard(&cardPictures_[i], 0, 0, cards_[i], false, true, true, false);
-    table_.DrawCard(&overlay_, kCardPoints[i].x, kCardPoints[i].y, cards_[i], false, false, true, false);
+    table_.DrawCard(&overlay, kCardPoints[i].x, kCardPoints[i].y, cards_[i], false, false, true, false);
     auto button = std::make_unique<GUIComponent>(layerList, &buttonLayer_);
     button->SetID(kButtonIds[i]);
     const XRect& r = cardRects_[i];
     const GUIRectShape shape(r.left, r.top, r.right, r.bottom);
     button->SetShape(&shape);
     button->SetImages(nullptr, &cardPictures_[i], &cardPictures_[i]);
-    guiManager_->Add(button.get(), false);
+    overlay_->AddComponent(*button);
     cardButtons_[i] = std::move(button);
   }
   buttonsAdded_ = true;
-  guiManager_->Draw();
+  overlay_->RedrawButtons();
   InvalidateOverlay(XRect(0, 0, width, height));
   LoadSprite(StandingPicture(kFirstPose));
 }
@@ -123,7 +113,7 @@ void PanelOyakime::HandleMouseClicked(const std::string& id) {
 }
 
 bool PanelOyakime::OnMouseAction(int32_t x, int32_t y, int32_t button, bool moved) {
-  const bool taken = buttonsAdded_ && guiManager_ && guiManager_->OnMouseAction(x, y, button != 0);
+  const bool taken = buttonsAdded_ && overlay_ && overlay_->OnMouseAction(x, y, button != 0);
   if (!taken && !moved && button != 0) {
     DebugPrintf("CLICK!\n");
     clicks_ += button;
@@ -229,7 +219,7 @@ void PanelOyakime::Turn() {
 void PanelOyakime::PullApart() {
   if (clicks_ > 0 && sprite_) sprite_->Stop();
   for (const XRect& r : cardRects_) {
-    table_.ClearCardArea(&overlay_, r.left, r.top, false);
+    table_.ClearCardArea(&overlay_->Image(), r.left, r.top, false);
     InvalidateOverlay(r);
   }
   // The player's card goes left, the opponent's right.
@@ -252,7 +242,7 @@ void PanelOyakime::PullApart() {
 void PanelOyakime::ShowLabels() {
   const XPoint size = table_.MonthSize();
   for (size_t i = 0; i != cards_.size(); ++i) {
-    table_.DrawMonthLabel(&overlay_, kLabelPoints[i].x, kLabelPoints[i].y, cards_[i].GetMonth(), true);
+    table_.DrawMonthLabel(&overlay_->Image(), kLabelPoints[i].x, kLabelPoints[i].y, cards_[i].GetMonth(), true);
     InvalidateOverlay(XRect(kLabelPoints[i].x, kLabelPoints[i].y, size.x, size.y));
   }
   step_ = Step::kDecide;
@@ -280,19 +270,17 @@ void PanelOyakime::RemoveButtons() {
   for (auto& button : cardButtons_) {
     if (!button) continue;
     button->SetEnabled(false);
-    if (guiManager_) guiManager_->Remove(button.get());
+    if (overlay_) overlay_->RemoveComponent(*button);
   }
   if (layerList != nullptr) layerList->Remove(&buttonLayer_);
 }
 
 void PanelOyakime::DrawCardFaceUp(int i) {
   const XRect& r = cardRects_[i];
-  table_.DrawCard(&overlay_, r.left, r.top, cards_[i], false, false, false, false);
+  table_.DrawCard(&overlay_->Image(), r.left, r.top, cards_[i], false, false, false, false);
   InvalidateOverlay(r);
 }
 
 void PanelOyakime::InvalidateOverlay(const XRect& area) {
-  if (layerList == nullptr || layerList->Find(&overlayLayer_) == layerList->Count()) return;
-  const RECT r{area.left, area.top, area.right, area.bottom};
-  layerList->Invalidate(&overlayLayer_, &r);
+  if (overlay_) overlay_->Invalidate(area);
 }

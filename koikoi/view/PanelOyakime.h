@@ -30,13 +30,13 @@
 
 #include "koikoi/rules/CFuda.h"
 #include "koikoi/rules/XGeometry.h"
+#include "koikoi/view/PanelOverlay.h"
 #include "runtime/display/Layer.h"
 #include "runtime/gui/GUIPanel.h"
 #include "runtime/image/CImage.h"
 
 class AnimationSprite;
 class GUIComponent;
-class GUIManager;
 class KoikoiTable;
 class RandomSource;
 
@@ -56,7 +56,6 @@ class PanelOyakime : public GUIPanel {
   // Who deals, as the game's dealer field holds it.
   enum class Dealer : int32_t { kPlayer = 0, kOpponent = 1 };
 
-  static constexpr int32_t kPriority = 10109;
   static constexpr int32_t kSpritePriority = 20000;
   static constexpr int kPullApartSteps = 5;
   static constexpr int32_t kPullApartStep = 32;
@@ -111,7 +110,8 @@ class PanelOyakime : public GUIPanel {
   XRect CardScreenRect(int i) const;
   const AnimationSprite* Sprite() const { return sprite_.get(); }
   bool ButtonsAdded() const { return buttonsAdded_; }
-  Layer& OverlayLayer() { return overlayLayer_; }
+  // After Create.
+  Layer& OverlayLayer() { return overlay_->GetLayer(); }
 
  private:
   void StepOnce();
@@ -129,11 +129,11 @@ class PanelOyakime : public GUIPanel {
   const KoikoiTable& table_;
   RandomSource& random_;
   XPoint cardSize_;
-  CImage overlay_;
-  Layer overlayLayer_;
+  // Made by Create: the overlay the cards are drawn into, and the manager of
+  // the card buttons, which lie on buttonLayer_ one priority above it.
+  std::unique_ptr<PanelOverlay> overlay_;
   CImage buttonImage_;
   Layer buttonLayer_;
-  std::unique_ptr<GUIManager> guiManager_;
   std::array<XRect, 2> cardRects_;
   std::array<CImage, 2> cardPictures_;
   std::array<std::unique_ptr<GUIComponent>, 2> cardButtons_;

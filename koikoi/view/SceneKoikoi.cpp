@@ -111,8 +111,7 @@ bool SceneKoikoi::ZoomAllowed() const {
 
 bool SceneKoikoi::OpenZoomAt(int x, int y) {
   for (int box = 0; box < 2; ++box) {
-    const CapturedBox& b = kCapturedBoxes[box];
-    if (x < b.left || x >= b.right || y < b.top || y >= b.bottom) continue;
+    if (!kCapturedBoxes[box].Contains(x, y)) continue;
     DebugPrintf("取り札box %d\n", box);
     if (!ZoomAllowed()) continue;
     if (game_->state == kPlayerDecision) DebugPrintf("KOIKOI_ISBREAKGAME\n");
@@ -286,7 +285,7 @@ void SceneKoikoi::OpenPanel(std::unique_ptr<GUIPanel> panel, const char* kind, H
 
 void SceneKoikoi::ShowZoomPanel(std::unique_ptr<GUIPanel> panel) { zoomPanel_ = std::move(panel); }
 
-int SceneKoikoi::GetGameSpeed() const { return SpeedNumber(KoikoiOptions::GameSpeed(Settings())); }
+KoikoiGameSpeed SceneKoikoi::GetGameSpeed() const { return KoikoiOptions::GameSpeed(Settings()); }
 
 void SceneKoikoi::SetOpponent(int opponent) {
   opponent_ = opponent;
@@ -329,13 +328,6 @@ int SceneKoikoi::TakeClickedID() {
 
 // --- waits and clocks --------------------------------------------------------------
 
-uint32_t SceneKoikoi::WaitTicks(int milliseconds, int speed) {
-  uint32_t ticks = milliseconds > 0 ? (static_cast<uint32_t>(milliseconds) + 9) / 10 : 0;
-  if (speed == 0) return ticks / 4;
-  if (speed == 1) return ticks / 2;
-  return ticks;
-}
-
 void SceneKoikoi::Wait(int milliseconds, int) {
   DebugPrintf("SceneKoikoi::Wait() is called.\n");
   SetClock(koikoiWaitCounter, CtrlHeld() ? 0 : WaitTicks(milliseconds, GetGameSpeed()));
@@ -368,7 +360,7 @@ bool SceneKoikoi::SetNpcFaceSprite(int32_t x, int32_t y, const std::string& name
   if (face_ && face_->PictureName() == name) return true;
   RemoveNpcFace();
   if (name.empty()) return false;
-  face_ = std::make_unique<AnimationSprite>(name, x, y, kFacePriority, kFaceAnchor);
+  face_ = std::make_unique<AnimationSprite>(name, x, y, koikoi_priority::kFace, kFaceAnchor);
   if (face_->IsLoaded()) return true;
   DebugPrintf("SceneKoikoi : face %s load failed.\n", name.c_str());
   face_.reset();

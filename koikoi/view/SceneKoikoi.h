@@ -45,6 +45,7 @@
 #include "koikoi/view/KoikoiSoundClips.h"
 #include "koikoi/view/KoikoiTable.h"
 #include "koikoi/view/speechBaloon.h"
+#include "platform/Geometry.h"
 #include "runtime/archive/ArchiveId.h"
 #include "runtime/gui/GUIPanel.h"
 #include "runtime/scene/Scene.h"
@@ -63,17 +64,12 @@ class SceneKoikoi final : public Scene,
   static constexpr int kMusicFadeInterval = 2;
   static constexpr int kMusicFadeStep = 1;
 
-  // The two captured-cards boxes a press opens the zoom from; left and top
-  // inside, right and bottom outside.
-  struct CapturedBox {
-    int left, top, right, bottom;
-  };
-  static constexpr CapturedBox kCapturedBoxes[2] = {{585, 489, 803, 598}, {585, 1, 803, 110}};
+  // The two captured-cards boxes a press opens the zoom from.
+  static constexpr Rectangle kCapturedBoxes[2] = {{585, 489, 803, 598}, {585, 1, 803, 110}};
 
   // The opponent's face: its right edge and top, its layer and anchor.
   static constexpr int32_t kFaceX = 800;
   static constexpr int32_t kFaceY = 128;
-  static constexpr int32_t kFacePriority = 10101;
   static constexpr uint32_t kFaceAnchor =
       AnimationSprite::Anchor(AnimationSprite::Horizontal::kRight, AnimationSprite::Vertical::kTop);
   // The speech balloon's top-left corner and the balloon clock it runs on.
@@ -141,15 +137,13 @@ class SceneKoikoi final : public Scene,
   void ShowZoomPanel(std::unique_ptr<GUIPanel> panel);
   // The "kkGameSpeed" setting as KoikoiOptions::GameSpeed reads it, which
   // the settings overlay shows too.
-  int GetGameSpeed() const;
+  KoikoiGameSpeed GetGameSpeed() const;
   // Stores the opponent (and its level) and starts its music.
   void SetOpponent(int opponent);
   void PlayBgm();
   void StopBgm();
   // The opponent's music ("a:b": a once, then b looping); "" for none.
   static std::string MusicOf(int opponent);
-  // Ticks a wait of ms loads at the game speed (before Ctrl is looked at).
-  static uint32_t WaitTicks(int milliseconds, int speed);
 
   // --- KoikoiInput ------------------------------------------------------------
   bool ConsumeClick() override;

@@ -17,13 +17,9 @@ speechBaloon::speechBaloon(int32_t x, int32_t y, const std::string& pictureName,
   name_ = pictureName;
   frame_ = std::make_unique<CImage>(picture_->Width(), picture_->Height(), 32);
   frame_->Clear();
-  layer_ = std::make_unique<Layer>(frame_.get());
-  layer_->position = POINT{x_, y_};
-  layer_->sourceRect = RECT{0, 0, frame_->Width(), frame_->Height()};
-  layer_->priority = kPriority;
+  layer_ = std::make_unique<Layer>();
+  layer_->SetUp(frame_.get(), {.priority = koikoi_priority::kBalloon, .at = POINT{x_, y_}, .shown = true, .blend = true});
   layer_->alpha = kOpacity;
-  layer_->blend = true;
-  layer_->shown = true;
   if (layerList) layerList->Add(layer_.get());
   SetClock(*clock_, 0);
   lastTick_ = -1;

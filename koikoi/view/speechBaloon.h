@@ -10,7 +10,7 @@
 // with missed steps, at most up to the next change of state per call.
 //
 // The balloon owns its picture, the frame its layer shows and the layer
-// (priority kPriority, opacity kOpacity), registered in the program-wide
+// (priority koikoi_priority::kBalloon, opacity kOpacity), registered in the program-wide
 // display list for the balloon's life. A picture that cannot be loaded leaves
 // a balloon that is not loaded and shows nothing; its owner deletes it. Main
 // thread only.
@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 
+#include "koikoi/view/KoikoiPriority.h"
 #include "runtime/archive/ArchiveId.h"
 #include "runtime/base/Clocks.h"
 
@@ -30,7 +31,6 @@ class speechBaloon {
   enum class State : int32_t { kCreated = 0, kOpening = 1, kOpen = 2, kCloseRequested = 3, kClosing = 4, kClosed = 5 };
 
   static constexpr int kArchive = ArchiveNumber(ArchiveId::kSystem);  // "sys"
-  static constexpr int32_t kPriority = 10209;
   static constexpr int32_t kOpacity = 230;
   static constexpr uint32_t kStepTicks = 3;
   static constexpr int32_t kHoldSteps = 30;

@@ -78,7 +78,7 @@ TEST(ControlWait, AWaitLastsItsMillisecondsInTicksAtTheGameSpeed) {
   for (const Case c : {Case{1, 2, 1}, Case{10, 2, 1}, Case{11, 2, 2}, Case{375, 2, 38}, Case{375, 1, 19},
                        Case{375, 0, 9}, Case{800, 0, 20}, Case{0, 2, 0}, Case{-5, 2, 0}}) {
     SCOPED_TRACE(testing::Message() << c.milliseconds << " ms at speed " << c.speed);
-    m.host().settings.gameSpeed = c.speed;
+    m.host().settings.gameSpeed = GameSpeedOf(c.speed);
     m.host().Wait(c.milliseconds, 0);
     EXPECT_EQ(m.host().WaitCounter(), c.ticks);
   }

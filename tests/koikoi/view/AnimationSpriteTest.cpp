@@ -111,6 +111,8 @@ TEST_F(SpriteTest, TheSpriteShowsItsPictureAtTheAnchoredCornerOnItsPriority) {
   EXPECT_EQ(sprite.GetWidth(), 101);
   EXPECT_EQ(sprite.GetHeight(), 41);
   EXPECT_EQ(sprite.GetLayer()->priority, 10101);
+  EXPECT_TRUE(sprite.GetLayer()->shown);
+  EXPECT_TRUE(sprite.GetLayer()->blend);
   EXPECT_NE(world.Layers().Find(sprite.GetLayer()), world.Layers().Count());
   const auto frame = world.Compose();
   EXPECT_PRED2(Near, Rgb(frame->GetPixel(699, 128)), Rgb(kFace));

@@ -56,7 +56,7 @@ TEST_F(MoverTest, StepsToTheEndByGameSpeed) {
       {.speed = 3, .faster = true, .steps = 5},
   };
   for (const Case& c : cases) {
-    ASSERT_TRUE(movers.StartCardMove(8, 512, 80, 216, CFuda(1, 0), c.faster, c.speed));
+    ASSERT_TRUE(movers.StartCardMove(8, 512, 80, 216, CFuda(1, 0), c.faster, static_cast<KoikoiGameSpeed>(c.speed)));
     EXPECT_EQ(StepsToFinish(), c.steps) << "speed " << c.speed << " faster " << c.faster;
     movers.Clear();
   }
@@ -70,7 +70,7 @@ TEST_F(MoverTest, AFlightTheGameAsksForGoesAtTheSpeedReadAtItsStart) {
     int steps;
   };
   int speed = 0;
-  CardMovers paced(table, &list, clock, [&speed] { return speed; });
+  CardMovers paced(table, &list, clock, [&speed] { return static_cast<KoikoiGameSpeed>(speed); });
   KoikoiCardMotion& motion = paced;
   for (const Case c : {Case{.speed = 1, .steps = 3}, Case{.speed = 0, .steps = 1}, Case{.speed = 2, .steps = 6}}) {
     SCOPED_TRACE(c.speed);
@@ -91,7 +91,7 @@ TEST_F(MoverTest, AFlightTheGameAsksForGoesAtTheSpeedReadAtItsStart) {
 }
 
 TEST_F(MoverTest, CardFollowsTheScaleTruncatedTowardZero) {
-  ASSERT_TRUE(movers.StartCardMove(100, 100, 110, 90, CFuda(2, 0), false, 1));
+  ASSERT_TRUE(movers.StartCardMove(100, 100, 110, 90, CFuda(2, 0), false, KoikoiGameSpeed::kHalf));
   const CardMover* mover = movers.Slot(0);
   ASSERT_NE(mover, nullptr);
   EXPECT_EQ(mover->Current().x, 100);
@@ -108,8 +108,26 @@ TEST_F(MoverTest, CardFollowsTheScaleTruncatedTowardZero) {
   EXPECT_EQ(mover->Current().y, 94);
 }
 
+// The first scale of a flight: 1.0, 0.2 and 0.1 at the quarter, half and full
+// speeds, half as much again for a faster card.
+TEST_F(MoverTest, AFasterCardStartsAtHalfAsMuchScaleAgain) {
+  struct Case {
+    KoikoiGameSpeed speed;
+    bool faster;
+    double scale;
+  };
+  for (const Case c : {Case{KoikoiGameSpeed::kFull, false, 0.1}, Case{KoikoiGameSpeed::kFull, true, 0.15},
+                       Case{KoikoiGameSpeed::kHalf, false, 0.2}, Case{KoikoiGameSpeed::kHalf, true, 0.3},
+                       Case{KoikoiGameSpeed::kQuarter, true, 1.5}}) {
+    SCOPED_TRACE(testing::Message() << "speed " << SpeedNumber(c.speed) << " faster " << c.faster);
+    ASSERT_TRUE(movers.StartCardMove(0, 0, 100, 0, CFuda(3, 0), c.faster, c.speed));
+    EXPECT_DOUBLE_EQ(movers.Slot(0)->Scale(), c.scale);
+    movers.Clear();
+  }
+}
+
 TEST_F(MoverTest, TicksCarryOverBetweenFramesAndLateFramesCatchUp) {
-  ASSERT_TRUE(movers.StartCardMove(0, 0, 100, 0, CFuda(3, 0), false, 2));
+  ASSERT_TRUE(movers.StartCardMove(0, 0, 100, 0, CFuda(3, 0), false, KoikoiGameSpeed::kFull));
   EXPECT_EQ(movers.InFlight(), 1);
   const CardMover* mover = movers.Slot(0);
   Frame(3);  // no whole step yet
@@ -130,7 +148,7 @@ TEST_F(MoverTest, TicksCarryOverBetweenFramesAndLateFramesCatchUp) {
 }
 
 TEST_F(MoverTest, SpeedZeroShowsTheCardAtTheEndFromTheStart) {
-  ASSERT_TRUE(movers.StartCardMove(204, 258, 590, 499, CFuda(4, 0), false, 0));
+  ASSERT_TRUE(movers.StartCardMove(204, 258, 590, 499, CFuda(4, 0), false, KoikoiGameSpeed::kQuarter));
   EXPECT_EQ(movers.Slot(0)->Current().x, 590);
   EXPECT_EQ(movers.Slot(0)->CardLayer().position.y, 499);
   EXPECT_FALSE(Frame(5));  // the last mover finished in this update: still false
@@ -139,17 +157,19 @@ TEST_F(MoverTest, SpeedZeroShowsTheCardAtTheEndFromTheStart) {
 
 TEST_F(MoverTest, FourSlotsEachWithItsLayer) {
   for (int i = 0; i < CardMovers::kSlots; ++i)
-    ASSERT_TRUE(movers.StartCardMove(0, 0, 100 * i, 0, CFuda(i + 1, 0), false, 2)) << i;
-  EXPECT_FALSE(movers.StartCardMove(0, 0, 10, 10, CFuda(9, 0), false, 2));
+    ASSERT_TRUE(movers.StartCardMove(0, 0, 100 * i, 0, CFuda(i + 1, 0), false, KoikoiGameSpeed::kFull)) << i;
+  EXPECT_FALSE(movers.StartCardMove(0, 0, 10, 10, CFuda(9, 0), false, KoikoiGameSpeed::kFull));
   ASSERT_EQ(list.Count(), 4u);
   for (int i = 0; i < CardMovers::kSlots; ++i) {
     EXPECT_EQ(list.At(size_t(i))->priority, 10108 + i);
     EXPECT_EQ(movers.Slot(i)->CardLayer().alpha, 255);
+    EXPECT_TRUE(movers.Slot(i)->CardLayer().shown) << i;
+    EXPECT_TRUE(movers.Slot(i)->CardLayer().blend) << i;
   }
   // The card is drawn face up with its cell at the image's corner.
   CFuda hidden(3, 2);
   movers.Clear();
-  ASSERT_TRUE(movers.StartCardMove(0, 0, 10, 10, hidden, false, 2));
+  ASSERT_TRUE(movers.StartCardMove(0, 0, 10, 10, hidden, false, KoikoiGameSpeed::kFull));
   const CImage& image = movers.Slot(0)->Image();
   EXPECT_EQ(image.Width(), kCardW);
   EXPECT_EQ(image.GetPixelRaw(1, 1), CardPixel(2, 2, 1, 1));
@@ -160,7 +180,7 @@ TEST_F(MoverTest, FourSlotsEachWithItsLayer) {
 
 TEST_F(MoverTest, StartingResetsTheMoverClock) {
   clock.store(1234);
-  ASSERT_TRUE(movers.StartCardMove(0, 0, 10, 10, CFuda(1, 0), false, 1));
+  ASSERT_TRUE(movers.StartCardMove(0, 0, 10, 10, CFuda(1, 0), false, KoikoiGameSpeed::kHalf));
   EXPECT_EQ(clock.load(), 0u);
   EXPECT_TRUE(movers.Slot(0) != nullptr);
 }
@@ -174,7 +194,7 @@ TEST(MoverWithoutPicture, ACardPictureTooSmallForItsCellsFliesABlankCard) {
   KoikoiTable table;
   Clock clock{0};
   CardMovers movers(table, nullptr, clock);
-  ASSERT_TRUE(movers.StartCardMove(0, 0, 10, 10, CFuda(1, 0), false, 0));
+  ASSERT_TRUE(movers.StartCardMove(0, 0, 10, 10, CFuda(1, 0), false, KoikoiGameSpeed::kQuarter));
   ASSERT_NE(movers.Slot(0), nullptr);
   EXPECT_EQ(movers.Slot(0)->CardLayer().image->Width(), 800 / 13);
   EXPECT_EQ(movers.Slot(0)->CardLayer().image->Height(), 600 / 4);

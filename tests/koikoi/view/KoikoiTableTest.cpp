@@ -104,6 +104,12 @@ TEST_F(TableTest, LayersTakeTheirPrioritiesAndPlaces) {
     EXPECT_EQ(rows[i].layer->position.y, rows[i].y) << i;
   }
   EXPECT_EQ(table.PlayerMaskLayer()->alpha, 128);
+  // The rest are opaque; the background alone is copied, not blended.
+  for (Layer* layer : {table.BackgroundLayer(), table.TableLayer(), table.DeckLayer(), table.ButtonLayer()})
+    EXPECT_EQ(layer->alpha, 255) << layer->priority;
+  EXPECT_FALSE(table.BackgroundLayer()->blend);
+  for (Layer* layer : {table.PlayerMaskLayer(), table.TableLayer(), table.DeckLayer(), table.ButtonLayer()})
+    EXPECT_TRUE(layer->blend) << layer->priority;
   EXPECT_FALSE(table.InstructionLayer()->IsDrawn());
   table.RemoveLayers();
   EXPECT_EQ(list.Count(), 0u);

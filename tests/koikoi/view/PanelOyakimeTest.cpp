@@ -154,6 +154,12 @@ class PanelOyakimeTest : public ::testing::Test {
     return false;
   }
   uint32_t Wait() const { return koikoiWaitCounter.load(); }
+  const Layer* LayerAt(int32_t priority) {
+    LayerList& list = world.Layers();
+    for (size_t i = 0; i < list.Count(); ++i)
+      if (list.At(i)->priority == priority) return list.At(i);
+    return nullptr;
+  }
   const CImage& Overlay() { return *panel->OverlayLayer().image; }
   // The overlay's colour at the middle of card i's present place.
   uint32_t CardAt(int i) {
@@ -171,6 +177,30 @@ class PanelOyakimeTest : public ::testing::Test {
   std::unique_ptr<KoikoiTable> table;
   std::unique_ptr<PanelOyakime> panel;
 };
+
+// The panel at 10109, the overlay with the cards at 10110 and, until a card
+// is chosen, the card buttons' layer at 10111, all opaque at the panel's place.
+TEST_F(PanelOyakimeTest, TheCardButtonsLieOneLayerAboveTheOverlayUntilACardIsChosen) {
+  PanelOyakime& p = Make(kMarch, kJanuary);
+  EXPECT_EQ(p.GetLayer().priority, 10109);
+  const Layer* overlay = LayerAt(10110);
+  ASSERT_NE(overlay, nullptr);
+  EXPECT_EQ(overlay->image, &Overlay());
+  const Layer* buttons = LayerAt(10111);
+  ASSERT_NE(buttons, nullptr);
+  for (const Layer* layer : {overlay, buttons}) {
+    EXPECT_EQ(layer->position.x, kPanelX);
+    EXPECT_EQ(layer->position.y, kPanelY);
+    EXPECT_EQ(layer->alpha, 255);
+    EXPECT_TRUE(layer->blend);
+    EXPECT_TRUE(layer->shown);
+  }
+  EXPECT_EQ(LayerAt(10112), nullptr);
+  ClickCard(0);
+  p.IsFinished();
+  EXPECT_EQ(LayerAt(10111), nullptr) << "the buttons leave with the choice";
+  EXPECT_NE(LayerAt(10110), nullptr);
+}
 
 TEST_F(PanelOyakimeTest, ClickingCardOneMovesItLeftAndCardZeroRightAndThePlayerHoldsCardOne) {
   PanelOyakime& p = Make(kMarch, kJanuary);

@@ -143,11 +143,11 @@ TEST_F(SceneKoikoiTest, AGameSpeedOutsideTheSettingsRangeCountsAsTheFullSpeed) {
   SceneKoikoi& s = Make();
   for (int speed : {0, 1, 2}) {
     world.Settings().kkGameSpeed = speed;
-    EXPECT_EQ(s.GetGameSpeed(), speed);
+    EXPECT_EQ(SpeedNumber(s.GetGameSpeed()), speed);
   }
   for (int speed : {3, 5, -1, 1000}) {
     world.Settings().kkGameSpeed = speed;
-    EXPECT_EQ(s.GetGameSpeed(), 2) << speed;
+    EXPECT_EQ(s.GetGameSpeed(), KoikoiGameSpeed::kFull) << speed;
   }
 }
 

@@ -175,6 +175,8 @@ TEST_F(BalloonTest, TheLayerSitsAtTheBalloonPointAndLeavesWithTheBalloon) {
   ASSERT_NE(layer, nullptr);
   EXPECT_EQ(layer->priority, 10209);
   EXPECT_EQ(layer->alpha, 230);
+  EXPECT_TRUE(layer->shown);
+  EXPECT_TRUE(layer->blend);
   EXPECT_EQ(layer->position.x, 385);
   EXPECT_EQ(layer->position.y, 188);
   EXPECT_NE(world.Layers().Find(layer), world.Layers().Count());
