@@ -7,10 +7,10 @@
 
 inline void DrawDealtTable(KoikoiTable& table) {
   for (int i = 0; i < 8; ++i) {
-    const XPoint mine = koikoi_layout::HandPoint(0, i), theirs = koikoi_layout::HandPoint(1, i);
+    const Point mine = koikoi_layout::HandPoint(0, i), theirs = koikoi_layout::HandPoint(1, i);
     table.DrawTableCard(false, CFuda(i * 4), mine.x, mine.y, false, false);
     table.DrawTableCard(true, CFuda(i * 4 + 1), theirs.x, theirs.y, false, false);
-    const XPoint field = koikoi_layout::FieldPoint(i);
+    const Point field = koikoi_layout::FieldPoint(i);
     table.DrawTableCard(false, CFuda(i * 4 + 2), field.x, field.y, false, false);
   }
   table.DrawDeckCard(CFuda(47));

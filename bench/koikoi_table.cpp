@@ -92,7 +92,7 @@ struct DealtTable {
   // A hand card flies to a field slot at full speed (six steps).
   void StartOne() {
     const int i = next++ % 8;
-    const XPoint from = koikoi_layout::HandPoint(0, i), to = koikoi_layout::FieldPoint(8 + i % 8);
+    const Point from = koikoi_layout::HandPoint(0, i), to = koikoi_layout::FieldPoint(8 + i % 8);
     movers->StartCardMove(from.x, from.y, to.x, to.y, CFuda(i * 4 + 3), false, KoikoiGameSpeed::kFull);
   }
 
@@ -103,7 +103,7 @@ struct DealtTable {
     clock.store(clock.load() + ticks);
     movers->UpdateCardMovers();
     while (movers->InFlight() < flying) {
-      const XPoint to = koikoi_layout::FieldPoint(8 + next % 8);
+      const Point to = koikoi_layout::FieldPoint(8 + next % 8);
       table->DrawTableCard(false, CFuda(next % 48), to.x, to.y, false, false);
       StartOne();
     }

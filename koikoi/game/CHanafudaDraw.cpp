@@ -48,19 +48,19 @@ int CHanafudaDraw::DisplayNpcMessage(int npc, NpcMessage message, int always) {
   return 1;
 }
 
-XRect CHanafudaDraw::HandRect(int who, int i) const {
-  XPoint at = HandPoint(who, i);
-  return XRect(at.x, at.y, cardSize_.x, cardSize_.y);
+Rectangle CHanafudaDraw::HandRect(int who, int i) const {
+  Point at = HandPoint(who, i);
+  return Rectangle::At(at, {cardSize_.x, cardSize_.y});
 }
 
 void CHanafudaDraw::PlaceHand(int who) {
   if (!scene_.table->PaintsTable()) return;
   for (int i = 0; i < CHanafuda::kHandSlots; ++i) {
-    XPoint at = HandPoint(who, i);
+    Point at = HandPoint(who, i);
     scene_.table->ClearCardOnTable(at.x, at.y, true);
   }
   for (int i = 0; i < game_->handCount[who]; ++i) {
-    XPoint at = HandPoint(who, i);
+    Point at = HandPoint(who, i);
     scene_.table->DrawTableCard(who != 0, game_->hand[who][i], at.x, at.y, false, false);
   }
 }
@@ -70,7 +70,7 @@ void CHanafudaDraw::redrawTefuda(int who, int mask) { PlaceHand(who); }
 void CHanafudaDraw::PlaceFieldCard(int slot) {
   if (!scene_.table->PaintsTable()) return;
   if (slot < 0 || slot >= game_->fieldSize || !game_->field[slot].IsCard()) return;
-  XPoint at = FieldPoint(slot);
+  Point at = FieldPoint(slot);
   scene_.table->DrawTableCard(false, game_->field[slot], at.x, at.y, false, false);
 }
 
@@ -81,7 +81,7 @@ void CHanafudaDraw::PlaceField(int fromSlot) {
 
 void CHanafudaDraw::ClearFieldCard(int slot) {
   if (!scene_.table->PaintsTable()) return;
-  XPoint at = FieldPoint(slot);
+  Point at = FieldPoint(slot);
   scene_.table->ClearCardOnTable(at.x, at.y, true);
 }
 
@@ -154,7 +154,7 @@ void CHanafudaDraw::InitialChoiceTefuda() {
   if (n > 0) scene_.input->SetCardButtonsEnabled(0, n - 1, true);
   for (int i = 0; i < n; ++i) {
     if (game_->SearchBafuda(game_->hand[0][i]) == 0) continue;
-    XPoint at = HandPoint(0, i);
+    Point at = HandPoint(0, i);
     scene_.table->DrawCardOnTable(at.x, at.y, game_->hand[0][i], false, true, false, true);
   }
   if (n > 0) scene_.table->ShowInstruction(Instruction::kHandCard);
@@ -207,7 +207,7 @@ void CHanafudaDraw::InitialChoosing() {
     int slot = game_->candidates[c];
     fieldSlots_.SetBafudaTable(slot, c);
     if (slot < kFieldButtonSlots) scene_.input->SetCardButtonEnabled(kHandButtons + slot, true);
-    XPoint at = FieldPoint(slot);
+    Point at = FieldPoint(slot);
     scene_.table->DrawCardOnTable(at.x, at.y, game_->field[slot], false, true, false, true);
   }
   // The pointers go on once every button is drawn: a button drawn later
@@ -219,8 +219,8 @@ void CHanafudaDraw::InitialChoosing() {
 
 void CHanafudaDraw::ShowCandidateGuides(bool show) {
   for (int c = 0; c < game_->candidateCount; ++c) {
-    const XPoint at = FieldPoint(game_->candidates[c]);
-    scene_.table->ShowCardGuide(XRect(at.x, at.y, cardSize_.x, cardSize_.y), show);
+    const Point at = FieldPoint(game_->candidates[c]);
+    scene_.table->ShowCardGuide(Rectangle::At(at, {cardSize_.x, cardSize_.y}), show);
   }
 }
 
@@ -275,7 +275,7 @@ void CHanafudaDraw::drawKirifuda() {
     int c = game_->chosenCandidate;
     if (c < 0 || c >= game_->candidateCount) c = 0;
     moveTo_ = FieldPoint(game_->candidates[c]);
-    moveTo_ = XPoint{moveTo_.x + kCaptureOffset, moveTo_.y + kCaptureOffset};
+    moveTo_ = Point{moveTo_.x + kCaptureOffset, moveTo_.y + kCaptureOffset};
   }
 }
 
@@ -316,7 +316,7 @@ void CHanafudaDraw::UpdateTefudaAndTorifuda() {
   }
   if (keptResult_ == 0 || !scene_.table->PaintsTable()) return;
   drawTorifuda(who);
-  const XPoint exit = kPileExit[who == 0 ? 0 : 1];
+  const Point exit = kPileExit[who == 0 ? 0 : 1];
   scene_.motion->StartCardMove(moveTo_.x, moveTo_.y, exit.x, exit.y, moveCard_, false);
   for (int i = 0; i < takenCount_; ++i) {
     scene_.motion->StartCardMove(takenFrom_[i].x, takenFrom_[i].y, exit.x, exit.y, taken_[i], false);
@@ -328,12 +328,12 @@ void CHanafudaDraw::drawTorifuda(int who) {
   const int side = who == 0 ? 0 : 1;
   const int w = smallCardSize_.x;
   for (int kind = 0; kind < 4; ++kind) {
-    const XPoint box = kPile[side][kind];
-    scene_.table->ClearTable(XRect(box.x, box.y, kPileLimit, smallCardSize_.y));
+    const Point box = kPile[side][kind];
+    scene_.table->ClearTable(Rectangle::At(box, {kPileLimit, smallCardSize_.y}));
     const int n = game_->pileCount[who][kind];
     const int step = OverlapStep(n, w, kPileLimit);
     for (int i = 0; i < n; ++i) scene_.table->DrawSmallCardOnTable(box.x + i * step, box.y, game_->pile[who][kind][i]);
-    if (kind == cards::kChaff) drawTorifudaKasuNo(n, XRect(box.x, box.y, kPileLimit, smallCardSize_.y));
+    if (kind == cards::kChaff) drawTorifudaKasuNo(n, Rectangle::At(box, {kPileLimit, smallCardSize_.y}));
   }
 }
 
@@ -341,7 +341,7 @@ void CHanafudaDraw::drawYakuWindow(int who) {
   if (who < 0) who = game_->current;
   decision = KoikoiDecision::kPending;
   scroll = 0;
-  yakuWindowRect = XRect(0, 0, YakuWindowLayout::kWidth, YakuWindowLayout::kRowHeight);
+  yakuWindowRect = Rectangle::At({0, 0}, {YakuWindowLayout::kWidth, YakuWindowLayout::kRowHeight});
   drawYakuWindowEachGame(who);
 }
 
@@ -357,12 +357,12 @@ void CHanafudaDraw::deleteBmp() { DebugPrintf("CHanafudaDraw::deleteBmp() is cal
 void CHanafudaDraw::deleteBackBmp() { DebugPrintf("CHanafudaDraw::deleteBackBmp() is called.\n"); }
 void CHanafudaDraw::createBase() { DebugPrintf("CHanafudaDraw::createBase() is called.\n"); }
 void CHanafudaDraw::drawBase() { DebugPrintf("CHanafudaDraw::drawBase() is called.\n"); }
-void CHanafudaDraw::drawBase(const XRect&) { DebugPrintf("CHanafudaDraw::drawBase( XRect rect ) is called.\n"); }
+void CHanafudaDraw::drawBase(const Rectangle&) { DebugPrintf("CHanafudaDraw::drawBase( XRect rect ) is called.\n"); }
 void CHanafudaDraw::copyBase() { DebugPrintf("CHanafudaDraw::copyBase() is called.\n"); }
-void CHanafudaDraw::drawCard(int, const XPoint&, const CFuda&) {
+void CHanafudaDraw::drawCard(int, const Point&, const CFuda&) {
   DebugPrintf("CHanafudaDraw::drawCard( int who, XPoint dPos, CFuda fuda ) is called.\n");
 }
-void CHanafudaDraw::drawCard(const XPoint&, const CFuda&) {
+void CHanafudaDraw::drawCard(const Point&, const CFuda&) {
   DebugPrintf("CHanafudaDraw::drawCard( XPoint dPos, CFuda fuda ) is called.\n");
 }
 void CHanafudaDraw::createCard3Players() { DebugPrintf("CHanafudaDraw::createCard3Players() is called.\n"); }

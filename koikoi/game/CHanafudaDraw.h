@@ -20,7 +20,7 @@
 #include "koikoi/game/KoikoiSceneServices.h"
 #include "koikoi/rules/CKoikoi.h"
 #include "koikoi/rules/KoikoiSceneLink.h"
-#include "koikoi/rules/XGeometry.h"
+#include "platform/Geometry.h"
 
 class CHanafudaDraw : public KoikoiSceneLink {
  public:
@@ -47,7 +47,7 @@ class CHanafudaDraw : public KoikoiSceneLink {
   // --- virtual operations ----------------------------------------------------
   virtual void initEachGame() {}
   virtual void drawScoreEachGame(int who) {}
-  virtual void drawTorifudaKasuNo(int count, const XRect& area) {}
+  virtual void drawTorifudaKasuNo(int count, const Rectangle& area) {}
   virtual void InitialScoreBoard() {}
   virtual void InitialSeisan();
   virtual int Check_Torifuda(bool* wait);
@@ -87,10 +87,10 @@ class CHanafudaDraw : public KoikoiSceneLink {
   void deleteBackBmp();
   void createBase();
   void drawBase();
-  void drawBase(const XRect& area);
+  void drawBase(const Rectangle& area);
   void copyBase();
-  void drawCard(int who, const XPoint& at, const CFuda& card);
-  void drawCard(const XPoint& at, const CFuda& card);
+  void drawCard(int who, const Point& at, const CFuda& card);
+  void drawCard(const Point& at, const CFuda& card);
   void createCard3Players();
   void createRightCard();
   void drawCard3P();
@@ -130,13 +130,13 @@ class CHanafudaDraw : public KoikoiSceneLink {
   // The koi-koi panel's answer, handed back by the scene.
   KoikoiDecision decision = KoikoiDecision::kPending;
   int32_t scroll = 0;
-  XRect yakuWindowRect;
+  Rectangle yakuWindowRect;
   int32_t selecting = 0;
   int32_t handPosition = 0;
   int32_t candidate = 0;
 
  protected:
-  XRect HandRect(int who, int i) const;
+  Rectangle HandRect(int who, int i) const;
   void PlaceHand(int who);
   void PlaceField(int fromSlot);
   void PlaceFieldCard(int slot);
@@ -147,18 +147,18 @@ class CHanafudaDraw : public KoikoiSceneLink {
 
   CKoikoi* game_ = nullptr;
   KoikoiSceneServices scene_;
-  XPoint cardSize_;
-  XPoint smallCardSize_;
+  Point cardSize_;
+  Point smallCardSize_;
   int32_t lastResult_ = 0;
   // The last play's result kept after the capture for the later steps.
   int32_t keptResult_ = 0;
   // The played card's flight.
-  XPoint moveFrom_;
-  XPoint moveTo_;
+  Point moveFrom_;
+  Point moveTo_;
   CFuda moveCard_;
   // Field cards the last capture took, with their places.
   CFuda taken_[3];
-  XPoint takenFrom_[3];
+  Point takenFrom_[3];
   int32_t takenCount_ = 0;
   // The field slots the player may choose, by their place in the candidates.
   FieldSlotTable fieldSlots_;

@@ -46,12 +46,12 @@ void CKoikoiDraw::initEachGame() { createCard2Players(); }
 void CKoikoiDraw::drawGameName() { DebugPrintf("CKoikoiDraw::drawGameName() is called.\n"); }
 
 void CKoikoiDraw::drawScoreEachGame(int who) {
-  const XPoint box = kScoreBox[who == 0 ? 0 : 1];
-  scene_.table->ClearTable(XRect(box.x, box.y, kScoreBoxWidth, kScoreGlyph));
+  const Point box = kScoreBox[who == 0 ? 0 : 1];
+  scene_.table->ClearTable(Rectangle::At(box, {kScoreBoxWidth, kScoreGlyph}));
   scene_.table->DrawScoreOnTable(box.x + kScoreBoxWidth, box.y, game_->total[who], true, true, kScoreGlyph);
 }
 
-void CKoikoiDraw::drawTorifudaKasuNo(int count, const XRect& area) {
+void CKoikoiDraw::drawTorifudaKasuNo(int count, const Rectangle& area) {
   scene_.table->DrawChaffCountOnTable(area.right, area.bottom, count, true);
 }
 
@@ -71,8 +71,8 @@ void CKoikoiDraw::UpdateAnyoneYaku() {
   if (!scene_.table->PaintsTable()) return;
   for (int who = 0; who <= game_->lastPlayer && who < 2; ++who) {
     if (game_->handCount[who] >= CHanafuda::kHandSlots) continue;
-    const XPoint area = kYakuMarks[who];
-    scene_.table->ClearTable(XRect(area.x, area.y, kYakuMarkColumns * kYakuMarkPitchX, kYakuMarkRows * kYakuMarkPitchY));
+    const Point area = kYakuMarks[who];
+    scene_.table->ClearTable(Rectangle::At(area, {kYakuMarkColumns * kYakuMarkPitchX, kYakuMarkRows * kYakuMarkPitchY}));
     int place = 0;
     for (int id = 1; id <= 12; ++id) {
       const YakuProgress& record = game_->progress[who][id];
@@ -140,7 +140,7 @@ KoikoiDecision CKoikoiDraw::IsBreakGame(int who) {
       return KoikoiDecision::kPending;
   }
   eraseYakuWindow();
-  yakuWindowRect.SetRectEmpty();
+  yakuWindowRect = Rectangle{};
   return decision;
 }
 
@@ -150,9 +150,9 @@ void CKoikoiDraw::InitialTeyakuKoikoi() {
 
 void CKoikoiDraw::recoverBaseKoiDekiyaku() { DebugPrintf("CKoikoiDraw::recoverBaseKoiDekiyaku() is called.\n"); }
 void CKoikoiDraw::recoverDrawKoiDekiyaku() { DebugPrintf("CKoikoiDraw::recoverDrawKoiDekiyaku() is called.\n"); }
-void CKoikoiDraw::LButtonDownSbr(const XPoint&) { DebugPrintf("CKoikoiDraw::LButtonDownSbr( XPoint point ) is called.\n"); }
-void CKoikoiDraw::LButtonUpSbr(const XPoint&) { DebugPrintf("CKoikoiDraw::LButtonUpSbr( XPoint point ) is called.\n"); }
-void CKoikoiDraw::MouseMoveSbr(const XPoint&) { DebugPrintf("CKoikoiDraw::MouseMoveSbr( XPoint point ) is called.\n"); }
+void CKoikoiDraw::LButtonDownSbr(const Point&) { DebugPrintf("CKoikoiDraw::LButtonDownSbr( XPoint point ) is called.\n"); }
+void CKoikoiDraw::LButtonUpSbr(const Point&) { DebugPrintf("CKoikoiDraw::LButtonUpSbr( XPoint point ) is called.\n"); }
+void CKoikoiDraw::MouseMoveSbr(const Point&) { DebugPrintf("CKoikoiDraw::MouseMoveSbr( XPoint point ) is called.\n"); }
 
 void CKoikoiDraw::initKubari() { kubariStep_ = 0; }
 
@@ -170,7 +170,7 @@ bool CKoikoiDraw::KoikoiKubari() {
         PlaceFieldCard(at);
       } else {
         const int who = part == 0 ? nonDealer : game_->dealer;
-        const XPoint p = HandPoint(who, at);
+        const Point p = HandPoint(who, at);
         scene_.table->DrawTableCard(who != 0, game_->hand[who][at], p.x, p.y, false, false);
       }
     }

@@ -11,7 +11,7 @@ class CKoikoiDraw : public CHanafudaDraw {
   void initEachGame() override;
   void drawGameName();
   void drawScoreEachGame(int who) override;
-  void drawTorifudaKasuNo(int count, const XRect& area) override;
+  void drawTorifudaKasuNo(int count, const Rectangle& area) override;
   void createScoreBook();
   void InitialScoreBoard() override;
   void UpdateAnyoneYaku() override;
@@ -20,9 +20,9 @@ class CKoikoiDraw : public CHanafudaDraw {
   void InitialTeyakuKoikoi();
   void recoverBaseKoiDekiyaku();
   void recoverDrawKoiDekiyaku();
-  void LButtonDownSbr(const XPoint& point);
-  void LButtonUpSbr(const XPoint& point);
-  void MouseMoveSbr(const XPoint& point);
+  void LButtonDownSbr(const Point& point);
+  void LButtonUpSbr(const Point& point);
+  void MouseMoveSbr(const Point& point);
 
   void initKubari();
   // One step of the deal animation; true once it has finished.

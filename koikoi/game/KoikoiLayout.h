@@ -4,7 +4,7 @@
 // slot is ever looked up outside the table.
 #pragma once
 #include "koikoi/rules/CKoikoi.h"
-#include "koikoi/rules/XGeometry.h"
+#include "platform/Geometry.h"
 
 namespace koikoi_layout {
 
@@ -13,31 +13,31 @@ constexpr int kHandLeft = 8;
 constexpr int kHandTop[2] = {512, 2};
 
 constexpr int kFieldPoints = CKoikoi::kFieldSize;
-constexpr XPoint kField[kFieldPoints] = {
+constexpr Point kField[kFieldPoints] = {
     {80, 216},  {136, 216}, {272, 216}, {328, 216}, {80, 300},  {136, 300},
     {272, 300}, {328, 300}, {24, 216},  {384, 216}, {24, 300},  {384, 300},
     {-32, 216}, {440, 216}, {-32, 300}, {440, 300}, {496, 258},
 };
 
-constexpr XPoint kDeck = {204, 258};
-constexpr XPoint kMonthLabel = {180, 160};
-constexpr XPoint kPlayerName[2] = {{584, 470}, {584, 104}};
+constexpr Point kDeck = {204, 258};
+constexpr Point kMonthLabel = {180, 160};
+constexpr Point kPlayerName[2] = {{584, 470}, {584, 104}};
 // The score box (80 x 15); the score is right-aligned at its right edge.
-constexpr XPoint kScoreBox[2] = {{696, 470}, {696, 104}};
+constexpr Point kScoreBox[2] = {{696, 470}, {696, 104}};
 constexpr int kScoreBoxWidth = 80;
 constexpr int kScoreBoxHeight = 15;
 constexpr int kScoreGlyph = 24;
-constexpr XPoint kDealerMark[2] = {{24, 406}, {24, 154}};
+constexpr Point kDealerMark[2] = {{24, 406}, {24, 154}};
 // Captured piles by side and kind (bright, animal, ribbon, chaff).
-constexpr XPoint kPile[2][4] = {
+constexpr Point kPile[2][4] = {
     {{590, 499}, {696, 499}, {590, 547}, {696, 547}},
     {{590, 6}, {696, 6}, {590, 54}, {696, 54}},
 };
 constexpr int kPileLimit = 102;
 // Where captured cards fly off to.
-constexpr XPoint kPileExit[2] = {{800, 600}, {800, 0}};
+constexpr Point kPileExit[2] = {{800, 600}, {800, 0}};
 // The yaku markers: two columns of nine places per side.
-constexpr XPoint kYakuMarks[2] = {{464, 456}, {464, 110}};
+constexpr Point kYakuMarks[2] = {{464, 456}, {464, 110}};
 constexpr int kYakuMarkColumns = 2;
 constexpr int kYakuMarkRows = 9;
 constexpr int kYakuMarkPitchX = 56;
@@ -50,9 +50,9 @@ constexpr int kHandButtons = 8;
 constexpr int kFieldButtonSlots = 12;
 constexpr int kButtonCount = kHandButtons + kFieldButtonSlots;
 
-inline XPoint HandPoint(int who, int i) { return {kHandLeft + kHandPitch * i, kHandTop[who == 0 ? 0 : 1]}; }
+inline Point HandPoint(int who, int i) { return {kHandLeft + kHandPitch * i, kHandTop[who == 0 ? 0 : 1]}; }
 // Slots past the table fall back to the last place (never reached).
-inline XPoint FieldPoint(int slot) {
+inline Point FieldPoint(int slot) {
   if (slot < 0) slot = 0;
   if (slot >= kFieldPoints) slot = kFieldPoints - 1;
   return kField[slot];

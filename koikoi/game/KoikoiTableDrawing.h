@@ -6,7 +6,7 @@
 #pragma once
 #include "koikoi/game/KoikoiInstruction.h"
 #include "koikoi/rules/CFuda.h"
-#include "koikoi/rules/XGeometry.h"
+#include "platform/Geometry.h"
 
 // The two yaku-mark pictures: complete and in reach.
 enum class YakuMarkColour : int { kRed = 0, kBlue = 1 };
@@ -19,12 +19,12 @@ class KoikoiTableDrawing {
   // nothing); the drawing layer then leaves out the table's pictures, and
   // only them: buttons, sounds, waits and panels are asked for as always.
   virtual bool PaintsTable() const { return true; }
-  virtual XPoint CardSize() const = 0;
-  virtual XPoint SmallCardSize() const = 0;
+  virtual Point CardSize() const = 0;
+  virtual Point SmallCardSize() const = 0;
 
   // The whole table, or one rectangle of it.
   virtual void ClearTable() = 0;
-  virtual void ClearTable(const XRect& area) = 0;
+  virtual void ClearTable(const Rectangle& area) = 0;
   virtual void DrawTableCard(bool hidden, const CFuda& card, int x, int y, bool darken, bool faceDown) = 0;
   virtual void DrawCardOnTable(int x, int y, const CFuda& card, bool darken, bool selected, bool faceDown,
                                bool shadow) = 0;
@@ -47,5 +47,5 @@ class KoikoiTableDrawing {
   // field card, hidden otherwise; the pointer above a field card the player
   // may choose. A host that shows nothing leaves them out.
   virtual void ShowInstruction(Instruction) {}
-  virtual void ShowCardGuide(const XRect& card, bool show) {}
+  virtual void ShowCardGuide(const Rectangle& card, bool show) {}
 };

@@ -6,21 +6,21 @@
 #include <cstdint>
 #include <vector>
 
-#include "koikoi/rules/XGeometry.h"
+#include "platform/Geometry.h"
 
 struct YakuWindowEntry {
   int32_t id = 0;
   // Top-left of the entry's card row; the name sits 42 pixels above it.
-  XPoint origin;
-  XPoint namePoint;
+  Point origin;
+  Point namePoint;
   // Card count (ids 1..3 only; -1 otherwise) and where it is drawn.
   int32_t cardCount = -1;
-  XPoint countPoint;
+  Point countPoint;
   int32_t points = 0;
-  XPoint pointsPoint;
+  Point pointsPoint;
   // Cards left to right, each with its top-left corner.
   std::vector<int32_t> cards;
-  std::vector<XPoint> cardPoints;
+  std::vector<Point> cardPoints;
 };
 
 struct YakuWindowLayout {

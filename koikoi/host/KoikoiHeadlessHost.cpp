@@ -215,7 +215,7 @@ void KoikoiHeadlessHost::SetBalloonTimed(bool timed) {
 
 void KoikoiHeadlessHost::ClearTable() { Record("clear table"); }
 
-void KoikoiHeadlessHost::ClearTable(const XRect& area) {
+void KoikoiHeadlessHost::ClearTable(const Rectangle& area) {
   Recordf("clear %d,%d-%d,%d", area.left, area.top, area.right, area.bottom);
 }
 

@@ -120,10 +120,10 @@ class KoikoiHeadlessHost final : public KoikoiInput,
 
   // --- KoikoiTableDrawing ---------------------------------------------------------
   bool PaintsTable() const override { return settings.record; }
-  XPoint CardSize() const override { return {50, 72}; }
-  XPoint SmallCardSize() const override { return {24, 36}; }
+  Point CardSize() const override { return {50, 72}; }
+  Point SmallCardSize() const override { return {24, 36}; }
   void ClearTable() override;
-  void ClearTable(const XRect& area) override;
+  void ClearTable(const Rectangle& area) override;
   void DrawTableCard(bool hidden, const CFuda& card, int x, int y, bool darken, bool faceDown) override;
   void DrawCardOnTable(int x, int y, const CFuda& card, bool darken, bool selected, bool faceDown,
                        bool shadow) override;

@@ -32,7 +32,7 @@ MoverPace MoverPaceOf(KoikoiGameSpeed gameSpeed, bool faster) {
   return pace;
 }
 
-CardMover::CardMover(const KoikoiTable& table, LayerList* list, int32_t priority, XPoint from, XPoint to,
+CardMover::CardMover(const KoikoiTable& table, LayerList* list, int32_t priority, Point from, Point to,
                      const CFuda& card, const MoverPace& pace)
     : current_(pace.jumps ? to : from),
       start_(from),
@@ -42,7 +42,7 @@ CardMover::CardMover(const KoikoiTable& table, LayerList* list, int32_t priority
       scale_(pace.scale),
       growth_(pace.growth),
       list_(list) {
-  const XPoint size = table.CardSize();
+  const Point size = table.CardSize();
   if (image_.Create(size.x, size.y, 32)) {
     image_.Clear();
     CFuda faceUp = card;
@@ -75,7 +75,7 @@ int CardMover::Advance(uint32_t elapsedTicks) {
   }
   if (taken > 0) {
     // Truncated toward zero, as a double-to-int conversion does.
-    current_ = XPoint{start_.x + int32_t(dx_ * scale_), start_.y + int32_t(dy_ * scale_)};
+    current_ = Point{start_.x + int32_t(dx_ * scale_), start_.y + int32_t(dy_ * scale_)};
     const POINT at{current_.x, current_.y};
     if (list_)
       list_->Move(&layer_, &at, false);
@@ -94,8 +94,8 @@ bool CardMovers::StartCardMove(int x1, int y1, int x2, int y2, const CFuda& card
   int slot = 0;
   while (slot < kSlots && movers_[slot]) ++slot;
   if (slot == kSlots) return false;
-  auto mover = std::make_unique<CardMover>(table_, list_, koikoi_priority::kMovers + slot, XPoint{x1, y1},
-                                           XPoint{x2, y2}, card, MoverPaceOf(gameSpeed, faster));
+  auto mover = std::make_unique<CardMover>(table_, list_, koikoi_priority::kMovers + slot, Point{x1, y1},
+                                           Point{x2, y2}, card, MoverPaceOf(gameSpeed, faster));
   // A mover without its picture stays out: the card is drawn at its place.
   if (!mover->Image().IsValid()) return false;
   movers_[slot] = std::move(mover);

@@ -21,7 +21,7 @@
 
 #include "koikoi/game/KoikoiCardMotion.h"
 #include "koikoi/rules/CFuda.h"
-#include "koikoi/rules/XGeometry.h"
+#include "platform/Geometry.h"
 #include "runtime/base/Clocks.h"
 #include "runtime/display/Layer.h"
 #include "runtime/image/CImage.h"
@@ -47,7 +47,7 @@ class CardMover {
   // Draws the card face up with shadow into a card-sized image; the layer is
   // placed at the current point with priority `priority` and registered with
   // list (when not null).
-  CardMover(const KoikoiTable& table, LayerList* list, int32_t priority, XPoint from, XPoint to, const CFuda& card,
+  CardMover(const KoikoiTable& table, LayerList* list, int32_t priority, Point from, Point to, const CFuda& card,
             const MoverPace& pace);
   // The layer leaves the display list.
   ~CardMover();
@@ -58,18 +58,18 @@ class CardMover {
   // when at least one was taken. Returns the number of steps taken.
   int Advance(uint32_t elapsedTicks);
 
-  XPoint Current() const { return current_; }
-  XPoint Start() const { return start_; }
-  XPoint End() const { return end_; }
+  Point Current() const { return current_; }
+  Point Start() const { return start_; }
+  Point End() const { return end_; }
   double Scale() const { return scale_; }
   bool IsDone() const { return done_; }
   const CImage& Image() const { return image_; }
   const Layer& CardLayer() const { return layer_; }
 
  private:
-  XPoint current_;
-  XPoint start_;
-  XPoint end_;
+  Point current_;
+  Point start_;
+  Point end_;
   CImage image_;
   Layer layer_;
   int32_t remainder_ = 0;

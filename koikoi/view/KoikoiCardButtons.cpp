@@ -11,7 +11,7 @@
 namespace {
 
 // The table slot a button covers: the player's hand, then the inner field slots.
-XPoint SlotPoint(int i) {
+Point SlotPoint(int i) {
   if (i < koikoi_layout::kHandButtons) return koikoi_layout::HandPoint(0, i);
   return koikoi_layout::FieldPoint(i - koikoi_layout::kHandButtons);
 }
@@ -24,7 +24,7 @@ KoikoiCardButtons::KoikoiCardButtons(KoikoiTable& table) : table_(table) {
   for (int i = 0; i < kCount; ++i) {
     auto button = std::make_unique<GUIComponent>(table_.DisplayList(), table_.ButtonLayer());
     button->SetID(ButtonID(i));
-    const XRect r = HitRect(i);
+    const Rectangle r = HitRect(i);
     const GUIRectShape shape(r.left, r.top, r.right, r.bottom);
     button->SetShape(&shape);
     button->SetImages(nullptr, frame, frame);
@@ -42,11 +42,11 @@ std::string KoikoiCardButtons::ButtonID(int i) {
   return id;
 }
 
-XRect KoikoiCardButtons::HitRect(int i) const {
+Rectangle KoikoiCardButtons::HitRect(int i) const {
   if (i < 0 || i >= kCount) return {};
-  const XPoint at = SlotPoint(i);
-  const XPoint size = table_.CardSize();
-  return XRect(at.x, at.y, size.x, size.y);
+  const Point at = SlotPoint(i);
+  const Point size = table_.CardSize();
+  return Rectangle::At(at, {size.x, size.y});
 }
 
 int KoikoiCardButtons::NumberOf(const std::string& id) const {

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "koikoi/game/KoikoiLayout.h"
-#include "koikoi/rules/XGeometry.h"
+#include "platform/Geometry.h"
 
 class GUIComponent;
 class GUIManager;
@@ -52,7 +52,7 @@ class KoikoiCardButtons {
   // The number of the button that carries this id, kNone for any other id.
   int NumberOf(const std::string& id) const;
   // The hit rectangle of button i (empty outside 0..19).
-  XRect HitRect(int i) const;
+  Rectangle HitRect(int i) const;
   // Null outside 0..19.
   GUIComponent* Button(int i) const;
   bool IsEnabled(int i) const;

@@ -65,8 +65,8 @@ constexpr int kCardMargin = 2;
 constexpr int kYakuMarkRows = 12;
 constexpr int kMonths = 12;
 
-RECT ToRect(const XRect& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
-XRect Area(int x, int y, int w, int h) { return XRect(x, y, w, h); }
+RECT ToRect(const Rectangle& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
+Rectangle Area(int x, int y, int w, int h) { return Rectangle::At({x, y}, {w, h}); }
 
 bool Is32(const CImage* image) { return image && image->IsValid() && image->BitsPerPixel() == 32; }
 
@@ -88,14 +88,14 @@ void PutPart(CImage* dest, const CImage* source, const RECT& s, int x, int y, bo
     CopyPart(dest, source, s, at);
 }
 
-void ClearArea(CImage* image, const XRect& area) {
+void ClearArea(CImage* image, const Rectangle& area) {
   if (!Is32(image)) return;
   const RECT r = ToRect(area);
   image->FillRect(&r, 0, 0);
 }
 
 // Halves red, green and blue over the area, alpha kept.
-void Darken(CImage* image, const XRect& area) {
+void Darken(CImage* image, const Rectangle& area) {
   if (!Is32(image)) return;
   const int32_t left = std::max(area.left, 0), top = std::max(area.top, 0);
   const int32_t right = std::min(area.right, image->Width()), bottom = std::min(area.bottom, image->Height());
@@ -174,7 +174,7 @@ void KoikoiTable::DeriveSizes() {
   const auto cells = [this](TablePicture p) {
     const PictureSpec& spec = kPictures[static_cast<size_t>(p)];
     const CImage& image = Pic(p);
-    return XPoint{image.Width() / spec.columns, image.Height() / spec.rows};
+    return Point{image.Width() / spec.columns, image.Height() / spec.rows};
   };
   cardSize_ = cells(TablePicture::kCards);
   smallCardSize_ = cells(TablePicture::kSmallCards);
@@ -216,7 +216,7 @@ void KoikoiTable::BuildImages() {
   place(instructionLayer_, &instruction_, koikoi_priority::kInstruction, POINT{0, 0}, instructionLayer_.alpha, true);
   instructionLayer_.visible = false;
   place(tableLayer_, &table_, koikoi_priority::kTable, POINT{0, 0}, 255, true);
-  const XPoint deck = koikoi_layout::kDeck;
+  const Point deck = koikoi_layout::kDeck;
   place(deckLayer_, &deck_, koikoi_priority::kDeck, POINT{deck.x - 8, deck.y - 8}, 255, true);
   place(buttonLayer_, &buttons_, koikoi_priority::kButtons, POINT{0, 0}, 255, true);
 }
@@ -238,7 +238,7 @@ void KoikoiTable::RemoveLayers() {
   list_ = nullptr;
 }
 
-XPoint KoikoiTable::GlyphSize(NumberStrip strip) const {
+Point KoikoiTable::GlyphSize(NumberStrip strip) const {
   return strip == NumberStrip::k16 ? glyph16Size_ : glyph24Size_;
 }
 
@@ -246,19 +246,19 @@ const CImage& KoikoiTable::Strip(NumberStrip strip) const {
   return Pic(strip == NumberStrip::k16 ? TablePicture::kNumbers16 : TablePicture::kNumbers24);
 }
 
-void KoikoiTable::MarkDirty(const XRect& area) const {
+void KoikoiTable::MarkDirty(const Rectangle& area) const {
   if (!list_) return;
   const RECT r = ToRect(area);
   list_->Invalidate(nullptr, &r);
 }
 
-void KoikoiTable::MarkLayerDirty(Layer* layer, const XRect& area) const {
+void KoikoiTable::MarkLayerDirty(Layer* layer, const Rectangle& area) const {
   if (!list_ || !layer) return;
   const RECT r = ToRect(area);
   list_->Invalidate(layer, &r);
 }
 
-bool KoikoiTable::DrawRow(CImage* image, TablePicture picture, XPoint rowSize, int row, int x, int y,
+bool KoikoiTable::DrawRow(CImage* image, TablePicture picture, Point rowSize, int row, int x, int y,
                           bool blend) const {
   const CImage& source = Pic(picture);
   if (row < 0 || rowSize.x < 1 || rowSize.y < 1 || int64_t(row) * rowSize.y >= source.Height()) return false;
@@ -392,7 +392,7 @@ void KoikoiTable::DrawYakuMark(CImage* image, int x, int y, int row, YakuMarkCol
 int KoikoiTable::DrawDigit(CImage* image, NumberStrip strip, int x, int y, int glyph, bool blend) const {
   if (glyph >= kStripGlyphs) return 0;
   const CImage& source = Strip(strip);
-  const XPoint size = GlyphSize(strip);
+  const Point size = GlyphSize(strip);
   if (glyph >= 0 && size.y > 0)
     PutPart(image, &source, RECT{0, glyph * size.y, size.x, (glyph + 1) * size.y}, x, y, blend);
   return source.Width();
@@ -513,13 +513,13 @@ int KoikoiTable::DrawScoreOnTable(int x, int y, int value, bool blend, bool with
 
 // --- table-wide ------------------------------------------------------------------
 
-void KoikoiTable::ClearTable() { ClearTable(XRect(0, 0, kFrameWidth, kFrameHeight)); }
+void KoikoiTable::ClearTable() { ClearTable(Rectangle::At({0, 0}, {kFrameWidth, kFrameHeight})); }
 
-void KoikoiTable::ClearTable(const XRect& area) {
+void KoikoiTable::ClearTable(const Rectangle& area) {
   ClearArea(TableImage(), area);
   ClearArea(ButtonImage(), area);
   // The deck's picture lies at the deck layer's place: the same screen area.
-  XRect deckArea = area;
+  Rectangle deckArea = area;
   deckArea.left -= deckLayer_.position.x;
   deckArea.right -= deckLayer_.position.x;
   deckArea.top -= deckLayer_.position.y;
@@ -548,7 +548,7 @@ void KoikoiTable::ShowInstruction(Instruction kind) {
     instructionLoaded_ = kind;
     instructionLayer_.SetSourceRect(nullptr);
   }
-  const XRect& strip = kInstructionStrip;
+  const Rectangle& strip = kInstructionStrip;
   const POINT at{strip.left + (strip.right - instruction_.Width() - strip.left) / 2,
                  strip.top + (strip.bottom - instruction_.Height() - strip.top) / 2};
   instructionLayer_.SetPosition(&at);
@@ -557,7 +557,7 @@ void KoikoiTable::ShowInstruction(Instruction kind) {
   MarkDirty(strip);
 }
 
-void KoikoiTable::ShowCardGuide(const XRect& area, bool show) {
+void KoikoiTable::ShowCardGuide(const Rectangle& area, bool show) {
   const CImage& guide = Pic(TablePicture::kGuide);
   const int x = area.left + (area.right - area.left - guide.Width()) / 2;
   const int y = area.top - guide.Height();

@@ -28,7 +28,7 @@
 #include "koikoi/game/KoikoiInstruction.h"
 #include "koikoi/game/KoikoiTableDrawing.h"
 #include "koikoi/rules/CFuda.h"
-#include "koikoi/rules/XGeometry.h"
+#include "platform/Geometry.h"
 #include "koikoi/view/KoikoiPriority.h"
 #include "platform/FrameSize.h"
 #include "runtime/archive/ArchiveId.h"
@@ -66,7 +66,7 @@ class KoikoiTable final : public KoikoiTableDrawing {
   // The archive the pictures come from ("sys").
   static constexpr int kArchive = ArchiveNumber(ArchiveId::kSystem);
   // The strip the instruction is centred in.
-  static inline const XRect kInstructionStrip{8, 456, 506 - 8, 498 - 456};
+  static inline const Rectangle kInstructionStrip = Rectangle::At({8, 456}, {506 - 8, 498 - 456});
   static constexpr uint8_t kNpcMaskOpacity = 0x66;
   static constexpr int32_t kPlayerMaskOpacity = 128;
   // Glyph rows of a number strip.
@@ -98,15 +98,15 @@ class KoikoiTable final : public KoikoiTableDrawing {
   LayerList* DisplayList() const { return list_; }
 
   // --- sizes ---------------------------------------------------------------
-  XPoint CardSize() const override { return cardSize_; }
-  XPoint SmallCardSize() const override { return smallCardSize_; }
+  Point CardSize() const override { return cardSize_; }
+  Point SmallCardSize() const override { return smallCardSize_; }
   // One glyph of a number strip, one row of the other strips.
-  XPoint GlyphSize(NumberStrip strip) const;
-  XPoint YakuNameSize() const { return yakuNameSize_; }
-  XPoint PlayerNameSize() const { return playerNameSize_; }
-  XPoint ChaffCountSize() const { return chaffCountSize_; }
-  XPoint YakuMarkSize() const { return yakuMarkSize_; }
-  XPoint MonthSize() const { return monthSize_; }
+  Point GlyphSize(NumberStrip strip) const;
+  Point YakuNameSize() const { return yakuNameSize_; }
+  Point PlayerNameSize() const { return playerNameSize_; }
+  Point ChaffCountSize() const { return chaffCountSize_; }
+  Point YakuMarkSize() const { return yakuMarkSize_; }
+  Point MonthSize() const { return monthSize_; }
 
   // --- pictures and layers ---------------------------------------------------
   const CImage* Picture(TablePicture picture) const;
@@ -124,7 +124,7 @@ class KoikoiTable final : public KoikoiTableDrawing {
   CImage* DeckImage() { return deckLayer_.Picture(); }
   const CImage& SpareCardImage() const { return spare_; }
   // Marks a rectangle of the screen dirty (nothing without a display list).
-  void MarkDirty(const XRect& area) const;
+  void MarkDirty(const Rectangle& area) const;
 
   // --- cards into any image -------------------------------------------------
   // Shadow cell at (x + 2, y + 2), then the face (or the back when faceDown and
@@ -200,10 +200,10 @@ class KoikoiTable final : public KoikoiTableDrawing {
   // Clears the screen area (none: the whole screen) in the table, button and
   // deck pictures (the deck's at its own place) and marks it dirty.
   void ClearTable() override;
-  void ClearTable(const XRect& area) override;
+  void ClearTable(const Rectangle& area) override;
   void ShowInstruction(Instruction kind) override;
   // The guide centred above the rectangle in the button layer, or its area cleared.
-  void ShowCardGuide(const XRect& area, bool show) override;
+  void ShowCardGuide(const Rectangle& area, bool show) override;
 
  private:
   void LoadPictures();
@@ -211,21 +211,21 @@ class KoikoiTable final : public KoikoiTableDrawing {
   void BuildImages();
   const CImage& Pic(TablePicture picture) const { return pictures_[static_cast<size_t>(picture)]; }
   const CImage& Strip(NumberStrip strip) const;
-  void MarkLayerDirty(Layer* layer, const XRect& area) const;
+  void MarkLayerDirty(Layer* layer, const Rectangle& area) const;
   // Row row of a picture of rows of rowSize to (x, y); false when the row is
   // not in the picture.
-  bool DrawRow(CImage* image, TablePicture picture, XPoint rowSize, int row, int x, int y, bool blend) const;
+  bool DrawRow(CImage* image, TablePicture picture, Point rowSize, int row, int x, int y, bool blend) const;
 
   std::array<CImage, static_cast<size_t>(TablePicture::kCount)> pictures_;
-  XPoint cardSize_;
-  XPoint smallCardSize_;
-  XPoint glyph16Size_;
-  XPoint glyph24Size_;
-  XPoint yakuNameSize_;
-  XPoint playerNameSize_;
-  XPoint chaffCountSize_;
-  XPoint yakuMarkSize_;
-  XPoint monthSize_;
+  Point cardSize_;
+  Point smallCardSize_;
+  Point glyph16Size_;
+  Point glyph24Size_;
+  Point yakuNameSize_;
+  Point playerNameSize_;
+  Point chaffCountSize_;
+  Point yakuMarkSize_;
+  Point monthSize_;
 
   CImage instruction_;
   // The picture in instruction_ (kHide: none yet).

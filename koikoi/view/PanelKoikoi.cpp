@@ -12,22 +12,22 @@ namespace {
 
 // Panel coordinates.
 constexpr const char* kPicture = "koikoiPanel.png";
-constexpr XPoint kNamePoint{160, 40};
-constexpr XPoint kScorePoint{222, 312};
+constexpr Point kNamePoint{160, 40};
+constexpr Point kScorePoint{222, 312};
 constexpr int kGlyphSize = 24;
 // The view's place, filled whole from the view picture at the offset: two
 // rows of entries, each 114 high, the scroll step. (Filling only its first
 // 213 rows and 360 columns would cut the lower row's cards and the right
 // column's last card.)
 constexpr int32_t kViewRows = 306 - 78;
-const XRect kViewPlace(18, 78, 382 - 18, kViewRows);
+const Rectangle kViewPlace = Rectangle::At({18, 78}, {382 - 18, kViewRows});
 constexpr int32_t kScrollStep = YakuWindowLayout::kRowHeight;
 
-const PanelButtonSpec kKoikoiButton("K", "kpKOI.png", XRect(95, 348, 50, 23));
-const PanelButtonSpec kStopButton("S", "kpSHOUBU.png", XRect(257, 348, 50, 23));
-const PanelButtonSpec kConfirmButton("N", "kpKAKUNIN.png", XRect(175, 348, 50, 23));
-const PanelButtonSpec kUpButton("U", "kpUP.png", XRect(368, 55, 17, 17));
-const PanelButtonSpec kDownButton("D", "kpDOWN.png", XRect(368, 311, 17, 17));
+const PanelButtonSpec kKoikoiButton("K", "kpKOI.png", Rectangle::At({95, 348}, {50, 23}));
+const PanelButtonSpec kStopButton("S", "kpSHOUBU.png", Rectangle::At({257, 348}, {50, 23}));
+const PanelButtonSpec kConfirmButton("N", "kpKAKUNIN.png", Rectangle::At({175, 348}, {50, 23}));
+const PanelButtonSpec kUpButton("U", "kpUP.png", Rectangle::At({368, 55}, {17, 17}));
+const PanelButtonSpec kDownButton("D", "kpDOWN.png", Rectangle::At({368, 311}, {17, 17}));
 
 }  // namespace
 

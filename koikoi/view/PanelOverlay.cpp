@@ -61,7 +61,7 @@ void PanelOverlay::RedrawButtons() { manager_->Draw(); }
 
 bool PanelOverlay::OnMouseAction(int32_t x, int32_t y, bool pressed) { return manager_->OnMouseAction(x, y, pressed); }
 
-void PanelOverlay::Invalidate(const XRect& area) {
+void PanelOverlay::Invalidate(const Rectangle& area) {
   if (layerList == nullptr) return;
   const RECT r{area.left, area.top, area.right, area.bottom};
   layerList->Invalidate(&layer_, &r);

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "koikoi/rules/XGeometry.h"
+#include "platform/Geometry.h"
 #include "platform/Win32Types.h"
 #include "runtime/display/Layer.h"
 #include "runtime/image/CImage.h"
@@ -30,7 +30,7 @@ class GUIManager;
 class GUIPanel;
 
 struct PanelButtonSpec {
-  PanelButtonSpec(const char* buttonId, const char* normalPicture, const XRect& hitArea,
+  PanelButtonSpec(const char* buttonId, const char* normalPicture, const Rectangle& hitArea,
                   std::optional<COLORREF> lookStandIn = std::nullopt, std::optional<COLORREF> overStandIn = std::nullopt)
       : id(buttonId), picture(normalPicture), hit(hitArea), missingLook(lookStandIn), missingOver(overStandIn) {}
 
@@ -38,7 +38,7 @@ struct PanelButtonSpec {
   // Normal look; the over picture's name is made from it.
   const char* picture = "";
   // Panel coordinates, right and bottom outside.
-  XRect hit;
+  Rectangle hit;
   // Stand-ins for a picture that cannot be loaded: an opaque block of the hit
   // rectangle's size in this colour. Without one the loader's blank picture.
   std::optional<COLORREF> missingLook;
@@ -68,7 +68,7 @@ class PanelOverlay {
   CImage& Image() { return image_; }
   Layer& GetLayer() { return layer_; }
   // Marks an area of the overlay (overlay coordinates) dirty.
-  void Invalidate(const XRect& area);
+  void Invalidate(const Rectangle& area);
 
   // Shows or hides a layer of the display list and marks it dirty; nothing
   // when it is not in the list or already so.

@@ -70,13 +70,13 @@ void PanelOyakime::Create() {
   MakeClearPicture(buttonImage_, width, height);
   SetUpLayer(buttonLayer_, buttonImage_, layer_.position, priority_ + 2, layer_.shown);
   for (size_t i = 0; i != cards_.size(); ++i) {
-    cardRects_[i] = XRect(kCardPoints[i].x, kCardPoints[i].y, cardSize_.x, cardSize_.y);
+    cardRects_[i] = Rectangle::At(kCardPoints[i], {cardSize_.x, cardSize_.y});
     MakeClearPicture(cardPictures_[i], cardSize_.x, cardSize_.y);
     table_.DrawCard(&cardPictures_[i], 0, 0, cards_[i], false, true, true, false);
     table_.DrawCard(&overlay, kCardPoints[i].x, kCardPoints[i].y, cards_[i], false, false, true, false);
     auto button = std::make_unique<GUIComponent>(layerList, &buttonLayer_);
     button->SetID(kButtonIds[i]);
-    const XRect& r = cardRects_[i];
+    const Rectangle& r = cardRects_[i];
     const GUIRectShape shape(r.left, r.top, r.right, r.bottom);
     button->SetShape(&shape);
     button->SetImages(nullptr, &cardPictures_[i], &cardPictures_[i]);
@@ -85,13 +85,13 @@ void PanelOyakime::Create() {
   }
   buttonsAdded_ = true;
   overlay_->RedrawButtons();
-  InvalidateOverlay(XRect(0, 0, width, height));
+  InvalidateOverlay(Rectangle::At({0, 0}, {width, height}));
   LoadSprite(StandingPicture(kFirstPose));
 }
 
-XRect PanelOyakime::CardScreenRect(int i) const {
-  const XRect& r = cardRects_[i & 1];
-  return XRect(layer_.position.x + r.left, layer_.position.y + r.top, r.right - r.left, r.bottom - r.top);
+Rectangle PanelOyakime::CardScreenRect(int i) const {
+  const Rectangle& r = cardRects_[i & 1];
+  return Rectangle::At({layer_.position.x + r.left, layer_.position.y + r.top}, {r.right - r.left, r.bottom - r.top});
 }
 
 std::string PanelOyakime::StandingPicture(int pose) const {
@@ -218,7 +218,7 @@ void PanelOyakime::Turn() {
 
 void PanelOyakime::PullApart() {
   if (clicks_ > 0 && sprite_) sprite_->Stop();
-  for (const XRect& r : cardRects_) {
+  for (const Rectangle& r : cardRects_) {
     table_.ClearCardArea(&overlay_->Image(), r.left, r.top, false);
     InvalidateOverlay(r);
   }
@@ -240,10 +240,10 @@ void PanelOyakime::PullApart() {
 }
 
 void PanelOyakime::ShowLabels() {
-  const XPoint size = table_.MonthSize();
+  const Point size = table_.MonthSize();
   for (size_t i = 0; i != cards_.size(); ++i) {
     table_.DrawMonthLabel(&overlay_->Image(), kLabelPoints[i].x, kLabelPoints[i].y, cards_[i].GetMonth(), true);
-    InvalidateOverlay(XRect(kLabelPoints[i].x, kLabelPoints[i].y, size.x, size.y));
+    InvalidateOverlay(Rectangle::At(kLabelPoints[i], {size.x, size.y}));
   }
   step_ = Step::kDecide;
   SetWait(kLabelWait);
@@ -276,11 +276,11 @@ void PanelOyakime::RemoveButtons() {
 }
 
 void PanelOyakime::DrawCardFaceUp(int i) {
-  const XRect& r = cardRects_[i];
+  const Rectangle& r = cardRects_[i];
   table_.DrawCard(&overlay_->Image(), r.left, r.top, cards_[i], false, false, false, false);
   InvalidateOverlay(r);
 }
 
-void PanelOyakime::InvalidateOverlay(const XRect& area) {
+void PanelOyakime::InvalidateOverlay(const Rectangle& area) {
   if (overlay_) overlay_->Invalidate(area);
 }

@@ -29,7 +29,7 @@
 #include <string>
 
 #include "koikoi/rules/CFuda.h"
-#include "koikoi/rules/XGeometry.h"
+#include "platform/Geometry.h"
 #include "koikoi/view/PanelOverlay.h"
 #include "runtime/display/Layer.h"
 #include "runtime/gui/GUIPanel.h"
@@ -60,8 +60,8 @@ class PanelOyakime : public GUIPanel {
   static constexpr int kPullApartSteps = 5;
   static constexpr int32_t kPullApartStep = 32;
   // Panel coordinates of the two cards and of their month labels.
-  static constexpr XPoint kCardPoints[2] = {{240, 120}, {240, 360}};
-  static constexpr XPoint kLabelPoints[2] = {{200, 140}, {200, 380}};
+  static constexpr Point kCardPoints[2] = {{240, 120}, {240, 360}};
+  static constexpr Point kLabelPoints[2] = {{200, 140}, {200, 380}};
   // Waits in 10-ms ticks.
   static constexpr uint32_t kTurnWait = 50;
   static constexpr uint32_t kPullApartWait = 10;
@@ -107,7 +107,7 @@ class PanelOyakime : public GUIPanel {
   // The cards in their slots (the player's first once decided).
   const CFuda& Card(int slot) const { return cards_[slot & 1]; }
   // Card i's place on the screen.
-  XRect CardScreenRect(int i) const;
+  Rectangle CardScreenRect(int i) const;
   const AnimationSprite* Sprite() const { return sprite_.get(); }
   bool ButtonsAdded() const { return buttonsAdded_; }
   // After Create.
@@ -122,19 +122,19 @@ class PanelOyakime : public GUIPanel {
   void SetWait(uint32_t ticks);
   void RemoveButtons();
   void DrawCardFaceUp(int i);
-  void InvalidateOverlay(const XRect& area);
+  void InvalidateOverlay(const Rectangle& area);
   std::string VoiceOfLine(int line);
   std::string StandingPicture(int pose) const;
 
   const KoikoiTable& table_;
   RandomSource& random_;
-  XPoint cardSize_;
+  Point cardSize_;
   // Made by Create: the overlay the cards are drawn into, and the manager of
   // the card buttons, which lie on buttonLayer_ one priority above it.
   std::unique_ptr<PanelOverlay> overlay_;
   CImage buttonImage_;
   Layer buttonLayer_;
-  std::array<XRect, 2> cardRects_;
+  std::array<Rectangle, 2> cardRects_;
   std::array<CImage, 2> cardPictures_;
   std::array<std::unique_ptr<GUIComponent>, 2> cardButtons_;
   std::array<CFuda, 2> cards_;

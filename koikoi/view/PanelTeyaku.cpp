@@ -1,6 +1,6 @@
 #include "koikoi/view/PanelTeyaku.h"
 
-#include "koikoi/rules/XGeometry.h"
+#include "platform/Geometry.h"
 #include "koikoi/view/KoikoiTable.h"
 #include "koikoi/view/PanelOverlay.h"
 #include "platform/DebugOutput.h"
@@ -13,15 +13,15 @@ constexpr int kRowCount = 2;
 
 // Panel coordinates, by side (0 the player, 1 the opponent).
 struct SideLayout {
-  XPoint name;
-  XPoint handYaku;
+  Point name;
+  Point handYaku;
 };
 constexpr SideLayout kSides[2] = {
     {.name = {32, 49}, .handYaku = {128, 44}},
     {.name = {32, 84}, .handYaku = {128, 80}},
 };
 
-const PanelButtonSpec kOkButton("OK", "kpKAKUNIN.png", XRect(87, 125, 50, 23));
+const PanelButtonSpec kOkButton("OK", "kpKAKUNIN.png", Rectangle::At({87, 125}, {50, 23}));
 
 // The row of "teyaku.png", or -1 for none (also for a value the game never gives).
 int RowOf(PanelTeyaku::HandYaku yaku) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "koikoi/rules/CHanafuda.h"
-#include "koikoi/rules/XGeometry.h"
+#include "platform/Geometry.h"
 #include "koikoi/view/KoikoiTable.h"
 #include "koikoi/view/PanelOverlay.h"
 #include "platform/DebugOutput.h"
@@ -25,7 +25,7 @@ constexpr COLORREF kMissingOver = RGB(0, 255, 0);
 
 // Panel coordinates, by side (0 the player, 1 the opponent).
 struct SideLayout {
-  XPoint name;
+  Point name;
   int32_t scoreX;
 };
 constexpr SideLayout kSides[2] = {
@@ -38,7 +38,7 @@ constexpr int32_t kTotalY = 425;
 constexpr int kScoreWidth = 3;
 constexpr int kGlyphSize = 24;
 
-const PanelButtonSpec kOkButton("OK", "kpKAKUNIN.png", XRect(143, 457, 50, 23),
+const PanelButtonSpec kOkButton("OK", "kpKAKUNIN.png", Rectangle::At({143, 457}, {50, 23}),
                                 // missing pictures
                                 kMissingButton, kMissingOver);
 

@@ -4,7 +4,7 @@
 
 #include "koikoi/game/KoikoiLayout.h"
 #include "koikoi/rules/CHanafuda.h"
-#include "koikoi/rules/XGeometry.h"
+#include "platform/Geometry.h"
 #include "koikoi/view/KoikoiTable.h"
 #include "runtime/display/LayerList.h"
 
@@ -12,9 +12,9 @@ namespace {
 
 constexpr const char* kPicture = "panelZoom.png";
 // Screen position by side: over the side's captured-cards box.
-constexpr XPoint kPosition[2] = {{421, 411}, {421, 4}};
+constexpr Point kPosition[2] = {{421, 411}, {421, 4}};
 // Panel coordinates of the kind boxes: bright, animal, ribbon, chaff.
-constexpr XPoint kBox[cards::kKindCount] = {{8, 7}, {188, 7}, {8, 93}, {188, 93}};
+constexpr Point kBox[cards::kKindCount] = {{8, 7}, {188, 7}, {8, 93}, {188, 93}};
 
 }  // namespace
 

@@ -206,7 +206,7 @@ TEST_F(MenuConnections, AStorysExecKoikoiPlaysAMatchAndComesBackWithTheWinner) {
   // The dealer ceremony first: the first card, then clicks through its waits.
   auto* ceremony = dynamic_cast<PanelOyakime*>(match->GamePanel());
   ASSERT_NE(ceremony, nullptr);
-  const XRect card = ceremony->CardScreenRect(0);
+  const Rectangle card = ceremony->CardScreenRect(0);
   match->OnMouseAction(card.left + 2, card.top + 2, 1, false);
   match->OnMouseAction(card.left + 2, card.top + 2, 0, false);
   for (int i = 0; i < 1000 && match->GamePanel() != nullptr; ++i) {

@@ -61,7 +61,7 @@ TEST_F(ButtonsTest, TwentyButtonsCoverTheHandAndTheInnerFieldSlots) {
   for (const Row& r : rows) {
     ASSERT_NE(buttons.Button(r.i), nullptr);
     EXPECT_EQ(buttons.Button(r.i)->GetID(), r.id);
-    const XRect hit = buttons.HitRect(r.i);
+    const Rectangle hit = buttons.HitRect(r.i);
     EXPECT_EQ(hit.left, r.x) << r.id;
     EXPECT_EQ(hit.top, r.y) << r.id;
     EXPECT_EQ(hit.right, r.x + kCardW) << r.id;

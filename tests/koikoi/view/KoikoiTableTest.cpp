@@ -128,7 +128,7 @@ TEST_F(TableTest, NpcMaskIsBlendedIntoTheBackgroundOnceAtItsOpacity) {
 }
 
 TEST_F(TableTest, CardAtItsFieldSlotIsTheCellOfItsMonthAndRank) {
-  const XPoint at = koikoi_layout::kField[5];  // (136, 300)
+  const Point at = koikoi_layout::kField[5];  // (136, 300)
   const CFuda card(9, 2);                       // September, third card
   table.DrawCardOnTable(at.x, at.y, card, false, false, false, true);
   EXPECT_TRUE(HoldsCell(at.x, at.y, 8, 2));
@@ -139,7 +139,7 @@ TEST_F(TableTest, CardAtItsFieldSlotIsTheCellOfItsMonthAndRank) {
 }
 
 TEST_F(TableTest, CardPartlyOffTheTableIsClippedNotShifted) {
-  const XPoint at = koikoi_layout::kField[12];  // (-32, 216): the outer column
+  const Point at = koikoi_layout::kField[12];  // (-32, 216): the outer column
   ASSERT_LT(at.x, 0);
   table.DrawCardOnTable(-4, at.y, CFuda(3, 0), false, false, false, false);
   // Column 4 of the cell lands at x = 0.
@@ -212,11 +212,11 @@ TEST_F(TableTest, ClearingCardsDeckAndTable) {
 
   table.DrawCardOnTable(300, 300, CFuda(1, 1), false, false, false, false);
   table.DrawDeckCard(CFuda(1, 1));
-  table.ClearTable(XRect(300, 300, 5, 5));
+  table.ClearTable(Rectangle::At({300, 300}, {5, 5}));
   EXPECT_EQ(TablePixel(304, 304), 0u);
   EXPECT_EQ(TablePixel(305, 300), CardPixel(0, 1, 5, 0));
   // The deck picture is cleared where the area lies over the deck layer.
-  table.ClearTable(XRect(200, 254, 4, 4));
+  table.ClearTable(Rectangle::At({200, 254}, {4, 4}));
   EXPECT_EQ(table.DeckImage()->GetPixelRaw(4, 4), 0u);
   EXPECT_EQ(table.DeckImage()->GetPixelRaw(3, 3), CardPixel(0, 1, 3, 3));
   table.ClearTable();
@@ -399,7 +399,7 @@ TEST_F(TableTest, InstructionIsCentredInItsStripAndHides) {
 }
 
 TEST_F(TableTest, GuideIsCentredAboveTheCards) {
-  const XRect cards(80, 216, 106, kCardH);  // two field cards
+  const Rectangle cards = Rectangle::At({80, 216}, {106, kCardH});  // two field cards
   table.ShowCardGuide(cards, true);
   const int x = 80 + (106 - kGuideW) / 2, y = 216 - kGuideH;
   const CImage* buttons = table.ButtonImage();
@@ -456,7 +456,7 @@ TEST(TableMissingPictures, EverySizeFollowsTheBlankFailurePicture) {
   table.DrawYakuMarkOnTable(464, 456, 0, YakuMarkColour::kRed);
   table.DrawMonthLabelOnTable(180, 160, 1, true);
   table.ShowInstruction(Instruction::kHandCard);
-  table.ShowCardGuide(XRect(8, 512, 56, 72), true);
+  table.ShowCardGuide(Rectangle::At({8, 512}, {56, 72}), true);
   table.SaveCardBackground(790, 590);
   table.RestoreCardBackground(-10, -10);
   EXPECT_EQ(table.TableImage()->GetPixelRaw(0, 0), 0u);

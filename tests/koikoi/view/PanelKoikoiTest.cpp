@@ -18,19 +18,19 @@ using namespace panel_world;
 using Decision = PanelKoikoi::Decision;
 
 // The 400 x 380 fixture panel is centred on the screen.
-constexpr XPoint kPanelAt{(800 - kKoikoiPanelSize.x) / 2, (600 - kKoikoiPanelSize.y) / 2};
+constexpr Point kPanelAt{(800 - kKoikoiPanelSize.x) / 2, (600 - kKoikoiPanelSize.y) / 2};
 constexpr int kOverlayPriority = koikoi_priority::kPanels + 1;
 
 // Screen points inside each button.
-constexpr XPoint kKoikoiAt{kPanelAt.x + 120, kPanelAt.y + 359};
-constexpr XPoint kStopAt{kPanelAt.x + 282, kPanelAt.y + 359};
-constexpr XPoint kConfirmAt{kPanelAt.x + 200, kPanelAt.y + 359};
-constexpr XPoint kUpAt{kPanelAt.x + 376, kPanelAt.y + 63};
-constexpr XPoint kDownAt{kPanelAt.x + 376, kPanelAt.y + 319};
+constexpr Point kKoikoiAt{kPanelAt.x + 120, kPanelAt.y + 359};
+constexpr Point kStopAt{kPanelAt.x + 282, kPanelAt.y + 359};
+constexpr Point kConfirmAt{kPanelAt.x + 200, kPanelAt.y + 359};
+constexpr Point kUpAt{kPanelAt.x + 376, kPanelAt.y + 63};
+constexpr Point kDownAt{kPanelAt.x + 376, kPanelAt.y + 319};
 // A point on the table, outside the panel.
-constexpr XPoint kTableAt{50, 50};
+constexpr Point kTableAt{50, 50};
 // A point of the panel on no button.
-constexpr XPoint kPanelOnlyAt{kPanelAt.x + 10, kPanelAt.y + 10};
+constexpr Point kPanelOnlyAt{kPanelAt.x + 10, kPanelAt.y + 10};
 
 // Each row of the view its own colour, so the view's top row tells the offset.
 COLORREF RowColour(int y) { return RGB(uint8_t(y & 0xFF), uint8_t(y >> 8), 7); }
@@ -53,7 +53,7 @@ class PanelKoikoiTest : public ::testing::Test {
 TEST_F(PanelKoikoiTest, DecisionButtonsFollowWithChoice) {
   struct Case {
     bool withChoice;
-    XPoint at;
+    Point at;
     std::optional<Decision> decision;
     // The game's decision word for it.
     int word = -1;

@@ -114,7 +114,7 @@ class PanelOyakimeTest : public ::testing::Test {
     panel->OnMouseAction(x, y, 0, false);
   }
   void ClickCard(int i) {
-    const XRect r = panel->CardScreenRect(i);
+    const Rectangle r = panel->CardScreenRect(i);
     panel->OnMouseAction(r.left + 5, r.top + 5, 0, true);
     Click(r.left + 5, r.top + 5);
   }
@@ -163,7 +163,7 @@ class PanelOyakimeTest : public ::testing::Test {
   const CImage& Overlay() { return *panel->OverlayLayer().image; }
   // The overlay's colour at the middle of card i's present place.
   uint32_t CardAt(int i) {
-    const XRect r = panel->CardScreenRect(i);
+    const Rectangle r = panel->CardScreenRect(i);
     return Rgb(Overlay(), r.left - kPanelX + kCardWidth / 2, r.top - kPanelY + kCardHeight / 2);
   }
   static std::set<std::string> Variants(int opponent, int line) {
@@ -284,7 +284,7 @@ TEST_F(PanelOyakimeTest, TheCardsShowOverThePanelAndEachChangeIsMarkedDirty) {
     }
     return dirty.IsFull();
   };
-  for (const XRect& card : {p.CardScreenRect(0), p.CardScreenRect(1)})
+  for (const Rectangle& card : {p.CardScreenRect(0), p.CardScreenRect(1)})
     EXPECT_TRUE(covered(card.left + 1, card.top + 1)) << card.left << "," << card.top;
   EXPECT_TRUE(covered(kPanelX + 240 + kCardWidth - 1, kPanelY + 120 + 1)) << "where card 0 lay";
 }
@@ -301,10 +301,10 @@ TEST_F(PanelOyakimeTest, AnOpaquePanelWithPlainBacksThatLightUnderThePointer) {
   PanelOyakime& p = Make(kMarch, kJanuary);
   EXPECT_EQ(p.GetImage().GetPixelRaw(5, 5) >> 24, 255u) << "loaded without its transparency";
   for (int i = 0; i < 2; ++i) {
-    const XRect r = p.CardScreenRect(i);
+    const Rectangle r = p.CardScreenRect(i);
     EXPECT_EQ(Overlay().GetPixel(r.right - kPanelX + 1, r.bottom - kPanelY + 1) >> 24, 0u) << "no shadow";
   }
-  const XRect card = p.CardScreenRect(0);
+  const Rectangle card = p.CardScreenRect(0);
   auto shown = world.Compose();
   EXPECT_PRED2(Near, Rgb(*shown, card.left, card.top + kCardHeight / 2), kBack) << "no frame before the pointer";
   p.OnMouseAction(card.left + 10, card.top + 10, 0, true);
@@ -312,7 +312,7 @@ TEST_F(PanelOyakimeTest, AnOpaquePanelWithPlainBacksThatLightUnderThePointer) {
   EXPECT_PRED2(Near, Rgb(*shown, card.left + kCardWidth / 2, card.top + kCardHeight / 2), kBack);
   EXPECT_PRED2(Near, Rgb(*shown, card.left, card.top + kCardHeight / 2), kFrame) << "framed under the pointer";
   EXPECT_PRED2(Near, Rgb(*shown, card.left + kCardWidth / 2, card.top), kFrame);
-  const XRect other = p.CardScreenRect(1);
+  const Rectangle other = p.CardScreenRect(1);
   EXPECT_PRED2(Near, Rgb(*shown, other.left, other.top + kCardHeight / 2), kBack);
 }
 

@@ -12,11 +12,11 @@ namespace {
 using namespace panel_world;
 using HandYaku = PanelTeyaku::HandYaku;
 
-constexpr XPoint kPanelAt{(800 - kTeyakuPanelSize.x) / 2, (600 - kTeyakuPanelSize.y) / 2};
-constexpr XPoint kOkAt{kPanelAt.x + 100, kPanelAt.y + 130};
+constexpr Point kPanelAt{(800 - kTeyakuPanelSize.x) / 2, (600 - kTeyakuPanelSize.y) / 2};
+constexpr Point kOkAt{kPanelAt.x + 100, kPanelAt.y + 130};
 // Where each side's hand yaku and name go (panel coordinates).
-constexpr XPoint kRowPoint[2] = {{128, 44}, {128, 80}};
-constexpr XPoint kNamePoint[2] = {{32, 49}, {32, 84}};
+constexpr Point kRowPoint[2] = {{128, 44}, {128, 80}};
+constexpr Point kNamePoint[2] = {{32, 49}, {32, 84}};
 
 class PanelTeyakuTest : public ::testing::Test {
  protected:
@@ -46,14 +46,14 @@ TEST_F(PanelTeyakuTest, EachSideShowsItsOwnRowAndName) {
     for (int side = 0; side < 2; ++side) {
       const int value = static_cast<int>(yaku[side]);
       const bool has = value == 0 || value == 1;
-      const XPoint r = kRowPoint[side];
+      const Point r = kRowPoint[side];
       // The whole row, 96 x 20, and not a pixel of the other row under it.
       const uint32_t row = has ? kTeyakuRows[value] : kTeyakuPanel;
       EXPECT_COLOUR(Rgb(picture, r.x, r.y), row) << side;
       EXPECT_COLOUR(Rgb(picture, r.x + kTeyakuWidth - 1, r.y + kTeyakuRow - 1), row) << side;
       EXPECT_COLOUR(Rgb(picture, r.x, r.y + kTeyakuRow), kTeyakuPanel) << side;
       EXPECT_COLOUR(Rgb(picture, r.x - 1, r.y), kTeyakuPanel) << side;
-      const XPoint n = kNamePoint[side];
+      const Point n = kNamePoint[side];
       EXPECT_COLOUR(Rgb(picture, n.x, n.y), has ? NameColour(nameRow[side]) : kTeyakuPanel) << side;
     }
   }

@@ -11,8 +11,8 @@ namespace {
 
 using namespace panel_world;
 
-constexpr XPoint kPanelAt{(800 - kSheetSize.x) / 2, (600 - kSheetSize.y) / 2};
-constexpr XPoint kOkAt{kPanelAt.x + 168, kPanelAt.y + 468};
+constexpr Point kPanelAt{(800 - kSheetSize.x) / 2, (600 - kSheetSize.y) / 2};
+constexpr Point kOkAt{kPanelAt.x + 168, kPanelAt.y + 468};
 constexpr int kScoreX[2] = {79, 207};
 constexpr int kOpponent = 4;
 

@@ -12,7 +12,7 @@ namespace {
 using namespace panel_world;
 
 constexpr int kBright = 0, kChaff = 3;
-constexpr XPoint kBox[4] = {{8, 7}, {188, 7}, {8, 93}, {188, 93}};
+constexpr Point kBox[4] = {{8, 7}, {188, 7}, {8, 93}, {188, 93}};
 
 // Cards of one kind, each its own colour (card numbers from first on).
 void SetPile(CHanafuda& game, int side, int kind, int n, int first) {
@@ -50,7 +50,7 @@ TEST_F(PanelTorifudaZoomTest, CardsOfAKindOverlapToFitTheBox) {
     SetPile(game, 0, c.kind, c.n, 10);
     PanelTorifudaZoom panel(*world.table, game, 0);
     const CImage& picture = panel.GetImage();
-    const XPoint box = kBox[c.kind];
+    const Point box = kBox[c.kind];
     for (int i = 0; i < c.n; ++i) {
       EXPECT_COLOUR(Rgb(picture, box.x + i * c.step, box.y), CardColour(10 + i)) << i;
       if (i > 0) {

@@ -32,10 +32,10 @@ constexpr int kCardWidth = 50, kCardHeight = 72;
 constexpr int kGlyph = 24;
 constexpr int kNameWidth = 64, kNameHeight = 16;
 constexpr int kTeyakuWidth = 96, kTeyakuRow = 20;
-constexpr XPoint kKoikoiPanelSize{400, 380};
-constexpr XPoint kTeyakuPanelSize{224, 160};
-constexpr XPoint kSheetSize{336, 492};
-constexpr XPoint kZoomSize{373, 185};
+constexpr Point kKoikoiPanelSize{400, 380};
+constexpr Point kTeyakuPanelSize{224, 160};
+constexpr Point kSheetSize{336, 492};
+constexpr Point kZoomSize{373, 185};
 
 // Colours (COLORREF, opaque).
 constexpr COLORREF kKoikoiPanel = RGB(40, 60, 80);

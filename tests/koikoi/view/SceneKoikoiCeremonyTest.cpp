@@ -45,7 +45,7 @@ class SceneKoikoiCeremonyTest : public ::testing::Test {
   }
   PanelOyakime* Ceremony() { return dynamic_cast<PanelOyakime*>(scene->GamePanel()); }
   void ClickCard(int i) {
-    const XRect r = Ceremony()->CardScreenRect(i);
+    const Rectangle r = Ceremony()->CardScreenRect(i);
     world.Click(*scene, r.left + 2, r.top + 2);
   }
   // A point of the panel on neither card.

@@ -258,7 +258,7 @@ TEST_F(SceneKoikoiTest, WhileTheZoomIsOpenEveryEventGoesToItAndTheGameHoldsUntil
   s.OnMouseAction(700, 540, 1, false);
   ASSERT_NE(s.ZoomPanel(), nullptr);
   // A press on a hand card reaches the zoom, not the card button, and closes it.
-  const XRect card = s.CardButtons()->HitRect(0);
+  const Rectangle card = s.CardButtons()->HitRect(0);
   s.OnMouseAction(card.left + 5, card.top + 5, 0, true);
   s.OnMouseAction(card.left + 5, card.top + 5, 1, false);
   s.OnMouseAction(card.left + 5, card.top + 5, 0, false);
@@ -284,7 +284,7 @@ TEST_F(SceneKoikoiTest, APressOnABoxAtAnotherMomentFallsThroughToTheCardButtons)
   s.OnMouseAction(700, 540, 0, false);
   EXPECT_EQ(s.ZoomPanel(), nullptr);
   EXPECT_EQ(s.TakeClickedID(), -1);
-  const XRect card = s.CardButtons()->HitRect(3);
+  const Rectangle card = s.CardButtons()->HitRect(3);
   s.OnMouseAction(card.left + 5, card.top + 5, 1, false);
   s.OnMouseAction(card.left + 5, card.top + 5, 0, false);
   EXPECT_EQ(s.TakeClickedID(), 3);
@@ -308,7 +308,7 @@ TEST_F(SceneKoikoiTest, TheMatchOpensWithTheDealerCeremonyAndTheGameWaitsForIt) 
   }
   EXPECT_EQ(s.Game().state, OP_OYAKIME) << "nothing happens before a card is chosen";
   EXPECT_EQ(s.GamePanel(), ceremony);
-  const XRect card = ceremony->CardScreenRect(1);
+  const Rectangle card = ceremony->CardScreenRect(1);
   world.Click(s, card.left + 2, card.top + 2);
   for (int i = 0; i < 400 && s.GamePanel() != nullptr; ++i) {
     EXPECT_TRUE(s.Exec());

@@ -10,11 +10,11 @@ namespace koikoi_view_test {
 namespace {
 
 // The panels' buttons, in panel coordinates.
-const XRect kKoikoiButton(95, 348, 50, 23);
-const XRect kStopButton(257, 348, 50, 23);
-const XRect kConfirmButton(175, 348, 50, 23);
-const XRect kTeyakuOk(87, 125, 50, 23);
-const XRect kScoreSheetOk(143, 457, 50, 23);
+const Rectangle kKoikoiButton = Rectangle::At({95, 348}, {50, 23});
+const Rectangle kStopButton = Rectangle::At({257, 348}, {50, 23});
+const Rectangle kConfirmButton = Rectangle::At({175, 348}, {50, 23});
+const Rectangle kTeyakuOk = Rectangle::At({87, 125}, {50, 23});
+const Rectangle kScoreSheetOk = Rectangle::At({143, 457}, {50, 23});
 
 }  // namespace
 
@@ -24,7 +24,7 @@ void ScriptedPlayer::Click(int x, int y) {
   scene_.OnMouseAction(x, y, 0, false);
 }
 
-POINT ScriptedPlayer::PanelPoint(GUIPanel& panel, const XRect& hit) {
+POINT ScriptedPlayer::PanelPoint(GUIPanel& panel, const Rectangle& hit) {
   const POINT at = panel.GetLayer().position;
   return {at.x + hit.left + (hit.right - hit.left) / 2, at.y + hit.top + (hit.bottom - hit.top) / 2};
 }
@@ -33,12 +33,12 @@ bool ScriptedPlayer::AnswerPanel(GUIPanel& panel) {
   // The dealer ceremony: the first card; the rest runs by itself.
   if (auto* ceremony = dynamic_cast<PanelOyakime*>(&panel)) {
     if (ceremony->State() != PanelOyakime::Step::kChoose) return false;
-    const XRect card = ceremony->CardScreenRect(0);
+    const Rectangle card = ceremony->CardScreenRect(0);
     Click(card.left + (card.right - card.left) / 2, card.top + (card.bottom - card.top) / 2);
     ++panelsAnswered;
     return true;
   }
-  const XRect* hit = nullptr;
+  const Rectangle* hit = nullptr;
   if (auto* koikoi = dynamic_cast<PanelKoikoi*>(&panel)) {
     if (koikoi->FindButton("N") != nullptr) {
       hit = &kConfirmButton;
@@ -64,7 +64,7 @@ bool ScriptedPlayer::Answer() {
   if (buttons == nullptr || scene_.Movers() == nullptr || scene_.Movers()->InFlight() > 0) return false;
   for (int i = 0; i < KoikoiCardButtons::kCount; ++i) {
     if (!buttons->IsEnabled(i)) continue;
-    const XRect hit = buttons->HitRect(i);
+    const Rectangle hit = buttons->HitRect(i);
     Click(hit.left + (hit.right - hit.left) / 2, hit.top + (hit.bottom - hit.top) / 2);
     ++cardsPlayed;
     return true;

@@ -25,7 +25,7 @@ class ScriptedPlayer {
   // Left press and release at a screen point.
   void Click(int x, int y);
   // The screen point of a panel's button given in panel coordinates.
-  static POINT PanelPoint(GUIPanel& panel, const XRect& hit);
+  static POINT PanelPoint(GUIPanel& panel, const Rectangle& hit);
 
  private:
   bool AnswerPanel(GUIPanel& panel);
