@@ -15,42 +15,52 @@
 
 namespace {
 
+using TitleButton = SceneMainMenu::TitleButton;
+
 struct ButtonEntry {
+  TitleButton button;
   const char* picture;
   int left, top;
   const char* successor;  // for the log while the scene is not built
 };
 
-const ButtonEntry kButtons[SceneMainMenu::kButtonCount] = {
-    {"mainmenuHanafudaFree.png", 128, 88, "SceneKoikoiSelect"},
-    {"mainmenuHanafudaStory.png", 256, 96, nullptr},  // the story, through the launcher
-    {"mainmenuSystem.png", 480, 48, "SceneSystemConfig"},
-    {"mainmenuTG.png", 56, 200, "SceneTGMenu"},
-    {"mainmenuWallpaper.png", 200, 360, "SceneWallpaperMenu"},
-    {"mainmenuStory.png", 360, 320, "SceneStoryMenu"},
-    {"mainmenuAlbum.png", 544, 200, "SceneCG"},
-    {"mainmenuExit.png", 584, 360, nullptr},
+constexpr ButtonEntry kButtons[SceneMainMenu::kButtonCount] = {
+    {TitleButton::kFreeMatch, "mainmenuHanafudaFree.png", 128, 88, "SceneKoikoiSelect"},
+    {TitleButton::kCardStory, "mainmenuHanafudaStory.png", 256, 96, nullptr},  // the story, through the launcher
+    {TitleButton::kSystem, "mainmenuSystem.png", 480, 48, "SceneSystemConfig"},
+    {TitleButton::kTG, "mainmenuTG.png", 56, 200, "SceneTGMenu"},
+    {TitleButton::kWallpaper, "mainmenuWallpaper.png", 200, 360, "SceneWallpaperMenu"},
+    {TitleButton::kStoryMenu, "mainmenuStory.png", 360, 320, "SceneStoryMenu"},
+    {TitleButton::kAlbum, "mainmenuAlbum.png", 544, 200, "SceneCG"},
+    {TitleButton::kExit, "mainmenuExit.png", 584, 360, nullptr},
 };
+
+constexpr bool InButtonOrder() {
+  for (int i = 0; i < SceneMainMenu::kButtonCount; ++i)
+    if (kButtons[i].button != TitleButton(i)) return false;
+  return true;
+}
+static_assert(InButtonOrder(), "the button table is indexed by TitleButton");
 
 SceneMainMenu::SuccessorFactory successorFactory = SceneMainMenu::MakeSuccessor;
 
 
 }  // namespace
 
-Scene* SceneMainMenu::MakeSuccessor(int button) {
+Scene* SceneMainMenu::MakeSuccessor(TitleButton button) {
   // Each scene joins here as it becomes part of the program.
   switch (button) {
-    case 2:
+    case TitleButton::kSystem:
       return MakeScene<SceneSystemConfig>();
-    case 3:
+    case TitleButton::kTG:
       return MakeScene<SceneTGMenu>();
-    case 4:
+    case TitleButton::kWallpaper:
       return MakeScene<SceneWallpaperMenu>(0);
-    case 5:
+    case TitleButton::kStoryMenu:
       return MakeScene<SceneStoryMenu>();
-    case 6:
+    case TitleButton::kAlbum:
       return MakeScene<SceneCG>(-1);
-    case 0:
+    case TitleButton::kFreeMatch:
       return MakeScene<SceneKoikoiSelect>();
     default:
       return nullptr;
@@ -130,9 +140,9 @@ void SceneMainMenu::OnMouseAction(int x, int y, int button, bool moved) {
 bool SceneMainMenu::Exec() {
   if (!decided_) return true;
   if (chosen_ < 0 || chosen_ >= kButtonCount) return true;
-  if (chosen_ == kExitButton) return false;
+  if (TitleButton(chosen_) == TitleButton::kExit) return false;
   if (nextScene) return true;
-  if (chosen_ == kStoryButton) {
+  if (TitleButton(chosen_) == TitleButton::kCardStory) {
     // The card-game story starts straight away; without a story scene the
     // choice is dropped like any other that cannot be made.
     if (!StartStory(successor_, "fd_B01.sc", StoryOrigin::kTitleMenu)) {
@@ -141,7 +151,7 @@ bool SceneMainMenu::Exec() {
     }
     return true;
   }
-  successor_.Choose([button = chosen_] { return successorFactory(button); });
+  successor_.Choose([button = TitleButton(chosen_)] { return successorFactory(button); });
   if (successor_.Start()) return true;
   // Until the successor scene is part of the program, the menu stays and the
   // choice is dropped, so the next press can choose again.

@@ -13,14 +13,24 @@
 
 class SceneMainMenu : public Scene {
  public:
+  // The buttons, in the order of the button table; the number is the
+  // button's index there and in the log.
+  enum class TitleButton : int {
+    kFreeMatch = 0,  // a match against a chosen opponent
+    kCardStory = 1,  // the card-game story, through the story launcher
+    kSystem = 2,
+    kTG = 3,
+    kWallpaper = 4,
+    kStoryMenu = 5,
+    kAlbum = 6,
+    kExit = 7,
+  };
   static constexpr int kButtonCount = 8;
-  static constexpr int kStoryButton = 1;
-  static constexpr int kExitButton = 7;
 
-  // Builds the scene that button i (0..6 but the story's) leads to; null
-  // while that scene does not exist in this program yet. The story button
-  // starts its story through the story launcher instead.
-  using SuccessorFactory = Scene* (*)(int button);
+  // Builds the scene that a button (all but the card story and exit) leads
+  // to; null while that scene does not exist in this program yet. The card
+  // story starts through the story launcher instead.
+  using SuccessorFactory = Scene* (*)(TitleButton button);
 
   SceneMainMenu();
   ~SceneMainMenu() override;
@@ -38,7 +48,7 @@ class SceneMainMenu : public Scene {
   const MenuSceneFade& Fade() const { return fade_; }
 
   // The program's successors: the scene of each button once it exists.
-  static Scene* MakeSuccessor(int button);
+  static Scene* MakeSuccessor(TitleButton button);
   // Tests put their own successors in place; null restores MakeSuccessor.
   static void SetSuccessorFactory(SuccessorFactory factory);
 

@@ -47,9 +47,9 @@ class MenuConnections : public ::testing::Test {
     makeExtraMenuScene = saved_[2];
   }
   // A point on each title button's shape in the title menu's fixture.
-  static void PressTitleButton(SceneMainMenu& menu, int button) {
+  static void PressTitleButton(SceneMainMenu& menu, SceneMainMenu::TitleButton button) {
     const POINT points[8] = {{150, 120}, {300, 120}, {550, 60}, {60, 230}, {220, 380}, {380, 340}, {600, 250}, {620, 380}};
-    const int x = points[button].x, y = points[button].y;
+    const int x = points[int(button)].x, y = points[int(button)].y;
     menu.OnMouseAction(x, y, 0, true);
     menu.OnMouseAction(x, y, 1, false);
   }
@@ -58,11 +58,11 @@ class MenuConnections : public ::testing::Test {
 
 TEST_F(MenuConnections, TheTitleMenuOpensBothScenarioMenus) {
   struct Case {
-    int button;
+    SceneMainMenu::TitleButton button;
     bool story;
   };
-  for (const Case c : {Case{5, true}, Case{3, false}}) {
-    SCOPED_TRACE(c.button);
+  for (const Case c : {Case{SceneMainMenu::TitleButton::kStoryMenu, true}, Case{SceneMainMenu::TitleButton::kTG, false}}) {
+    SCOPED_TRACE(int(c.button));
     TitleMenuWorld world;
     WriteStoryMenuPictures(world.SystemFolder());
     WriteTGMenuPictures(world.SystemFolder());
@@ -79,7 +79,7 @@ TEST_F(MenuConnections, TheTitleMenuOpensBothScenarioMenus) {
 TEST_F(MenuConnections, TheCardGameStoryStartsStraightFromTheTitleMenu) {
   TitleMenuWorld world;
   SceneMainMenu menu;
-  PressTitleButton(menu, SceneMainMenu::kStoryButton);
+  PressTitleButton(menu, SceneMainMenu::TitleButton::kCardStory);
   EXPECT_TRUE(menu.Exec());
   ASSERT_NE(dynamic_cast<RecordedStory*>(nextScene), nullptr);
   EXPECT_EQ(*startScriptName, "fd_B01.sc");
@@ -92,13 +92,13 @@ TEST_F(MenuConnections, WithoutAStorySceneTheTitleMenuStaysAndCanChooseAgain) {
   TitleMenuWorld world;
   SetStorySceneFactory(nullptr);
   SceneMainMenu menu;
-  PressTitleButton(menu, SceneMainMenu::kStoryButton);
+  PressTitleButton(menu, SceneMainMenu::TitleButton::kCardStory);
   world.TakeLog();
   EXPECT_TRUE(menu.Exec());
   EXPECT_EQ(nextScene, nullptr);
   EXPECT_EQ(world.TakeLog(), (Lines{"StartStory() : the story scene is not available yet.\n"}));
   EXPECT_EQ(menu.ChosenButton(), -1);
-  PressTitleButton(menu, SceneMainMenu::kExitButton);
+  PressTitleButton(menu, SceneMainMenu::TitleButton::kExit);
   EXPECT_FALSE(menu.Exec());
 }
 
@@ -146,7 +146,7 @@ TEST_F(MenuConnections, TheWindowProceduresReturnCommandsOpenTheScenarioMenus) {
 TEST_F(MenuConnections, TheTitleMenusFreeMatchButtonOpensTheOpponentSelection) {
   TitleMenuWorld world;
   SceneMainMenu menu;
-  PressTitleButton(menu, 0);
+  PressTitleButton(menu, SceneMainMenu::TitleButton::kFreeMatch);
   EXPECT_TRUE(menu.Exec());
   EXPECT_NE(dynamic_cast<SceneKoikoiSelect*>(nextScene), nullptr);
 }

@@ -42,11 +42,11 @@ class StubScene : public Scene {
   int button;
 };
 int successorsMade = 0;
-Scene* MakeStub(int button) {
+Scene* MakeStub(SceneMainMenu::TitleButton button) {
   ++successorsMade;
-  return new StubScene(button);
+  return new StubScene(int(button));
 }
-Scene* MakeStubStory() { return MakeStub(SceneMainMenu::kStoryButton); }
+Scene* MakeStubStory() { return MakeStub(SceneMainMenu::TitleButton::kCardStory); }
 
 class TitleMenu : public ::testing::Test {
  protected:
@@ -252,7 +252,7 @@ TEST_F(TitleMenu, ExitEndsTheProgramThroughTheDriver) {
 
 TEST_F(TitleMenu, WithoutItsSceneAChoiceIsLoggedAndTheMenuStays) {
   TitleMenuWorld world;
-  SceneMainMenu::SetSuccessorFactory([](int) -> Scene* { return nullptr; });
+  SceneMainMenu::SetSuccessorFactory([](SceneMainMenu::TitleButton) -> Scene* { return nullptr; });
   SceneMainMenu menu;
   Press(menu, 150, 120);
   world.TakeLog();

@@ -50,7 +50,7 @@ TEST(TitleMenuOnTheDemo, FadesInLightsAButtonPlaysItsMusicAndExits) {
     EXPECT_NE(frame.GetPixelRaw(x, r.top + 20), plain);
   }
 
-  const RECT& exit = menu->ButtonRect(SceneMainMenu::kExitButton);
+  const RECT& exit = menu->ButtonRect(int(SceneMainMenu::TitleButton::kExit));
   currentScene->OnMouseAction((exit.left + exit.right) / 2, (exit.top + exit.bottom) / 2, 1, false);
   EXPECT_FALSE(SceneProc());
 }

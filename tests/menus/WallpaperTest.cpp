@@ -403,11 +403,11 @@ namespace {
 
 TEST_F(Wallpaper, TheTitleMenusAlbumAndWallpaperButtonsOpenTheirFirstPages) {
   w.WriteAlbumPictures();
-  std::unique_ptr<Scene> gallery(SceneMainMenu::MakeSuccessor(4));
+  std::unique_ptr<Scene> gallery(SceneMainMenu::MakeSuccessor(SceneMainMenu::TitleButton::kWallpaper));
   auto* g = dynamic_cast<SceneWallpaperMenu*>(gallery.get());
   ASSERT_NE(g, nullptr);
   EXPECT_EQ(g->Page(), 0);
-  std::unique_ptr<Scene> album(SceneMainMenu::MakeSuccessor(6));
+  std::unique_ptr<Scene> album(SceneMainMenu::MakeSuccessor(SceneMainMenu::TitleButton::kAlbum));
   auto* a = dynamic_cast<SceneCG*>(album.get());
   ASSERT_NE(a, nullptr);
   EXPECT_EQ(a->Page(), 0);

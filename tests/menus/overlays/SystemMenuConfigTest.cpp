@@ -636,7 +636,7 @@ TEST(SettingsBadInput, OkThatCannotWriteSaysSoKeepsTheOldFileAndTheChangesForThi
 
 TEST(SettingsLauncher, TheTitleMenusSystemButtonOpensTheSettingsAndComesBack) {
   ConfigWorld world;
-  Scene* launcher = SceneMainMenu::MakeSuccessor(2);
+  Scene* launcher = SceneMainMenu::MakeSuccessor(SceneMainMenu::TitleButton::kSystem);
   ASSERT_NE(dynamic_cast<SceneSystemConfig*>(launcher), nullptr);
   delete currentScene;
   currentScene = launcher;
