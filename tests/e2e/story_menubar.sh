@@ -14,6 +14,8 @@ move_to() { xdotool mousemove --window "$window" "$1" "$2"; }
 start_debug_player
 start_first_scenario
 click_at 400 300  # the next message, typed, waits
+# At its pause: a screen that stands for two shots on a busy machine may still be typing.
+wait_for 'ScriptEngine::tdif_InlinePause() is called.' 20
 steady_shot "$work/waiting.png"
 
 # The bar stands at 614,425 to 794,585; its settings button at 726,522 (56 x 26).
