@@ -10,7 +10,7 @@
 
 namespace {
 
-struct PictureSpec {
+struct PictureEntry {
   TablePicture picture;
   const char* name;
   bool keepAlpha;
@@ -21,7 +21,7 @@ struct PictureSpec {
 
 // Every picture of the table, in TablePicture order. card.png: 13 columns of
 // 4 rows, column 12 holding the back (row 0) and the shadow (row 3).
-constexpr PictureSpec kPictures[] = {
+constexpr PictureEntry kPictures[] = {
     {TablePicture::kCards, "card.png", true, 13, 4},
     {TablePicture::kSmallCards, "cards.png", false, 12, 4},
     {TablePicture::kCardSelect, "cardSelect.png", true},
@@ -158,7 +158,7 @@ bool KoikoiTable::LoadPicture(CImage& image, const std::string& name, bool keepA
 }
 
 void KoikoiTable::LoadPictures() {
-  for (const PictureSpec& entry : kPictures) {
+  for (const PictureEntry& entry : kPictures) {
     CImage& image = pictures_[static_cast<size_t>(entry.picture)];
     if (!LoadPicture(image, entry.name, entry.keepAlpha)) continue;
     // A picture cut down (a damaged or repacked entry) to less than one pixel
@@ -172,9 +172,9 @@ void KoikoiTable::LoadPictures() {
 
 void KoikoiTable::DeriveSizes() {
   const auto cells = [this](TablePicture p) {
-    const PictureSpec& spec = kPictures[static_cast<size_t>(p)];
+    const PictureEntry& entry = kPictures[static_cast<size_t>(p)];
     const CImage& image = Pic(p);
-    return Point{image.Width() / spec.columns, image.Height() / spec.rows};
+    return Point{image.Width() / entry.columns, image.Height() / entry.rows};
   };
   cardSize_ = cells(TablePicture::kCards);
   smallCardSize_ = cells(TablePicture::kSmallCards);
