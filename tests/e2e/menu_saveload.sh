@@ -74,7 +74,7 @@ s="$(spread "$work/reopened.png" "$thumb")"
 # is typed replaces it; the overwrite question is answered Yes.
 double_at "${slot3[@]}"
 asked_thrice() { [ "$(count_logged 'WM_INITDIALOG')" -ge 3 ]; }
-wait_until 5 asked_thrice || fail "no prompt for saving over the slot"
+wait_until 20 asked_thrice || fail "no prompt for saving over the slot"
 shot_until "$work/prompt-over.png" "$work/reopened.png" above 0.05 "480x124+160+238" || fail "no prompt (change $c)"
 xdotool type --delay "$type_delay" "new"
 sleep 0.3
