@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "menus/NextSceneChoice.h"
+#include "runtime/scene/NextSceneChoice.h"
 #include "runtime/scene/Scene.h"
 #include "story/stage/Stage.h"
 

@@ -2,7 +2,7 @@
 // nothing of its own that opens the settings with the rules editable and,
 // once the overlay is gone, hands over to a new opponent selection.
 #pragma once
-#include "menus/NextSceneChoice.h"
+#include "runtime/scene/NextSceneChoice.h"
 #include "runtime/scene/Scene.h"
 
 class SceneKoikoiConfig : public Scene {

@@ -31,9 +31,9 @@
 
 #include "koikoi/rules/KoikoiOpponents.h"
 #include "menus/MenuSceneFade.h"
-#include "menus/NextSceneChoice.h"
 #include "runtime/gui/GUIComponent.h"
 #include "runtime/image/CImage.h"
+#include "runtime/scene/NextSceneChoice.h"
 #include "runtime/scene/Scene.h"
 
 class AnimationSprite;

@@ -6,7 +6,7 @@
 #pragma once
 #include <string>
 
-#include "menus/NextSceneChoice.h"
+#include "runtime/scene/NextSceneChoice.h"
 #include "runtime/scene/Scene.h"
 
 class SceneLoadGame : public Scene {

@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "menus/MenuSceneFade.h"
-#include "menus/NextSceneChoice.h"
 #include "runtime/image/CImage.h"
+#include "runtime/scene/NextSceneChoice.h"
 #include "runtime/scene/Scene.h"
 
 class SceneMainMenu : public Scene {

@@ -10,9 +10,9 @@
 
 #include "menus/MenuButtons.h"
 #include "menus/MenuSceneFade.h"
-#include "menus/NextSceneChoice.h"
 #include "runtime/gui/GUIComponent.h"
 #include "runtime/image/CImage.h"
+#include "runtime/scene/NextSceneChoice.h"
 #include "runtime/scene/Scene.h"
 
 class SceneStoryMenu : public Scene {

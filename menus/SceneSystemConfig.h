@@ -2,7 +2,7 @@
 // that opens the settings overlay and, once the overlay is gone, hands over
 // to the title menu again.
 #pragma once
-#include "menus/NextSceneChoice.h"
+#include "runtime/scene/NextSceneChoice.h"
 #include "runtime/scene/Scene.h"
 
 class SceneSystemConfig : public Scene {

@@ -8,9 +8,9 @@
 
 #include "menus/MenuButtons.h"
 #include "menus/MenuSceneFade.h"
-#include "menus/NextSceneChoice.h"
 #include "runtime/gui/GUIComponent.h"
 #include "runtime/image/CImage.h"
+#include "runtime/scene/NextSceneChoice.h"
 #include "runtime/scene/Scene.h"
 
 class SceneTGMenu : public Scene {

@@ -11,10 +11,10 @@
 
 #include "menus/MenuButtons.h"
 #include "menus/MenuSceneFade.h"
-#include "menus/NextSceneChoice.h"
 #include "menus/WallpaperAction.h"
 #include "runtime/gui/GUIComponent.h"
 #include "runtime/image/CImage.h"
+#include "runtime/scene/NextSceneChoice.h"
 #include "runtime/scene/Scene.h"
 
 class SceneWallpaperSelect : public Scene {

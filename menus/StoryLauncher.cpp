@@ -1,7 +1,7 @@
 #include "menus/StoryLauncher.h"
 
-#include "menus/NextSceneChoice.h"
 #include "platform/DebugOutput.h"
+#include "runtime/scene/NextSceneChoice.h"
 #include "runtime/scene/SceneDriver.h"
 #include "runtime/scene/StartScriptName.h"
 

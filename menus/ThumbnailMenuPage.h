@@ -17,12 +17,12 @@
 
 #include "menus/MenuButtons.h"
 #include "menus/MenuSceneFade.h"
-#include "menus/NextSceneChoice.h"
 #include "menus/PageFadeClock.h"
 #include "menus/SceneMainMenu.h"
 #include "platform/DebugOutput.h"
 #include "runtime/display/LayerList.h"
 #include "runtime/gui/GUIManager.h"
+#include "runtime/scene/NextSceneChoice.h"
 #include "runtime/scene/SceneDriver.h"
 #include "runtime/sound/CVorbisPlayerManager.h"
 

@@ -19,6 +19,7 @@
 #include "runtime/display/MainWindow.h"
 #include "runtime/display/ScreenPages.h"
 #include "runtime/frame/PopupMenuLayout.h"
+#include "runtime/scene/NextSceneChoice.h"
 #include "runtime/scene/SceneDriver.h"
 #include "runtime/sound/CVorbisPlayerManager.h"
 #include "runtime/sound/DirectSoundDevice.h"
@@ -191,13 +192,9 @@ bool SceneKoikoi::FinishMatch() {
     if (storyVariables != nullptr) storyVariables->Set("winner", std::to_string(game_->winner));
     return false;
   }
-  if (nextScene == nullptr) {
-    if (makeKoikoiSelectScene != nullptr) {
-      nextScene = makeKoikoiSelectScene();
-    } else if (makeMainMenuScene != nullptr) {
-      nextScene = makeMainMenuScene();
-    }
-  }
+  NextSceneChoice successor;
+  successor.Choose(makeKoikoiSelectScene != nullptr ? makeKoikoiSelectScene : makeMainMenuScene);
+  successor.Start();
   return false;
 }
 

@@ -17,6 +17,7 @@
 #include "runtime/display/LayerList.h"
 #include "runtime/display/ScreenPages.h"
 #include "runtime/frame/PopupMenuLayout.h"
+#include "runtime/scene/NextSceneChoice.h"
 #include "runtime/scene/SaveThumbnail.h"
 #include "runtime/scene/SceneDriver.h"
 #include "runtime/scene/StartScriptName.h"
@@ -49,6 +50,14 @@ const PopupKeyword kPopupKeywords[] = {
     {"qsave", GameCommand::kQuickSave},       {"auto", GameCommand::kAutoToggle}, {"skip", GameCommand::kSkipToggle},
     {"config", GameCommand::kConfig},
 };
+
+// The menu a hook makes becomes the driver's next scene, unless one waits
+// already or the hook is missing.
+void StartMenu(Scene* (*make)()) {
+  NextSceneChoice successor;
+  successor.Choose(make);
+  successor.Start();
+}
 
 }  // namespace
 
@@ -136,14 +145,13 @@ bool SceneGame::Init() {
 bool SceneGame::LeaveRefusedStory() {
   refused_ = false;
   ShowMessageBox(IDS_LOAD_FAILED, MB_OK | MB_ICONWARNING);
-  if (nextScene != nullptr) return false;
   Scene* (*make)() = makeStoryMenuScene;
   switch (origin_) {
     case StoryOrigin::kScenarioMenu: make = makeStoryMenuScene; break;
     case StoryOrigin::kExtraMenu: make = makeExtraMenuScene; break;
     case StoryOrigin::kTitleMenu: make = makeMainMenuScene; break;
   }
-  if (make != nullptr) nextScene = make();
+  StartMenu(make);
   return false;
 }
 
@@ -165,7 +173,7 @@ bool SceneGame::Exec() {
     story->Remove("exitFromKoikoi");
     make = makeMainMenuScene;
   }
-  if (make != nullptr) nextScene = make();
+  StartMenu(make);
   return false;
 }
 
@@ -373,14 +381,16 @@ void SceneGame::Execute(const std::string& command, const std::string& argument)
   }
   if (engine_) engine_->SetPagesVisible(false);
   OnBacklogEnter();
-  Scene* game = makeKoikoiScene(argument);
-  if (game == nullptr) {
+  // No successor but a suspension: the match is made as the next scene like
+  // any other, and the story parks in returnScene for the driver to resume.
+  NextSceneChoice match;
+  match.Choose([&argument] { return makeKoikoiScene(argument); });
+  if (!match.Start()) {
     if (engine_) engine_->SetPagesVisible(true);
     return;
   }
   returnScene = this;
   currentScene = nullptr;
-  nextScene = game;
 }
 
 bool SceneGame::Resume() {

@@ -403,6 +403,25 @@ TEST_F(SceneKoikoiTest, WithoutAStoryANewOpponentSelectionFollowsOrElseTheTitleM
   EXPECT_FALSE(world.Story().Exists("winner"));
 }
 
+TEST_F(SceneKoikoiTest, AFreeMatchsEndLeavesASceneAlreadyWaitingAlone) {
+  static int made = 0;
+  made = 0;
+  makeKoikoiSelectScene = [] {
+    ++made;
+    return static_cast<Scene*>(new StandInScene());
+  };
+  makeMainMenuScene = makeKoikoiSelectScene;
+  SceneKoikoi& s = Make();
+  Scene* pending = new StandInScene();
+  nextScene = pending;
+  s.Game().state = KOIKOI_FINISH_THISGAME;
+  EXPECT_FALSE(s.Exec());
+  EXPECT_EQ(nextScene, pending);
+  EXPECT_EQ(made, 0) << "no menu is made only to be dropped";
+  EXPECT_EQ(suspendedScene, nullptr);
+  ResetSceneDriver();
+}
+
 // --- popup menu, settings overlay, music --------------------------------------------
 
 struct ItemLine {

@@ -398,6 +398,57 @@ TEST_F(SceneGameTest, ExecKoikoiParksTheStoryAndResumesIt) {
   EXPECT_EQ(SceneGame::GameMenuCode("nothing"), std::nullopt);
 }
 
+// A scene already waiting in the driver (a menu command taken on the same
+// pass) goes first: the story's own way out makes nothing, parks nothing,
+// and at the story's end leaves the variable that names the menu.
+TEST_F(SceneGameTest, ASceneAlreadyWaitingGoesBeforeTheStorysOwnWayOut) {
+  Scripts({{"test.sc", ".end\n"}, {"park.sc", ".exec koikoi md\n.end\n"}});
+  platform::InstallHeadless(dir.Path());  // the refusal's message box
+  const struct {
+    const char* path;
+    const char* script;
+    const char* variable;
+  } cases[] = {{"the story's end", "test.sc", "exitFromTG"},
+               {"a start script that did not load", "gone.sc", nullptr},
+               {"a card game", "park.sc", nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    startName = c.script;
+    startScriptName = &startName;
+    auto* game = new SceneGame();
+    currentScene = game;
+    ASSERT_TRUE(game->Init());
+    if (c.variable) local.Insert(c.variable, "1");
+    auto* waiting = new RecordingScene("waiting", log);
+    nextScene = waiting;
+    for (int i = 0; i < 3; ++i) game->Exec();
+    EXPECT_EQ(nextScene, waiting);
+    EXPECT_EQ(currentScene, game);
+    EXPECT_EQ(returnScene, nullptr);
+    EXPECT_EQ(opponentCode, "(none)");
+    if (c.variable) EXPECT_TRUE(local.Exists(c.variable));
+    ResetSceneDriver();
+  }
+}
+
+TEST_F(SceneGameTest, ACardGameThatCannotBeMadeLeavesTheStoryRunning) {
+  Scripts({{"test.sc", ".exec koikoi md\n.set after = 1\n.wait 100000\n"}});
+  static std::string asked;
+  asked.clear();
+  makeKoikoiScene = [](const std::string& opponentCode) {
+    asked = opponentCode;
+    return static_cast<Scene*>(nullptr);
+  };
+  auto* game = new SceneGame();
+  nextScene = game;
+  for (int i = 0; i < 6; ++i) SceneProc();
+  EXPECT_EQ(asked, "md");
+  EXPECT_EQ(currentScene, game);
+  EXPECT_EQ(returnScene, nullptr);
+  EXPECT_EQ(nextScene, nullptr);
+  EXPECT_EQ(Get(local, "after"), "1");
+}
+
 TEST_F(SceneGameTest, EmptyStartScriptNameMeansTestSc) {
   std::string name;
   startScriptName = &name;

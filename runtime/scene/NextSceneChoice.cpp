@@ -1,4 +1,4 @@
-#include "menus/NextSceneChoice.h"
+#include "runtime/scene/NextSceneChoice.h"
 
 #include <utility>
 

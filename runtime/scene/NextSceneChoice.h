@@ -1,7 +1,8 @@
-// The next scene a menu's input handler chose, kept until the scene's next
+// The next scene a scene's input handler chose, kept until the scene's next
 // Exec hands it to the scene driver, so that every scene chooses its
 // successor in Exec only. Input comes before Exec in the same pass, so the
-// successor starts on the pass it always did.
+// successor starts on the pass it always did. A choice made in Exec itself
+// (a story's end, a match's end) starts at once.
 //
 // The first choice holds while it waits here or while the driver has a next
 // scene already; Exec drops a choice the driver had no room for. Main thread
@@ -12,7 +13,7 @@
 
 class Scene;
 
-// The one place a menu makes a successor scene; the driver will own it.
+// The one place a scene makes a successor scene; the driver will own it.
 template <class S, class... Args>
 Scene* MakeScene(Args&&... args) {
   return new S(std::forward<Args>(args)...);
