@@ -55,7 +55,7 @@ int32_t Width(const RECT& r) { return r.right - r.left; }
 int32_t Height(const RECT& r) { return r.bottom - r.top; }
 
 RECT FaceRect(int face) {
-  const SceneKoikoiSelect::Point at = SceneKoikoiSelect::kFacePoints[face];
+  const Point at = SceneKoikoiSelect::kFacePoints[face];
   return RECT{at.x, at.y, at.x + SceneKoikoiSelect::kFaceSize, at.y + SceneKoikoiSelect::kFaceSize};
 }
 
@@ -63,7 +63,7 @@ RECT FaceRect(int face) {
 std::unique_ptr<AnimationSprite> MakeSprite(ArchiveId archive, const std::string& picture, int x, int y, int priority,
                                             uint32_t anchor) {
   if (picture.empty()) return nullptr;
-  auto sprite = std::make_unique<AnimationSprite>(ArchiveNumber(archive), picture, x, y, priority, anchor);
+  auto sprite = std::make_unique<AnimationSprite>(archive, picture, x, y, priority, anchor);
   if (!sprite->IsLoaded()) return nullptr;
   return sprite;
 }

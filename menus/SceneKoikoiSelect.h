@@ -31,6 +31,7 @@
 
 #include "koikoi/rules/KoikoiOpponents.h"
 #include "menus/MenuSceneFade.h"
+#include "platform/Geometry.h"
 #include "runtime/gui/GUIComponent.h"
 #include "runtime/image/CImage.h"
 #include "runtime/scene/NextSceneChoice.h"
@@ -43,7 +44,6 @@ class SceneKoikoiSelect final : public Scene {
   static constexpr int kFaceCount = koikoi_opponents::kSelectableCount;
   static constexpr int kFaceSize = koikoi_opponents::kSelectionFaceSize;
   // Face i's top-left corner; face i is opponent i + 1.
-  using Point = koikoi_opponents::FaceSquare;
   static constexpr const Point* kFacePoints = koikoi_opponents::kSelectionFaces;
   static constexpr RECT kConfigRect{21, 495, 179, 541};
   static constexpr RECT kReturnRect{21, 541, 179, 587};

@@ -10,6 +10,8 @@
 #pragma once
 #include <string>
 
+#include "platform/Geometry.h"
+
 namespace koikoi_opponents {
 
 constexpr int kOpponentCount = 11;
@@ -21,12 +23,9 @@ constexpr int kVariantCount = 3;
 
 // The selection's face squares, face i for opponent i + 1: top-left corners
 // of squares of kSelectionFaceSize pixels.
-struct FaceSquare {
-  int x, y;
-};
 constexpr int kSelectionFaceSize = 123;
-constexpr FaceSquare kSelectionFaces[kSelectableCount] = {{37, 45},   {160, 45},  {282, 45},  {404, 45},  {37, 168},
-                                                          {160, 168}, {282, 168}, {404, 168}, {37, 290},  {160, 290}};
+constexpr Point kSelectionFaces[kSelectableCount] = {{37, 45},   {160, 45},  {282, 45},  {404, 45},  {37, 168},
+                                                     {160, 168}, {282, 168}, {404, 168}, {37, 290},  {160, 290}};
 
 struct Opponent {
   int number;                 // 1..11

@@ -51,7 +51,7 @@ AnimationSprite::AnimationSprite(const std::string& pictureName, int32_t x, int3
                                  uint32_t anchor)
     : AnimationSprite(kStandingArchive, pictureName, x, y, priority, anchor) {}
 
-AnimationSprite::AnimationSprite(int archive, const std::string& pictureName, int32_t x, int32_t y,
+AnimationSprite::AnimationSprite(ArchiveId archive, const std::string& pictureName, int32_t x, int32_t y,
                                  int32_t priority, uint32_t anchor) {
   Load(archive, pictureName, x, y, priority, anchor);
 }
@@ -66,7 +66,7 @@ AnimationSprite::~AnimationSprite() {
   if (layerList) layerList->Remove(layer_.get());
 }
 
-bool AnimationSprite::Load(int archive, const std::string& pictureName, int32_t x, int32_t y, int32_t priority,
+bool AnimationSprite::Load(ArchiveId archive, const std::string& pictureName, int32_t x, int32_t y, int32_t priority,
                            uint32_t anchor) {
   if (loaded_) return false;
   lastSegments_ = 0;
@@ -91,7 +91,7 @@ bool AnimationSprite::Load(int archive, const std::string& pictureName, int32_t 
 bool AnimationSprite::LoadAni(const std::string& pictureName, int32_t x, int32_t y, int32_t priority) {
   aniName_ = animation_file::NameFor(pictureName);
   // The animation files live with the faces whatever archive the picture came from.
-  DataSource* entry = archiveLookup ? archiveLookup(kStandingArchive) : nullptr;
+  DataSource* entry = LookUpArchive(kStandingArchive);
   if (!entry || !entry->OpenEntry(aniName_.c_str())) return true;
   const bool ok = animation_file::Read(*entry, aniName_, [&](AnimationLayer&& layer) {
     PartPicture* picture = layer.picture.get();

@@ -53,13 +53,13 @@ class AnimationSprite {
   static void PlaceByAnchor(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t anchor,
                             int32_t* left, int32_t* top);
 
-  static constexpr int kStandingArchive = ArchiveNumber(ArchiveId::kStanding);  // faces, poses, animation files
-  static constexpr int kSystemArchive = ArchiveNumber(ArchiveId::kSystem);      // name plates
-  static constexpr int kVoiceArchive = ArchiveNumber(ArchiveId::kVoice);
+  static constexpr ArchiveId kStandingArchive = ArchiveId::kStanding;  // faces, poses, animation files
+  static constexpr ArchiveId kSystemArchive = ArchiveId::kSystem;      // name plates
+  static constexpr ArchiveId kVoiceArchive = ArchiveId::kVoice;
 
   // Loads the picture from the "st" archive, or from the archive given.
   AnimationSprite(const std::string& pictureName, int32_t x, int32_t y, int32_t priority, uint32_t anchor);
-  AnimationSprite(int archive, const std::string& pictureName, int32_t x, int32_t y, int32_t priority,
+  AnimationSprite(ArchiveId archive, const std::string& pictureName, int32_t x, int32_t y, int32_t priority,
                   uint32_t anchor);
   ~AnimationSprite();
   AnimationSprite(const AnimationSprite&) = delete;
@@ -67,7 +67,7 @@ class AnimationSprite {
 
   // False at once when already loaded; false when the picture cannot be
   // loaded (not loaded) or the animation file is damaged (loaded).
-  bool Load(int archive, const std::string& pictureName, int32_t x, int32_t y, int32_t priority, uint32_t anchor);
+  bool Load(ArchiveId archive, const std::string& pictureName, int32_t x, int32_t y, int32_t priority, uint32_t anchor);
 
   bool IsLoaded() const { return loaded_; }
   const std::string& PictureName() const { return pictureName_; }

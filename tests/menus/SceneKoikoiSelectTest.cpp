@@ -98,7 +98,7 @@ class KoikoiSelect : public ::testing::Test {
     scene->OnMouseAction(x, y, 0, false);
   }
   void ClickFace(int face) {
-    const SceneKoikoiSelect::Point at = SceneKoikoiSelect::kFacePoints[face];
+    const Point at = SceneKoikoiSelect::kFacePoints[face];
     Click(at.x + 60, at.y + 60);
   }
   static POINT Centre(const RECT& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
@@ -129,7 +129,7 @@ TEST_F(KoikoiSelect, TheWinFlagsOpenTheirFacesAndOnlyThose) {
     const bool won = face == 0 || face == 4;
     EXPECT_EQ(s.FindButton(id)->IsEnabled(), won);
     EXPECT_EQ(SceneKoikoiSelect::IsWon(face), won);
-    const SceneKoikoiSelect::Point at = SceneKoikoiSelect::kFacePoints[face];
+    const Point at = SceneKoikoiSelect::kFacePoints[face];
     EXPECT_PRED2(Near, Rgb(Background(), at.x + 60, at.y + 60), won ? kLit : kLocked);
     EXPECT_PRED2(Near, Rgb(Background(), at.x, at.y + 60), RGB(255, 255, 255)) << "the frame over every face";
   }
@@ -302,7 +302,7 @@ TEST_F(KoikoiSelect, TheChoosableFacesPictureKeepsItsTransparency) {
   CImage faces(800, 600, 32);
   const RECT all{0, 0, 800, 600};
   faces.FillRect(&all, kLit, 255);
-  const SceneKoikoiSelect::Point at = SceneKoikoiSelect::kFacePoints[0];
+  const Point at = SceneKoikoiSelect::kFacePoints[0];
   const RECT corner{at.x + 10, at.y + 10, at.x + 30, at.y + 30};
   faces.FillRect(&corner, RGB(250, 0, 0), 0);
   faces.SavePNG(world.SystemFolder() + "/kksSelectFace.png");
@@ -445,8 +445,8 @@ TEST_F(KoikoiSelect, WithoutItsPicturesTheSelectionShowsOpaqueStandIns) {
     std::filesystem::remove(world.SystemFolder() + "/" + name);
   SceneKoikoiSelect& s = Make({0});
   const CImage& b = Background();
-  const SceneKoikoiSelect::Point lit = SceneKoikoiSelect::kFacePoints[0];
-  const SceneKoikoiSelect::Point locked = SceneKoikoiSelect::kFacePoints[1];
+  const Point lit = SceneKoikoiSelect::kFacePoints[0];
+  const Point locked = SceneKoikoiSelect::kFacePoints[1];
   for (const POINT p : {POINT{5, 5}, POINT{lit.x + 60, lit.y + 60}, POINT{locked.x + 60, locked.y + 60},
                         POINT{290 + 5, 320 + 5}})
     EXPECT_EQ(pixel_checks::Alpha(b, p.x, p.y), 255u) << p.x << "," << p.y;
