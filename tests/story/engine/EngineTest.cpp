@@ -8,6 +8,8 @@
 #include "runtime/base/CMultimediaTimer.h"
 #include "runtime/base/Clocks.h"
 #include "runtime/base/StringTable.h"
+#include "runtime/display/InitGraphics.h"
+#include "runtime/display/Layer.h"
 #include "runtime/display/LayerList.h"
 #include "runtime/frame/PopupMenuLayout.h"
 #include "runtime/image/CImage.h"
@@ -222,6 +224,7 @@ class SceneGameTest : public EngineTest {
     };
   }
   void TearDown() override {
+    effectLayer = nullptr;  // a test's own layer, gone before the scenes
     ResetSceneDriver();
     startScriptName = nullptr;
     platform::Uninstall();
@@ -372,12 +375,16 @@ TEST_F(SceneGameTest, ASaveLoadsIntoASceneWhoseStartScriptDidNotLoad) {
 
 TEST_F(SceneGameTest, ExecKoikoiParksTheStoryAndResumesIt) {
   Scripts({{"test.sc", ".exec koikoi md\n.if winner == 0 won\n.end\n.label won\n.set after = 1\n.end\n"}});
+  Layer effect;
+  effect.visible = true;
+  effectLayer = &effect;
   auto* game = new SceneGame();
   nextScene = game;
   SceneProc();  // Init
   ASSERT_EQ(currentScene, game);
   SceneProc();  // .exec: the story parks itself and the card game starts
   EXPECT_EQ(returnScene, game);
+  EXPECT_FALSE(effect.visible) << "the story's layers go while the match covers it";
   // The code goes to the card game as the script wrote it.
   EXPECT_EQ(opponentCode, "md");
   EXPECT_EQ(log.back(), "koikoi.Init");
@@ -388,6 +395,8 @@ TEST_F(SceneGameTest, ExecKoikoiParksTheStoryAndResumesIt) {
   returnScene = nullptr;
   SceneProc();
   EXPECT_EQ(currentScene, game);
+  EXPECT_TRUE(effect.visible);
+  effectLayer = nullptr;
   for (int i = 0; i < 3; ++i) SceneProc();  // .if, .label, .set
   EXPECT_EQ(Get(local, "after"), "1");
   SceneProc();  // .end: the story scene goes, and its variables with it
@@ -413,20 +422,53 @@ TEST_F(SceneGameTest, ASceneAlreadyWaitingGoesBeforeTheStorysOwnWayOut) {
                {"a card game", "park.sc", nullptr}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
-    startName = c.script;
     startScriptName = &startName;
+    SetStartScriptName(c.script, StoryOrigin::kScenarioMenu);
     auto* game = new SceneGame();
     currentScene = game;
     ASSERT_TRUE(game->Init());
     if (c.variable) local.Insert(c.variable, "1");
     auto* waiting = new RecordingScene("waiting", log);
     nextScene = waiting;
-    for (int i = 0; i < 3; ++i) game->Exec();
+    bool running = true;
+    for (int i = 0; i < 3; ++i) running = game->Exec();
+    EXPECT_FALSE(running) << "the story is over; the waiting scene follows";
     EXPECT_EQ(nextScene, waiting);
     EXPECT_EQ(currentScene, game);
     EXPECT_EQ(returnScene, nullptr);
     EXPECT_EQ(opponentCode, "(none)");
     if (c.variable) EXPECT_TRUE(local.Exists(c.variable));
+    ResetSceneDriver();
+  }
+}
+
+// With no menu to go to, a story that ends, or whose start script was
+// refused, ends the scenes (the main loop's way out), and a refusal is told
+// once, not pass after pass.
+TEST_F(SceneGameTest, AStoryWithNoMenuToGoToEndsTheScenes) {
+  Scripts({{"test.sc", ".end\n"}});
+  platform::HeadlessPlatform& p = platform::InstallHeadless(dir.Path());
+  makeStoryMenuScene = makeExtraMenuScene = makeMainMenuScene = nullptr;
+  const struct {
+    const char* script;
+    int endingPass;  // after Init; one command (".end") runs per pass
+    size_t boxes;
+  } cases[] = {{"test.sc", 1, 0}, {"gone.sc", 1, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    p.TestDialogs().shown.clear();
+    startScriptName = &startName;
+    SetStartScriptName(c.script, StoryOrigin::kScenarioMenu);
+    auto* game = new SceneGame();
+    nextScene = game;
+    ASSERT_TRUE(SceneProc());  // Init
+    int firstEnded = 0;
+    for (int pass = 1; pass <= 5; ++pass)  // the loop would stop; the passes go on to show nothing repeats
+      if (!SceneProc() && firstEnded == 0) firstEnded = pass;
+    EXPECT_EQ(firstEnded, c.endingPass);
+    EXPECT_EQ(currentScene, game);
+    EXPECT_EQ(nextScene, nullptr);
+    EXPECT_EQ(p.TestDialogs().shown.size(), c.boxes);
     ResetSceneDriver();
   }
 }
@@ -439,14 +481,34 @@ TEST_F(SceneGameTest, ACardGameThatCannotBeMadeLeavesTheStoryRunning) {
     asked = opponentCode;
     return static_cast<Scene*>(nullptr);
   };
+  Layer effect;
+  effect.visible = true;
+  effectLayer = &effect;
   auto* game = new SceneGame();
   nextScene = game;
   for (int i = 0; i < 6; ++i) SceneProc();
+  effectLayer = nullptr;
   EXPECT_EQ(asked, "md");
   EXPECT_EQ(currentScene, game);
   EXPECT_EQ(returnScene, nullptr);
   EXPECT_EQ(nextScene, nullptr);
   EXPECT_EQ(Get(local, "after"), "1");
+  EXPECT_TRUE(effect.visible) << "the story's layers come back at once";
+}
+
+// One story waits for a match at a time: a second one's ".exec koikoi"
+// makes no match and leaves the first parked.
+TEST_F(SceneGameTest, AStoryAlreadyParkedKeepsItsPlace) {
+  Scripts({{"test.sc", ".exec koikoi md\n.wait 100000\n"}});
+  auto* parked = new RecordingScene("parked", log);
+  returnScene = parked;
+  auto* game = new SceneGame();
+  nextScene = game;
+  for (int i = 0; i < 4; ++i) SceneProc();
+  EXPECT_EQ(opponentCode, "(none)");
+  EXPECT_EQ(returnScene, parked);
+  EXPECT_EQ(currentScene, game);
+  EXPECT_EQ(nextScene, nullptr);
 }
 
 TEST_F(SceneGameTest, EmptyStartScriptNameMeansTestSc) {
