@@ -387,6 +387,7 @@ void SceneGame::Execute(const std::string& command, const std::string& argument)
   match.Choose([&argument] { return makeKoikoiScene(argument); });
   if (!match.Start()) {
     if (engine_) engine_->SetPagesVisible(true);
+    OnBacklogExit();
     return;
   }
   returnScene = this;

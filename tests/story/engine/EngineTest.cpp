@@ -600,6 +600,22 @@ TEST_F(ScoreOverlayTest, ScoreShowsAtStageChangesOnly) {
   EXPECT_FALSE(g.GetScoreLayer().shown);
 }
 
+// The score goes away while a match stands over the story; a match that
+// cannot be made gives it back at once.
+TEST_F(ScoreOverlayTest, AMatchThatCannotBeMadeLeavesTheScoreShown) {
+  Pictures(true, true);
+  Scripts({{"test.sc", ".exec koikoi md\n.wait 100000\n"}});
+  makeKoikoiScene = [](const std::string&) { return static_cast<Scene*>(nullptr); };
+  local.Insert("koikoiScore", "7");
+  auto* game = new SceneGame();
+  game->OnStageLoaded(nullptr, nullptr, 0, 0);
+  ASSERT_TRUE(game->GetScoreLayer().shown);
+  nextScene = game;
+  for (int i = 0; i < 6; ++i) SceneProc();
+  ASSERT_EQ(currentScene, game);
+  EXPECT_TRUE(game->GetScoreLayer().shown);
+}
+
 TEST_F(ScoreOverlayTest, MissingPicturesLeaveTheStoryAlone) {
   const struct {
     bool base, digits;
