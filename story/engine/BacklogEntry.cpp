@@ -1,8 +1,10 @@
 #include "story/engine/BacklogEntry.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstring>
+#include <span>
 #include <string_view>
 #include <type_traits>
 
@@ -40,24 +42,32 @@ void BacklogEntry::ReadDeferred() const {
   auto* self = const_cast<BacklogEntry*>(this);
   // The body stays until the values are copied out of it.
   const std::shared_ptr<const char[]> body = std::move(self->deferredBody_);
-  std::array<std::string_view, ScriptEngineContext::kTagCount> tags{};
+  // The tags' values, and one slot more that takes the lines of no tag, so
+  // that a line is stored without a branch on its key. Only the slots no
+  // line set are cleared, afterwards: clearing the whole array first costs
+  // more than reading the lines.
+  constexpr size_t kNoTag = ScriptEngineContext::kTagCount;
+  static_assert(kNoTag < 64);
+  std::array<std::string_view, kNoTag + 1> tags;
+  uint64_t set = 0;
   // L1, L2, L3: voice, speaker, text. A key's last value stands.
   std::string_view fields[3];
   // The run lies in a save's body, which padding follows.
-  backlog_lines::ForEachPaddedLine(deferredRun_, [&](std::string_view line) {
-    const size_t tab = backlog_lines::FindTab(line);
-    if (tab == line.size()) return;
-    const std::string_view key = line.substr(0, tab), value = line.substr(tab + 1);
-    if (key.size() == 2 && key[0] == 'L') {
-      if (key[1] >= '1' && key[1] <= '3') fields[key[1] - '1'] = value;
+  backlog_lines::ForEachPaddedKey(deferredRun_, [&](std::string_view key, std::string_view value) {
+    if (key.size() == 2) {
+      if (key[0] == 'L' && key[1] >= '1' && key[1] <= '3') fields[key[1] - '1'] = value;
       return;
     }
     const int tag = ScriptEngineContext::TagIndex(key);
-    if (tag >= 0) tags[static_cast<size_t>(tag)] = value;
+    const size_t slot = tag < 0 ? kNoTag : static_cast<size_t>(tag);
+    tags[slot] = value;
+    set |= uint64_t{1} << slot;
   });
+  for (uint64_t unset = ~set & ((uint64_t{1} << kNoTag) - 1); unset != 0; unset &= unset - 1)
+    tags[static_cast<size_t>(std::countr_zero(unset))] = {};
   self->deferredRun_ = {};
   auto context = std::make_unique<ScriptEngineContext>();
-  context->Deserialize(tags);
+  context->Deserialize(std::span<const std::string_view, kNoTag>(tags.data(), kNoTag));
   self->context_ = std::move(context);
   self->SetMessage(fields[0], fields[1], fields[2], 0);
 }

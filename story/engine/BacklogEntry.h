@@ -11,6 +11,9 @@
 // text and context from them when first asked for any of them (or changed,
 // or saved), dropping its share of the body then. What it reads is what a
 // load would have built at once; a deferred entry is never a page.
+//
+// GetVoice, GetSpeaker and GetText hand out the entry's own strings: a view
+// that holds until the entry is changed or destroyed.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -37,19 +40,19 @@ class BacklogEntry {
   virtual int32_t GetNumber() const { return number_; }
   virtual void SetText(const std::string& text);
   virtual std::string GetRowText(int32_t row) const;
-  virtual std::string GetText() const {
+  virtual const std::string& GetText() const {
     Resolve();
     return text_;
   }
   virtual void SetVoice(const std::string& voice);
   virtual std::string GetRowVoice(int32_t row) const;
-  virtual std::string GetVoice() const {
+  virtual const std::string& GetVoice() const {
     Resolve();
     return voice_;
   }
   virtual void SetSpeaker(const std::string& speaker);
   virtual std::string GetRowSpeaker(int32_t row) const;
-  virtual std::string GetSpeaker() const {
+  virtual const std::string& GetSpeaker() const {
     Resolve();
     return speaker_;
   }

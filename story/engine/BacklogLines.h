@@ -2,6 +2,7 @@
 // later from the same bytes need: where a key ends and where a line ends,
 // and the lines of a body split at once. Plain functions on views; no state.
 #pragma once
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -58,35 +59,41 @@ void ForEachLine(std::string_view run, Take&& take) {
   }
 }
 
-// ForEachLine for a run that sixteen readable bytes follow, as every run of
-// a save's padded body does: each line's end is found sixteen bytes a step.
+// Calls take(key, value) for each line of a run, split as ForEachLine
+// splits it, whose first TAB is among its first sixteen bytes, split there.
+// The run must be followed by sixteen readable bytes, as every run of a
+// save's padded body is: the sixteen bytes from a line's start tell its end
+// and its key at once.
 template <class Take>
-void ForEachPaddedLine(std::string_view run, Take&& take) {
+void ForEachPaddedKey(std::string_view run, Take&& take) {
 #if defined(__SSE2__)
-  // An empty run (which may point nowhere) is one empty line.
-  if (run.empty()) return take(std::string_view());
+  if (run.empty()) return;
   const char* p = run.data();
   const char* const end = p + run.size();
+  const __m128i tab = _mm_set1_epi8('\t');
   for (;;) {
+    const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    unsigned ends = line_ends::In16(p);
     const char* stop = p;
-    for (;; stop += 16) {
-      const unsigned ends = line_ends::In16(stop);
-      if (ends != 0) {
-        stop += std::countr_zero(ends);
-        break;
-      }
-      if (end - stop <= 16) {
-        stop = end;
-        break;
-      }
+    while (ends == 0 && end - stop > 16) {
+      stop += 16;
+      ends = line_ends::In16(stop);
     }
-    if (stop > end) stop = end;
-    take(std::string_view(p, static_cast<size_t>(stop - p)));
+    stop = ends == 0 ? end : std::min(end, stop + std::countr_zero(ends));
+    const std::string_view line(p, static_cast<size_t>(stop - p));
+    // A key of sixteen bytes or more is none that a reader of these lines
+    // looks for, so only the first sixteen bytes are looked at.
+    const unsigned tabs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(head, tab)));
+    const size_t at = static_cast<size_t>(std::countr_zero(tabs | 1u << 16));
+    if (at < line.size() && at < 16) take(line.substr(0, at), line.substr(at + 1));
     if (stop == end) return;
     p = stop + 1;
   }
 #else
-  ForEachLine(run, take);
+  ForEachLine(run, [&take](std::string_view line) {
+    const size_t at = FindTab(line);
+    if (at < line.size() && at < 16) take(line.substr(0, at), line.substr(at + 1));
+  });
 #endif
 }
 

@@ -364,6 +364,7 @@ TEST(BacklogDeferred, NumbersAndKeysDecideTheSameAtEveryLineLength) {
       {"a two-byte character", {"stV\t灯"}, false},
       {"text tags hold any text", {"CS1\t12x", "CB1\t-", "CT2\t" + std::string(40, '7'), "Ct2\t--"}, true},
       {"keys of no tag hold any text", {"CF9\tx", "cf1\tx", "CT6_x\tx", "CT8_0\tx", "XY\tz", "C\tP1\tx"}, true},
+      {"two-letter keys beside the entry's own", {"M1\tx", "l2\tx", "L4\tx", "LZ\tx"}, true},
       {"a panel mode the context reads", {"CP1\t1"}, true},
       {"a panel mode with a TAB", {"CP1\t\t1"}, false},
       {"a panel mode past nine digits", {"CP1\t1234567890"}, false},
@@ -406,5 +407,23 @@ TEST(BacklogDeferred, AnEntryReadsTheSameWhereverItsLinesFall) {
     // "Ce3\t-" alone is no number; the entry number past nine digits is none either.
     const bool plain = shift % 10 != 0 && shift <= 8;
     EXPECT_EQ(file.deferred, (std::vector<bool>{true, plain})) << what;
+  }
+}
+
+// A deferred entry ends each of its lines where the line ends, however long
+// the line is against the sixteen bytes read at a step: a text and a file
+// name of every length from under one step to past four, each followed by
+// a tag line it must not take in.
+TEST(BacklogDeferred, ADeferredEntrysLongLinesEndWhereTheyEnd) {
+  for (size_t length = 12; length <= 70; ++length) {
+    const std::string text(length - 3, 't');
+    const std::vector<std::string> lines{"CT2\t" + std::string(length - 4, 'b'), "CF1\t3",
+                                         "CB1\t" + std::string(length - 4, 'm'), "CF2\t4"};
+    const auto [file, read] = LoadBothWays(Join(Block({Entry(2, text, lines), Entry(9, "z")})));
+    const std::string what = "lines of " + std::to_string(length) + " bytes";
+    ASSERT_EQ(file.deferred, (std::vector<bool>{true})) << what;
+    ExpectSame(file, read, what);
+    ASSERT_EQ(file.faces.size(), 1u) << what;
+    EXPECT_EQ(file.faces[0][5], text) << what;
   }
 }
