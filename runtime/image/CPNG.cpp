@@ -361,8 +361,11 @@ KeptEntry ReadKeptEntry(DataSource* archive, int archiveIndex, const std::string
   thread_local const std::unique_ptr<uint8_t[]> store =
       std::make_unique_for_overwrite<uint8_t[]>(kKeptArchivePictureBytes);
   size = std::min(size, kKeptArchivePictureBytes);
-  KeptEntry entry{store.get(), 0,
-                  "archive " + std::to_string(archiveIndex) + (alphaWanted ? " alpha " : " opaque ") + entryName};
+  KeptEntry entry{store.get(), 0, {}};
+  const std::string number = std::to_string(archiveIndex);
+  const char* const kind = alphaWanted ? " alpha " : " opaque ";
+  entry.key.reserve(sizeof "archive " + number.size() + std::strlen(kind) + entryName.size());
+  entry.key.append("archive ").append(number).append(kind).append(entryName);
   while (entry.size < size) {
     const int32_t n = archive->Read(store.get() + entry.size, size - entry.size);
     if (n <= 0) break;
