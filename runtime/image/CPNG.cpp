@@ -31,8 +31,6 @@ DataSource* (*archiveLookup)(int index) = ProgramArchive;
 
 namespace {
 
-// A chunk larger than this is refused before it is allocated.
-constexpr png_alloc_size_t kMaxChunkBytes = 8u << 20;
 // What libpng may hold during one read besides the picture's own store: its
 // structures, the inflate window and two rows of the widest picture at eight
 // bytes a pixel. Chunks the player does not use are skipped unread.
@@ -199,7 +197,7 @@ void MakeOpaque(uint8_t* row, size_t count) {
 Decoded DecodeUnderJump(png_structp png, png_infop info, const DecodeJob& job) {
   if (setjmp(png_jmpbuf(png))) return Decoded::Failed;
   png_set_user_limits(png, CImage::kMaxSide, CImage::kMaxSide);
-  png_set_chunk_malloc_max(png, kMaxChunkBytes);
+  png_set_chunk_malloc_max(png, plain_png::kMaxChunkBytes);
   // Only the header, the palette, the transparency and the image data make the
   // picture; every other chunk (texts, profiles, suggestions, exif) is skipped.
   png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);

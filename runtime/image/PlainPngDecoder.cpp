@@ -24,8 +24,6 @@ constexpr uint32_t kIEND = 0x49454E44u;
 constexpr uint32_t kTRNS = 0x74524E53u;
 // A chunk whose first letter is lower case is ancillary: libpng skips it.
 constexpr uint32_t kAncillaryBit = 0x20000000u;
-// libpng refuses longer chunks before reading them (the chunk limit it is given).
-constexpr uint32_t kMaxChunkBytes = 8u << 20;
 constexpr uint8_t kColourRgb = 2, kColourRgba = 6;
 
 enum class Filter : uint8_t { kNone = 0, kSub = 1, kUp = 2, kAverage = 3, kPaeth = 4 };

@@ -24,6 +24,9 @@ class CImage;
 namespace plain_png {
 
 constexpr size_t kMaxInflatedBytes = 256u << 10;
+// A chunk longer than this is refused by both readers (libpng before it
+// allocates it), whatever its kind.
+constexpr uint32_t kMaxChunkBytes = 8u << 20;
 
 enum class Outcome { kDecoded, kDeclined };
 
