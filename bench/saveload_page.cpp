@@ -7,9 +7,12 @@
 //   would (each save's head after its date from fstat, each thumbnail whole
 //   into a reused buffer) and compares the thumbnails with kept copies.
 // - BM_FillTenSlots_EveryThumbnailDecoded fills without a cache, every
-//   thumbnail decoded, for a page whose files all changed; libpng and
-//   libspng each decode the same ten thumbnails straight into memory with
-//   the same checks.
+//   thumbnail decoded; the pictures come out as they were, so no slot is
+//   drawn again. libpng and libspng each decode the same ten thumbnails
+//   straight into memory with the same checks.
+// - BM_FillTenSlots_EveryThumbnailChanged fills without a cache from two
+//   save folders in turn whose thumbnails differ, so every slot is also
+//   drawn again: a page whose pictures all changed, a figure beside libpng.
 // Our reader alone on the thumbnails, and the whole page build with its
 // pictures, are there for scale.
 #include <benchmark/benchmark.h>
@@ -51,16 +54,22 @@ struct Folder {
     root = std::filesystem::temp_directory_path() / ("quillmo-bench-saveload-" + std::to_string(::getpid()));
     std::filesystem::create_directories(root / "save");
     std::filesystem::create_directories(root / "sys");
-    for (int n = 10; n < 20; ++n) {
-      char name[32];
-      std::snprintf(name, sizeof name, "embr%04d", n);
-      std::ofstream((root / "save" / (std::string(name) + ".sav")).string(), std::ios::binary)
-          << std::string("Zavell/EMBERWICKLANTERN 1.00\0", 29) << "\x83\x65\x83\x58\x83\x67 " << n
-          << std::string("\0\x02\0\0\0\x78\x9c\x03\0\0\0\0\x01", 14);
-      CImage thumbnail(100, 75, 32);
-      for (int y = 0; y < 75; ++y)
-        for (int x = 0; x < 100; ++x) thumbnail.SetPixel(x, y, RGB(x * 2 + n, y * 3, (x ^ y) & 0xFF), 255);
-      thumbnail.SavePNG((root / "save" / (std::string(name) + ".png")).string());
+    // The second folder holds the same saves with other thumbnails.
+    for (const char* folder : {"save", "save2"}) {
+      std::filesystem::create_directories(root / folder);
+      const int shift = folder[4] == '2' ? 50 : 0;
+      for (int n = 10; n < 20; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "embr%04d", n);
+        std::ofstream((root / folder / (std::string(name) + ".sav")).string(), std::ios::binary)
+            << std::string("Zavell/EMBERWICKLANTERN 1.00\0", 29) << "\x83\x65\x83\x58\x83\x67 " << n
+            << std::string("\0\x02\0\0\0\x78\x9c\x03\0\0\0\0\x01", 14);
+        CImage thumbnail(100, 75, 32);
+        for (int y = 0; y < 75; ++y)
+          for (int x = 0; x < 100; ++x)
+            thumbnail.SetPixel(x, y, RGB(x * 2 + n + shift, y * 3, (x ^ y) & 0xFF), 255);
+        thumbnail.SavePNG((root / folder / (std::string(name) + ".png")).string());
+      }
     }
     auto picture = [&](const char* name, int w, int h) {
       CImage image(w, h, 32);
@@ -78,8 +87,9 @@ struct Folder {
     system = std::make_unique<FileStream>((root / "sys").string().c_str());
     systemArchive = system.get();
     archiveLookup = Lookup;
-    quillmoFDConstants::SaveDirectory = (root / "save").string() + "/";
+    quillmoFDConstants::SaveDirectory = Saves(false);
   }
+  std::string Saves(bool second) const { return (root / (second ? "save2" : "save")).string() + "/"; }
   ~Folder() {
     archiveLookup = nullptr;
     systemArchive = nullptr;
@@ -117,6 +127,22 @@ BENCHMARK(BM_FillTenSlots_ThumbnailsCached)->Unit(benchmark::kMicrosecond);
 
 void BM_FillTenSlots_EveryThumbnailDecoded(benchmark::State& state) { FillTenSlots(state, nullptr); }
 BENCHMARK(BM_FillTenSlots_EveryThumbnailDecoded)->Unit(benchmark::kMicrosecond);
+
+void BM_FillTenSlots_EveryThumbnailChanged(benchmark::State& state) {
+  const Folder& folder = TheFolder();
+  pictureCache = nullptr;
+  SaveLoadMenu menu(SaveLoadMenu::kLoadMode);
+  if (menu.Page() != 1 || !menu.IsUsed(9)) state.SkipWithError("the slots are not used");
+  bool second = false;
+  for (auto _ : state) {
+    second = !second;
+    quillmoFDConstants::SaveDirectory = folder.Saves(second);
+    for (int s = 0; s < SaveLoadMenu::kSlotCount; ++s) menu.initItem(s);
+    benchmark::DoNotOptimize(menu.Canvas().Bits());
+  }
+  quillmoFDConstants::SaveDirectory = folder.Saves(false);
+}
+BENCHMARK(BM_FillTenSlots_EveryThumbnailChanged)->Unit(benchmark::kMicrosecond);
 
 // The thumbnails of the page the peers decode: slots 10 to 19.
 std::vector<std::string> PageThumbnailPaths() {

@@ -1,14 +1,17 @@
 // PNG loading over arbitrary bytes, as an archive entry and as a file would
 // give them, and as a file read straight into part of a page, which must hold
-// what the file's own load puts there.
+// what the file's own load puts there. Bytes the plain decoder takes must be
+// a file libpng decodes to the same pixels.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "fuzz/FuzzFiles.h"
 #include "runtime/image/CImage.h"
 #include "runtime/image/CPNG.h"
+#include "runtime/image/PlainPngDecoder.h"
 #include "tests/support/ByteSource.h"
 
 namespace {
@@ -31,6 +34,13 @@ void IntoPart(const uint8_t* data, size_t size) {
         if (page.GetPixelRaw(part.left + x, part.top + y) != loaded.GetPixelRaw(x, y)) std::abort();
   }
   if (result == PngInto::kSpoiled && loads) std::abort();
+  for (bool alphaWanted : {false, true}) {
+    CImage plain, viaLibpng;
+    if (plain_png::Decode(&plain, data, size, alphaWanted, true) != plain_png::Outcome::kDecoded) continue;
+    if (!viaLibpng.LoadFile(path, alphaWanted) || viaLibpng.Size() != plain.Size() ||
+        viaLibpng.Width() != plain.Width() || std::memcmp(viaLibpng.Bits(), plain.Bits(), plain.Size()) != 0)
+      std::abort();
+  }
   // Nothing lands beside the part.
   for (int y = 0; y < page.Height(); ++y)
     for (int x = 0; x < page.Width(); ++x)

@@ -49,6 +49,8 @@ PAIRS = [
     ]),
     ("pages", "saveload_page", [
         ("save page, every thumbnail decoded", "BM_FillTenSlots_EveryThumbnailDecoded", "BM_LibpngTenThumbnails", 1.1),
+        ("save page, every thumbnail changed", "BM_FillTenSlots_EveryThumbnailChanged", "BM_LibpngTenThumbnails",
+         None),
         ("save page, thumbnails cached", "BM_FillTenSlots_ThumbnailsCached", "BM_ReadAndCompareTenSlotsFiles", 1.5),
     ]),
     ("pages", "album", [

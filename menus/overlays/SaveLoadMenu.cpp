@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "menus/overlays/FindNewestSave.h"
 #include "menus/overlays/SaveFileNames.h"
@@ -81,6 +82,14 @@ constexpr int kRightOf[10] = {5, 6, 7, 8, 9, 1, 2, 3, 4, 0};
 constexpr int kAbove[10] = {4, 0, 1, 2, 3, 9, 5, 6, 7, 8};
 constexpr int kBelow[10] = {1, 2, 3, 4, 0, 6, 7, 8, 9, 5};
 
+// Whether two thumbnails put down the same pixels. Without a cache every
+// fill decodes a fresh picture, so the same one comes back as another object.
+bool SameThumbnail(const CImage* a, const CImage* b) {
+  if (a == b) return true;
+  if (a == nullptr || b == nullptr || !a->IsValid() || !b->IsValid()) return false;
+  return a->Width() == b->Width() && a->Height() == b->Height() && a->BitsPerPixel() == b->BitsPerPixel() &&
+         a->Pitch() == b->Pitch() && a->Size() == b->Size() && std::memcmp(a->Bits(), b->Bits(), a->Size()) == 0;
+}
 
 // A missing picture becomes a plain one of its usual size: opaque for the
 // background, see-through for the rest, so the page is still built whole.
@@ -237,7 +246,7 @@ bool SaveLoadMenu::DrawnFromSame(int s) const {
   const Drawn& d = drawn_[s];
   const SaveSlotContents& now = slots_[s];
   return d.valid && d.contents.used == now.used && d.contents.saveOpened == now.saveOpened &&
-         d.contents.thumbnail == now.thumbnail && d.contents.date == now.date &&
+         SameThumbnail(d.contents.thumbnail.get(), now.thumbnail.get()) && d.contents.date == now.date &&
          d.contents.head.damaged == now.head.damaged && d.contents.head.route == now.head.route &&
          d.contents.head.comment == now.head.comment && d.colour == DateColour(s);
 }

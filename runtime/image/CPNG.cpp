@@ -17,6 +17,7 @@
 #include "platform/RegularFile.h"
 #include "runtime/image/CImage.h"
 #include "runtime/image/PictureCache.h"
+#include "runtime/image/PlainPngDecoder.h"
 #include "runtime/archive/Archives.h"
 #include "runtime/io/DataSource.h"
 #include "runtime/io/FileBase.h"
@@ -30,8 +31,6 @@ DataSource* (*archiveLookup)(int index) = ProgramArchive;
 
 namespace {
 
-// A chunk larger than this is refused before it is allocated.
-constexpr png_alloc_size_t kMaxChunkBytes = 8u << 20;
 // What libpng may hold during one read besides the picture's own store: its
 // structures, the inflate window and two rows of the widest picture at eight
 // bytes a pixel. Chunks the player does not use are skipped unread.
@@ -198,7 +197,7 @@ void MakeOpaque(uint8_t* row, size_t count) {
 Decoded DecodeUnderJump(png_structp png, png_infop info, const DecodeJob& job) {
   if (setjmp(png_jmpbuf(png))) return Decoded::Failed;
   png_set_user_limits(png, CImage::kMaxSide, CImage::kMaxSide);
-  png_set_chunk_malloc_max(png, kMaxChunkBytes);
+  png_set_chunk_malloc_max(png, plain_png::kMaxChunkBytes);
   // Only the header, the palette, the transparency and the image data make the
   // picture; every other chunk (texts, profiles, suggestions, exif) is skipped.
   png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
@@ -341,12 +340,38 @@ namespace {
 // Bytes of a whole picture file (or entry) already in memory.
 bool DecodeBytes(CImage* image, const uint8_t* data, size_t size, bool alphaWanted, bool fromFile) {
   if (!image || !data || size < 8) return false;
+  if (plain_png::Decode(image, data, size, alphaWanted, fromFile) == plain_png::Outcome::kDecoded) {
+    lastPeakBytes = 0;
+    return true;
+  }
   PngInput input(data + 8, size - 8);
   return Decode(input, DecodeJob{image, alphaWanted, fromFile});
 }
 
+// A small archive entry read whole into the reading thread's own store,
+// valid until its next read.
+struct WholeEntry {
+  const uint8_t* bytes = nullptr;
+  uint32_t size = 0;
+};
+
+WholeEntry ReadWholeEntry(DataSource* archive, uint32_t size) {
+  // One store per thread for the largest entry kept, reused by every read (a
+  // page of thumbnails asks the heap for none), not zeroed first: the reads
+  // fill it. The cache copies bytes only for a picture decoded afresh.
+  thread_local const std::unique_ptr<uint8_t[]> store =
+      std::make_unique_for_overwrite<uint8_t[]>(kKeptArchivePictureBytes);
+  size = std::min(size, kKeptArchivePictureBytes);
+  WholeEntry entry{store.get(), 0};
+  while (entry.size < size) {
+    const int32_t n = archive->Read(store.get() + entry.size, size - entry.size);
+    if (n <= 0) break;
+    entry.size += static_cast<uint32_t>(n);
+  }
+  return entry;
+}
+
 // A small archive entry read whole, and the key its picture is kept under.
-// The bytes are the reading thread's own store, valid until its next read.
 struct KeptEntry {
   const uint8_t* bytes = nullptr;
   uint32_t size = 0;
@@ -355,19 +380,12 @@ struct KeptEntry {
 
 KeptEntry ReadKeptEntry(DataSource* archive, int archiveIndex, const std::string& entryName, bool alphaWanted,
                         uint32_t size) {
-  // One store per thread for the largest entry kept, reused by every read (a
-  // page of thumbnails asks the heap for none), not zeroed first: the reads
-  // fill it. The cache copies bytes only for a picture decoded afresh.
-  thread_local const std::unique_ptr<uint8_t[]> store =
-      std::make_unique_for_overwrite<uint8_t[]>(kKeptArchivePictureBytes);
-  size = std::min(size, kKeptArchivePictureBytes);
-  KeptEntry entry{store.get(), 0,
-                  "archive " + std::to_string(archiveIndex) + (alphaWanted ? " alpha " : " opaque ") + entryName};
-  while (entry.size < size) {
-    const int32_t n = archive->Read(store.get() + entry.size, size - entry.size);
-    if (n <= 0) break;
-    entry.size += static_cast<uint32_t>(n);
-  }
+  const WholeEntry whole = ReadWholeEntry(archive, size);
+  KeptEntry entry{whole.bytes, whole.size, {}};
+  const std::string number = std::to_string(archiveIndex);
+  const char* const kind = alphaWanted ? " alpha " : " opaque ";
+  entry.key.reserve(sizeof "archive " + number.size() + std::strlen(kind) + entryName.size());
+  entry.key.append("archive ").append(number).append(kind).append(entryName);
   return entry;
 }
 
@@ -425,9 +443,16 @@ bool LoadImageFromArchive(CImage* image, int archiveIndex, const std::string& en
     return false;
   }
   const uint32_t size = archive->Size();
-  const bool ok = pictureCache && size > 0 && size <= kKeptArchivePictureBytes
-                      ? LoadKeptArchivePicture(image, archive, archiveIndex, entryName, alphaWanted, size)
-                      : LoadPngFromStream(image, archive, alphaWanted);
+  const bool small = size > 0 && size <= kKeptArchivePictureBytes;
+  bool ok = false;
+  if (small && pictureCache) {
+    ok = LoadKeptArchivePicture(image, archive, archiveIndex, entryName, alphaWanted, size);
+  } else if (small) {
+    const WholeEntry whole = ReadWholeEntry(archive, size);
+    ok = DecodeBytes(image, whole.bytes, whole.size, alphaWanted, false);
+  } else {
+    ok = LoadPngFromStream(image, archive, alphaWanted);
+  }
   image->SetName(ok ? entryName : std::string());
   return ok;
 }
@@ -437,10 +462,16 @@ std::shared_ptr<const CImage> LoadSharedImageFromArchive(int archiveIndex, const
   DataSource* archive = OpenArchiveEntry(archiveIndex, entryName);
   if (!archive) return nullptr;
   const uint32_t size = archive->Size();
-  if (pictureCache && size > 0 && size <= kKeptArchivePictureBytes)
-    return ShareKeptArchivePicture(archive, archiveIndex, entryName, alphaWanted, size);
+  const bool small = size > 0 && size <= kKeptArchivePictureBytes;
+  if (small && pictureCache) return ShareKeptArchivePicture(archive, archiveIndex, entryName, alphaWanted, size);
   auto picture = std::make_shared<CImage>();
-  if (!LoadPngFromStream(picture.get(), archive, alphaWanted)) return nullptr;
+  if (small) {
+    // Read whole, it decodes from memory as a kept one does.
+    const WholeEntry whole = ReadWholeEntry(archive, size);
+    if (!DecodeBytes(picture.get(), whole.bytes, whole.size, alphaWanted, false)) return nullptr;
+  } else if (!LoadPngFromStream(picture.get(), archive, alphaWanted)) {
+    return nullptr;
+  }
   picture->SetName(entryName);
   return picture;
 }

@@ -6,7 +6,9 @@
 // memory (under 1 MB); chunks beyond the header, palette, transparency and image data are
 // skipped unread, so texts, profiles and the like cost nothing. A small
 // archive picture (kKeptArchivePictureBytes) is read whole instead and may
-// come from the picture cache without a decode.
+// come from the picture cache without a decode. Bytes already in memory go
+// first to the plain decoder (PlainPngDecoder.h), which takes the plainest
+// files without libpng and leaves every other one, and every fault, to it.
 #pragma once
 #include <png.h>
 

@@ -34,30 +34,31 @@ bool FileStream::OpenEntry(const char* entryName) {
   CloseEntry();
   entryName_ = entryName ? entryName : "";
   if (!IsSafeEntryName(entryName_)) return false;
-  std::string path = entryName_;
-  if (folder_ && !folder_->empty()) path = *folder_ + "\\" + entryName_;
-  auto file = std::make_unique<FileReader>();
-  if (!file->Open(path)) return false;
-  file_ = std::move(file);
-  return true;
+  // The path and the reader are kept from entry to entry: a page of
+  // thumbnails opens a dozen entries and asks the heap for nothing.
+  if (folder_ && !folder_->empty())
+    entryPath_.assign(*folder_).append("\\").append(entryName_);
+  else
+    entryPath_.assign(entryName_);
+  return file_.Open(entryPath_);
 }
 
 int32_t FileStream::Read(void* buffer, uint32_t count) {
-  if (!file_) return 0;
-  const int32_t n = file_->Read(buffer, count);
+  if (!file_.IsOpen()) return 0;
+  const int32_t n = file_.Read(buffer, count);
   return n < 0 ? 0 : n;
 }
 
-bool FileStream::Seek(uint32_t position) { return file_ && file_->Seek(uint64_t{position}); }
+bool FileStream::Seek(uint32_t position) { return file_.IsOpen() && file_.Seek(uint64_t{position}); }
 
 bool FileStream::CloseEntry() {
-  file_.reset();
+  file_.Close();
   return true;
 }
 
 // The size the entry's open found: an entry is read as it was opened, and a
 // page of thumbnails asks no second time.
-uint32_t FileStream::Size() { return file_ ? static_cast<uint32_t>(file_->OpenedSize()) : 0; }
+uint32_t FileStream::Size() { return file_.IsOpen() ? static_cast<uint32_t>(file_.OpenedSize()) : 0; }
 
 std::unique_ptr<DataSource> FileStream::Clone() {
   return std::make_unique<FileStream>(folder_ ? folder_->c_str() : nullptr);

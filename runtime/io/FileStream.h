@@ -29,7 +29,9 @@ class FileStream : public DataSource {
   static bool IsSafeEntryName(const std::string& name);
 
  private:
-  std::unique_ptr<FileReader> file_;
+  // Closed while no entry is open.
+  FileReader file_;
   std::optional<std::string> folder_;
   std::string entryName_;
+  std::string entryPath_;
 };

@@ -11,6 +11,8 @@
 struct PngLayout {
   int width = 3, height = 2, colourType = PNG_COLOR_TYPE_RGB, depth = 8;
   bool trns = false, interlace = false;
+  // The row filters the writer may choose from (PNG_FILTER_*); 0: libpng's own choice.
+  int filters = 0;
 };
 
 inline void AppendBytes(png_structp png, png_bytep data, png_size_t n) {
@@ -33,6 +35,7 @@ inline std::vector<uint8_t> MakePng(const PngLayout& s) {
     return {};
   }
   png_set_write_fn(png, &out, AppendBytes, nullptr);
+  if (s.filters != 0) png_set_filter(png, PNG_FILTER_TYPE_BASE, s.filters);
   png_set_IHDR(png, info, s.width, s.height, s.depth, s.colourType,
                s.interlace ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);

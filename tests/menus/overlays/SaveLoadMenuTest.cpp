@@ -471,6 +471,12 @@ TEST_F(SaveLoadScreen, APageBuiltAgainShowsWhatItsFilesHoldNow) {
   ASSERT_TRUE(picture.SavePNG(png));
   const timespec times[2] = {old.st_atim, old.st_mtim};
   ASSERT_EQ(utimensat(AT_FDCWD, png.c_str(), times, 0), 0);
+  // Only the bytes tell the new picture from the old: same size, same time.
+  struct stat now{};
+  ASSERT_EQ(stat(png.c_str(), &now), 0);
+  ASSERT_EQ(now.st_size, old.st_size);
+  ASSERT_EQ(now.st_mtim.tv_sec, old.st_mtim.tv_sec);
+  ASSERT_EQ(now.st_mtim.tv_nsec, old.st_mtim.tv_nsec);
   ASSERT_EQ(std::remove(world.SlotFile(12, ".png").c_str()), 0);
   ASSERT_EQ(std::remove(world.SlotFile(13, ".sav").c_str()), 0);
   // Away to the next page and back.
@@ -490,6 +496,40 @@ TEST_F(SaveLoadScreen, APageBuiltAgainShowsWhatItsFilesHoldNow) {
   ASSERT_TRUE(picture.SavePNG(png));
   m.initItem(1);
   EXPECT_TRUE(Near(thumbnail(1), saveload_test::ThumbnailColour(70)));
+}
+
+// Without a cache every fill decodes afresh: a slot whose thumbnail decodes
+// to the same pixels is left as it stands, one whose picture changed (same
+// size, same time) is drawn again.
+TEST_F(SaveLoadScreen, WithoutACacheOnlyASlotWhosePictureChangedIsDrawnAgain) {
+  world.Write({.number = 11, .comment = "c", .seconds = 300});
+  PictureCache* const programCache = pictureCache;
+  pictureCache = nullptr;
+  SaveLoadMenu& m = OpenScreen(SaveLoadMenu::kLoadMode);
+  ASSERT_EQ(m.Page(), 1);
+  const RECT& r = SaveLoadMenu::kSlotRects[1];
+  // A mark inside the thumbnail that only drawing the slot again wipes.
+  const int x = r.left + 12 + 40, y = r.top + 12 + 30;
+  auto* mark = reinterpret_cast<uint32_t*>(m.Canvas().GetPixelAddress(x, y));
+  ASSERT_TRUE(Near(Pixel(x, y), saveload_test::ThumbnailColour(11)));
+  *mark = 0xFF010203u;
+  m.initItem(1);
+  EXPECT_EQ(m.Canvas().GetPixelRaw(x, y), 0xFF010203u);
+
+  const std::string png = world.SlotFile(11, ".png");
+  struct stat old{};
+  ASSERT_EQ(stat(png.c_str(), &old), 0);
+  CImage picture(100, 75, 32);
+  picture.FillRect(nullptr, saveload_test::ThumbnailColour(60), 255);
+  ASSERT_TRUE(picture.SavePNG(png));
+  const timespec times[2] = {old.st_atim, old.st_mtim};
+  ASSERT_EQ(utimensat(AT_FDCWD, png.c_str(), times, 0), 0);
+  struct stat now{};
+  ASSERT_EQ(stat(png.c_str(), &now), 0);
+  ASSERT_EQ(now.st_size, old.st_size);
+  m.initItem(1);
+  EXPECT_TRUE(Near(Pixel(x, y), saveload_test::ThumbnailColour(60)));
+  pictureCache = programCache;
 }
 
 // Filling a slot again over a page that already shows it: the slot then

@@ -100,6 +100,20 @@ TEST(FileStream, EntriesComeFromTheFolder) {
   EXPECT_EQ(s.Read(b, 16), 2);
   EXPECT_FALSE(s.OpenEntry("missing.txt"));
   EXPECT_EQ(s.GetEntryName(), "missing.txt");
+  // A failed or refused open leaves nothing of the entry before it to read.
+  EXPECT_EQ(s.Size(), 0u);
+  EXPECT_EQ(s.Read(b, 16), 0);
+  EXPECT_FALSE(s.Seek(0));
+  ASSERT_TRUE(s.OpenEntry("a.txt"));
+  EXPECT_FALSE(s.OpenEntry("../a.txt"));
+  EXPECT_EQ(s.Size(), 0u);
+  EXPECT_EQ(s.Read(b, 16), 0);
+  // The next entry is read from its own start, whatever the one before left.
+  ASSERT_TRUE(s.OpenEntry("sub\\b.txt"));
+  ASSERT_TRUE(s.Seek(3));
+  ASSERT_TRUE(s.OpenEntry("a.txt"));
+  EXPECT_EQ(s.Size(), 5u);
+  EXPECT_EQ(ReadWhole(s), Bytes("alpha"));
   auto clone = s.Clone();
   ASSERT_NE(clone, nullptr);
   ASSERT_TRUE(clone->OpenEntry("a.txt"));
