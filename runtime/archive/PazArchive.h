@@ -49,7 +49,8 @@ class PazArchive : public DataSource {
  public:
   static constexpr int kParts = 10;
   static constexpr uint32_t kInputBufferSize = 4096;
-  static constexpr uint32_t kKeptEntryBytes = 8u << 20;
+  // A frame-sized picture (800 x 600 x 4 bytes) fits twice.
+  static constexpr uint32_t kKeptEntryBytes = 4u << 20;
 
   explicit PazArchive(const char* baseName = nullptr);
   ~PazArchive() override;

@@ -395,12 +395,12 @@ TEST(PazArchive, EachEntryStreamsFromItsOwnStartWhateverTheLastOneLeft) {
 }
 
 // The buffer an enciphered entry is deciphered into stays for the next entry
-// while it holds at most 8 MiB; a larger one is let go with its entry, and
+// while it holds at most 4 MiB; a larger one is let go with its entry, and
 // Close lets any go.
-TEST(PazArchive, TheDecipheringBufferKeptBetweenEntriesHoldsAtMostEightMebibytes) {
-  const uint32_t eightMiB = 8u << 20;
+TEST(PazArchive, TheDecipheringBufferKeptBetweenEntriesHoldsAtMostFourMebibytes) {
+  const uint32_t fourMiB = 4u << 20;
   const std::vector<PazWriterEntry> entries = {
-      {"small.dat", Noise(1000, 41)}, {"eight.dat", Noise(eightMiB, 42)}, {"over.dat", Noise(eightMiB + 1, 43)}};
+      {"small.dat", Noise(1000, 41)}, {"four.dat", Noise(fourMiB, 42)}, {"over.dat", Noise(fourMiB + 1, 43)}};
   TempDir dir;
   dir.Write("sys.paz", Pack(entries, OptionsFor(3, false)));
   ConfiguredArchive a(3);
@@ -411,9 +411,9 @@ TEST(PazArchive, TheDecipheringBufferKeptBetweenEntriesHoldsAtMostEightMebibytes
   };
   const Step steps[] = {
       {"small.dat", 1000},
-      {"eight.dat", eightMiB},
-      {"small.dat", eightMiB},  // the larger buffer serves the smaller entry
-      {"over.dat", 0},          // 8 MiB and 8 bytes, enciphered
+      {"four.dat", fourMiB},
+      {"small.dat", fourMiB},  // the larger buffer serves the smaller entry
+      {"over.dat", 0},         // 4 MiB and 8 bytes, enciphered
       {"small.dat", 1000},
   };
   for (const Step& s : steps) {
