@@ -1,5 +1,7 @@
 // Blowfish in ECB mode: 64-bit blocks, each half read little-endian (bytes 0-3
 // the left half, 4-7 the right), the published key schedule run on every call.
+// A cipher is read-only once made and may serve several threads; a thread that
+// deciphers a long run keeps a 256 KiB table of the last schedule it used.
 #pragma once
 #include <cstddef>
 #include <cstdint>
