@@ -51,7 +51,7 @@ uint64_t BlowfishCipher::SchedulesRun() { return schedulesRun.load(std::memory_o
 
 template <typename KeyByte>
 void BlowfishCipher::Schedule(int32_t length, KeyByte keyByte) {
-  schedulesRun.fetch_add(1, std::memory_order_relaxed);
+  serial_ = schedulesRun.fetch_add(1, std::memory_order_relaxed) + 1;
   std::memcpy(p_, blowfish_tables::kInitialP, sizeof p_);
   std::memcpy(s_, blowfish_tables::kInitialS, sizeof s_);
   int32_t k = 0;
@@ -126,19 +126,28 @@ void BlowfishCipher::EncryptBlocks(uint8_t* data, size_t blocks) const {
 
 namespace {
 // A run this long is deciphered sixteen blocks at a time through a table of
-// the first two boxes added, built for it: the table's 65,536 sums cost
-// about what some hundred blocks do, and every round then makes three loads
-// and three byte picks instead of four each.
+// the first two boxes added: the table's 65,536 sums cost about what some
+// hundred blocks do, and every round then makes three loads and three byte
+// picks instead of four each. The table is kept for the next run of the same
+// schedule, as an archive deciphers entry after entry with one.
 constexpr size_t kPairedFrom = 32768;
 constexpr size_t kPairedStep = 16;
+
+// S0[a] + S1[b] under a << 8 | b, the top half of a word, for one schedule.
+struct PairedSums {
+  uint64_t serial = 0;  // 0: made for none
+  std::vector<uint32_t> sums = std::vector<uint32_t>(65536);
+};
 }  // namespace
 
 void BlowfishCipher::DecryptPaired(uint8_t* data, size_t blocks) const {
-  // S0[a] + S1[b] under a << 8 | b, the top half of a word.
-  thread_local std::vector<uint32_t> paired(65536);
-  uint32_t* const sums = paired.data();
-  for (uint32_t a = 0; a < 256; ++a)
-    for (uint32_t b = 0; b < 256; ++b) sums[a << 8 | b] = s_[0][a] + s_[1][b];
+  thread_local PairedSums paired;
+  uint32_t* const sums = paired.sums.data();
+  if (paired.serial != serial_) {
+    for (uint32_t a = 0; a < 256; ++a)
+      for (uint32_t b = 0; b < 256; ++b) sums[a << 8 | b] = s_[0][a] + s_[1][b];
+    paired.serial = serial_;
+  }
 #define BF_PAIRED(x) (((sums[(x) >> 16]) ^ s_[2][((x) >> 8) & 0xFF]) + s_[3][(x) & 0xFF])
   for (size_t i = 0; i < blocks; i += kPairedStep, data += 8 * kPairedStep) {
     uint32_t l[kPairedStep], r[kPairedStep];

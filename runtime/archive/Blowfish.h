@@ -1,5 +1,7 @@
 // Blowfish in ECB mode: 64-bit blocks, each half read little-endian (bytes 0-3
 // the left half, 4-7 the right), the published key schedule run on every call.
+// A cipher is read-only once made and may serve several threads; a thread that
+// deciphers a long run keeps a 256 KiB table of the last schedule it used.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -43,10 +45,13 @@ class BlowfishCipher {
   void Schedule(int32_t length, KeyByte keyByte);
   void EncryptWords(uint32_t& left, uint32_t& right) const;
   // Deciphers blocks, a multiple of sixteen, through a table of the first
-  // two boxes' sums, made on the calling thread for the call.
+  // two boxes' sums, kept by the calling thread for the last cipher it served.
   void DecryptPaired(uint8_t* data, size_t blocks) const;
   uint32_t p_[18];
   uint32_t s_[4][256];
+  // Tells schedules apart (a copy keeps its original's), so that a table of
+  // sums is never taken for one made from other boxes.
+  uint64_t serial_ = 0;
 };
 
 // A new buffer with the input enciphered (the size rounded up to a multiple of 8,

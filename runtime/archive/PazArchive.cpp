@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 #include "runtime/io/SystemUtilities.h"
 
@@ -47,10 +48,7 @@ PazArchive::PazArchive(const char* baseName) {
 
 void PazArchive::DecompressorFree::operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
 
-PazArchive::~PazArchive() {
-  CloseEntry();
-  CloseParts();
-}
+PazArchive::~PazArchive() { Close(); }
 
 void PazArchive::EnableSubstitution(bool on) {
   substitution_.reset();
@@ -69,6 +67,11 @@ void PazArchive::CloseParts() {
 bool PazArchive::Close() {
   CloseEntry();
   CloseParts();
+  if (zstreamMade_) inflateEnd(&zstream_);
+  zstreamMade_ = false;
+  decompressor_.reset();
+  entryBytes_.reset();
+  entryCapacity_ = 0;
   entries_.clear();
   baseName_.clear();
   opened_ = false;
@@ -188,36 +191,42 @@ bool PazArchive::OpenEntry(const char* entryName) {
   current_ = found->second;
   currentPart_ = static_cast<int>(current_.part);
   haveEntry_ = true;
-  if (entryKey_ != nullptr) {
-    deciphered_ = std::make_unique<CBuffer>();
-    if (current_.encipheredLength > 0) {
-      deciphered_->Allocate(static_cast<int32_t>(current_.encipheredLength), CBuffer::kArray);
-      if (deciphered_->Empty() ||
-          !ReadAt(*files_[currentPart_], current_.offset, deciphered_->Data(), current_.encipheredLength)) {
-        deciphered_.reset();
-        haveEntry_ = false;
-        return false;
-      }
-    }
-    if (!entryCipher_ && BlowfishKeyFits(*entryKey_)) entryCipher_ = std::make_unique<BlowfishCipher>(*entryKey_);
-    // A key the cipher does not take is refused, with its debug line.
-    const bool deciphered =
-        entryCipher_ ? BlowfishDecrypt(deciphered_.get(), *entryCipher_) : BlowfishDecrypt(deciphered_.get(), entryKey_);
-    if (!deciphered) {
-      deciphered_.reset();
-      haveEntry_ = false;
-      return false;
-    }
+  if (entryKey_ != nullptr && !ReadDeciphered()) {
+    haveEntry_ = false;
+    return false;
   }
   return Seek(0);
 }
 
-bool PazArchive::CloseEntry() {
-  if (zstreamReady_) {
-    inflateEnd(&zstream_);
-    zstreamReady_ = false;
+bool PazArchive::ReadDeciphered() {
+  const uint32_t length = current_.encipheredLength;
+  if (!entryCipher_ && BlowfishKeyFits(*entryKey_)) entryCipher_ = std::make_unique<BlowfishCipher>(*entryKey_);
+  if (!entryCipher_) {
+    // A key the cipher does not take is refused, with its debug line.
+    CBuffer none;
+    return BlowfishDecrypt(&none, entryKey_);
   }
-  deciphered_.reset();
+  if (length > entryCapacity_) {
+    entryBytes_.reset();
+    entryCapacity_ = 0;
+    entryBytes_.reset(new (std::nothrow) uint8_t[length]);
+    if (!entryBytes_) return false;
+    entryCapacity_ = length;
+  }
+  if (length > 0 && !ReadAt(*files_[currentPart_], current_.offset, entryBytes_.get(), length)) return false;
+  // The index let only whole blocks through.
+  entryCipher_->DecryptBlocks(entryBytes_.get(), length / 8);
+  deciphered_ = true;
+  return true;
+}
+
+bool PazArchive::CloseEntry() {
+  deciphered_ = false;
+  if (entryCapacity_ > kKeptEntryBytes) {
+    entryBytes_.reset();
+    entryCapacity_ = 0;
+  }
+  stream_ = StreamState::kUnstarted;
   cursor_ = nullptr;
   left_ = 0;
   return true;
@@ -227,14 +236,11 @@ bool PazArchive::Seek(uint32_t position) {
   if (!opened_) return false;
   if (!haveEntry_ || !files_[currentPart_]) return false;
   if (position == 0) {
-    if (zstreamReady_) inflateEnd(&zstream_);
-    zstream_ = z_stream{};
-    zstreamReady_ = inflateInit(&zstream_) == Z_OK;
-    streamEnded_ = false;
+    stream_ = StreamState::kUnstarted;
     produced_ = 0;
     inputLeft_ = current_.storedLength;
     if (deciphered_) {
-      cursor_ = deciphered_->Data();
+      cursor_ = entryBytes_.get();
       left_ = current_.method == 1 ? current_.storedLength : current_.uncompressedLength;
     }
   }
@@ -290,14 +296,18 @@ int32_t PazArchive::Read(void* buffer, uint32_t count) {
     return static_cast<int32_t>(got);
   }
 
-  if (current_.method != 1 || count == 0 || !zstreamReady_ || streamEnded_) return 0;
+  if (current_.method != 1 || count == 0) return 0;
+  if (stream_ == StreamState::kEnded || stream_ == StreamState::kFailed) return 0;
   // Never more than the entry's length, whatever the stream holds.
   if (produced_ >= current_.uncompressedLength) return 0;
   count = std::min(count, current_.uncompressedLength - produced_);
-  if (produced_ == 0 && zstream_.total_in == 0 && count == current_.uncompressedLength && InflateWhole(out, count)) {
-    produced_ = count;
-    streamEnded_ = true;
-    return static_cast<int32_t>(count);
+  if (stream_ == StreamState::kUnstarted) {
+    if (count == current_.uncompressedLength && InflateWhole(out, count)) {
+      produced_ = count;
+      stream_ = StreamState::kEnded;
+      return static_cast<int32_t>(count);
+    }
+    if (!StartStream()) return 0;
   }
   zstream_.next_out = out;
   zstream_.avail_out = count;
@@ -309,7 +319,7 @@ int32_t PazArchive::Read(void* buffer, uint32_t count) {
     }
     const int r = inflate(&zstream_, Z_NO_FLUSH);
     if (r == Z_STREAM_END) {
-      streamEnded_ = true;
+      stream_ = StreamState::kEnded;
       const uint32_t made = count - zstream_.avail_out;
       produced_ += made;
       return static_cast<int32_t>(made);
@@ -321,10 +331,28 @@ int32_t PazArchive::Read(void* buffer, uint32_t count) {
       }
       continue;
     }
-    inflateEnd(&zstream_);
-    zstreamReady_ = false;
+    stream_ = StreamState::kFailed;
     return 0;
   }
+}
+
+bool PazArchive::StartStream() {
+  // One stream state per reader, reset for each entry: inflateInit allocates.
+  if (!zstreamMade_) {
+    zstream_ = z_stream{};
+    zstreamMade_ = inflateInit(&zstream_) == Z_OK;
+  } else if (inflateReset(&zstream_) != Z_OK) {
+    inflateEnd(&zstream_);
+    zstreamMade_ = false;
+  }
+  if (!zstreamMade_) {
+    stream_ = StreamState::kFailed;
+    return false;
+  }
+  zstream_.next_in = nullptr;
+  zstream_.avail_in = 0;
+  stream_ = StreamState::kRunning;
+  return true;
 }
 
 bool PazArchive::InflateWhole(uint8_t* out, uint32_t count) {

@@ -6,12 +6,20 @@
 // Everything read from a part is checked against the part and its buffers: a
 // damaged part is left out as a whole, and only a damaged base part fails Open.
 //
-// An enciphered zlib entry is deciphered whole on OpenEntry (the entry key's
-// schedule is run once per archive, on the first); a Read of all of
-// it from its start is inflated in one call of libdeflate into the caller's
-// buffer (its length is known from the index), any other Read by zlib's
-// stream. A stream libdeflate does not take whole (damaged, longer or shorter
-// than the index says) is read by zlib, so both give the same bytes.
+// An enciphered zlib entry is read with one pread and deciphered whole in
+// place on OpenEntry (the entry key's schedule is run once per archive, on the
+// first); a Read of all of it from its start is inflated in one call of
+// libdeflate into the caller's buffer (its length is known from the index),
+// any other Read by zlib's stream. A stream libdeflate does not take whole
+// (damaged, longer or shorter than the index says) is read by zlib, so both
+// give the same bytes.
+//
+// Memory: the buffer an enciphered entry is deciphered into is kept from
+// entry to entry, neither freed nor zeroed, so that a run of entries reuses
+// pages already mapped and warm; it grows to the largest entry read and is
+// let go on CloseEntry once it holds more than kKeptEntryBytes, and on Close.
+// zlib's stream state and libdeflate's decompressor are made on first use and
+// kept until Close. One thread at a time.
 #pragma once
 #include <zlib.h>
 
@@ -41,6 +49,8 @@ class PazArchive : public DataSource {
  public:
   static constexpr int kParts = 10;
   static constexpr uint32_t kInputBufferSize = 4096;
+  // A frame-sized picture (800 x 600 x 4 bytes) fits twice.
+  static constexpr uint32_t kKeptEntryBytes = 4u << 20;
 
   explicit PazArchive(const char* baseName = nullptr);
   ~PazArchive() override;
@@ -74,12 +84,18 @@ class PazArchive : public DataSource {
   bool IsOpened() const { return opened_; }
   // The entry table, by folded name.
   const std::map<std::string, PazEntry>& Entries() const { return entries_; }
+  // The bytes held for deciphering entries, kept between them.
+  uint32_t KeptEntryBytes() const { return entryCapacity_; }
 
  private:
   struct Part;
   bool ReadIndex(const std::string& path, int part, bool replaces);
   void CloseParts();
   bool RefillInput();
+  // The current entry's enciphered bytes read and deciphered into entryBytes_.
+  bool ReadDeciphered();
+  // A zlib stream ready at the entry's start; false leaves the entry failed.
+  bool StartStream();
   // The whole entry inflated into out in one call; false leaves the stream untouched.
   bool InflateWhole(uint8_t* out, uint32_t count);
   struct DecompressorFree {
@@ -93,9 +109,12 @@ class PazArchive : public DataSource {
   std::array<std::unique_ptr<FileReader>, kParts> files_;
   std::array<uint64_t, kParts> partSizes_{};
   int currentPart_ = 0;
+  // Where the current zlib entry's stream stands: kUnstarted until its first
+  // Read, so that a Read of the whole entry can go to libdeflate instead.
+  enum class StreamState { kUnstarted, kRunning, kEnded, kFailed };
   z_stream zstream_{};
-  bool zstreamReady_ = false;
-  bool streamEnded_ = false;
+  bool zstreamMade_ = false;  // inflateInit has run and inflateEnd has not
+  StreamState stream_ = StreamState::kUnstarted;
   std::unique_ptr<libdeflate_decompressor, DecompressorFree> decompressor_;
   // The current entry.
   PazEntry current_;
@@ -106,7 +125,10 @@ class PazArchive : public DataSource {
   std::string baseName_;
   std::string entryName_;
   CBuffer input_;
-  std::unique_ptr<CBuffer> deciphered_;
+  // The deciphered bytes of the current entry when it is enciphered.
+  bool deciphered_ = false;
+  std::unique_ptr<uint8_t[]> entryBytes_;
+  uint32_t entryCapacity_ = 0;
   std::unique_ptr<CBuffer> substitution_;
   const uint8_t* cursor_ = nullptr;
   uint32_t left_ = 0;

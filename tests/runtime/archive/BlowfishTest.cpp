@@ -104,6 +104,24 @@ TEST(Blowfish, LongRunsDecipherEveryBlockAsItDecipheredAlone) {
     ASSERT_EQ(std::memcmp(run.data() + 8 * i, original.data() + 8 * i, 8), 0) << "block " << i;
 }
 
+// Long runs of two keys in turn, each cipher made where the one before it
+// stood: every run comes back through its own key's boxes, never the last one's.
+TEST(Blowfish, LongRunsOfTwoKeysInTurnDecipherWithTheirOwnKey) {
+  const std::string keys[] = {"the first of two keys", "a second, other key"};
+  const size_t blocks = 32768 + 16;
+  std::vector<uint8_t> original(blocks * 8);
+  for (size_t i = 0; i < original.size(); ++i) original[i] = static_cast<uint8_t>(i * 13 + i / 509);
+  for (int turn = 0; turn < 4; ++turn) {
+    SCOPED_TRACE(turn);
+    const std::string& key = keys[turn % 2];
+    const BlowfishCipher c(key.data(), static_cast<int32_t>(key.size()));
+    std::vector<uint8_t> run = original;
+    for (size_t i = 0; i < blocks; ++i) c.EncryptBlocks(run.data() + 8 * i, 1);
+    c.DecryptBlocks(run.data(), blocks);
+    ASSERT_EQ(run, original);
+  }
+}
+
 TEST(Blowfish, PartialLastBlockIsPaddedWithZeros) {
   const std::string key = "a 32-byte key for the round trip";
   std::vector<uint8_t> plain(13);

@@ -345,6 +345,89 @@ TEST(PazArchive, DamagedStreamReadsZeroUntilRestarted) {
   EXPECT_GT(reader.Read(buffer.data(), 100), 0);
 }
 
+// One stream state serves every entry: whatever the entry before left it at
+// (part-way, at its end, failed on damage), the next one reads from its own
+// start, in pieces or whole.
+TEST(PazArchive, EachEntryStreamsFromItsOwnStartWhateverTheLastOneLeft) {
+  const std::vector<PazWriterEntry> entries = {
+      {"a.sc", Text(30000, 31)}, {"b.sc", Text(70000, 32)}, {"bad.sc", Text(40000, 33)}, {"c.bin", Noise(5000, 34)}};
+  for (const bool enciphered : {true, false}) {
+    SCOPED_TRACE(enciphered ? "enciphered" : "plain");
+    auto o = OptionsFor(0, true);
+    if (!enciphered) o.entryKey = nullptr;
+    auto part = Pack(entries, o);
+    TempDir dir;
+    dir.Write("scr.paz", part);
+    uint64_t badAt = 0;
+    {
+      ConfiguredArchive probe(0);
+      ASSERT_TRUE(probe.reader.Open(dir.File("scr").c_str()));
+      const PazEntry& bad = probe.reader.Entries().at("bad.sc");
+      badAt = bad.offset + 8;  // its first block's code tables
+    }
+    for (uint64_t i = badAt; i < badAt + 16; ++i) part[i] ^= 0x5A;
+    dir.Write("scr.paz", part);
+    ConfiguredArchive a(0);
+    if (!enciphered) a.reader.SetEntryKey(nullptr);
+    ASSERT_TRUE(a.reader.Open(dir.File("scr").c_str()));
+    const auto& aData = entries[0].data;
+    const auto& bData = entries[1].data;
+    const auto& cData = entries[3].data;
+    std::vector<uint8_t> buffer(100000);
+
+    ASSERT_TRUE(a.reader.OpenEntry("a.sc"));
+    ASSERT_EQ(a.reader.Read(buffer.data(), 1000), 1000);  // left part-way
+    ASSERT_TRUE(a.reader.OpenEntry("b.sc"));
+    EXPECT_EQ(ReadWhole(a.reader, 333), bData);  // left at its end
+    ASSERT_TRUE(a.reader.OpenEntry("bad.sc"));
+    EXPECT_LT(ReadWhole(a.reader, 4096).size(), 40000u);  // left failed
+    ASSERT_TRUE(a.reader.OpenEntry("a.sc"));
+    EXPECT_EQ(ReadWhole(a.reader, 4096), aData);
+    ASSERT_TRUE(a.reader.OpenEntry("c.bin"));
+    ASSERT_EQ(a.reader.Read(buffer.data(), 5000), 5000);  // whole in one call
+    EXPECT_TRUE(std::equal(cData.begin(), cData.end(), buffer.begin()));
+    // A piece first, then one call for the rest: the rest follows the piece.
+    ASSERT_TRUE(a.reader.OpenEntry("b.sc"));
+    ASSERT_EQ(a.reader.Read(buffer.data(), 100), 100);
+    ASSERT_EQ(a.reader.Read(buffer.data() + 100, 70000), 69900);
+    EXPECT_TRUE(std::equal(bData.begin(), bData.end(), buffer.begin()));
+  }
+}
+
+// The buffer an enciphered entry is deciphered into stays for the next entry
+// while it holds at most 4 MiB; a larger one is let go with its entry, and
+// Close lets any go.
+TEST(PazArchive, TheDecipheringBufferKeptBetweenEntriesHoldsAtMostFourMebibytes) {
+  const uint32_t fourMiB = 4u << 20;
+  const std::vector<PazWriterEntry> entries = {
+      {"small.dat", Noise(1000, 41)}, {"four.dat", Noise(fourMiB, 42)}, {"over.dat", Noise(fourMiB + 1, 43)}};
+  TempDir dir;
+  dir.Write("sys.paz", Pack(entries, OptionsFor(3, false)));
+  ConfiguredArchive a(3);
+  ASSERT_TRUE(a.reader.Open(dir.File("sys").c_str()));
+  struct Step {
+    const char* entry;
+    uint32_t keptAfter;
+  };
+  const Step steps[] = {
+      {"small.dat", 1000},
+      {"four.dat", fourMiB},
+      {"small.dat", fourMiB},  // the larger buffer serves the smaller entry
+      {"over.dat", 0},         // 4 MiB and 8 bytes, enciphered
+      {"small.dat", 1000},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.entry);
+    ASSERT_TRUE(a.reader.OpenEntry(s.entry));
+    const auto& expected = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.name == s.entry; })->data;
+    EXPECT_EQ(ReadWhole(a.reader, 1u << 20), expected);
+    a.reader.CloseEntry();
+    EXPECT_EQ(a.reader.KeptEntryBytes(), s.keptAfter);
+  }
+  a.reader.Close();
+  EXPECT_EQ(a.reader.KeptEntryBytes(), 0u);
+}
+
 // An enciphered zlib entry read whole in one call, its record written field by
 // field so that the index can disagree with the stream: the reader never hands
 // out more than the index says, stops where the stream ends, and refuses a
