@@ -93,6 +93,13 @@ class LayerList {
   // Draws the first `below` layers of meeting_ over d except where cover,
   // drawn straight after them, replaces every pixel of a row of its part.
   void DrawAroundCover(CImage* target, const RECT& d, const DrawnLayer& cover, const RECT& part, size_t below) const;
+  // Draws the layers of meeting_ over d by stacks: each run of rows and
+  // columns that the same layers cover blended through all of them at once,
+  // so that the target's pixels there are read and written once, not once
+  // for each layer. Every layer must be drawn by a kernel.
+  void DrawStacked(const RECT& d);
+  // The kernels' name of a kernel-drawn layer's operation.
+  static blend_kernels::StackOperation StackOperationOf(Operation operation);
 
   bool changed_ = false;
   DirtyRectList* dirty_ = nullptr;
@@ -104,6 +111,17 @@ class LayerList {
   // Their areas' left sides, then the tops, rights and bottoms, each padded
   // to a multiple of eight with empty areas.
   std::vector<int32_t> sides_;
+  // Scratch of one DrawStacked: the layers' parts in its rectangle, where
+  // their runs of rows or columns start and end, and the stacks of one run
+  // of rows.
+  struct StackPart {
+    const DrawnLayer* drawn;
+    RECT part;
+  };
+  std::vector<StackPart> stackParts_;
+  std::vector<int32_t> rowBreaks_, columnBreaks_;
+  std::vector<blend_kernels::StackLayer> stack_;
+  std::vector<blend_kernels::StackRun> runs_;
   // The target's pixels and width, and the kernels' kind, for one Compose.
   uint32_t* frame_ = nullptr;
   ptrdiff_t frameWidth_ = 0;
