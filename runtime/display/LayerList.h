@@ -6,7 +6,12 @@
 // the layers under the highest one that replaces its pixels outright (a plain
 // copy, or an opaque copy across a row without a clear pixel) only around it
 // (the same pixels: a layer never reads the target; when one is the target
-// itself each rectangle is drawn whole and in full); each layer's area,
+// itself each rectangle is drawn whole and in full). A band whose layers
+// are all drawn by the kernels, and whose highest layer that replaces its
+// pixels (if any) is a plain copy, goes by stacks where the processor has
+// the packed stack kernel: each run of
+// rows and columns under the same layers blended through all of them at
+// once, its target pixels written once (the same bytes). Each layer's area,
 // clipped to the target and its picture, and its operation are worked out
 // once per call, and every pixel is read from the pictures as they are then
 // (nothing about a picture's contents is kept between calls). Main thread only.

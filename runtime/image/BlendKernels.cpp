@@ -406,21 +406,6 @@ AVX2_FN bool Avx2AllShown(const uint32_t* src, int count) {
   return shown;
 }
 
-// Eight pixels of v under one layer of a stack, its own eight being s.
-AVX2_FN inline __m256i Avx2StackStep(const StackLayer& layer, __m256i s, __m256i v) {
-  switch (layer.operation) {
-    case StackOperation::Copy:
-      return s;
-    case StackOperation::AlphaBlend:
-      return Avx2BlendStep(s, v, Avx2AlphaWeights{});
-    case StackOperation::OpacityBlend:
-      return Avx2BlendStep(s, v, Avx2OpacityWeights{layer.opacity});
-    case StackOperation::NonTransparent:
-      return Avx2NonTransparentStep(s, v);
-  }
-  return v;
-}
-
 // Groups of eight pixels from column i of row y held in registers through
 // the layers from first on, one layer's operation chosen once for all of
 // them, then stored at out; under: the row the lowest of them start from.
@@ -437,10 +422,26 @@ AVX2_FN inline void Avx2StackTile(uint32_t* out, const uint32_t* under, const St
       case StackOperation::Copy:
         _Pragma("GCC unroll 8") for (int g = 0; g < kGroups; ++g) v[g] = source(g);
         break;
-      case StackOperation::AlphaBlend:
-        _Pragma("GCC unroll 8") for (int g = 0; g < kGroups; ++g)
-          v[g] = Avx2BlendStep(source(g), v[g], Avx2AlphaWeights{});
+      case StackOperation::AlphaBlend: {
+        // One choice for the whole tile: a row's clear, opaque and soft
+        // parts come in runs, and a choice per group costs more where it
+        // is guessed wrong than the blend it saves.
+        __m256i t[kGroups];
+        __m256i any = _mm256_setzero_si256(), all = _mm256_set1_epi32(-1);
+        _Pragma("GCC unroll 8") for (int g = 0; g < kGroups; ++g) {
+          t[g] = source(g);
+          any = _mm256_or_si256(any, t[g]);
+          all = _mm256_and_si256(all, t[g]);
+        }
+        const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+        if (_mm256_testz_si256(any, alpha)) break;
+        if (_mm256_testc_si256(all, alpha)) {
+          _Pragma("GCC unroll 8") for (int g = 0; g < kGroups; ++g) v[g] = OpaqueOverx(t[g], v[g]);
+        } else {
+          _Pragma("GCC unroll 8") for (int g = 0; g < kGroups; ++g) v[g] = Avx2AlphaWeights{}.Blend(t[g], v[g]);
+        }
         break;
+      }
       case StackOperation::OpacityBlend: {
         const Avx2OpacityWeights weights{stack[j].opacity};
         _Pragma("GCC unroll 8") for (int g = 0; g < kGroups; ++g) v[g] = Avx2BlendStep(source(g), v[g], weights);
