@@ -271,6 +271,13 @@ bool LayerList::Compose(CImage* target, bool includeSpecial) {
     const RECT whole = dirty_->Rect(i);
     const bool outside = whole.left < 0 || whole.top < 0 || whole.right > target->Width() ||
                          whole.bottom > target->Height();
+    // A rectangle that goes by stacks writes each target pixel once: it
+    // needs no bands.
+    if (!outside && !selfDrawn && FindMeeting(whole) && Stackable(HighestCover(whole))) {
+      DrawStacked(whole);
+      drew = true;
+      continue;
+    }
     // Tall rectangles go in bands of rows, every layer over one band before
     // the next, so that the band's part of the target stays in the cache.
     for (int32_t top = whole.top; top < whole.bottom;) {
@@ -284,31 +291,42 @@ bool LayerList::Compose(CImage* target, bool includeSpecial) {
   return drew;
 }
 
-bool LayerList::DrawRect(CImage* target, const RECT& d, bool outside, bool selfDrawn) {
+bool LayerList::FindMeeting(const RECT& d) {
   const size_t padded = sides_.size() / 4;
   meeting_.clear();
   for (size_t base = 0; base < drawn_.size(); base += 8)
     for (unsigned meets = Meeting(d, sides_.data() + base, padded); meets; meets &= meets - 1)
       meeting_.push_back(base + size_t(__builtin_ctz(meets)));
-  if (meeting_.empty()) return false;
+  return !meeting_.empty();
+}
+
+size_t LayerList::HighestCover(const RECT& d) const {
+  for (size_t k = meeting_.size() - 1; k > 0; --k) {
+    const DrawnLayer& cover = drawn_[meeting_[k]];
+    if (cover.operation != Operation::Copy && cover.operation != Operation::NonTransparent) continue;
+    const RECT part = PartIn(cover, d);
+    if (part.left < part.right && part.top < part.bottom) return k;
+  }
+  return 0;
+}
+
+bool LayerList::Stackable(size_t cover) const {
+  // Stacks start at a copy by themselves; an opaque copy with clear pixels
+  // is left to the rows around it, which may skip more.
+  return blend_kernels::HasAvx2(kind_) && drawn_[meeting_[cover]].operation != Operation::NonTransparent &&
+         std::none_of(meeting_.begin(), meeting_.end(),
+                      [this](size_t k) { return drawn_[k].operation == Operation::PerRectangle; });
+}
+
+bool LayerList::DrawRect(CImage* target, const RECT& d, bool outside, bool selfDrawn) {
+  if (!FindMeeting(d)) return false;
   // Under the highest layer that replaces its pixels outright, the layers
   // below only show around it (a layer read from the target itself might
   // read what they would have drawn there).
   size_t first = 0;
   if (!outside && !selfDrawn) {
-    for (size_t k = meeting_.size() - 1; k > 0 && first == 0; --k) {
-      const DrawnLayer& cover = drawn_[meeting_[k]];
-      if (cover.operation != Operation::Copy && cover.operation != Operation::NonTransparent) continue;
-      const RECT part = PartIn(cover, d);
-      if (part.left < part.right && part.top < part.bottom) first = k;
-    }
-    // Stacks start at a copy by themselves; an opaque copy with clear
-    // pixels is left to the rows around it, which may skip more.
-    const bool stackable =
-        blend_kernels::HasAvx2(kind_) && drawn_[meeting_[first]].operation != Operation::NonTransparent &&
-        std::none_of(meeting_.begin(), meeting_.end(),
-                     [this](size_t k) { return drawn_[k].operation == Operation::PerRectangle; });
-    if (stackable) {
+    first = HighestCover(d);
+    if (Stackable(first)) {
       DrawStacked(d);
       return true;
     }
