@@ -406,10 +406,34 @@ AVX2_FN bool Avx2AllShown(const uint32_t* src, int count) {
   return shown;
 }
 
+// One alpha-blended layer over groups of eight pixels, s its first pixel.
+// One choice for the whole tile: a row's clear, opaque and soft parts come
+// in runs, and a choice per group costs more where it is guessed wrong than
+// the blend it saves.
+template <int kGroups>
+AVX2_FN inline void Avx2AlphaTile(__m256i* v, const uint32_t* s) {
+  __m256i t[kGroups];
+  __m256i any = _mm256_setzero_si256(), all = _mm256_set1_epi32(-1);
+  _Pragma("GCC unroll 8") for (int g = 0; g < kGroups; ++g) {
+    t[g] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 8 * g));
+    any = _mm256_or_si256(any, t[g]);
+    all = _mm256_and_si256(all, t[g]);
+  }
+  const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  if (_mm256_testz_si256(any, alpha)) return;
+  if (_mm256_testc_si256(all, alpha)) {
+    _Pragma("GCC unroll 8") for (int g = 0; g < kGroups; ++g) v[g] = OpaqueOverx(t[g], v[g]);
+  } else {
+    _Pragma("GCC unroll 8") for (int g = 0; g < kGroups; ++g) v[g] = Avx2AlphaWeights{}.Blend(t[g], v[g]);
+  }
+}
+
 // Groups of eight pixels from column i of row y held in registers through
 // the layers from first on, one layer's operation chosen once for all of
 // them, then stored at out; under: the row the lowest of them start from.
-template <int kGroups>
+// kAlphaOnly: every one of those layers blends by its alpha (the common
+// stack, which then asks no layer how it draws).
+template <int kGroups, bool kAlphaOnly>
 AVX2_FN inline void Avx2StackTile(uint32_t* out, const uint32_t* under, const StackLayer* stack, int first, int count,
                                   int y, int i) {
   __m256i v[kGroups];
@@ -417,31 +441,18 @@ AVX2_FN inline void Avx2StackTile(uint32_t* out, const uint32_t* under, const St
     v[g] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(under + i + 8 * g));
   for (int j = first; j < count; ++j) {
     const uint32_t* s = StackRow(stack[j], y) + i;
+    if (kAlphaOnly) {
+      Avx2AlphaTile<kGroups>(v, s);
+      continue;
+    }
     const auto source = [s](int g) AVX2_FN { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 8 * g)); };
     switch (stack[j].operation) {
       case StackOperation::Copy:
         _Pragma("GCC unroll 8") for (int g = 0; g < kGroups; ++g) v[g] = source(g);
         break;
-      case StackOperation::AlphaBlend: {
-        // One choice for the whole tile: a row's clear, opaque and soft
-        // parts come in runs, and a choice per group costs more where it
-        // is guessed wrong than the blend it saves.
-        __m256i t[kGroups];
-        __m256i any = _mm256_setzero_si256(), all = _mm256_set1_epi32(-1);
-        _Pragma("GCC unroll 8") for (int g = 0; g < kGroups; ++g) {
-          t[g] = source(g);
-          any = _mm256_or_si256(any, t[g]);
-          all = _mm256_and_si256(all, t[g]);
-        }
-        const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-        if (_mm256_testz_si256(any, alpha)) break;
-        if (_mm256_testc_si256(all, alpha)) {
-          _Pragma("GCC unroll 8") for (int g = 0; g < kGroups; ++g) v[g] = OpaqueOverx(t[g], v[g]);
-        } else {
-          _Pragma("GCC unroll 8") for (int g = 0; g < kGroups; ++g) v[g] = Avx2AlphaWeights{}.Blend(t[g], v[g]);
-        }
+      case StackOperation::AlphaBlend:
+        Avx2AlphaTile<kGroups>(v, s);
         break;
-      }
       case StackOperation::OpacityBlend: {
         const Avx2OpacityWeights weights{stack[j].opacity};
         _Pragma("GCC unroll 8") for (int g = 0; g < kGroups; ++g) v[g] = Avx2BlendStep(source(g), v[g], weights);
@@ -462,8 +473,23 @@ constexpr int kTileGroups = 4;
 
 // Row y of a run, whose first pixel is dst, a tile of pixels a step through
 // every layer. The last 1..7 of a run of eight or more as the row kernels
-// take them (each pixel depends on its own pixels only); a shorter run by
-// the scalar form.
+// take them (each pixel depends on its own pixels only).
+template <bool kAlphaOnly>
+AVX2_FN inline void Avx2StackTiles(uint32_t* dst, const uint32_t* under, const StackLayer* stack, int first, int count,
+                                   int y, int width) {
+  const int whole = width & ~7;
+  alignas(32) uint32_t last[8] = {};
+  if (whole != width) Avx2StackTile<1, kAlphaOnly>(last, under, stack, first, count, y, width - 8);
+  int i = 0;
+  for (; i + 8 * kTileGroups <= whole; i += 8 * kTileGroups)
+    Avx2StackTile<kTileGroups, kAlphaOnly>(dst + i, under, stack, first, count, y, i);
+  for (; i < whole; i += 8) Avx2StackTile<1, kAlphaOnly>(dst + i, under, stack, first, count, y, i);
+  if (whole != width)
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + width - 8),
+                        _mm256_load_si256(reinterpret_cast<const __m256i*>(last)));
+}
+
+// A run shorter than eight goes by the scalar form.
 AVX2_FN void Avx2StackRow(uint32_t* dst, const StackLayer* layers, const StackRun& run, int y) {
   const int width = run.width;
   if (width < 8) return ScalarStackRow(dst, layers, run, y);
@@ -471,16 +497,12 @@ AVX2_FN void Avx2StackRow(uint32_t* dst, const StackLayer* layers, const StackRu
   const bool copied = stack[0].operation == StackOperation::Copy;
   const int first = copied ? 1 : 0, count = run.count;
   const uint32_t* under = copied ? StackRow(stack[0], y) : dst;
-  const int whole = width & ~7;
-  alignas(32) uint32_t last[8];
-  if (whole != width) Avx2StackTile<1>(last, under, stack, first, count, y, width - 8);
-  int i = 0;
-  for (; i + 8 * kTileGroups <= whole; i += 8 * kTileGroups)
-    Avx2StackTile<kTileGroups>(dst + i, under, stack, first, count, y, i);
-  for (; i < whole; i += 8) Avx2StackTile<1>(dst + i, under, stack, first, count, y, i);
-  if (whole != width)
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + width - 8),
-                        _mm256_load_si256(reinterpret_cast<const __m256i*>(last)));
+  bool alphaOnly = true;
+  for (int j = first; j < count; ++j) alphaOnly &= stack[j].operation == StackOperation::AlphaBlend;
+  if (alphaOnly)
+    Avx2StackTiles<true>(dst, under, stack, first, count, y, width);
+  else
+    Avx2StackTiles<false>(dst, under, stack, first, count, y, width);
 }
 
 AVX2_FN void Avx2StackRect(uint32_t* dst, ptrdiff_t dstPitch, const StackLayer* layers, const StackRun* runs,
