@@ -577,6 +577,75 @@ TEST_F(DisplayList, ALayerThatReplacesItsPixelsHidesWhatIsBelowOnlyWhereItFillsA
   }
 }
 
+// A picture as story pictures are drawn: each row clear at both sides,
+// soft (alpha 1..254) for a few pixels inside, opaque in the middle, the
+// edges shifted row by row so that every column meets each kind of run.
+void Standing(CImage& img, std::mt19937& rng) {
+  auto* p = reinterpret_cast<uint32_t*>(img.Bits());
+  const int w = img.Width();
+  for (int y = 0; y < img.Height(); ++y)
+    for (int x = 0; x < w; ++x) {
+      const int d = std::abs(2 * x - w + 1) / 2, edge = w / 3 - y % 23;
+      const uint32_t a = d > edge ? 0 : d > edge - 13 ? uint32_t(1 + (edge - d) * 19) : 255;
+      p[size_t(y) * w + x] = (rng() & 0x00FFFFFFu) | a << 24;
+    }
+}
+
+// A story frame: a background copied (short of the bottom rows, where
+// nothing lies under the rest), stands overlapping at odd columns (one
+// off the right side, one at half opacity), two copies of one stand over
+// each other, more than eight layers over one place, and a message window
+// across the bottom; held against the rule for the whole frame, bands cut
+// across the stands' edges, and rectangles narrower than eight pixels.
+TEST_F(DisplayList, StoryFrameComposedByStacksEqualsTheRule) {
+  std::mt19937 rng(3600);
+  CImage background(800, 560, 32), window(800, 150, 32), small(24, 40, 32);
+  Randomise(background, rng, true);
+  NewLayer(&background, 0, false);
+  std::vector<std::unique_ptr<CImage>> stands;
+  const struct {
+    POINT at;
+    int alpha;
+  } places[] = {{{3, 11}, 256}, {{201, 0}, 256}, {{405, 7}, 128}, {{650, 30}, 256}, {{201, 0}, 256}};
+  for (const auto& place : places) {
+    stands.push_back(std::make_unique<CImage>(271, 590, 32));
+    Standing(*stands.back(), rng);
+    Layer* l = NewLayer(stands.back().get(), 20001 + int(&place - places), true);
+    l->alpha = place.alpha;
+    POINT at = place.at;
+    list->Move(l, &at, false);
+  }
+  Standing(small, rng);
+  for (int i = 0; i < 10; ++i) {
+    Layer* l = NewLayer(&small, 30000 + i, true);
+    list->Move(l, At(300 + i, 200 + 2 * i), false);
+  }
+  Randomise(window, rng, true);
+  auto* w = reinterpret_cast<uint32_t*>(window.Bits());
+  for (size_t i = 0; i < size_t(800) * 150; ++i) w[i] = (w[i] & 0x00FFFFFFu) | 0xB0000000u;
+  for (int x = 100; x < 180; ++x) w[x] &= 0x00FFFFFFu;  // a clear run in its first row
+  NewLayer(&window, 50010, true);
+  list->Move(layers.back().get(), At(0, 450), false);
+
+  CImage frame(800, 600, 32), want(800, 600, 32);
+  const std::vector<std::vector<RECT>> passes = {
+      {{0, 0, 800, 600}},
+      {{190, 5, 420, 300}, {640, 440, 800, 600}},  // across the stands' edges and the window's top
+      {{305, 190, 311, 260}, {0, 555, 5, 600}},    // narrower than a step of eight
+  };
+  for (size_t i = 0; i < passes.size(); ++i) {
+    SCOPED_TRACE(testing::Message() << "pass " << i);
+    if (i > 0) Randomise(background, rng, true);
+    dirty.Reset();
+    for (const RECT& r : passes[i]) dirty.Add(&r);
+    list->Compose(&frame, true);
+    RuleCompose(*list, passes[i], want);
+    for (int y = 0; y < 600; ++y)
+      for (int x = 0; x < 800; ++x)
+        ASSERT_EQ(frame.GetPixelRaw(x, y), want.GetPixelRaw(x, y)) << x << "," << y;
+  }
+}
+
 }  // namespace
 
 namespace {
