@@ -107,6 +107,7 @@ int32_t CDirectDraw::CreateSurfaces() {
   if (!back_.Create(w, h, 32)) return kFail;
   // Re-created buffers keep old bytes; the border of a larger mode must be black.
   back_.Clear();
+  converted_.clear();
   return 0;
 }
 
@@ -159,7 +160,39 @@ int32_t CDirectDraw::ConvertRect(const CImage* image, int32_t x, int32_t y, RECT
   const auto* in = reinterpret_cast<const uint32_t*>(image->GetPixelAddress(r.left, r.top));
   uint8_t* out = back_.GetPixelAddress(dx, dy);
   for (int32_t i = 0; i < rows; ++i, in += w, out += back_.Pitch()) ConvertRow(formatCode_, in, out, cols);
+  NoteConverted(RECT{x, y, x + cols, y + rows});
   return 0;
+}
+
+void CDirectDraw::NoteConverted(const RECT& frameRect) {
+  if (converted_.size() < kMostConverted) {
+    converted_.push_back(frameRect);
+    return;
+  }
+  RECT bounds = frameRect;
+  for (const RECT& r : converted_)
+    bounds = RECT{std::min(bounds.left, r.left), std::min(bounds.top, r.top), std::max(bounds.right, r.right),
+                  std::max(bounds.bottom, r.bottom)};
+  converted_.assign(1, bounds);
+}
+
+void CDirectDraw::TakeConverted(const RECT& c) {
+  // A part the rendering widened past the bounds (to even columns) keeps its
+  // columns outside them, converted but not shown until a copy covers them.
+  notTaken_.clear();
+  for (const RECT& p : converted_) {
+    if (p.left >= c.right || p.right <= c.left || p.top >= c.bottom || p.bottom <= c.top) {
+      notTaken_.push_back(p);
+      continue;
+    }
+    const int32_t top = std::max(p.top, c.top), bottom = std::min(p.bottom, c.bottom);
+    if (p.top < c.top) notTaken_.push_back(RECT{p.left, p.top, p.right, c.top});
+    if (p.bottom > c.bottom) notTaken_.push_back(RECT{p.left, c.bottom, p.right, p.bottom});
+    if (p.left < c.left) notTaken_.push_back(RECT{p.left, top, c.left, bottom});
+    if (p.right > c.right) notTaken_.push_back(RECT{c.right, top, p.right, bottom});
+  }
+  converted_.clear();
+  for (const RECT& p : notTaken_) NoteConverted(p);
 }
 
 int32_t CDirectDraw::ConvertImage(const CImage* image, int32_t x, int32_t y, const RECT* rect) {
@@ -167,7 +200,8 @@ int32_t CDirectDraw::ConvertImage(const CImage* image, int32_t x, int32_t y, con
   return ConvertRect(image, x, y, &r);
 }
 
-bool CDirectDraw::Upload(platform::PresenterSurface& surface, const RECT& backRect, bool& uploaded) {
+bool CDirectDraw::Upload(platform::PresenterSurface& surface, const RECT& backRect, bool changedOnly,
+                         bool& uploaded) {
   // The surface holds the frame; the back buffer holds it at the offset.
   const RECT b{std::max(backRect.left, offset_.x), std::max(backRect.top, offset_.y),
                std::min({backRect.right, offset_.x + kFrameWidth, back_.Width()}),
@@ -175,10 +209,12 @@ bool CDirectDraw::Upload(platform::PresenterSurface& surface, const RECT& backRe
   if (b.left >= b.right || b.top >= b.bottom) return true;
   const RECT frameRect{b.left - offset_.x, b.top - offset_.y, b.right - offset_.x, b.bottom - offset_.y};
   uploaded = true;
-  return surface.Upload(back_.GetPixelAddress(offset_.x, offset_.y), back_.Pitch(), frameRect);
+  const uint8_t* frameOrigin = back_.GetPixelAddress(offset_.x, offset_.y);
+  if (changedOnly) return surface.UploadChanged(frameOrigin, back_.Pitch(), frameRect, converted_.data(), converted_.size());
+  return surface.Upload(frameOrigin, back_.Pitch(), frameRect);
 }
 
-int32_t CDirectDraw::CopyToScreen(const std::vector<RECT>& backRects) {
+int32_t CDirectDraw::CopyToScreen(const std::vector<RECT>& backRects, bool changedOnly) {
   platform::PresenterSurface* surface = Surface();
   if (!surface || !back_.IsValid()) return kFail;
   // The pointer is kept off the picture while it changes, hidden once and shown once.
@@ -187,7 +223,7 @@ int32_t CDirectDraw::CopyToScreen(const std::vector<RECT>& backRects) {
   bool done = !surface->IsLost();
   for (const RECT& r : backRects) {
     if (!done) break;
-    done = Upload(*surface, r, uploaded);
+    done = Upload(*surface, r, changedOnly, uploaded);
   }
   if (done && uploaded) done = surface->Present();
   if (!done && surface->IsLost()) {
@@ -195,7 +231,7 @@ int32_t CDirectDraw::CopyToScreen(const std::vector<RECT>& backRects) {
     DebugPrintf("CDirectDraw : the screen's surface was lost; it is set up again.\n");
     bool whole = false;
     done = surface->Open(kFrameWidth, kFrameHeight) &&
-           Upload(*surface, RECT{0, 0, back_.Width(), back_.Height()}, whole) && surface->Present();
+           Upload(*surface, RECT{0, 0, back_.Width(), back_.Height()}, false, whole) && surface->Present();
   }
   if (cursorControl_) ShowMouseCursor(true);
   return done ? 0 : kFail;
@@ -223,26 +259,37 @@ int32_t CDirectDraw::Present(bool full, bool blit) {
     }
   }
   if (!blit) return 0;
-  std::vector<RECT> copies;
+  copies_.clear();
+  // The one copy of the bounds, or the whole, takes every part converted
+  // since the last; per-rectangle copies leave parts outside them noted.
+  bool takesConverted = true;
   if (dirty->IsFull()) {
-    copies.push_back(RECT{0, 0, back_.Width(), back_.Height()});
+    copies_.push_back(RECT{0, 0, back_.Width(), back_.Height()});
   } else if (dirty->Count() > 0) {
     if (bltOnce_) {
       const RECT& b = dirty->Bounds();
       if (b.left <= b.right && b.top <= b.bottom)
-        copies.push_back(RECT{b.left + offset_.x, b.top + offset_.y, b.right + offset_.x, b.bottom + offset_.y});
+        copies_.push_back(RECT{b.left + offset_.x, b.top + offset_.y, b.right + offset_.x, b.bottom + offset_.y});
     } else {
+      takesConverted = false;
       for (int i = 0; i < dirty->Count(); ++i) {
         if (!dirty->IsValid(i)) continue;
         const RECT& d = dirty->Rect(i);
         const RECT r{std::max(d.left, 0), std::max(d.top, 0), std::min(d.right, kFrameWidth),
                      std::min(d.bottom, kFrameHeight)};
         if (r.left >= r.right || r.top >= r.bottom) continue;
-        copies.push_back(RECT{r.left + offset_.x, r.top + offset_.y, r.right + offset_.x, r.bottom + offset_.y});
+        copies_.push_back(RECT{r.left + offset_.x, r.top + offset_.y, r.right + offset_.x, r.bottom + offset_.y});
       }
     }
   }
-  const int32_t result = copies.empty() ? 0 : CopyToScreen(copies);
+  int32_t result = 0;
+  if (!copies_.empty()) {
+    result = CopyToScreen(copies_, takesConverted && !dirty->IsFull());
+    if (takesConverted) {
+      const RECT& c = copies_.front();
+      TakeConverted(RECT{c.left - offset_.x, c.top - offset_.y, c.right - offset_.x, c.bottom - offset_.y});
+    }
+  }
   dirty->Reset();
   list_->SetChanged(false);
   return result;
@@ -250,7 +297,10 @@ int32_t CDirectDraw::Present(bool full, bool blit) {
 
 int32_t CDirectDraw::Restore(const CImage* image) {
   ConvertImage(image ? image : frame_, 0, 0, nullptr);
-  return CopyToScreen({RECT{0, 0, back_.Width(), back_.Height()}});
+  copies_.assign(1, RECT{0, 0, back_.Width(), back_.Height()});
+  const int32_t result = CopyToScreen(copies_, false);
+  converted_.clear();  // the whole was copied
+  return result;
 }
 
 int32_t CDirectDraw::RestoreSurfaces() {
