@@ -172,22 +172,44 @@ TEST_F(Presenter, TheCopyOfTheBoundsTakesOnlyThePartsConverted) {
   EXPECT_TRUE(ShowsTheFrame());
 }
 
-TEST_F(Presenter, AColumnConvertedPastTheBoundsIsShownByALaterCopyCoveringIt) {
-  presenter->Present(true, true);
-  // Column 100 changes unannounced; a glyph from column 101 widens to it.
-  RECT column{100, 50, 101, 74}, glyph{101, 50, 120, 74};
-  background.FillRect(&column, RGB(255, 255, 255), 255);
-  list->Invalidate(nullptr, &glyph);
-  presenter->Present(false, true);
-  EXPECT_EQ(Shown(100, 60), 0xFF0A141Eu);  // converted, not yet copied
-  EXPECT_EQ(presenter->BackBuffer().GetPixelRaw(100, 60), 0xFFFFFFFFu);
-  // Bounds across column 100, with no rectangle on it.
-  RECT left{90, 40, 92, 42}, right{110, 80, 112, 82};
-  list->Invalidate(nullptr, &left);
-  list->Invalidate(nullptr, &right);
-  presenter->Present(false, true);
-  EXPECT_EQ(Shown(100, 60), 0xFFFFFFFFu);
-  EXPECT_TRUE(ShowsTheFrame());
+// A rectangle with an odd edge is converted one column wider than the bounds
+// copied; that column is shown by the first later copy whose bounds cover it,
+// row by row as they cover it.
+TEST_F(Presenter, AColumnConvertedPastTheBoundsIsShownByLaterCopiesCoveringIt) {
+  struct Case {
+    const char* side;
+    RECT glyph;
+    int32_t column;
+  } cases[] = {{"left", {101, 50, 120, 74}, 100}, {"right", {100, 50, 119, 74}, 119}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.side);
+    background.ClearToColor(RGB(10, 20, 30));
+    presenter->Present(true, true);
+    // The column changes unannounced; the glyph widens to it.
+    const RECT column{c.column, 50, c.column + 1, 74};
+    background.FillRect(&column, RGB(255, 255, 255), 255);
+    list->Invalidate(nullptr, &c.glyph);
+    presenter->Present(false, true);
+    EXPECT_EQ(Shown(c.column, 60), 0xFF0A141Eu);  // converted, not yet copied
+    EXPECT_EQ(presenter->BackBuffer().GetPixelRaw(c.column, 60), 0xFFFFFFFFu);
+    // Bounds across the column's rows 60 to 70, with no rectangle on it.
+    RECT left{90, 60, 92, 62}, right{130, 68, 132, 70};
+    list->Invalidate(nullptr, &left);
+    list->Invalidate(nullptr, &right);
+    presenter->Present(false, true);
+    EXPECT_EQ(Shown(c.column, 60), 0xFFFFFFFFu);
+    EXPECT_EQ(Shown(c.column, 69), 0xFFFFFFFFu);
+    EXPECT_EQ(Shown(c.column, 59), 0xFF0A141Eu);
+    EXPECT_EQ(Shown(c.column, 70), 0xFF0A141Eu);
+    // Bounds over all its rows show the rest, above and below.
+    RECT top{90, 40, 92, 42}, bottom{130, 80, 132, 82};
+    list->Invalidate(nullptr, &top);
+    list->Invalidate(nullptr, &bottom);
+    presenter->Present(false, true);
+    EXPECT_EQ(Shown(c.column, 50), 0xFFFFFFFFu);
+    EXPECT_EQ(Shown(c.column, 73), 0xFFFFFFFFu);
+    EXPECT_TRUE(ShowsTheFrame());
+  }
 }
 
 TEST_F(Presenter, APartConvertedFromAnotherImageIsShownByTheNextCopyOfTheBounds) {
