@@ -143,6 +143,10 @@ int32_t CDirectDraw::UpdateBounds() {
 }
 
 int32_t CDirectDraw::ConvertRect(const CImage* image, int32_t x, int32_t y, RECT* rect) {
+  return Convert(image, x, y, rect, nullptr);
+}
+
+int32_t CDirectDraw::Convert(const CImage* image, int32_t x, int32_t y, RECT* rect, const RECT* shown) {
   if (!image || !image->IsValid() || image->BitsPerPixel() != 32 || !initialised_) return kFail;
   const int32_t w = image->Width(), h = image->Height();
   RECT r = rect ? *rect : RECT{0, 0, w, h};
@@ -158,9 +162,44 @@ int32_t CDirectDraw::ConvertRect(const CImage* image, int32_t x, int32_t y, RECT
   const int32_t rows = std::min({r.bottom - r.top, back_.Height() - dy, h - r.top});
   if (cols <= 0 || rows <= 0) return 0;
   const auto* in = reinterpret_cast<const uint32_t*>(image->GetPixelAddress(r.left, r.top));
+  const RECT written{x, y, x + cols, y + rows};
+  // The pieces outside the copy that shows the rest (columns a rectangle was
+  // widened by) wait for a later copy only where they change the back buffer.
+  RECT outside[4];
+  size_t pieces = 0;
+  if (shown) {
+    const RECT& b = *shown;
+    const RECT inside{std::max(written.left, b.left), std::max(written.top, b.top), std::min(written.right, b.right),
+                      std::min(written.bottom, b.bottom)};
+    if (inside.left >= inside.right || inside.top >= inside.bottom) {
+      outside[pieces++] = written;
+    } else {
+      if (written.top < inside.top) outside[pieces++] = RECT{written.left, written.top, written.right, inside.top};
+      if (written.bottom > inside.bottom)
+        outside[pieces++] = RECT{written.left, inside.bottom, written.right, written.bottom};
+      if (written.left < inside.left) outside[pieces++] = RECT{written.left, inside.top, inside.left, inside.bottom};
+      if (written.right > inside.right) outside[pieces++] = RECT{inside.right, inside.top, written.right, inside.bottom};
+      NoteConverted(inside);
+    }
+    const auto holds = [&](const RECT& p) {
+      if (formatCode_ != kCopy32) return false;
+      const size_t bytes = size_t(p.right - p.left) * 4;
+      for (int32_t row = p.top; row < p.bottom; ++row)
+        if (std::memcmp(in + (row - y) * w + (p.left - x), back_.GetPixelAddress(p.left + offset_.x, row + offset_.y),
+                        bytes) != 0)
+          return false;
+      return true;
+    };
+    size_t kept = 0;
+    for (size_t i = 0; i < pieces; ++i)
+      if (!holds(outside[i])) outside[kept++] = outside[i];
+    pieces = kept;
+  } else {
+    outside[pieces++] = written;
+  }
   uint8_t* out = back_.GetPixelAddress(dx, dy);
   for (int32_t i = 0; i < rows; ++i, in += w, out += back_.Pitch()) ConvertRow(formatCode_, in, out, cols);
-  NoteConverted(RECT{x, y, x + cols, y + rows});
+  for (size_t i = 0; i < pieces; ++i) NoteConverted(outside[i]);
   return 0;
 }
 
@@ -251,10 +290,12 @@ int32_t CDirectDraw::Present(bool full, bool blit) {
     if (dirty->IsFull()) {
       ConvertImage(frame_, 0, 0, nullptr);
     } else if (drew) {
+      // The copy that shows them: the bounds, or each rectangle as it is.
+      const RECT* shown = bltOnce_ ? &dirty->Bounds() : nullptr;
       for (int i = 0; i < dirty->Count(); ++i) {
         if (!dirty->IsValid(i)) continue;
         RECT r = dirty->Rect(i);
-        ConvertRect(frame_, r.left, r.top, &r);
+        Convert(frame_, r.left, r.top, &r, shown);
       }
     }
   }

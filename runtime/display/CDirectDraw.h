@@ -75,6 +75,10 @@ class CDirectDraw {
   // upload tells the surface the parts converted since the last one.
   int32_t CopyToScreen(const std::vector<RECT>& backRects, bool changedOnly);
   bool Upload(platform::PresenterSurface& surface, const RECT& backRect, bool changedOnly, bool& uploaded);
+  // ConvertRect, noting the part converted for the next copy; where a copy
+  // of shown (frame coordinates) is to take it, only the pieces outside that
+  // change the back buffer are noted besides the part inside.
+  int32_t Convert(const CImage* image, int32_t x, int32_t y, RECT* rect, const RECT* shown);
   // The parts of the frame converted and not yet copied, in frame
   // coordinates: what a copy of the bounds must take besides what the surface
   // holds. Past kMostConverted they are kept as their bounds.
