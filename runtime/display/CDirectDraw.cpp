@@ -11,6 +11,26 @@
 
 CDirectDraw* directDraw = nullptr;
 
+namespace {
+
+// The pieces of p outside c, at most four: above and below it across p's
+// width, then beside it; p itself when the two don't meet.
+size_t PiecesOutside(const RECT& p, const RECT& c, RECT pieces[4]) {
+  if (p.left >= c.right || p.right <= c.left || p.top >= c.bottom || p.bottom <= c.top) {
+    pieces[0] = p;
+    return 1;
+  }
+  size_t n = 0;
+  const int32_t top = std::max(p.top, c.top), bottom = std::min(p.bottom, c.bottom);
+  if (p.top < c.top) pieces[n++] = RECT{p.left, p.top, p.right, c.top};
+  if (p.bottom > c.bottom) pieces[n++] = RECT{p.left, c.bottom, p.right, p.bottom};
+  if (p.left < c.left) pieces[n++] = RECT{p.left, top, c.left, bottom};
+  if (p.right > c.right) pieces[n++] = RECT{c.right, top, p.right, bottom};
+  return n;
+}
+
+}  // namespace
+
 int CDirectDraw::DecideFormatCode(int bits, uint32_t red, uint32_t green, uint32_t blue) {
   if (bits == 32) return kCopy32;
   if (bits == 24) return kPack24;
@@ -166,36 +186,25 @@ int32_t CDirectDraw::Convert(const CImage* image, int32_t x, int32_t y, RECT* re
   // The pieces outside the copy that shows the rest (columns a rectangle was
   // widened by) wait for a later copy only where they change the back buffer.
   RECT outside[4];
-  size_t pieces = 0;
+  size_t pieces = 1;
+  outside[0] = written;
   if (shown) {
     const RECT& b = *shown;
+    pieces = PiecesOutside(written, b, outside);
     const RECT inside{std::max(written.left, b.left), std::max(written.top, b.top), std::min(written.right, b.right),
                       std::min(written.bottom, b.bottom)};
-    if (inside.left >= inside.right || inside.top >= inside.bottom) {
-      outside[pieces++] = written;
-    } else {
-      if (written.top < inside.top) outside[pieces++] = RECT{written.left, written.top, written.right, inside.top};
-      if (written.bottom > inside.bottom)
-        outside[pieces++] = RECT{written.left, inside.bottom, written.right, written.bottom};
-      if (written.left < inside.left) outside[pieces++] = RECT{written.left, inside.top, inside.left, inside.bottom};
-      if (written.right > inside.right) outside[pieces++] = RECT{inside.right, inside.top, written.right, inside.bottom};
-      NoteConverted(inside);
-    }
+    if (inside.left < inside.right && inside.top < inside.bottom) NoteConverted(inside);
+    // Mostly a column wide: compared pixel by pixel, not by a call a row.
     const auto holds = [&](const RECT& p) {
       if (formatCode_ != kCopy32) return false;
-      const size_t bytes = size_t(p.right - p.left) * 4;
-      for (int32_t row = p.top; row < p.bottom; ++row)
-        if (std::memcmp(in + (row - y) * w + (p.left - x), back_.GetPixelAddress(p.left + offset_.x, row + offset_.y),
-                        bytes) != 0)
-          return false;
+      const uint32_t* from = in + (p.top - y) * w + (p.left - x);
+      const uint8_t* to = back_.GetPixelAddress(p.left + offset_.x, p.top + offset_.y);
+      for (int32_t row = p.top; row < p.bottom; ++row, from += w, to += back_.Pitch())
+        for (int32_t i = 0; i < p.right - p.left; ++i)
+          if (from[i] != reinterpret_cast<const uint32_t*>(to)[i]) return false;
       return true;
     };
-    size_t kept = 0;
-    for (size_t i = 0; i < pieces; ++i)
-      if (!holds(outside[i])) outside[kept++] = outside[i];
-    pieces = kept;
-  } else {
-    outside[pieces++] = written;
+    pieces = size_t(std::remove_if(outside, outside + pieces, holds) - outside);
   }
   uint8_t* out = back_.GetPixelAddress(dx, dy);
   for (int32_t i = 0; i < rows; ++i, in += w, out += back_.Pitch()) ConvertRow(formatCode_, in, out, cols);
@@ -216,19 +225,11 @@ void CDirectDraw::NoteConverted(const RECT& frameRect) {
 }
 
 void CDirectDraw::TakeConverted(const RECT& c) {
-  // A part the rendering widened past the bounds (to even columns) keeps its
-  // columns outside them, converted but not shown until a copy covers them.
+  // What lies outside the copy waits for a later one.
   notTaken_.clear();
   for (const RECT& p : converted_) {
-    if (p.left >= c.right || p.right <= c.left || p.top >= c.bottom || p.bottom <= c.top) {
-      notTaken_.push_back(p);
-      continue;
-    }
-    const int32_t top = std::max(p.top, c.top), bottom = std::min(p.bottom, c.bottom);
-    if (p.top < c.top) notTaken_.push_back(RECT{p.left, p.top, p.right, c.top});
-    if (p.bottom > c.bottom) notTaken_.push_back(RECT{p.left, c.bottom, p.right, p.bottom});
-    if (p.left < c.left) notTaken_.push_back(RECT{p.left, top, c.left, bottom});
-    if (p.right > c.right) notTaken_.push_back(RECT{c.right, top, p.right, bottom});
+    RECT pieces[4];
+    notTaken_.insert(notTaken_.end(), pieces, pieces + PiecesOutside(p, c, pieces));
   }
   converted_.clear();
   for (const RECT& p : notTaken_) NoteConverted(p);
@@ -249,7 +250,8 @@ bool CDirectDraw::Upload(platform::PresenterSurface& surface, const RECT& backRe
   const RECT frameRect{b.left - offset_.x, b.top - offset_.y, b.right - offset_.x, b.bottom - offset_.y};
   uploaded = true;
   const uint8_t* frameOrigin = back_.GetPixelAddress(offset_.x, offset_.y);
-  if (changedOnly) return surface.UploadChanged(frameOrigin, back_.Pitch(), frameRect, converted_.data(), converted_.size());
+  if (changedOnly)
+    return surface.UploadChanged(frameOrigin, back_.Pitch(), frameRect, converted_.data(), converted_.size());
   return surface.Upload(frameOrigin, back_.Pitch(), frameRect);
 }
 

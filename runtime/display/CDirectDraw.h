@@ -79,9 +79,7 @@ class CDirectDraw {
   // of shown (frame coordinates) is to take it, only the pieces outside that
   // change the back buffer are noted besides the part inside.
   int32_t Convert(const CImage* image, int32_t x, int32_t y, RECT* rect, const RECT* shown);
-  // The parts of the frame converted and not yet copied, in frame
-  // coordinates: what a copy of the bounds must take besides what the surface
-  // holds. Past kMostConverted they are kept as their bounds.
+  // Adds a part to converted_.
   void NoteConverted(const RECT& frameRect);
   // A copy took what of the parts lies inside copied (frame coordinates).
   void TakeConverted(const RECT& copied);
@@ -105,6 +103,9 @@ class CDirectDraw {
   int32_t fullWidth_ = kFrameWidth, fullHeight_ = kFrameHeight;
   bool (*transitionRunning_)() = nullptr;
   CImage back_;
+  // The parts of the frame converted and not yet copied, in frame
+  // coordinates: what a copy of the bounds must take besides what the surface
+  // holds. Past kMostConverted they are kept as their bounds.
   std::vector<RECT> converted_;
   std::vector<RECT> notTaken_;  // scratch of TakeConverted
   // Scratch of one Present: the copies it makes; kept to reuse its storage.
