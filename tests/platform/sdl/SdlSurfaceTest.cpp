@@ -146,6 +146,16 @@ TEST_F(SdlSurfaceTest, AChangedOnlyCopyTakesThePartsOfAPictureItHolds) {
   };
   const auto* pixels = reinterpret_cast<const uint8_t*>(frame.data());
   Paint(RECT{0, 0, kWidth, kHeight}, 0x808080);
+  // Only a corner of the frame taken yet: the surface does not hold it, and
+  // the whole rectangle is copied.
+  ASSERT_TRUE(Upload(RECT{0, 0, 20, 20}));
+  ASSERT_TRUE(uploadChanged(pixels, RECT{0, 0, 400, 300}, RECT{0, 0, 10, 10}));
+  ASSERT_TRUE(desktop->surface->Present());
+  Expose();
+  ASSERT_TRUE(desktop->surface->Present());
+  EXPECT_EQ(Shown(200, 150), 0x808080u);
+  EXPECT_EQ(Shown(500, 400), kBlack);
+
   ASSERT_TRUE(Upload(RECT{0, 0, kWidth, kHeight}));
   ASSERT_TRUE(desktop->surface->Present());
   // (200, 100) changes inside the part, (300, 150) inside the rectangle only.
