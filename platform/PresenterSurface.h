@@ -4,6 +4,7 @@
 // device may drop the surface's contents (a render reset): it then reads as
 // lost, takes no copies, and Open brings it back empty.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/Win32Types.h"
@@ -20,6 +21,14 @@ class PresenterSurface {
   // Copies one rectangle of a BGRA picture (pitch in bytes) to the same place
   // on the surface; false when the surface did not take it (closed or lost).
   virtual bool Upload(const uint8_t* pixels, int pitch, const RECT& rect) = 0;
+  // The same copy, told that the picture's pixels in rect differ only in the
+  // count parts listed from what it held when they were last copied here: a
+  // surface that still holds its copy of the picture (SurfaceSource) takes
+  // just those parts. By default the whole rectangle is copied.
+  virtual bool UploadChanged(const uint8_t* pixels, int pitch, const RECT& rect, const RECT* /*parts*/,
+                             size_t /*count*/) {
+    return Upload(pixels, pitch, rect);
+  }
   // Shows what was uploaded; false when the screen was not updated.
   virtual bool Present() = 0;
   virtual bool IsLost() const = 0;

@@ -13,6 +13,7 @@ bool HeadlessSurface::Open(int w, int h) {
   shown_.clear();
   open_ = true;
   lost_ = false;
+  source_.Forget();
   ++opens;
   return true;
 }
@@ -20,10 +21,12 @@ bool HeadlessSurface::Open(int w, int h) {
 void HeadlessSurface::Close() {
   open_ = false;
   pixels_.clear();
+  source_.Forget();
 }
 
 void HeadlessSurface::Lose() {
   lost_ = true;
+  source_.Forget();
   std::fill(pixels_.begin(), pixels_.end(), 0);
   shown_ = pixels_;
 }
@@ -34,12 +37,36 @@ bool HeadlessSurface::Upload(const uint8_t* pixels, int pitch, const RECT& rect)
   const int right = std::min(width, rect.right), bottom = std::min(height, rect.bottom);
   if (left >= right || top >= bottom) return true;
   ++uploads;
-  uploadedRects.push_back({left, top, right, bottom});
-  for (int y = top; y < bottom; ++y) {
-    std::memcpy(&pixels_[(size_t(y) * width + left) * 4], pixels + size_t(y) * pitch + size_t(left) * 4,
-                size_t(right - left) * 4);
+  const RECT r{left, top, right, bottom};
+  uploadedRects.push_back(r);
+  CopyRows(pixels, pitch, r);
+  source_.Copied(pixels, r, width, height);
+  return true;
+}
+
+bool HeadlessSurface::UploadChanged(const uint8_t* pixels, int pitch, const RECT& rect, const RECT* parts,
+                                    size_t count) {
+  if (!source_.HoldsWhole(pixels)) return Upload(pixels, pitch, rect);
+  if (!open_ || lost_) return false;
+  const RECT r{std::max(0, rect.left), std::max(0, rect.top), std::min(width, rect.right),
+               std::min(height, rect.bottom)};
+  if (r.left >= r.right || r.top >= r.bottom) return true;
+  ++uploads;
+  uploadedRects.push_back(r);
+  for (size_t i = 0; i < count; ++i) {
+    const RECT p{std::max(r.left, parts[i].left), std::max(r.top, parts[i].top), std::min(r.right, parts[i].right),
+                 std::min(r.bottom, parts[i].bottom)};
+    if (p.left >= p.right || p.top >= p.bottom) continue;
+    changedParts.push_back(p);
+    CopyRows(pixels, pitch, p);
   }
   return true;
+}
+
+void HeadlessSurface::CopyRows(const uint8_t* pixels, int pitch, const RECT& r) {
+  for (int y = r.top; y < r.bottom; ++y)
+    std::memcpy(&pixels_[(size_t(y) * width + r.left) * 4], pixels + size_t(y) * pitch + size_t(r.left) * 4,
+                size_t(r.right - r.left) * 4);
 }
 
 bool HeadlessSurface::Present() {

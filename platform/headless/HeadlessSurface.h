@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/PresenterSurface.h"
+#include "platform/SurfaceSource.h"
 
 namespace platform {
 
@@ -14,6 +15,9 @@ class HeadlessSurface : public PresenterSurface {
   void Close() override;
   bool IsOpen() const override { return open_; }
   bool Upload(const uint8_t* pixels, int pitch, const RECT& rect) override;
+  // Counted and recorded as an upload of rect; only the parts are copied
+  // while the surface holds its copy of the picture.
+  bool UploadChanged(const uint8_t* pixels, int pitch, const RECT& rect, const RECT* parts, size_t count) override;
   bool Present() override;
   bool IsLost() const override { return lost_; }
 
@@ -32,11 +36,17 @@ class HeadlessSurface : public PresenterSurface {
   int uploads = 0;
   int presents = 0;
   std::vector<RECT> uploadedRects;
+  // The parts copied by uploads that took only what changed.
+  std::vector<RECT> changedParts;
   bool refuseOpen = false;
   bool refusePresent = false;  // the screen refuses the copy
   int opens = 0;
 
  private:
+  // Copies r, which lies on the surface.
+  void CopyRows(const uint8_t* pixels, int pitch, const RECT& r);
+
+  SurfaceSource source_;
   bool open_ = false;
   bool lost_ = false;
   std::vector<uint8_t> pixels_;

@@ -77,6 +77,7 @@ bool SdlSurface::Open(int width, int height) {
   if (!IsOpen()) return false;
   changed_ = true;
   lost_ = false;
+  source_.Forget();
   return true;
 }
 
@@ -98,6 +99,7 @@ void SdlSurface::Close() {
   texture_ = nullptr;
   renderer_ = nullptr;
   framebuffer_.reset();
+  source_.Forget();
 }
 
 void SdlSurface::MarkStale() {
@@ -112,6 +114,29 @@ SdlSurface::Way SdlSurface::ShownThrough() const {
 
 bool SdlSurface::Upload(const uint8_t* pixels, int pitch, const RECT& rect) {
   if (!IsOpen() || lost_ || pixels == nullptr) return false;
+  if (!Copy(pixels, pitch, rect)) {
+    source_.Forget();
+    return false;
+  }
+  source_.Copied(pixels, rect, width_, height_);
+  return true;
+}
+
+bool SdlSurface::UploadChanged(const uint8_t* pixels, int pitch, const RECT& rect, const RECT* parts, size_t count) {
+  if (!source_.HoldsWhole(pixels)) return Upload(pixels, pitch, rect);
+  if (!IsOpen() || lost_) return false;
+  for (size_t i = 0; i < count; ++i) {
+    const RECT part{std::max(rect.left, parts[i].left), std::max(rect.top, parts[i].top),
+                    std::min(rect.right, parts[i].right), std::min(rect.bottom, parts[i].bottom)};
+    if (!Copy(pixels, pitch, part)) {
+      source_.Forget();
+      return false;
+    }
+  }
+  return true;
+}
+
+bool SdlSurface::Copy(const uint8_t* pixels, int pitch, const RECT& rect) {
   const int left = std::max(0, rect.left), top = std::max(0, rect.top);
   const int right = std::min(width_, rect.right), bottom = std::min(height_, rect.bottom);
   if (left >= right || top >= bottom) return true;

@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "platform/PresenterSurface.h"
+#include "platform/SurfaceSource.h"
 #include "platform/sdl/SdlWindow.h"
 #include "platform/sdl/SdlWindowFramebuffer.h"
 
@@ -32,13 +33,19 @@ class SdlSurface : public PresenterSurface {
   void Close() override;
   bool IsOpen() const override { return texture_ != nullptr || framebuffer_ != nullptr; }
   bool Upload(const uint8_t* pixels, int pitch, const RECT& rect) override;
+  // While the texture or the framebuffer's copy holds the picture, each part
+  // is sent on its own.
+  bool UploadChanged(const uint8_t* pixels, int pitch, const RECT& rect, const RECT* parts, size_t count) override;
   bool Present() override;
   bool IsLost() const override { return lost_; }
 
   // The window lost its picture: the next Present draws again even without uploads.
   void MarkStale();
   // The renderer's contents are gone; copies are refused until Open.
-  void MarkLost() { lost_ = true; }
+  void MarkLost() {
+    lost_ = true;
+    source_.Forget();
+  }
   // How the open surface reaches the window (kNone while closed).
   Way ShownThrough() const;
 
@@ -48,6 +55,8 @@ class SdlSurface : public PresenterSurface {
   Way Choose(SDL_Window* window);
   bool OpenRenderer(SDL_Window* window);
   bool PresentRenderer();
+  // Copies rect clipped to the surface; false when the texture refused it.
+  bool Copy(const uint8_t* pixels, int pitch, const RECT& rect);
 
   SdlWindow& window_;
   Uint32 decidedFor_ = 0;  // the window id the way was chosen for
@@ -59,6 +68,7 @@ class SdlSurface : public PresenterSurface {
   int height_ = 0;
   bool changed_ = false;
   bool lost_ = false;
+  SurfaceSource source_;
 };
 
 }  // namespace platform

@@ -11,6 +11,26 @@
 
 CDirectDraw* directDraw = nullptr;
 
+namespace {
+
+// The pieces of p outside c, at most four: above and below it across p's
+// width, then beside it; p itself when the two don't meet.
+size_t PiecesOutside(const RECT& p, const RECT& c, RECT pieces[4]) {
+  if (p.left >= c.right || p.right <= c.left || p.top >= c.bottom || p.bottom <= c.top) {
+    pieces[0] = p;
+    return 1;
+  }
+  size_t n = 0;
+  const int32_t top = std::max(p.top, c.top), bottom = std::min(p.bottom, c.bottom);
+  if (p.top < c.top) pieces[n++] = RECT{p.left, p.top, p.right, c.top};
+  if (p.bottom > c.bottom) pieces[n++] = RECT{p.left, c.bottom, p.right, p.bottom};
+  if (p.left < c.left) pieces[n++] = RECT{p.left, top, c.left, bottom};
+  if (p.right > c.right) pieces[n++] = RECT{c.right, top, p.right, bottom};
+  return n;
+}
+
+}  // namespace
+
 int CDirectDraw::DecideFormatCode(int bits, uint32_t red, uint32_t green, uint32_t blue) {
   if (bits == 32) return kCopy32;
   if (bits == 24) return kPack24;
@@ -107,6 +127,7 @@ int32_t CDirectDraw::CreateSurfaces() {
   if (!back_.Create(w, h, 32)) return kFail;
   // Re-created buffers keep old bytes; the border of a larger mode must be black.
   back_.Clear();
+  converted_.clear();
   return 0;
 }
 
@@ -142,6 +163,10 @@ int32_t CDirectDraw::UpdateBounds() {
 }
 
 int32_t CDirectDraw::ConvertRect(const CImage* image, int32_t x, int32_t y, RECT* rect) {
+  return Convert(image, x, y, rect, nullptr);
+}
+
+int32_t CDirectDraw::Convert(const CImage* image, int32_t x, int32_t y, RECT* rect, const RECT* shown) {
   if (!image || !image->IsValid() || image->BitsPerPixel() != 32 || !initialised_) return kFail;
   const int32_t w = image->Width(), h = image->Height();
   RECT r = rect ? *rect : RECT{0, 0, w, h};
@@ -157,9 +182,57 @@ int32_t CDirectDraw::ConvertRect(const CImage* image, int32_t x, int32_t y, RECT
   const int32_t rows = std::min({r.bottom - r.top, back_.Height() - dy, h - r.top});
   if (cols <= 0 || rows <= 0) return 0;
   const auto* in = reinterpret_cast<const uint32_t*>(image->GetPixelAddress(r.left, r.top));
+  const RECT written{x, y, x + cols, y + rows};
+  // The pieces outside the copy that shows the rest (columns a rectangle was
+  // widened by) wait for a later copy only where they change the back buffer.
+  RECT outside[4];
+  size_t pieces = 1;
+  outside[0] = written;
+  if (shown) {
+    const RECT& b = *shown;
+    pieces = PiecesOutside(written, b, outside);
+    const RECT inside{std::max(written.left, b.left), std::max(written.top, b.top), std::min(written.right, b.right),
+                      std::min(written.bottom, b.bottom)};
+    if (inside.left < inside.right && inside.top < inside.bottom) NoteConverted(inside);
+    // Mostly a column wide: compared pixel by pixel, not by a call a row.
+    const auto holds = [&](const RECT& p) {
+      if (formatCode_ != kCopy32) return false;
+      const uint32_t* from = in + (p.top - y) * w + (p.left - x);
+      const uint8_t* to = back_.GetPixelAddress(p.left + offset_.x, p.top + offset_.y);
+      for (int32_t row = p.top; row < p.bottom; ++row, from += w, to += back_.Pitch())
+        for (int32_t i = 0; i < p.right - p.left; ++i)
+          if (from[i] != reinterpret_cast<const uint32_t*>(to)[i]) return false;
+      return true;
+    };
+    pieces = size_t(std::remove_if(outside, outside + pieces, holds) - outside);
+  }
   uint8_t* out = back_.GetPixelAddress(dx, dy);
   for (int32_t i = 0; i < rows; ++i, in += w, out += back_.Pitch()) ConvertRow(formatCode_, in, out, cols);
+  for (size_t i = 0; i < pieces; ++i) NoteConverted(outside[i]);
   return 0;
+}
+
+void CDirectDraw::NoteConverted(const RECT& frameRect) {
+  if (converted_.size() < kMostConverted) {
+    converted_.push_back(frameRect);
+    return;
+  }
+  RECT bounds = frameRect;
+  for (const RECT& r : converted_)
+    bounds = RECT{std::min(bounds.left, r.left), std::min(bounds.top, r.top), std::max(bounds.right, r.right),
+                  std::max(bounds.bottom, r.bottom)};
+  converted_.assign(1, bounds);
+}
+
+void CDirectDraw::TakeConverted(const RECT& c) {
+  // What lies outside the copy waits for a later one.
+  notTaken_.clear();
+  for (const RECT& p : converted_) {
+    RECT pieces[4];
+    notTaken_.insert(notTaken_.end(), pieces, pieces + PiecesOutside(p, c, pieces));
+  }
+  converted_.clear();
+  for (const RECT& p : notTaken_) NoteConverted(p);
 }
 
 int32_t CDirectDraw::ConvertImage(const CImage* image, int32_t x, int32_t y, const RECT* rect) {
@@ -167,7 +240,8 @@ int32_t CDirectDraw::ConvertImage(const CImage* image, int32_t x, int32_t y, con
   return ConvertRect(image, x, y, &r);
 }
 
-bool CDirectDraw::Upload(platform::PresenterSurface& surface, const RECT& backRect, bool& uploaded) {
+bool CDirectDraw::Upload(platform::PresenterSurface& surface, const RECT& backRect, bool changedOnly,
+                         bool& uploaded) {
   // The surface holds the frame; the back buffer holds it at the offset.
   const RECT b{std::max(backRect.left, offset_.x), std::max(backRect.top, offset_.y),
                std::min({backRect.right, offset_.x + kFrameWidth, back_.Width()}),
@@ -175,10 +249,13 @@ bool CDirectDraw::Upload(platform::PresenterSurface& surface, const RECT& backRe
   if (b.left >= b.right || b.top >= b.bottom) return true;
   const RECT frameRect{b.left - offset_.x, b.top - offset_.y, b.right - offset_.x, b.bottom - offset_.y};
   uploaded = true;
-  return surface.Upload(back_.GetPixelAddress(offset_.x, offset_.y), back_.Pitch(), frameRect);
+  const uint8_t* frameOrigin = back_.GetPixelAddress(offset_.x, offset_.y);
+  if (changedOnly)
+    return surface.UploadChanged(frameOrigin, back_.Pitch(), frameRect, converted_.data(), converted_.size());
+  return surface.Upload(frameOrigin, back_.Pitch(), frameRect);
 }
 
-int32_t CDirectDraw::CopyToScreen(const std::vector<RECT>& backRects) {
+int32_t CDirectDraw::CopyToScreen(const std::vector<RECT>& backRects, bool changedOnly) {
   platform::PresenterSurface* surface = Surface();
   if (!surface || !back_.IsValid()) return kFail;
   // The pointer is kept off the picture while it changes, hidden once and shown once.
@@ -187,7 +264,7 @@ int32_t CDirectDraw::CopyToScreen(const std::vector<RECT>& backRects) {
   bool done = !surface->IsLost();
   for (const RECT& r : backRects) {
     if (!done) break;
-    done = Upload(*surface, r, uploaded);
+    done = Upload(*surface, r, changedOnly, uploaded);
   }
   if (done && uploaded) done = surface->Present();
   if (!done && surface->IsLost()) {
@@ -195,7 +272,7 @@ int32_t CDirectDraw::CopyToScreen(const std::vector<RECT>& backRects) {
     DebugPrintf("CDirectDraw : the screen's surface was lost; it is set up again.\n");
     bool whole = false;
     done = surface->Open(kFrameWidth, kFrameHeight) &&
-           Upload(*surface, RECT{0, 0, back_.Width(), back_.Height()}, whole) && surface->Present();
+           Upload(*surface, RECT{0, 0, back_.Width(), back_.Height()}, false, whole) && surface->Present();
   }
   if (cursorControl_) ShowMouseCursor(true);
   return done ? 0 : kFail;
@@ -215,34 +292,47 @@ int32_t CDirectDraw::Present(bool full, bool blit) {
     if (dirty->IsFull()) {
       ConvertImage(frame_, 0, 0, nullptr);
     } else if (drew) {
+      // The copy that shows them: the bounds, or each rectangle as it is.
+      const RECT* shown = bltOnce_ ? &dirty->Bounds() : nullptr;
       for (int i = 0; i < dirty->Count(); ++i) {
         if (!dirty->IsValid(i)) continue;
         RECT r = dirty->Rect(i);
-        ConvertRect(frame_, r.left, r.top, &r);
+        Convert(frame_, r.left, r.top, &r, shown);
       }
     }
   }
   if (!blit) return 0;
-  std::vector<RECT> copies;
+  copies_.clear();
+  // The one copy of the bounds, or the whole, takes every part converted
+  // since the last; per-rectangle copies leave parts outside them noted.
+  bool takesConverted = true;
   if (dirty->IsFull()) {
-    copies.push_back(RECT{0, 0, back_.Width(), back_.Height()});
+    copies_.push_back(RECT{0, 0, back_.Width(), back_.Height()});
   } else if (dirty->Count() > 0) {
     if (bltOnce_) {
       const RECT& b = dirty->Bounds();
       if (b.left <= b.right && b.top <= b.bottom)
-        copies.push_back(RECT{b.left + offset_.x, b.top + offset_.y, b.right + offset_.x, b.bottom + offset_.y});
+        copies_.push_back(RECT{b.left + offset_.x, b.top + offset_.y, b.right + offset_.x, b.bottom + offset_.y});
     } else {
+      takesConverted = false;
       for (int i = 0; i < dirty->Count(); ++i) {
         if (!dirty->IsValid(i)) continue;
         const RECT& d = dirty->Rect(i);
         const RECT r{std::max(d.left, 0), std::max(d.top, 0), std::min(d.right, kFrameWidth),
                      std::min(d.bottom, kFrameHeight)};
         if (r.left >= r.right || r.top >= r.bottom) continue;
-        copies.push_back(RECT{r.left + offset_.x, r.top + offset_.y, r.right + offset_.x, r.bottom + offset_.y});
+        copies_.push_back(RECT{r.left + offset_.x, r.top + offset_.y, r.right + offset_.x, r.bottom + offset_.y});
       }
     }
   }
-  const int32_t result = copies.empty() ? 0 : CopyToScreen(copies);
+  int32_t result = 0;
+  if (!copies_.empty()) {
+    result = CopyToScreen(copies_, takesConverted && !dirty->IsFull());
+    if (takesConverted) {
+      const RECT& c = copies_.front();
+      TakeConverted(RECT{c.left - offset_.x, c.top - offset_.y, c.right - offset_.x, c.bottom - offset_.y});
+    }
+  }
   dirty->Reset();
   list_->SetChanged(false);
   return result;
@@ -250,7 +340,10 @@ int32_t CDirectDraw::Present(bool full, bool blit) {
 
 int32_t CDirectDraw::Restore(const CImage* image) {
   ConvertImage(image ? image : frame_, 0, 0, nullptr);
-  return CopyToScreen({RECT{0, 0, back_.Width(), back_.Height()}});
+  copies_.assign(1, RECT{0, 0, back_.Width(), back_.Height()});
+  const int32_t result = CopyToScreen(copies_, false);
+  converted_.clear();  // the whole was copied
+  return result;
 }
 
 int32_t CDirectDraw::RestoreSurfaces() {

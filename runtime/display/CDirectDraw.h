@@ -1,9 +1,11 @@
 // The presenter: converts the changed parts of the 800x600 frame into a back
 // buffer the size of the output mode and hands them to the platform's surface,
 // in a window or centred in full screen. The one-copy and cursor-control
-// settings are read at each set-up. A copy the screen refuses is reported as
-// E_FAIL; a surface the device lost is opened again and shown whole.
-// Main thread only.
+// settings are read at each set-up. The one copy of the dirty area's bounds
+// names the parts converted since the last such copy, so that a surface still
+// holding the back buffer takes only those. A copy the screen refuses is
+// reported as E_FAIL; a surface the device lost is opened again and shown
+// whole. Main thread only.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -69,9 +71,19 @@ class CDirectDraw {
   int32_t CreateSurfaces();
   platform::PresenterSurface* Surface() const;
   // Uploads parts of the back buffer (back-buffer coordinates) to the frame
-  // positions they show and presents them: 0 or E_FAIL.
-  int32_t CopyToScreen(const std::vector<RECT>& backRects);
-  bool Upload(platform::PresenterSurface& surface, const RECT& backRect, bool& uploaded);
+  // positions they show and presents them: 0 or E_FAIL. changedOnly: each
+  // upload tells the surface the parts converted since the last one.
+  int32_t CopyToScreen(const std::vector<RECT>& backRects, bool changedOnly);
+  bool Upload(platform::PresenterSurface& surface, const RECT& backRect, bool changedOnly, bool& uploaded);
+  // ConvertRect, noting the part converted for the next copy; where a copy
+  // of shown (frame coordinates) is to take it, only the pieces outside that
+  // change the back buffer are noted besides the part inside.
+  int32_t Convert(const CImage* image, int32_t x, int32_t y, RECT* rect, const RECT* shown);
+  // Adds a part to converted_.
+  void NoteConverted(const RECT& frameRect);
+  // A copy took what of the parts lies inside copied (frame coordinates).
+  void TakeConverted(const RECT& copied);
+  static constexpr size_t kMostConverted = 128;
   void ShowMouseCursor(bool show);
 
   bool initialised_ = false;
@@ -91,6 +103,13 @@ class CDirectDraw {
   int32_t fullWidth_ = kFrameWidth, fullHeight_ = kFrameHeight;
   bool (*transitionRunning_)() = nullptr;
   CImage back_;
+  // The parts of the frame converted and not yet copied, in frame
+  // coordinates: what a copy of the bounds must take besides what the surface
+  // holds. Past kMostConverted they are kept as their bounds.
+  std::vector<RECT> converted_;
+  std::vector<RECT> notTaken_;  // scratch of TakeConverted
+  // Scratch of one Present: the copies it makes; kept to reuse its storage.
+  std::vector<RECT> copies_;
 };
 
 extern CDirectDraw* directDraw;

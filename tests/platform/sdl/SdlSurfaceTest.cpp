@@ -137,6 +137,49 @@ TEST_F(SdlSurfaceTest, ManyRectanglesBetweenTwoPresentsAllReachTheWindow) {
   EXPECT_EQ(Shown(799, 0), kMarker);
 }
 
+// A copy told which parts of its rectangle changed takes only those while the
+// surface holds the whole picture, and all of the rectangle once another
+// picture was copied over part of it.
+TEST_F(SdlSurfaceTest, AChangedOnlyCopyTakesThePartsOfAPictureItHolds) {
+  const auto uploadChanged = [this](const uint8_t* pixels, const RECT& r, const RECT& part) {
+    return desktop->surface->UploadChanged(pixels, kWidth * 4, r, &part, 1);
+  };
+  const auto* pixels = reinterpret_cast<const uint8_t*>(frame.data());
+  Paint(RECT{0, 0, kWidth, kHeight}, 0x808080);
+  // Only a corner of the frame taken yet: the surface does not hold it, and
+  // the whole rectangle is copied.
+  ASSERT_TRUE(Upload(RECT{0, 0, 20, 20}));
+  ASSERT_TRUE(uploadChanged(pixels, RECT{0, 0, 400, 300}, RECT{0, 0, 10, 10}));
+  ASSERT_TRUE(desktop->surface->Present());
+  Expose();
+  ASSERT_TRUE(desktop->surface->Present());
+  EXPECT_EQ(Shown(200, 150), 0x808080u);
+  EXPECT_EQ(Shown(500, 400), kBlack);
+
+  ASSERT_TRUE(Upload(RECT{0, 0, kWidth, kHeight}));
+  ASSERT_TRUE(desktop->surface->Present());
+  // (200, 100) changes inside the part, (300, 150) inside the rectangle only.
+  Paint(RECT{200, 100, 210, 110}, 0xC00000);
+  Paint(RECT{300, 150, 310, 160}, 0x00C000);
+  ASSERT_TRUE(uploadChanged(pixels, RECT{200, 100, 310, 160}, RECT{200, 100, 210, 110}));
+  ASSERT_TRUE(desktop->surface->Present());
+  Expose();
+  ASSERT_TRUE(desktop->surface->Present());
+  EXPECT_EQ(Shown(205, 105), 0xC00000u);
+  EXPECT_EQ(Shown(305, 155), 0x808080u);
+
+  // Another picture over a corner: the surface no longer holds the frame.
+  std::vector<uint32_t> other(size_t(kWidth) * kHeight, 0x0000C0);
+  ASSERT_TRUE(desktop->surface->Upload(reinterpret_cast<const uint8_t*>(other.data()), kWidth * 4,
+                                       RECT{0, 0, 20, 20}));
+  ASSERT_TRUE(uploadChanged(pixels, RECT{200, 100, 310, 160}, RECT{200, 100, 210, 110}));
+  ASSERT_TRUE(desktop->surface->Present());
+  Expose();
+  ASSERT_TRUE(desktop->surface->Present());
+  EXPECT_EQ(Shown(305, 155), 0x00C000u);
+  EXPECT_EQ(Shown(5, 5), 0x0000C0u);
+}
+
 // A window of another size (full screen on a wider desktop, say): the frame
 // is scaled to fit with its aspect kept and centred, black around it, and
 // each change sends all of it.

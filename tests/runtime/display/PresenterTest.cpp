@@ -139,6 +139,106 @@ TEST_F(Presenter, PerRectangleCopiesWhenBltOnceIsOff) {
   EXPECT_EQ(surface.uploadedRects[1].left, 700);
 }
 
+// The one copy of the bounds names the parts converted since the last copy,
+// and a surface that holds the back buffer takes only those; the screen shows
+// what copying the whole bounds would.
+TEST_F(Presenter, TheCopyOfTheBoundsTakesOnlyThePartsConverted) {
+  presenter->Present(true, true);
+  surface.uploadedRects.clear();
+  // Odd edges: the rendering widens each to even columns, the bounds stay as added.
+  RECT a{1, 0, 9, 10}, b{701, 500, 710, 510};
+  background.FillRect(&a, RGB(200, 0, 0), 255);
+  background.FillRect(&b, RGB(0, 200, 0), 255);
+  list->Invalidate(nullptr, &a);
+  list->Invalidate(nullptr, &b);
+  presenter->Present(false, true);
+  ASSERT_EQ(surface.uploadedRects.size(), 1u);
+  const RECT bounds = surface.uploadedRects[0];
+  EXPECT_EQ(bounds.left, 1);
+  EXPECT_EQ(bounds.right, 710);
+  EXPECT_EQ(bounds.bottom, 510);
+  // The parts as converted ({0, 0, 10, 10} and {700, 500, 710, 510}), inside the bounds.
+  ASSERT_EQ(surface.changedParts.size(), 2u);
+  const RECT expected[] = {{1, 0, 10, 10}, {700, 500, 710, 510}};
+  for (size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(surface.changedParts[i].left, expected[i].left);
+    EXPECT_EQ(surface.changedParts[i].top, expected[i].top);
+    EXPECT_EQ(surface.changedParts[i].right, expected[i].right);
+    EXPECT_EQ(surface.changedParts[i].bottom, expected[i].bottom);
+  }
+  EXPECT_EQ(Shown(1, 0), 0xFFC80000u);
+  EXPECT_EQ(Shown(709, 509), 0xFF00C800u);
+  EXPECT_TRUE(ShowsTheFrame());
+}
+
+// A rectangle with an odd edge is converted one column wider than the bounds
+// copied; that column is shown by the first later copy whose bounds cover it,
+// row by row as they cover it.
+TEST_F(Presenter, AColumnConvertedPastTheBoundsIsShownByLaterCopiesCoveringIt) {
+  struct Case {
+    const char* side;
+    RECT glyph;
+    int32_t column;
+  } cases[] = {{"left", {101, 50, 120, 74}, 100}, {"right", {100, 50, 119, 74}, 119}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.side);
+    background.ClearToColor(RGB(10, 20, 30));
+    presenter->Present(true, true);
+    // The column changes unannounced; the glyph widens to it.
+    const RECT column{c.column, 50, c.column + 1, 74};
+    background.FillRect(&column, RGB(255, 255, 255), 255);
+    list->Invalidate(nullptr, &c.glyph);
+    presenter->Present(false, true);
+    EXPECT_EQ(Shown(c.column, 60), 0xFF0A141Eu);  // converted, not yet copied
+    EXPECT_EQ(presenter->BackBuffer().GetPixelRaw(c.column, 60), 0xFFFFFFFFu);
+    // Bounds across the column's rows 60 to 70, with no rectangle on it.
+    RECT left{90, 60, 92, 62}, right{130, 68, 132, 70};
+    list->Invalidate(nullptr, &left);
+    list->Invalidate(nullptr, &right);
+    presenter->Present(false, true);
+    EXPECT_EQ(Shown(c.column, 60), 0xFFFFFFFFu);
+    EXPECT_EQ(Shown(c.column, 69), 0xFFFFFFFFu);
+    EXPECT_EQ(Shown(c.column, 59), 0xFF0A141Eu);
+    EXPECT_EQ(Shown(c.column, 70), 0xFF0A141Eu);
+    // Bounds over all its rows show the rest, above and below.
+    RECT top{90, 40, 92, 42}, bottom{130, 80, 132, 82};
+    list->Invalidate(nullptr, &top);
+    list->Invalidate(nullptr, &bottom);
+    presenter->Present(false, true);
+    EXPECT_EQ(Shown(c.column, 50), 0xFFFFFFFFu);
+    EXPECT_EQ(Shown(c.column, 73), 0xFFFFFFFFu);
+    EXPECT_TRUE(ShowsTheFrame());
+  }
+}
+
+TEST_F(Presenter, APartConvertedFromAnotherImageIsShownByTheNextCopyOfTheBounds) {
+  presenter->Present(true, true);
+  CImage red(800, 600, 32);
+  red.ClearToColor(RGB(255, 0, 0));
+  RECT part{300, 300, 310, 310};
+  ASSERT_EQ(presenter->ConvertRect(&red, 300, 300, &part), 0);
+  RECT before{290, 290, 292, 292}, after{320, 320, 322, 322};
+  list->Invalidate(nullptr, &before);
+  list->Invalidate(nullptr, &after);
+  presenter->Present(false, true);
+  EXPECT_EQ(Shown(305, 305), 0xFFFF0000u);
+  EXPECT_EQ(Shown(311, 311), 0xFF0A141Eu);
+}
+
+TEST_F(Presenter, TheBoundsAreCopiedWholeOverAPictureCopiedFromElsewhere) {
+  presenter->Present(true, true);
+  // A movie's canvas, say, shown over the frame.
+  std::vector<uint32_t> canvas(800 * 600, 0xFF336699u);
+  ASSERT_TRUE(surface.Upload(reinterpret_cast<const uint8_t*>(canvas.data()), 800 * 4, RECT{0, 0, 800, 600}));
+  RECT a{0, 0, 10, 10}, b{700, 500, 710, 510};
+  list->Invalidate(nullptr, &a);
+  list->Invalidate(nullptr, &b);
+  presenter->Present(false, true);
+  EXPECT_EQ(Shown(400, 300), 0xFF0A141Eu);  // inside the bounds, no rectangle on it
+  EXPECT_EQ(Shown(750, 550), 0xFF336699u);  // outside them
+}
+
 TEST_F(Presenter, FullScreenCentresFrameInTheModeInEffectWithBlackBorder) {
   // The desktop is larger than the mode: the mode in effect places the frame.
   SetDesktop(1280, 1024);
