@@ -551,8 +551,9 @@ TEST_F(SoundOperations, TheDemoVoicesMoveTheMouths) {
     bool open = false, closedAgain = false;
     // A decoder thread held back by a loaded machine leaves gaps in what is
     // heard, so the end may come after many more frames than the voice is
-    // long, but it comes.
-    for (int i = 0; i < 2000 && e.Sound().Slot(SoundChannel::kVoice) >= 0; ++i) {
+    // long, but it comes: the bound is the clock's, not the sound's.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (e.Sound().Slot(SoundChannel::kVoice) >= 0 && std::chrono::steady_clock::now() < until) {
       world.Listen(0.03);
       mouth.UpdateLevel(*e.GetVoiceLevel());
       open = open || mouth.CurrentFrame() == 2;
