@@ -70,6 +70,22 @@ class SaveLoadScreen : public ::testing::Test {
   // The screen is deleted as the driver would once its fade-out ended.
   void Delete() { menu.reset(); }
   uint32_t Pixel(int x, int y) const { return menu->Canvas().GetPixel(x, y) | 0xFF000000u; }
+  // Saves a thumbnail of one colour over png and gives the file back its old
+  // time, so that only its bytes tell it from the old one (same size too).
+  static void RepaintKeepingSizeAndTime(const std::string& png, COLORREF colour) {
+    struct stat old{};
+    ASSERT_EQ(stat(png.c_str(), &old), 0);
+    CImage picture(100, 75, 32);
+    picture.FillRect(nullptr, colour, 255);
+    ASSERT_TRUE(picture.SavePNG(png));
+    const timespec times[2] = {old.st_atim, old.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, png.c_str(), times, 0), 0);
+    struct stat now{};
+    ASSERT_EQ(stat(png.c_str(), &now), 0);
+    ASSERT_EQ(now.st_size, old.st_size);
+    ASSERT_EQ(now.st_mtim.tv_sec, old.st_mtim.tv_sec);
+    ASSERT_EQ(now.st_mtim.tv_nsec, old.st_mtim.tv_nsec);
+  }
 
   SaveLoadWorld world;
   SlotScene* scene = nullptr;
@@ -464,19 +480,7 @@ TEST_F(SaveLoadScreen, APageBuiltAgainShowsWhatItsFilesHoldNow) {
   // Slot 1 saved over with another picture, its file given back its old time;
   // slot 2 loses its thumbnail and slot 3 its save.
   const std::string png = world.SlotFile(11, ".png");
-  struct stat old{};
-  ASSERT_EQ(stat(png.c_str(), &old), 0);
-  CImage picture(100, 75, 32);
-  picture.FillRect(nullptr, saveload_test::ThumbnailColour(60), 255);
-  ASSERT_TRUE(picture.SavePNG(png));
-  const timespec times[2] = {old.st_atim, old.st_mtim};
-  ASSERT_EQ(utimensat(AT_FDCWD, png.c_str(), times, 0), 0);
-  // Only the bytes tell the new picture from the old: same size, same time.
-  struct stat now{};
-  ASSERT_EQ(stat(png.c_str(), &now), 0);
-  ASSERT_EQ(now.st_size, old.st_size);
-  ASSERT_EQ(now.st_mtim.tv_sec, old.st_mtim.tv_sec);
-  ASSERT_EQ(now.st_mtim.tv_nsec, old.st_mtim.tv_nsec);
+  ASSERT_NO_FATAL_FAILURE(RepaintKeepingSizeAndTime(png, saveload_test::ThumbnailColour(60)));
   ASSERT_EQ(std::remove(world.SlotFile(12, ".png").c_str()), 0);
   ASSERT_EQ(std::remove(world.SlotFile(13, ".sav").c_str()), 0);
   // Away to the next page and back.
@@ -492,6 +496,7 @@ TEST_F(SaveLoadScreen, APageBuiltAgainShowsWhatItsFilesHoldNow) {
   EXPECT_EQ(m.SlotComment(2), "c");
 
   // Filling one slot alone reads it afresh too.
+  CImage picture(100, 75, 32);
   picture.FillRect(nullptr, saveload_test::ThumbnailColour(70), 255);
   ASSERT_TRUE(picture.SavePNG(png));
   m.initItem(1);
@@ -516,17 +521,7 @@ TEST_F(SaveLoadScreen, WithoutACacheOnlyASlotWhosePictureChangedIsDrawnAgain) {
   m.initItem(1);
   EXPECT_EQ(m.Canvas().GetPixelRaw(x, y), 0xFF010203u);
 
-  const std::string png = world.SlotFile(11, ".png");
-  struct stat old{};
-  ASSERT_EQ(stat(png.c_str(), &old), 0);
-  CImage picture(100, 75, 32);
-  picture.FillRect(nullptr, saveload_test::ThumbnailColour(60), 255);
-  ASSERT_TRUE(picture.SavePNG(png));
-  const timespec times[2] = {old.st_atim, old.st_mtim};
-  ASSERT_EQ(utimensat(AT_FDCWD, png.c_str(), times, 0), 0);
-  struct stat now{};
-  ASSERT_EQ(stat(png.c_str(), &now), 0);
-  ASSERT_EQ(now.st_size, old.st_size);
+  ASSERT_NO_FATAL_FAILURE(RepaintKeepingSizeAndTime(world.SlotFile(11, ".png"), saveload_test::ThumbnailColour(60)));
   m.initItem(1);
   EXPECT_TRUE(Near(Pixel(x, y), saveload_test::ThumbnailColour(60)));
   pictureCache = programCache;

@@ -440,6 +440,19 @@ void RuleCompose(const LayerList& list, const std::vector<RECT>& rects, CImage& 
   }
 }
 
+// One pass: the rectangles made dirty, the list composed into frame, and
+// every pixel held against the rule's frame, want (the frame before the pass).
+void ComposeAndExpectTheRule(LayerList& list, DirtyRectList& dirty, const std::vector<RECT>& rects, CImage& frame,
+                             CImage& want) {
+  dirty.Reset();
+  for (const RECT& r : rects) dirty.Add(&r);
+  list.Compose(&frame, true);
+  RuleCompose(list, rects, want);
+  for (int y = 0; y < frame.Height(); ++y)
+    for (int x = 0; x < frame.Width(); ++x)
+      ASSERT_EQ(frame.GetPixelRaw(x, y), want.GetPixelRaw(x, y)) << x << "," << y;
+}
+
 // Scenes of a few small layers, each composed through the dirty rectangles
 // given and held against the rule pixel by pixel: opaque, clear and partly
 // clear pictures, every operation a layer's flags choose, layers off every
@@ -504,14 +517,8 @@ TEST_F(DisplayList, ComposeEqualsEveryLayerDrawnInTurnByTheRule) {
       Randomise(*pictures[0], rng, false);
       Randomise(*pictures[9], rng, false);
     }
-    dirty.Reset();
-    for (const RECT& r : passes[i]) dirty.Add(&r);
     ASSERT_EQ(std::memcmp(want.Bits(), frame.Bits(), frame.Size()), 0);
-    list->Compose(&frame, true);
-    RuleCompose(*list, passes[i], want);
-    for (int y = 0; y < 600; ++y)
-      for (int x = 0; x < 800; ++x)
-        ASSERT_EQ(frame.GetPixelRaw(x, y), want.GetPixelRaw(x, y)) << x << "," << y;
+    ASSERT_NO_FATAL_FAILURE(ComposeAndExpectTheRule(*list, dirty, passes[i], frame, want));
   }
 }
 
@@ -567,13 +574,7 @@ TEST_F(DisplayList, ALayerThatReplacesItsPixelsHidesWhatIsBelowOnlyWhereItFillsA
       Randomise(background, rng, true);  // so that a part left undrawn shows
       Randomise(stand, rng, false);
     }
-    dirty.Reset();
-    for (const RECT& r : passes[i]) dirty.Add(&r);
-    list->Compose(&frame, true);
-    RuleCompose(*list, passes[i], want);
-    for (int y = 0; y < 600; ++y)
-      for (int x = 0; x < 800; ++x)
-        ASSERT_EQ(frame.GetPixelRaw(x, y), want.GetPixelRaw(x, y)) << x << "," << y;
+    ASSERT_NO_FATAL_FAILURE(ComposeAndExpectTheRule(*list, dirty, passes[i], frame, want));
   }
 }
 
@@ -636,13 +637,7 @@ TEST_F(DisplayList, StoryFrameComposedByStacksEqualsTheRule) {
   for (size_t i = 0; i < passes.size(); ++i) {
     SCOPED_TRACE(testing::Message() << "pass " << i);
     if (i > 0) Randomise(background, rng, true);
-    dirty.Reset();
-    for (const RECT& r : passes[i]) dirty.Add(&r);
-    list->Compose(&frame, true);
-    RuleCompose(*list, passes[i], want);
-    for (int y = 0; y < 600; ++y)
-      for (int x = 0; x < 800; ++x)
-        ASSERT_EQ(frame.GetPixelRaw(x, y), want.GetPixelRaw(x, y)) << x << "," << y;
+    ASSERT_NO_FATAL_FAILURE(ComposeAndExpectTheRule(*list, dirty, passes[i], frame, want));
   }
 }
 
