@@ -65,7 +65,7 @@ settle
 for _ in $(seq $((60 * E2E_PATIENCE))); do logged 'clear_A03' && break; xdotool click 1; sleep 0.3; done
 logged 'clear_A03' || fail "the third scenario did not run to its end"
 settle 'clear_A03'
-xdotool click 3
+back_click
 settle
 
 # The album: the entries the story showed are unlocked, the others black.
@@ -88,12 +88,12 @@ shot_until "$work/scrolled.png" "$work/viewer.png" above 0.03 "" || fail "the wi
 steady_shot "$work/scrolled-end.png"
 cp "$work/scrolled-end.png" "$work/settled.png"
 # Back to the album through black, then to the title menu.
-xdotool click 3
+back_click
 settle
 cp "$work/settled.png" "$work/album-again.png"
 c="$(change "$work/album.png" "$work/album-again.png" "480x460+0+0")"
 below "$c" 0.05 || fail "the viewer did not return to the album's page (change $c)"
-xdotool click 3
+back_click
 settle
 
 # The wallpaper gallery, a preview, and Setting through the stand-in portal.

@@ -269,6 +269,18 @@ settle() {
   scene_mark="$(last_scene)"
 }
 
+# A right click, a menu's way back, given again until a new scene is made
+# (at most three): a loaded machine can still be fading the menu in when the
+# screen first stands, and a menu takes no click until it is in.
+back_click() {
+  local before
+  before="$(last_scene)"
+  made_since_back() { [ "$(last_scene)" -gt "$before" ]; }
+  for _ in 1 2 3; do
+    xdotool click 3
+    wait_until 5 made_since_back && return 0
+  done
+}
 # A left click at x y of the client area.
 click_at() { xdotool mousemove --window "$window" "$1" "$2"; sleep 0.1; xdotool click 1; }
 # The player's click in the middle of the scene: completes typing, then
