@@ -67,26 +67,33 @@ ScriptPool::~ScriptPool() {
 bool ScriptPool::LoadFromArchive(int archive, const char* entryName, bool keepName) {
   if (entryName == nullptr || !IsArchiveEntryName(entryName)) {
     DebugPrintf("ScriptPool::LoadFromArchive() : ERROR : bad entry name [%s].\n", entryName ? entryName : "");
+    Charge(kEntryOpenCost, entryName ? entryName : "");
     return false;
   }
   return LoadEntry(GetArchive(archive), entryName, keepName);
 }
 
 bool ScriptPool::LoadEntry(DataSource* source, const char* entryName, bool keepName) {
-  if (source == nullptr || entryName == nullptr) return false;
+  if (source == nullptr || entryName == nullptr || overBudget_) return false;
   std::string key(entryName);
   std::transform(key.begin(), key.end(), key.begin(),
                  [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+  // A refused include cost a look-up as dear as opening a small entry:
+  // counted, so a tree of includes that all fail stays within the caps too.
   if (std::find(parsing_.begin(), parsing_.end(), key) != parsing_.end()) {
     DebugPrintf("ScriptPool::LoadEntry() : ERROR : %s is already being read (include cycle).\n", entryName);
+    Charge(kEntryOpenCost, entryName);
     return false;
   }
   if (static_cast<int>(parsing_.size()) > kMaxIncludeDepth) {
     DebugPrintf("ScriptPool::LoadEntry() : ERROR : %s : includes nested too deep.\n", entryName);
+    Charge(kEntryOpenCost, entryName);
     return false;
   }
-  if (overBudget_) return false;
-  if (!source->OpenEntry(entryName)) return false;
+  if (!source->OpenEntry(entryName)) {
+    Charge(kEntryOpenCost, entryName);
+    return false;
+  }
   parsing_.push_back(key);
   const bool ok = LoadStream(source, keepName);
   parsing_.pop_back();
@@ -100,15 +107,7 @@ bool ScriptPool::LoadStream(DataSource* source, bool keepName) {
   const uint32_t size = source->Size();
   ++entriesOpened_;
   // Opening the entry cost as much as reading this many bytes of it.
-  const uint64_t cost = std::max<uint64_t>(size, kEntryOpenCost);
-  if (overBudget_ || cost > kMaxParsedBytes - parsedBytes_) {
-    if (!overBudget_)
-      DebugPrintf("ScriptPool::LoadStream() : ERROR : %s : more than %llu bytes of script in all, load refused.\n",
-                  source->GetEntryName().c_str(), static_cast<unsigned long long>(kMaxParsedBytes));
-    overBudget_ = true;
-    return false;
-  }
-  parsedBytes_ += cost;
+  if (!Charge(std::max<uint64_t>(size, kEntryOpenCost), source->GetEntryName())) return false;
   if (size < 1) return false;
   std::vector<char> buffer(size);
   if (source->Read(buffer.data(), size) != static_cast<int32_t>(size)) return false;
@@ -118,6 +117,18 @@ bool ScriptPool::LoadStream(DataSource* source, bool keepName) {
     LoadReadMarks();
   }
   ParseBuffer(buffer.data(), buffer.size());
+  return true;
+}
+
+bool ScriptPool::Charge(uint64_t cost, const std::string& entryName) {
+  if (overBudget_ || cost > kMaxParsedBytes - parsedBytes_) {
+    if (!overBudget_)
+      DebugPrintf("ScriptPool::LoadStream() : ERROR : %s : more than %llu bytes of script in all, load refused.\n",
+                  entryName.c_str(), static_cast<unsigned long long>(kMaxParsedBytes));
+    overBudget_ = true;
+    return false;
+  }
+  parsedBytes_ += cost;
   return true;
 }
 

@@ -11,7 +11,8 @@
 // commands and parses at most kMaxParsedBytes of script text in all, counted
 // over every include (an entry included twice counts twice) as each is
 // opened, and each entry opened counts at least kEntryOpenCost, what opening
-// one costs (finding, reading, deciphering and inflating it): past either cap
+// one costs (finding, reading, deciphering and inflating it), as does each
+// include refused (missing, a cycle, too deep): past either cap
 // the whole load fails, so a tree of includes, however small its files,
 // cannot multiply its work past a few thousand entries. A failed
 // load leaves the pool unusable: the engine deletes it or keeps its old pool.
@@ -131,6 +132,9 @@ class ScriptPool {
   bool ParseWords(std::string_view line);
   // False, with the debug line once, when another command would pass the cap.
   bool RoomForCommand();
+  // Counts cost against the bytes' cap; false, with the debug line once, when
+  // it would pass it.
+  bool Charge(uint64_t cost, const std::string& entryName);
 
   std::map<std::string, std::unique_ptr<Command>, std::less<>> keywordTable_;
   std::array<KeywordSlot, kKeywordSlots> keywordIndex_{};

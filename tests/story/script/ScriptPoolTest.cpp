@@ -173,6 +173,13 @@ TEST_F(PoolTest, IncludeTreesAreBoundedInTotalWork) {
       // Each file includes the next twice: the work doubles per level, in
       // entries opened more than in commands or bytes.
       {"doubling chain", doubling, "bytes of script in all, load refused"},
+      // 150 x 150 includes of names that are not there (and of the file
+      // itself, a cycle): each refused look-up costs what opening costs.
+      {"missing leaves",
+       {{"c0.sc", lines("#include a.sc", 150)}, {"a.sc", lines("#include gone.sc", 150)}},
+       "bytes of script in all, load refused"},
+      {"cycles", {{"c0.sc", lines("#include a.sc", 150)}, {"a.sc", lines("#include a.sc", 150)}},
+       "bytes of script in all, load refused"},
       // Few commands, many bytes: one long line included twenty times.
       {"long lines", {{"c0.sc", lines("#include big.sc", 20)}, {"big.sc", longLine}}, "bytes of script in all, load refused"},
   };
