@@ -3,7 +3,7 @@
 #include "platform/SjisText.h"
 
 bool IsArchiveEntryName(const std::string& name) {
-  if (name.empty()) return false;
+  if (name.empty() || name.size() > kMaxEntryNameBytes) return false;
   for (size_t i = 0; i < name.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(name[i]);
     // The trail byte of a double-byte character may be 0x5C; it is no separator.

@@ -239,6 +239,9 @@ TEST_F(PoolTest, NamesNeverLeaveTheArchive) {
   // 0x83 0x5C is one double-byte character whose second byte is a backslash.
   EXPECT_TRUE(IsArchiveEntryName("\x83\x5C.sc"));
   EXPECT_TRUE(IsArchiveEntryName("fd_A01.sc"));
+  // 255 bytes is the longest file name there is.
+  EXPECT_TRUE(IsArchiveEntryName(std::string(252, 'n') + ".sc"));
+  EXPECT_FALSE(IsArchiveEntryName(std::string(253, 'n') + ".sc"));
   Scripts({{"test.sc", "#include ../test.sc\n"}});
   ScriptPool pool(&engine);
   EXPECT_FALSE(pool.LoadFromArchive(0, "../test.sc", false));
