@@ -172,7 +172,7 @@ void BM_BuildEveryEntrysContext(benchmark::State& state) {
   const int entries = static_cast<int>(state.range(0));
   Story story(entries);
   const BacklogEntry* entry = story.backlog.Entry(0);
-  const ScriptEngineContext* context = entry->GetContext();
+  const std::unique_ptr<ScriptEngineContext> context = entry->GetContext()->Whole();
   const std::string voice = entry->GetVoice(), speaker = entry->GetSpeaker(), text = entry->GetText();
   struct Built {
     std::unique_ptr<ScriptEngineContext> context;

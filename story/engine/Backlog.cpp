@@ -27,6 +27,7 @@
 #include "runtime/stores/ScriptLoad.h"
 #include "runtime/stores/ScriptSave.h"
 #include "story/engine/BacklogLines.h"
+#include "story/engine/BacklogLoadedBody.h"
 #include "story/script/ScriptEngineContext.h"
 #include "story/script/ScriptEngineInterface.h"
 
@@ -463,11 +464,12 @@ void Backlog::SwapEntries(Backlog& other) {
 
 bool Backlog::Add(const std::string& voice, const std::string& speaker, const std::string& text, int32_t number,
                   int32_t rowPosition, const ScriptEngineContext* context) {
-  return AddOwned(voice, speaker, text, number, rowPosition, context ? context->Clone() : nullptr);
+  return AddOwned(voice, speaker, text, number, rowPosition,
+                  context ? std::make_shared<const ScriptEngineContext>(*context) : nullptr);
 }
 
 bool Backlog::AddOwned(std::string_view voice, std::string_view speaker, std::string_view text, int32_t number,
-                       int32_t rowPosition, std::unique_ptr<ScriptEngineContext> context) {
+                       int32_t rowPosition, std::shared_ptr<const ScriptEngineContext> context) {
   BacklogEntry* e = last_;
   if (!(e && e->GetNumber() == number && e->IsNovelMode())) {
     e = last_ = entries_.PushBack();
@@ -504,8 +506,9 @@ bool Backlog::AddFromMap(const std::map<std::string, std::string>& values) {
 bool Backlog::AddGathered(const Gathered& keys) {
   const int32_t rows = ScriptEngineInterface::parseInt(keys.Text(Gathered::kCount), 0);
   const int32_t number = ScriptEngineInterface::parseInt(keys.Text(Gathered::kNumber), 0);
-  auto context = std::make_unique<ScriptEngineContext>();
-  context->Deserialize(keys.Tags());
+  auto built = std::make_unique<ScriptEngineContext>();
+  built->Deserialize(keys.Tags());
+  std::shared_ptr<const ScriptEngineContext> context = std::move(built);
   if (rows < 1)
     return AddOwned(keys.Text(Gathered::kVoice), keys.Text(Gathered::kSpeaker), keys.Text(Gathered::kText), number,
                     0, std::move(context));
@@ -522,13 +525,12 @@ bool Backlog::AddGathered(const Gathered& keys) {
     }
   }
   for (int32_t i = 0; i < rows; ++i) {
-    // Each row keeps a copy of the context, the last row the context itself.
-    auto rowContext = i + 1 < rows ? context->Clone() : std::move(context);
+    // The rows share the context.
     if (!AddOwned(keys.RowText(Gathered::RowSlot(1, i)), keys.RowText(Gathered::RowSlot(2, i)),
                   keys.RowText(Gathered::RowSlot(3, i)), number,
                   std::clamp(ScriptEngineInterface::parseInt(keys.RowText(Gathered::RowSlot(4, i)), 0), 0,
                              kMaxRowPosition),
-                  std::move(rowContext)))
+                  context))
       return false;
   }
   return true;
@@ -571,6 +573,8 @@ bool Backlog::Load(ScriptLoad& reader, const StandIn& standIn) {
   // deferred; an entry that cannot be (or a line not of the body) is gathered.
   const std::shared_ptr<const char[]> body = reader.KeepsLinesUntilClose() ? reader.ShareBody() : nullptr;
   EntryRun run(body ? reader.BodyBytes() : std::string_view());
+  // What the deferred entries share, made with the first of them.
+  std::shared_ptr<BacklogLoadedBody> loaded;
   bool gathering = body == nullptr;
   // For standIn: the value of the newest "L0" line, and of the newest one
   // before the newest "ZZ".
@@ -590,7 +594,8 @@ bool Backlog::Load(ScriptLoad& reader, const StandIn& standIn) {
     if (!gathering && run.Deferrable(n, last_)) {
       last_ = entries_.PushBack();
       last_->SetNumber(n);
-      last_->Defer(body, run.Lines());
+      if (!loaded) loaded = std::make_shared<BacklogLoadedBody>(body);
+      last_->Defer(loaded, run.Lines());
       if (standIn && run.HasNumber()) number.assign(run.Number());
     } else {
       if (!gathering) run.ForEachLine(gather);
