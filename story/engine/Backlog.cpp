@@ -133,6 +133,9 @@ class EntryRun {
       if (end - p >= 64 && static_cast<size_t>(end - p) / 4 < max) {
         const char* base = p;
         uint64_t ends = Ends64<lineFeedsOnly>(base);
+        // The entry's own lines are counted from its first: past them its
+        // stage's lines may repeat the last entry's.
+        const size_t ownLines = begin_ ? 0 : kOwnLines;
         if (!begin_) {
           if (ends == 0 && !NextWindow<lineFeedsOnly>(base, ends, p, end)) {
             lines = 0;
@@ -163,6 +166,19 @@ class EntryRun {
           }
           ++taken;
           p = stop + 1;
+          if (taken == ownLines) [[unlikely]] {
+            ownEnd_ = p;
+            const size_t repeated = TakeRepeat(p, end, max - taken);
+            if (repeated != 0) {
+              taken += repeated;
+              p += repeat_.bytes;
+              // On from the lines after them, in whole windows, as long as
+              // the rest cannot hold more lines than allowed.
+              if (end - p < 64 || static_cast<size_t>(end - p) / 4 >= max - taken) break;
+              base = p;
+              ends = Ends64<lineFeedsOnly>(base);
+            }
+          }
         }
         // The last line taken ends right before p.
         if (taken != 0) end_ = p - 1;
@@ -208,6 +224,24 @@ class EntryRun {
     count_ = number_ = panel_ = {};
     hasNumber_ = false;
     quiet_ = true;
+    ownEnd_ = nullptr;
+    repeated_ = false;
+  }
+  // Keeps, of an entry about to be deferred, its lines past its own
+  // (TakeLines) for the entries after it, unless they repeated the last
+  // ones or hold the entry's count or number, which a repeat would miss.
+  void KeepRepeat() {
+    if (repeated_ || !ownEnd_ || end_ < ownEnd_) return;
+    const char* const last = end_;
+    auto inside = [&](std::string_view v) { return v.data() >= ownEnd_ && v.data() <= last; };
+    if (inside(count_) || inside(number_)) return;
+    // The lines with the last one's end.
+    const std::string_view lines(ownEnd_, static_cast<size_t>(last - ownEnd_) + 1);
+    repeat_.begin = lines.data();
+    repeat_.bytes = lines.size();
+    repeat_.lines = static_cast<size_t>(std::count_if(lines.begin(), lines.end(), backlog_lines::IsLineEnd));
+    repeat_.panelAt = inside(panel_) ? static_cast<size_t>(panel_.data() - ownEnd_) : kNoPanel;
+    repeat_.panelSize = panel_.size();
   }
 
  private:
@@ -300,6 +334,33 @@ class EntryRun {
   }
 #endif
 
+  // The lines an entry writes first (LC, L0, voice, speaker, text and its
+  // script position), then its stage's.
+  static constexpr size_t kOwnLines = 8;
+  static constexpr size_t kNoPanel = SIZE_MAX;
+  // The stage lines of an entry deferred before, every one of them quiet
+  // and none the entry's count or number: the same bytes again are the same
+  // lines, taken at once. Their panel mode's value lies panelAt bytes in.
+  struct Repeat {
+    const char* begin = nullptr;
+    size_t bytes = 0;
+    size_t lines = 0;
+    size_t panelAt = kNoPanel;
+    size_t panelSize = 0;
+  };
+  // How many lines of the repeat the bytes at p are, taking them; 0, taking
+  // nothing, where they are not its bytes or more lines than max.
+  [[gnu::always_inline]] size_t TakeRepeat(const char* p, const char* end, size_t max) {
+    const Repeat& r = repeat_;
+    if (r.lines == 0 || r.lines > max || static_cast<size_t>(end - p) < r.bytes ||
+        std::memcmp(p, r.begin, r.bytes) != 0)
+      return 0;
+    end_ = p + r.bytes - 1;
+    if (r.panelAt != kNoPanel) panel_ = std::string_view(p + r.panelAt, r.panelSize);
+    repeated_ = true;
+    return r.lines;
+  }
+
   uintptr_t bodyBegin_, bodyEnd_;
   // The run: its first byte and the end of its last line.
   const char* begin_ = nullptr;
@@ -309,6 +370,11 @@ class EntryRun {
   bool hasNumber_ = false;
   // Every number tag's value is plain or empty.
   bool quiet_ = true;
+  // Where the entry's own lines end, once TakeLines took them; whether its
+  // stage's repeated the kept ones.
+  const char* ownEnd_ = nullptr;
+  bool repeated_ = false;
+  Repeat repeat_;
 };
 
 }  // namespace
@@ -596,6 +662,7 @@ bool Backlog::Load(ScriptLoad& reader, const StandIn& standIn) {
       last_->SetNumber(n);
       if (!loaded) loaded = std::make_shared<BacklogLoadedBody>(body);
       last_->Defer(loaded, run.Lines());
+      run.KeepRepeat();
       if (standIn && run.HasNumber()) number.assign(run.Number());
     } else {
       if (!gathering) run.ForEachLine(gather);

@@ -513,3 +513,63 @@ TEST(BacklogDeferred, TheEntrysOwnKeysAmongTheStageLinesStillCount) {
   }
 }
 
+// A load takes the stage lines that repeat the last deferred entry's at a
+// glance: what it decides of an entry must still come of every line.
+TEST(BacklogDeferred, RepeatedStageLinesDecideAsIfEachWereLookedAt) {
+  const auto street = SavedContext(PanelMode::kWindow, "BGM_03.ogg");
+  auto with = [](std::vector<std::string> lines, const std::vector<std::string>& more) {
+    lines.insert(lines.end(), more.begin(), more.end());
+    return lines;
+  };
+  auto lastChanged = [&](const std::string& last) {
+    std::vector<std::string> lines = At(street, "a.sc", 3, 3);
+    lines.back() = last;
+    return lines;
+  };
+  // The entry's first eight lines, the novel panel among them.
+  const std::vector<std::string> pageFirst{"LC\t0", "L0\t4", "CP1\t2", "L1\tv", "L2\tBo", "L3\tt", "CS2\t1", "CS3\t2"};
+  const std::vector<std::string> laterPanel{"CB1\tbgm.ogg", "CP1\t1", "CF1\t7", "Ct2\trule.png"};
+  const std::vector<std::string> tail(6, "CB1\tsome music after the stage.ogg");
+  const struct {
+    const char* what;
+    std::vector<std::vector<std::string>> entries;
+    std::vector<bool> deferred;
+  } cases[] = {
+      {"the stage's last byte changed into a number that logs",
+       {Entry(1, "a", At(street, "a.sc", 1, 1)), Entry(2, "b", At(street, "a.sc", 2, 2)),
+        Entry(3, "c", lastChanged("Ct3\tx")), Entry(4, "d", At(street, "a.sc", 4, 4)), Entry(9, "z")},
+       {true, true, false, true}},
+      {"the stage's first line changed",
+       {Entry(1, "a", At(street, "a.sc", 1, 1)),
+        Entry(2, "b", with({"CS1\ta.sc", "CS2\t2", "CS3\t2", "CF1\t1x"}, std::vector<std::string>(street.begin() + 4, street.end()))),
+        Entry(9, "z")},
+       {true, false}},
+      {"lines after a repeated stage still count",
+       {Entry(1, "a", At(street, "a.sc", 1, 1)), Entry(2, "b", with(At(street, "a.sc", 2, 2), with(tail, {"CF2\t9x"}))),
+        Entry(3, "c", with(At(street, "a.sc", 3, 3), {"CF2\t9x"})), Entry(4, "d", with(At(street, "a.sc", 4, 4), tail)),
+        Entry(9, "z")},
+       {true, false, false, true}},
+      {"a panel mode after the first lines stands over theirs",
+       {with(pageFirst, with(laterPanel, {"ZZ"})), with(pageFirst, with(laterPanel, {"ZZ"})),
+        with(pageFirst, {"CB1\tbgm.ogg", "CP1\t2", "CF1\t7", "Ct2\trule.png", "ZZ"}), Entry(9, "z")},
+       {true, true, false}},
+      {"an entry number among the stage's lines",
+       {Entry(1, "a", with(At(street, "a.sc", 1, 1), {"L0\t5", "LC\t0"})),
+        Entry(2, "b", with(At(street, "a.sc", 2, 2), {"L0\t5", "LC\t0"})),
+        Entry(3, "c", with(At(street, "a.sc", 3, 3), {"L0\t5", "LC\t0"})), Entry(9, "z")},
+       {true, true, true}},
+      {"an empty entry number as the stage's last line",
+       {Entry(1, "a", with(At(street, "a.sc", 1, 1), {"L0\t"})), Entry(2, "b", with(At(street, "a.sc", 2, 2), {"L0\t"})),
+        Entry(9, "z")},
+       {true, true}},
+      {"a count that makes a page among the stage's lines",
+       {Entry(1, "a", At(street, "a.sc", 1, 1)), Entry(2, "b", with(At(street, "a.sc", 2, 2), {"LC\t1"})),
+        Entry(3, "c", with(At(street, "a.sc", 3, 3), {"LC\t1"})), Entry(9, "z")},
+       {true}},
+  };
+  for (const auto& c : cases) {
+    const auto [file, lines] = LoadBothWays(Join(Block(c.entries)));
+    ExpectSame(file, lines, c.what);
+    EXPECT_EQ(file.deferred, c.deferred) << c.what;
+  }
+}
