@@ -164,15 +164,17 @@ void BM_LoadStoryReadingEveryEntry(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Body().size()));
 }
 
-// What reading every entry must at least build, apart from the load: for
-// each entry a context of its own and its voice, speaker and text, here
-// cloned from ones already made (no parsing, no lookup), then dropped. A
-// load-and-read-all costs the load plus this at the least.
+// What reading every entry would build, apart from the load, were each
+// entry's context a whole record of its own: for each entry a context and
+// its voice, speaker and text, here cloned from ones already made (no
+// parsing, no lookup), then dropped. The entries of a scene share their
+// stage instead, so a load-and-read-all may cost less than the load plus
+// this.
 void BM_BuildEveryEntrysContext(benchmark::State& state) {
   const int entries = static_cast<int>(state.range(0));
   Story story(entries);
   const BacklogEntry* entry = story.backlog.Entry(0);
-  const ScriptEngineContext* context = entry->GetContext();
+  const std::unique_ptr<ScriptEngineContext> context = entry->GetContext()->Whole();
   const std::string voice = entry->GetVoice(), speaker = entry->GetSpeaker(), text = entry->GetText();
   struct Built {
     std::unique_ptr<ScriptEngineContext> context;

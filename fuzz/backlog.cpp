@@ -101,7 +101,7 @@ std::vector<std::string> Face(const BacklogEntry& e) {
   for (int32_t row = -1; row <= e.GetRowCount(); ++row)
     f.push_back(e.GetRowVoice(row) + "|" + e.GetRowSpeaker(row) + "|" + e.GetRowText(row) + "|" +
                 std::to_string(e.GetRowPosition(row)));
-  if (const ScriptEngineContext* c = e.GetContext()) c->Serialize(f);
+  if (const BacklogEntryContext* c = e.GetContext()) c->Serialize(f);
   return f;
 }
 

@@ -27,6 +27,7 @@
 #include "runtime/stores/ScriptLoad.h"
 #include "runtime/stores/ScriptSave.h"
 #include "story/engine/BacklogLines.h"
+#include "story/engine/BacklogLoadedBody.h"
 #include "story/script/ScriptEngineContext.h"
 #include "story/script/ScriptEngineInterface.h"
 
@@ -132,6 +133,9 @@ class EntryRun {
       if (end - p >= 64 && static_cast<size_t>(end - p) / 4 < max) {
         const char* base = p;
         uint64_t ends = Ends64<lineFeedsOnly>(base);
+        // The entry's own lines are counted from its first: past them its
+        // stage's lines may repeat the last entry's.
+        const size_t ownLines = begin_ ? 0 : kOwnLines;
         if (!begin_) {
           if (ends == 0 && !NextWindow<lineFeedsOnly>(base, ends, p, end)) {
             lines = 0;
@@ -162,6 +166,19 @@ class EntryRun {
           }
           ++taken;
           p = stop + 1;
+          if (taken == ownLines) [[unlikely]] {
+            ownEnd_ = p;
+            const size_t repeated = TakeRepeat(p, end, max - taken);
+            if (repeated != 0) {
+              taken += repeated;
+              p += repeat_.bytes;
+              // On from the lines after them, in whole windows, as long as
+              // the rest cannot hold more lines than allowed.
+              if (end - p < 64 || static_cast<size_t>(end - p) / 4 >= max - taken) break;
+              base = p;
+              ends = Ends64<lineFeedsOnly>(base);
+            }
+          }
         }
         // The last line taken ends right before p.
         if (taken != 0) end_ = p - 1;
@@ -207,6 +224,24 @@ class EntryRun {
     count_ = number_ = panel_ = {};
     hasNumber_ = false;
     quiet_ = true;
+    ownEnd_ = nullptr;
+    repeated_ = false;
+  }
+  // Keeps, of an entry about to be deferred, its lines past its own
+  // (TakeLines) for the entries after it, unless they repeated the last
+  // ones or hold the entry's count or number, which a repeat would miss.
+  void KeepRepeat() {
+    if (repeated_ || !ownEnd_ || end_ < ownEnd_) return;
+    const char* const last = end_;
+    auto inside = [&](std::string_view v) { return v.data() >= ownEnd_ && v.data() <= last; };
+    if (inside(count_) || inside(number_)) return;
+    // The lines with the last one's end.
+    const std::string_view lines(ownEnd_, static_cast<size_t>(last - ownEnd_) + 1);
+    repeat_.begin = lines.data();
+    repeat_.bytes = lines.size();
+    repeat_.lines = static_cast<size_t>(std::count_if(lines.begin(), lines.end(), backlog_lines::IsLineEnd));
+    repeat_.panelAt = inside(panel_) ? static_cast<size_t>(panel_.data() - ownEnd_) : kNoPanel;
+    repeat_.panelSize = panel_.size();
   }
 
  private:
@@ -299,6 +334,33 @@ class EntryRun {
   }
 #endif
 
+  // The lines an entry writes first (LC, L0, voice, speaker, text and its
+  // script position), then its stage's.
+  static constexpr size_t kOwnLines = 8;
+  static constexpr size_t kNoPanel = SIZE_MAX;
+  // The stage lines of an entry deferred before, every one of them quiet
+  // and none the entry's count or number: the same bytes again are the same
+  // lines, taken at once. Their panel mode's value lies panelAt bytes in.
+  struct Repeat {
+    const char* begin = nullptr;
+    size_t bytes = 0;
+    size_t lines = 0;
+    size_t panelAt = kNoPanel;
+    size_t panelSize = 0;
+  };
+  // How many lines of the repeat the bytes at p are, taking them; 0, taking
+  // nothing, where they are not its bytes or more lines than max.
+  [[gnu::always_inline]] size_t TakeRepeat(const char* p, const char* end, size_t max) {
+    const Repeat& r = repeat_;
+    if (r.lines == 0 || r.lines > max || static_cast<size_t>(end - p) < r.bytes ||
+        std::memcmp(p, r.begin, r.bytes) != 0)
+      return 0;
+    end_ = p + r.bytes - 1;
+    if (r.panelAt != kNoPanel) panel_ = std::string_view(p + r.panelAt, r.panelSize);
+    repeated_ = true;
+    return r.lines;
+  }
+
   uintptr_t bodyBegin_, bodyEnd_;
   // The run: its first byte and the end of its last line.
   const char* begin_ = nullptr;
@@ -308,6 +370,11 @@ class EntryRun {
   bool hasNumber_ = false;
   // Every number tag's value is plain or empty.
   bool quiet_ = true;
+  // Where the entry's own lines end, once TakeLines took them; whether its
+  // stage's repeated the kept ones.
+  const char* ownEnd_ = nullptr;
+  bool repeated_ = false;
+  Repeat repeat_;
 };
 
 }  // namespace
@@ -463,11 +530,12 @@ void Backlog::SwapEntries(Backlog& other) {
 
 bool Backlog::Add(const std::string& voice, const std::string& speaker, const std::string& text, int32_t number,
                   int32_t rowPosition, const ScriptEngineContext* context) {
-  return AddOwned(voice, speaker, text, number, rowPosition, context ? context->Clone() : nullptr);
+  return AddOwned(voice, speaker, text, number, rowPosition,
+                  context ? std::make_shared<const ScriptEngineContext>(*context) : nullptr);
 }
 
 bool Backlog::AddOwned(std::string_view voice, std::string_view speaker, std::string_view text, int32_t number,
-                       int32_t rowPosition, std::unique_ptr<ScriptEngineContext> context) {
+                       int32_t rowPosition, std::shared_ptr<const ScriptEngineContext> context) {
   BacklogEntry* e = last_;
   if (!(e && e->GetNumber() == number && e->IsNovelMode())) {
     e = last_ = entries_.PushBack();
@@ -504,8 +572,9 @@ bool Backlog::AddFromMap(const std::map<std::string, std::string>& values) {
 bool Backlog::AddGathered(const Gathered& keys) {
   const int32_t rows = ScriptEngineInterface::parseInt(keys.Text(Gathered::kCount), 0);
   const int32_t number = ScriptEngineInterface::parseInt(keys.Text(Gathered::kNumber), 0);
-  auto context = std::make_unique<ScriptEngineContext>();
-  context->Deserialize(keys.Tags());
+  auto built = std::make_unique<ScriptEngineContext>();
+  built->Deserialize(keys.Tags());
+  std::shared_ptr<const ScriptEngineContext> context = std::move(built);
   if (rows < 1)
     return AddOwned(keys.Text(Gathered::kVoice), keys.Text(Gathered::kSpeaker), keys.Text(Gathered::kText), number,
                     0, std::move(context));
@@ -522,13 +591,12 @@ bool Backlog::AddGathered(const Gathered& keys) {
     }
   }
   for (int32_t i = 0; i < rows; ++i) {
-    // Each row keeps a copy of the context, the last row the context itself.
-    auto rowContext = i + 1 < rows ? context->Clone() : std::move(context);
+    // The rows share the context.
     if (!AddOwned(keys.RowText(Gathered::RowSlot(1, i)), keys.RowText(Gathered::RowSlot(2, i)),
                   keys.RowText(Gathered::RowSlot(3, i)), number,
                   std::clamp(ScriptEngineInterface::parseInt(keys.RowText(Gathered::RowSlot(4, i)), 0), 0,
                              kMaxRowPosition),
-                  std::move(rowContext)))
+                  context))
       return false;
   }
   return true;
@@ -571,6 +639,8 @@ bool Backlog::Load(ScriptLoad& reader, const StandIn& standIn) {
   // deferred; an entry that cannot be (or a line not of the body) is gathered.
   const std::shared_ptr<const char[]> body = reader.KeepsLinesUntilClose() ? reader.ShareBody() : nullptr;
   EntryRun run(body ? reader.BodyBytes() : std::string_view());
+  // What the deferred entries share, made with the first of them.
+  std::shared_ptr<BacklogLoadedBody> loaded;
   bool gathering = body == nullptr;
   // For standIn: the value of the newest "L0" line, and of the newest one
   // before the newest "ZZ".
@@ -590,7 +660,9 @@ bool Backlog::Load(ScriptLoad& reader, const StandIn& standIn) {
     if (!gathering && run.Deferrable(n, last_)) {
       last_ = entries_.PushBack();
       last_->SetNumber(n);
-      last_->Defer(body, run.Lines());
+      if (!loaded) loaded = std::make_shared<BacklogLoadedBody>(body);
+      last_->Defer(loaded, run.Lines());
+      run.KeepRepeat();
       if (standIn && run.HasNumber()) number.assign(run.Number());
     } else {
       if (!gathering) run.ForEachLine(gather);

@@ -100,9 +100,9 @@ class Backlog {
   struct Gathered;
 
   POINT GaugePosition() const;
-  // Add, keeping context itself instead of a copy.
+  // Add, sharing context instead of a copy.
   bool AddOwned(std::string_view voice, std::string_view speaker, std::string_view text, int32_t number,
-                int32_t rowPosition, std::unique_ptr<ScriptEngineContext> context);
+                int32_t rowPosition, std::shared_ptr<const ScriptEngineContext> context);
   // One entry (or one page's rows) from gathered keys.
   bool AddGathered(const Gathered& keys);
 

@@ -1,15 +1,12 @@
 #include "story/engine/BacklogEntry.h"
 
-#include <array>
-#include <bit>
 #include <charconv>
 #include <cstring>
-#include <span>
 #include <string_view>
 #include <type_traits>
 
 #include "runtime/stores/LineBlock.h"
-#include "story/engine/BacklogLines.h"
+#include "story/engine/BacklogLoadedBody.h"
 
 using namespace std::string_view_literals;
 
@@ -32,7 +29,7 @@ struct Digits {
 
 }  // namespace
 
-void BacklogEntry::Defer(std::shared_ptr<const char[]> body, std::string_view run) {
+void BacklogEntry::Defer(std::shared_ptr<BacklogLoadedBody> body, std::string_view run) {
   deferredRun_ = run;
   deferredBody_ = std::move(body);
 }
@@ -41,35 +38,11 @@ void BacklogEntry::ReadDeferred() const {
   // Entries are made and kept non-const; only what a read gives is filled in.
   auto* self = const_cast<BacklogEntry*>(this);
   // The body stays until the values are copied out of it.
-  const std::shared_ptr<const char[]> body = std::move(self->deferredBody_);
-  // The tags' values, and one slot more that takes the lines of no tag, so
-  // that a line is stored without a branch on its key. Only the slots no
-  // line set are cleared, afterwards: clearing the whole array first costs
-  // more than reading the lines.
-  constexpr size_t kNoTag = ScriptEngineContext::kTagCount;
-  static_assert(kNoTag < 64);
-  std::array<std::string_view, kNoTag + 1> tags;
-  uint64_t set = 0;
-  // L1, L2, L3: voice, speaker, text. A key's last value stands.
-  std::string_view fields[3];
-  // The run lies in a save's body, which padding follows.
-  backlog_lines::ForEachPaddedKey(deferredRun_, [&](std::string_view key, std::string_view value) {
-    if (key.size() == 2) {
-      if (key[0] == 'L' && key[1] >= '1' && key[1] <= '3') fields[key[1] - '1'] = value;
-      return;
-    }
-    const int tag = ScriptEngineContext::TagIndex(key);
-    const size_t slot = tag < 0 ? kNoTag : static_cast<size_t>(tag);
-    tags[slot] = value;
-    set |= uint64_t{1} << slot;
-  });
-  for (uint64_t unset = ~set & ((uint64_t{1} << kNoTag) - 1); unset != 0; unset &= unset - 1)
-    tags[static_cast<size_t>(std::countr_zero(unset))] = {};
+  const std::shared_ptr<BacklogLoadedBody> body = std::move(self->deferredBody_);
+  BacklogLoadedBody::Entry read = body->Read(deferredRun_);
   self->deferredRun_ = {};
-  auto context = std::make_unique<ScriptEngineContext>();
-  context->Deserialize(std::span<const std::string_view, kNoTag>(tags.data(), kNoTag));
-  self->context_ = std::move(context);
-  self->SetMessage(fields[0], fields[1], fields[2], 0);
+  self->context_ = std::move(read.context);
+  self->SetMessage(read.voice, read.speaker, read.text, 0);
 }
 
 void BacklogEntry::SetText(const std::string& text) {
@@ -128,14 +101,14 @@ int32_t BacklogEntry::GetRowPosition(int32_t row) const {
 
 void BacklogEntry::SetContext(const ScriptEngineContext* context) {
   Resolve();
-  context_ = context ? context->Clone() : nullptr;
+  context_ = BacklogEntryContext(context ? std::make_shared<const ScriptEngineContext>(*context) : nullptr);
 }
 
 int32_t BacklogEntry::GetRowCount() const { return IsNovelMode() ? static_cast<int32_t>(rowTexts_.size()) : 0; }
 
 bool BacklogEntry::IsNovelMode() const {
   // A deferred entry is an ordinary one: no need to read it.
-  return !deferredBody_ && context_ && context_->GetPanelMode() == kNovelPanelMode;
+  return !deferredBody_ && context_.HasRecord() && context_.GetPanelMode() == kNovelPanelMode;
 }
 
 bool BacklogEntry::RemoveLastRow() {
@@ -190,11 +163,11 @@ bool BacklogEntry::Serialize(const ScriptEngineContext::TagSink& sink) const {
       sink(key, value);
     }
   });
-  if (context_) context_->Serialize(sink);
+  context_.Serialize(sink);
   return true;
 }
 
 void BacklogEntry::AppendLines(LineBlock& block) const {
   ForEachKey([&block](std::string_view key, auto value) { block.Add(key, value); });
-  if (context_) context_->AppendLines(block);
+  context_.AppendLines(block);
 }

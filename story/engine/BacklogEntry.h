@@ -1,15 +1,16 @@
 // One message of the backlog, or one page of the full-screen panel (panel
 // mode 2), whose messages share a number and become the entry's rows.
 //
-// The entry owns a copy of the context of its moment (the newest row's, for a
-// page); that copy decides whether it is a page: a set voice, speaker or
-// text is then appended as a new row as well. An ordinary entry answers
+// The entry keeps the context of its moment (the newest row's, for a page),
+// its stage shared with other entries (BacklogEntryContext); that context
+// decides whether it is a page: a set voice, speaker or text is then
+// appended as a new row as well. An ordinary entry answers
 // every row with its one voice, speaker and text. Main thread only.
 //
 // A loaded ordinary entry may be deferred: it keeps its number and a view of
-// its lines in a save's body, sharing the body, and reads its voice, speaker,
-// text and context from them when first asked for any of them (or changed,
-// or saved), dropping its share of the body then. What it reads is what a
+// its lines in a save's body, sharing the body (BacklogLoadedBody), and reads
+// its voice, speaker, text and context from them when first asked for any of
+// them (or changed, or saved), dropping its share of the body then. What it reads is what a
 // load would have built at once; a deferred entry is never a page.
 //
 // GetVoice, GetSpeaker and GetText hand out the entry's own strings: a view
@@ -22,8 +23,10 @@
 #include <utility>
 #include <vector>
 
+#include "story/engine/BacklogEntryContext.h"
 #include "story/script/ScriptEngineContext.h"
 
+class BacklogLoadedBody;
 class LineBlock;
 
 class BacklogEntry {
@@ -65,14 +68,15 @@ class BacklogEntry {
   virtual int32_t GetRowPosition(int32_t row) const;
   // Keeps a copy of context (null clears it).
   virtual void SetContext(const ScriptEngineContext* context);
-  // Takes context itself, for a caller that has no more use for it.
-  void SetContext(std::unique_ptr<ScriptEngineContext> context) {
+  // Shares context, which no one changes any more (null clears it).
+  void SetContext(std::shared_ptr<const ScriptEngineContext> context) {
     Resolve();
-    context_ = std::move(context);
+    context_ = BacklogEntryContext(std::move(context));
   }
-  virtual ScriptEngineContext* GetContext() const {
+  // Null without one; a view that holds until the context is set again.
+  virtual const BacklogEntryContext* GetContext() const {
     Resolve();
-    return context_.get();
+    return context_.HasRecord() ? &context_ : nullptr;
   }
   // 0 for an ordinary entry.
   virtual int32_t GetRowCount() const;
@@ -88,10 +92,9 @@ class BacklogEntry {
   void AppendLines(LineBlock& block) const;
 
   // Makes this entry (new, holding only its number) a deferred ordinary
-  // entry whose keys are the lines of run, a view of body's bytes that
-  // sixteen readable bytes follow (a save's body is padded); body stays
-  // alive while the entry is deferred.
-  void Defer(std::shared_ptr<const char[]> body, std::string_view run);
+  // entry whose keys are the lines of run, a run of body's lines; body
+  // stays alive while the entry is deferred.
+  void Defer(std::shared_ptr<BacklogLoadedBody> body, std::string_view run);
   bool IsDeferred() const { return deferredBody_ != nullptr; }
 
  private:
@@ -115,8 +118,8 @@ class BacklogEntry {
   std::string voice_, speaker_, text_;
   std::vector<std::string> rowVoices_, rowSpeakers_, rowTexts_;
   std::vector<int32_t> rowPositions_;
-  std::unique_ptr<ScriptEngineContext> context_;
+  BacklogEntryContext context_;
   // A deferred entry's share of the body and its lines in it.
-  std::shared_ptr<const char[]> deferredBody_;
+  std::shared_ptr<BacklogLoadedBody> deferredBody_;
   std::string_view deferredRun_;
 };

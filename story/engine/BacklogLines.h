@@ -60,14 +60,15 @@ void ForEachLine(std::string_view run, Take&& take) {
 }
 
 // Calls take(key, value) for each line of a run, split as ForEachLine
-// splits it, whose first TAB is among its first sixteen bytes, split there.
-// The run must be followed by sixteen readable bytes, as every run of a
-// save's padded body is: the sixteen bytes from a line's start tell its end
-// and its key at once.
+// splits it, whose first TAB is among its first sixteen bytes, split there,
+// until take returns false. Returns where the line take refused begins, or
+// the run's size. The run must be followed by sixteen readable bytes, as
+// every run of a save's padded body is: the sixteen bytes from a line's
+// start tell its end and its key at once.
 template <class Take>
-void ForEachPaddedKey(std::string_view run, Take&& take) {
+size_t ForEachPaddedKeyWhile(std::string_view run, Take&& take) {
 #if defined(__SSE2__)
-  if (run.empty()) return;
+  if (run.empty()) return 0;
   const char* p = run.data();
   const char* const end = p + run.size();
   const __m128i tab = _mm_set1_epi8('\t');
@@ -85,16 +86,36 @@ void ForEachPaddedKey(std::string_view run, Take&& take) {
     // looks for, so only the first sixteen bytes are looked at.
     const unsigned tabs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(head, tab)));
     const size_t at = static_cast<size_t>(std::countr_zero(tabs | 1u << 16));
-    if (at < line.size() && at < 16) take(line.substr(0, at), line.substr(at + 1));
-    if (stop == end) return;
+    if (at < line.size() && at < 16 && !take(line.substr(0, at), line.substr(at + 1)))
+      return static_cast<size_t>(p - run.data());
+    if (stop == end) return run.size();
     p = stop + 1;
   }
 #else
-  ForEachLine(run, [&take](std::string_view line) {
-    const size_t at = FindTab(line);
-    if (at < line.size() && at < 16) take(line.substr(0, at), line.substr(at + 1));
+  size_t refused = run.size();
+  bool going = true;
+  size_t lineStart = 0;
+  ForEachLine(run, [&](std::string_view line) {
+    if (going) {
+      const size_t at = FindTab(line);
+      if (at < line.size() && at < 16 && !take(line.substr(0, at), line.substr(at + 1))) {
+        going = false;
+        refused = lineStart;
+      }
+    }
+    lineStart += line.size() + 1;
   });
+  return refused;
 #endif
+}
+
+// The same for every line of the run.
+template <class Take>
+void ForEachPaddedKey(std::string_view run, Take&& take) {
+  ForEachPaddedKeyWhile(run, [&take](std::string_view key, std::string_view value) {
+    take(key, value);
+    return true;
+  });
 }
 
 // Calls take(line) for the ended lines at the front of [begin, end) while

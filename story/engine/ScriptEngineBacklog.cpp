@@ -72,7 +72,7 @@ void ScriptEngine::EnterBacklog() {
     const BacklogEntry* last = backlog_.Last();
     if (last && last->GetNumber() == message_.Number() && last->IsNovelMode()) {
       backlogPartial_ = BacklogPartial::kRow;
-      backlogPartialContext_ = last->GetContext() ? last->GetContext()->Clone() : nullptr;
+      backlogPartialContext_ = last->GetContext() ? last->GetContext()->Whole() : nullptr;
     } else {
       backlogPartial_ = BacklogPartial::kEntry;
     }
@@ -136,7 +136,8 @@ void ScriptEngine::DrawBacklogEntry() {
   if (!e) return;
   // The entry's pictures, panel and music, each only where it differs, so
   // that browsing within one scene loads nothing.
-  if (const ScriptEngineContext* recorded = e->GetContext()) {
+  if (const BacklogEntryContext* context = e->GetContext()) {
+    const ScriptEngineContext* recorded = &context->Stage();
     if (!recorded->PanelEquals(context_.get())) recorded->ApplyPanel(this);
     if (!recorded->StageEquals(context_.get())) recorded->ApplyGraphics(this);
     if (!recorded->SoundEquals(context_.get())) recorded->ApplySound(this);

@@ -88,9 +88,9 @@ std::string TagName(int i) {
   return kStandPosPrefix + std::to_string(i - kStandPosIndex);
 }
 
-// Plain decimal text, as Serialize writes it, read at once; any other text
-// goes through parseInt, which also logs what it cannot read.
-int TagNumber(std::string_view text) {
+}  // namespace
+
+int ScriptEngineContext::TagNumber(std::string_view text) {
   const bool negative = !text.empty() && text[0] == '-';
   const std::string_view digits = text.substr(negative ? 1 : 0);
   if (digits.empty() || digits.size() > 9) return ScriptEngineInterface::parseInt(text, 0);
@@ -101,6 +101,8 @@ int TagNumber(std::string_view text) {
   }
   return negative ? -value : value;
 }
+
+namespace {
 
 // A three-letter tag as one number, for the lookup.
 constexpr uint32_t Code(std::string_view tag) {
@@ -323,8 +325,11 @@ void ScriptEngineContext::Serialize(std::vector<std::string>& out) const {
   });
 }
 
+// The position's tags open the lines, in this order.
+static_assert(kBeforeStands[0].text == &Context::scriptFilename && kBeforeStands[1].number == &Context::scriptPointer &&
+              kBeforeStands[2].number == &Context::scriptID);
 template <class Sink>
-void ScriptEngineContext::ForEachTag(Sink&& sink) const {
+void ScriptEngineContext::ForEachTag(const ScriptPosition& at, Sink&& sink) const {
   auto fields = [&](std::span<const TagField> table) {
     for (const TagField& f : table) {
       if (f.text)
@@ -333,7 +338,10 @@ void ScriptEngineContext::ForEachTag(Sink&& sink) const {
         sink(f.tag, this->*f.number);
     }
   };
-  fields(kBeforeStands);
+  sink(kBeforeStands[0].tag, at.filename);
+  sink(kBeforeStands[1].tag, at.pointer);
+  sink(kBeforeStands[2].tag, at.id);
+  fields(std::span<const TagField>(kBeforeStands).subspan(static_cast<size_t>(kPositionTags)));
   sink(kPlacesTag, static_cast<int>(standFilenames.size()));
   char tag[24];
   auto placeTag = [&tag](const char* prefix, size_t i) {
@@ -350,8 +358,10 @@ void ScriptEngineContext::ForEachTag(Sink&& sink) const {
   fields(kAfterStands);
 }
 
-void ScriptEngineContext::Serialize(const TagSink& sink) const {
-  ForEachTag([&sink](std::string_view tag, auto value) {
+void ScriptEngineContext::Serialize(const TagSink& sink) const { Serialize(sink, Position()); }
+
+void ScriptEngineContext::Serialize(const TagSink& sink, const ScriptPosition& at) const {
+  ForEachTag(at, [&sink](std::string_view tag, auto value) {
     if constexpr (std::is_same_v<decltype(value), int>) {
       char digits[16];
       const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
@@ -362,8 +372,10 @@ void ScriptEngineContext::Serialize(const TagSink& sink) const {
   });
 }
 
-void ScriptEngineContext::AppendLines(LineBlock& block) const {
-  ForEachTag([&block](std::string_view tag, auto value) { block.Add(tag, value); });
+void ScriptEngineContext::AppendLines(LineBlock& block) const { AppendLines(block, Position()); }
+
+void ScriptEngineContext::AppendLines(LineBlock& block, const ScriptPosition& at) const {
+  ForEachTag(at, [&block](std::string_view tag, auto value) { block.Add(tag, value); });
 }
 
 void ScriptEngineContext::Deserialize(const std::map<std::string, std::string>& t) {

@@ -36,6 +36,15 @@ class ScriptEngineContext {
   // Takes one tag line: the tag and its value, without the TAB.
   using TagSink = std::function<void(std::string_view tag, std::string_view value)>;
 
+  // Where a record stands in its script: its first kPositionTags tags, so
+  // numbered by TagIndex (file, pointer, number).
+  static constexpr int kPositionTags = 3;
+  struct ScriptPosition {
+    std::string_view filename;
+    int pointer = -1;
+    int id = -1;
+  };
+
   ScriptEngineContext();
   virtual ~ScriptEngineContext() = default;
 
@@ -72,6 +81,14 @@ class ScriptEngineContext {
   // The same lines, each ended by its LF, appended to block: the form a save
   // file takes, built without a call per line.
   void AppendLines(LineBlock& block) const;
+  // The same lines of a record that differs from this one only where it
+  // stands, at: a backlog entry sharing this record's stage.
+  void Serialize(const TagSink& sink, const ScriptPosition& at) const;
+  void AppendLines(LineBlock& block, const ScriptPosition& at) const;
+  ScriptPosition Position() const { return {scriptFilename, scriptPointer, scriptID}; }
+  // A tag's number as Deserialize reads it: plain decimal text at once, any
+  // other through parseInt, which logs what it cannot read.
+  static int TagNumber(std::string_view text);
   void Deserialize(const std::map<std::string, std::string>& tags);
   // values[TagIndex(tag)]: the tag's value, empty for a missing tag; the
   // same record as Deserialize of a map holding those tags.
@@ -149,7 +166,7 @@ class ScriptEngineContext {
   static int PlaceTagIndex(std::string_view tag);
 
   // Calls sink(tag, value) for each tag line in order, a number's value as
-  // an int (ScriptEngineContext.cpp).
+  // an int, the position's from at (ScriptEngineContext.cpp).
   template <class Sink>
-  void ForEachTag(Sink&& sink) const;
+  void ForEachTag(const ScriptPosition& at, Sink&& sink) const;
 };

@@ -64,7 +64,7 @@ std::vector<std::string> Face(const BacklogEntry& e) {
     f.push_back(e.GetRowVoice(row) + "|" + e.GetRowSpeaker(row) + "|" + e.GetRowText(row) + "|" +
                 std::to_string(e.GetRowPosition(row)));
   }
-  if (const ScriptEngineContext* c = e.GetContext()) c->Serialize(f);
+  if (const BacklogEntryContext* c = e.GetContext()) c->Serialize(f);
   return f;
 }
 
@@ -265,8 +265,8 @@ TEST(BacklogDeferred, AnEntryOutlivesItsReaderFileAndBacklog) {
   EXPECT_EQ(kept.Entry(1)->GetText(), "second");
   EXPECT_FALSE(kept.Entry(1)->IsDeferred());
   ASSERT_NE(kept.Entry(0)->GetContext(), nullptr);
-  EXPECT_EQ(kept.Entry(0)->GetContext()->bgmFilename, "one.ogg");
-  EXPECT_EQ(kept.Entry(0)->GetContext()->standFilenames, (std::vector<std::string>{"st_yu.png", "st_ak.png"}));
+  EXPECT_EQ(kept.Entry(0)->GetContext()->Stage().bgmFilename, "one.ogg");
+  EXPECT_EQ(kept.Entry(0)->GetContext()->Stage().standFilenames, (std::vector<std::string>{"st_yu.png", "st_ak.png"}));
 }
 
 // A change to a deferred entry comes after what it read, never under it.
@@ -287,7 +287,7 @@ TEST(BacklogDeferred, ChangingADeferredEntryKeepsWhatItDidNotChange) {
     if (change == 2) e->SetMessage("new.ogg", "Bo", "new text", 0);
     EXPECT_EQ(e->GetVoice(), change == 2 ? "new.ogg" : "v1") << change;
     EXPECT_EQ(e->GetText(), change == 1 ? "text" : "new text") << change;
-    EXPECT_EQ(e->GetContext()->bgmFilename, change == 1 ? "" : "one.ogg") << change;
+    EXPECT_EQ(e->GetContext()->Stage().bgmFilename, change == 1 ? "" : "one.ogg") << change;
   }
 }
 
@@ -425,5 +425,151 @@ TEST(BacklogDeferred, ADeferredEntrysLongLinesEndWhereTheyEnd) {
     ExpectSame(file, read, what);
     ASSERT_EQ(file.faces.size(), 1u) << what;
     EXPECT_EQ(file.faces[0][5], text) << what;
+  }
+}
+
+// The entries of one scene share the stage a read builds, each keeping
+// where it stood in its script: a saved context's lines at other positions.
+std::vector<std::string> At(std::vector<std::string> saved, const std::string& file, int pointer, int number) {
+  EXPECT_EQ(saved[0].rfind("CS1\t", 0), 0u);
+  saved[0] = "CS1\t" + file;
+  saved[1] = "CS2\t" + std::to_string(pointer);
+  saved[2] = "CS3\t" + std::to_string(number);
+  return saved;
+}
+
+TEST(BacklogDeferred, EntriesOfOneSceneShareOneStageAndKeepTheirPlaces) {
+  const auto street = SavedContext(PanelMode::kWindow, "BGM_03.ogg");
+  // The same length, one byte apart: another stage.
+  const auto other = SavedContext(PanelMode::kWindow, "BGM_04.ogg");
+  const auto [file, lines] = LoadBothWays(Join(Block({Entry(1, "a", At(street, "a.sc", 10, 1)),
+                                                     Entry(2, "b", At(street, "b.sc", 20, 2)),
+                                                     Entry(3, "c", At(other, "b.sc", 30, 3)),
+                                                     Entry(4, "d", At(street, "b.sc", 40, 4)), Entry(9, "z")})));
+  ExpectSame(file, lines, "one scene");
+  EXPECT_EQ(file.deferred, (std::vector<bool>(4, true)));
+
+  TempDir dir;
+  WriteSave(dir, "b.sav", Join(Block({Entry(1, "a", At(street, "a.sc", 10, 1)), Entry(2, "b", At(street, "b.sc", 20, 2)),
+                                      Entry(3, "c", At(other, "b.sc", 30, 3)), Entry(4, "d", At(street, "b.sc", 40, 4)),
+                                      Entry(9, "z")})));
+  ScriptLoad r;
+  std::string id;
+  ASSERT_TRUE(r.Open(dir.File("b.sav"), id));
+  Backlog b;
+  ASSERT_TRUE(b.Load(r));
+  ASSERT_EQ(b.Count(), 4);
+  // Read from the newest back, as a browse does.
+  const struct {
+    const char* file;
+    int pointer, number;
+    const char* bgm;
+  } want[] = {{"a.sc", 10, 1, "BGM_03.ogg"}, {"b.sc", 20, 2, "BGM_03.ogg"}, {"b.sc", 30, 3, "BGM_04.ogg"},
+              {"b.sc", 40, 4, "BGM_03.ogg"}};
+  for (int i = 3; i >= 0; --i) {
+    const BacklogEntryContext* c = b.Entry(i)->GetContext();
+    ASSERT_NE(c, nullptr) << i;
+    EXPECT_EQ(c->ScriptFilename(), want[i].file) << i;
+    EXPECT_EQ(c->ScriptPointer(), want[i].pointer) << i;
+    EXPECT_EQ(c->ScriptID(), want[i].number) << i;
+    EXPECT_EQ(c->Stage().bgmFilename, want[i].bgm) << i;
+    EXPECT_EQ(c->Stage().stageBGFilename, "bg_street.png") << i;
+    const std::unique_ptr<ScriptEngineContext> whole = c->Whole();
+    EXPECT_EQ(whole->scriptFilename, want[i].file) << i;
+    EXPECT_EQ(whole->scriptPointer, want[i].pointer) << i;
+    EXPECT_EQ(whole->scriptID, want[i].number) << i;
+    EXPECT_EQ(whole->bgmFilename, want[i].bgm) << i;
+  }
+  // Neighbours of one stage share it; the stage in between is its own.
+  EXPECT_NE(&b.Entry(3)->GetContext()->Stage(), &b.Entry(2)->GetContext()->Stage());
+  EXPECT_EQ(&b.Entry(0)->GetContext()->Stage(), &b.Entry(1)->GetContext()->Stage());
+}
+
+// A key of the entry's own among the stage's lines (a hand-made or damaged
+// file) still has its last value stand: such an entry reads alone.
+TEST(BacklogDeferred, TheEntrysOwnKeysAmongTheStageLinesStillCount) {
+  const auto street = SavedContext(PanelMode::kWindow, "BGM_03.ogg");
+  auto late = [&](const std::string& key) {
+    std::vector<std::string> lines = At(street, "a.sc", 10, 1);
+    lines.push_back(key);
+    return lines;
+  };
+  const struct {
+    const char* what;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"a later file", late("CS1\tlate.sc")},     {"a later pointer", late("CS2\t77")},
+      {"a later number", late("CS3\t88")},       {"a later voice", late("L1\tlate.ogg")},
+      {"a later speaker", late("L2\tBo")},       {"a later text", late("L3\tlate text")},
+      {"the stage first, the place after", {"CB1\tbgm.ogg", "CS2\t5", "CS3\t6"}},
+  };
+  for (const auto& c : cases) {
+    // Between entries of the stage without the late key, before and after.
+    const auto [file, lines] = LoadBothWays(Join(Block({Entry(1, "a", At(street, "a.sc", 10, 1)), Entry(2, "b", c.lines),
+                                                       Entry(3, "c", At(street, "a.sc", 10, 1)),
+                                                       Entry(4, "d", c.lines), Entry(9, "z")})));
+    ExpectSame(file, lines, c.what);
+    EXPECT_EQ(file.deferred, (std::vector<bool>(4, true))) << c.what;
+  }
+}
+
+// A load takes the stage lines that repeat the last deferred entry's at a
+// glance: what it decides of an entry must still come of every line.
+TEST(BacklogDeferred, RepeatedStageLinesDecideAsIfEachWereLookedAt) {
+  const auto street = SavedContext(PanelMode::kWindow, "BGM_03.ogg");
+  auto with = [](std::vector<std::string> lines, const std::vector<std::string>& more) {
+    lines.insert(lines.end(), more.begin(), more.end());
+    return lines;
+  };
+  auto lastChanged = [&](const std::string& last) {
+    std::vector<std::string> lines = At(street, "a.sc", 3, 3);
+    lines.back() = last;
+    return lines;
+  };
+  // The entry's first eight lines, the novel panel among them.
+  const std::vector<std::string> pageFirst{"LC\t0", "L0\t4", "CP1\t2", "L1\tv", "L2\tBo", "L3\tt", "CS2\t1", "CS3\t2"};
+  const std::vector<std::string> laterPanel{"CB1\tbgm.ogg", "CP1\t1", "CF1\t7", "Ct2\trule.png"};
+  const std::vector<std::string> tail(6, "CB1\tsome music after the stage.ogg");
+  const struct {
+    const char* what;
+    std::vector<std::vector<std::string>> entries;
+    std::vector<bool> deferred;
+  } cases[] = {
+      {"the stage's last byte changed into a number that logs",
+       {Entry(1, "a", At(street, "a.sc", 1, 1)), Entry(2, "b", At(street, "a.sc", 2, 2)),
+        Entry(3, "c", lastChanged("Ct3\tx")), Entry(4, "d", At(street, "a.sc", 4, 4)), Entry(9, "z")},
+       {true, true, false, true}},
+      {"the stage's first line changed",
+       {Entry(1, "a", At(street, "a.sc", 1, 1)),
+        Entry(2, "b", with({"CS1\ta.sc", "CS2\t2", "CS3\t2", "CF1\t1x"}, std::vector<std::string>(street.begin() + 4, street.end()))),
+        Entry(9, "z")},
+       {true, false}},
+      {"lines after a repeated stage still count",
+       {Entry(1, "a", At(street, "a.sc", 1, 1)), Entry(2, "b", with(At(street, "a.sc", 2, 2), with(tail, {"CF2\t9x"}))),
+        Entry(3, "c", with(At(street, "a.sc", 3, 3), {"CF2\t9x"})), Entry(4, "d", with(At(street, "a.sc", 4, 4), tail)),
+        Entry(9, "z")},
+       {true, false, false, true}},
+      {"a panel mode after the first lines stands over theirs",
+       {with(pageFirst, with(laterPanel, {"ZZ"})), with(pageFirst, with(laterPanel, {"ZZ"})),
+        with(pageFirst, {"CB1\tbgm.ogg", "CP1\t2", "CF1\t7", "Ct2\trule.png", "ZZ"}), Entry(9, "z")},
+       {true, true, false}},
+      {"an entry number among the stage's lines",
+       {Entry(1, "a", with(At(street, "a.sc", 1, 1), {"L0\t5", "LC\t0"})),
+        Entry(2, "b", with(At(street, "a.sc", 2, 2), {"L0\t5", "LC\t0"})),
+        Entry(3, "c", with(At(street, "a.sc", 3, 3), {"L0\t5", "LC\t0"})), Entry(9, "z")},
+       {true, true, true}},
+      {"an empty entry number as the stage's last line",
+       {Entry(1, "a", with(At(street, "a.sc", 1, 1), {"L0\t"})), Entry(2, "b", with(At(street, "a.sc", 2, 2), {"L0\t"})),
+        Entry(9, "z")},
+       {true, true}},
+      {"a count that makes a page among the stage's lines",
+       {Entry(1, "a", At(street, "a.sc", 1, 1)), Entry(2, "b", with(At(street, "a.sc", 2, 2), {"LC\t1"})),
+        Entry(3, "c", with(At(street, "a.sc", 3, 3), {"LC\t1"})), Entry(9, "z")},
+       {true}},
+  };
+  for (const auto& c : cases) {
+    const auto [file, lines] = LoadBothWays(Join(Block(c.entries)));
+    ExpectSame(file, lines, c.what);
+    EXPECT_EQ(file.deferred, c.deferred) << c.what;
   }
 }

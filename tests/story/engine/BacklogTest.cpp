@@ -83,7 +83,7 @@ TEST(BacklogEntries, EachEntryKeepsItsOwnCopyOfTheContext) {
   Backlog b;
   b.Add("", "", "x", 1, 0, &live);
   live.SetBGM("second.ogg");
-  EXPECT_EQ(b.Entry(0)->GetContext()->bgmFilename, "first.ogg");
+  EXPECT_EQ(b.Entry(0)->GetContext()->Stage().bgmFilename, "first.ogg");
   b.Add("", "", "y", 2, 0, nullptr);
   EXPECT_EQ(b.Entry(1)->GetContext(), nullptr);
   EXPECT_FALSE(b.Entry(1)->IsNovelMode());
@@ -160,7 +160,7 @@ TEST(BacklogLoad, GivesBackWhatWasSavedLessTheNewestEntry) {
   EXPECT_EQ(page->GetRowVoice(1), "r1.ogg");
   EXPECT_EQ(page->GetRowSpeaker(0), "Ann");
   EXPECT_EQ(page->GetRowPosition(1), 62);
-  EXPECT_EQ(page->GetContext()->bgmFilename, "page.ogg");
+  EXPECT_EQ(page->GetContext()->Stage().bgmFilename, "page.ogg");
   EXPECT_EQ(loaded.Last(), page);
   // Saving the loaded backlog writes the same lines as the original less its newest entry.
   b.RemoveLast();
@@ -265,13 +265,13 @@ TEST(BacklogLoad, EachEntryReadsOnlyItsOwnKeys) {
                   "L3\tsecond", "ZZ", "ZZ", "<<end backlog>>"});
     ASSERT_TRUE(b.Load(r));
     ASSERT_EQ(b.Count(), 2);
-    EXPECT_EQ(b.Entry(0)->GetContext()->bgmFilename, "bgm.ogg");
-    EXPECT_EQ(b.Entry(0)->GetContext()->standFilenames, (std::vector<std::string>{"st.png"}));
+    EXPECT_EQ(b.Entry(0)->GetContext()->Stage().bgmFilename, "bgm.ogg");
+    EXPECT_EQ(b.Entry(0)->GetContext()->Stage().standFilenames, (std::vector<std::string>{"st.png"}));
     EXPECT_EQ(b.Entry(1)->GetText(), "second");
-    EXPECT_EQ(b.Entry(1)->GetContext()->bgmFilename, "");
-    EXPECT_TRUE(b.Entry(1)->GetContext()->standFilenames.empty());
+    EXPECT_EQ(b.Entry(1)->GetContext()->Stage().bgmFilename, "");
+    EXPECT_TRUE(b.Entry(1)->GetContext()->Stage().standFilenames.empty());
     // A missing tag reads as empty or 0, not as a new record's default.
-    EXPECT_EQ(b.Entry(1)->GetContext()->fontColor, 0);
+    EXPECT_EQ(b.Entry(1)->GetContext()->Stage().fontColor, 0);
   }
   for (const char* rowKey : {"L1_00", "L1_+0", "L1_0 ", "L1_-0", "L5_0"}) {
     Backlog b;
