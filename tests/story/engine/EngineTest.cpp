@@ -437,7 +437,9 @@ TEST_F(SceneGameTest, ASceneAlreadyWaitingGoesBeforeTheStorysOwnWayOut) {
     EXPECT_EQ(currentScene, game);
     EXPECT_EQ(returnScene, nullptr);
     EXPECT_EQ(opponentCode, "(none)");
-    if (c.variable) EXPECT_TRUE(local.Exists(c.variable));
+    if (c.variable) {
+      EXPECT_TRUE(local.Exists(c.variable));
+    }
     ResetSceneDriver();
   }
 }
