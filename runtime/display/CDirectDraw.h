@@ -11,8 +11,9 @@
 // frame's size), the frame itself serves as the back buffer from its first
 // whole conversion on, and a conversion of the frame writes nothing. That
 // holds the screen to the same pixels only because every writer of the frame
-// outside the compose (a transition's steps, a shaken picture) has the frame
-// restored whole before anything is copied. A conversion from another image,
+// outside the compose has it restored whole (a transition's steps, a shaken
+// picture) or composed whole (a transition's finish) before anything else is
+// copied. A conversion from another image,
 // or another frame, first copies the frame into a back buffer of its own. The
 // frame is a view and must outlive the presenter's use of it.
 #pragma once
