@@ -127,13 +127,71 @@ int32_t CDirectDraw::CreateSurfaces() {
   if (!back_.Create(w, h, 32)) return kFail;
   // Re-created buffers keep old bytes; the border of a larger mode must be black.
   back_.Clear();
+  frameIsBack_ = false;
   converted_.clear();
   return 0;
+}
+
+void CDirectDraw::SetDisplayList(LayerList* list, CImage* frame) {
+  if (frame != frame_) KeepOwnBackBuffer();
+  list_ = list;
+  frame_ = frame;
+}
+
+bool CDirectDraw::FrameCanBeBack() const {
+  return formatCode_ == kCopy32 && frame_ && frame_->IsValid() && frame_->BitsPerPixel() == 32 &&
+         back_.IsValid() && frame_->Width() == back_.Width() && frame_->Height() == back_.Height();
+}
+
+void CDirectDraw::KeepOwnBackBuffer() {
+  if (!frameIsBack_) return;
+  frameIsBack_ = false;
+  if (!frame_ || !frame_->IsValid()) return;
+  const int32_t rows = std::min(frame_->Height(), back_.Height());
+  const size_t bytes = size_t(std::min(frame_->Width(), back_.Width())) * 4;
+  for (int32_t y = 0; y < rows; ++y) std::memcpy(back_.GetPixelAddress(0, y), frame_->GetPixelAddress(0, y), bytes);
+}
+
+void CDirectDraw::KeepBesideBounds(const DirtyRectList& dirty) {
+  beside_.clear();
+  besidePixels_.clear();
+  const RECT& b = dirty.Bounds();
+  const int32_t w = frame_->Width(), h = frame_->Height();
+  const auto keep = [&](int32_t column, const RECT& r) {
+    const int32_t top = std::max(r.top, 0), bottom = std::min(r.bottom, h);
+    if (column < 0 || column >= w || top >= bottom) return;
+    beside_.push_back(KeptPiece{RECT{column, top, column + 1, bottom}, besidePixels_.size()});
+    const auto* from = reinterpret_cast<const uint32_t*>(frame_->GetPixelAddress(column, top));
+    for (int32_t y = top; y < bottom; ++y, from += w) besidePixels_.push_back(*from);
+  };
+  for (int i = 0; i < dirty.Count(); ++i) {
+    if (!dirty.IsValid(i)) continue;
+    const RECT& r = dirty.Rect(i);
+    const RECT drawn = LayerList::WidenedToEvenColumns(r);
+    if (r.left == b.left && drawn.left < b.left) keep(drawn.left, r);
+    if (r.right == b.right && drawn.right > b.right) keep(b.right, r);
+  }
+}
+
+bool CDirectDraw::KeptBesideBounds(const RECT& p) const {
+  for (const KeptPiece& k : beside_) {
+    const RECT& c = k.piece;
+    if (p.left < c.left || p.right > c.right || p.top < c.top || p.bottom > c.bottom) continue;
+    // A piece is one column wide.
+    const auto* now = reinterpret_cast<const uint32_t*>(frame_->GetPixelAddress(p.left, p.top));
+    const uint32_t* kept = besidePixels_.data() + k.at + (p.top - c.top);
+    for (int32_t y = p.top; y < p.bottom; ++y, now += frame_->Width(), ++kept)
+      if (*now != *kept) return false;
+    return true;
+  }
+  // Not kept: taken as changed, so that a later copy shows it.
+  return false;
 }
 
 void CDirectDraw::Release() {
   if (!initialised_) return;
   back_.Release();
+  frameIsBack_ = false;
   if (surfaceOpened_) {
     if (platform::PresenterSurface* surface = Surface()) surface->Close();
     surfaceOpened_ = false;
@@ -183,6 +241,15 @@ int32_t CDirectDraw::Convert(const CImage* image, int32_t x, int32_t y, RECT* re
   if (cols <= 0 || rows <= 0) return 0;
   const auto* in = reinterpret_cast<const uint32_t*>(image->GetPixelAddress(r.left, r.top));
   const RECT written{x, y, x + cols, y + rows};
+  // The frame converted whole becomes the back buffer; once it is, a
+  // conversion of it has nothing to write, and one of anything else needs the
+  // back buffer's own pixels.
+  if (image == frame_ && !frameIsBack_ && FrameCanBeBack() && written.left == 0 && written.top == 0 &&
+      written.right == w && written.bottom == h)
+    frameIsBack_ = true;
+  else if (image != frame_)
+    KeepOwnBackBuffer();
+  const bool writes = !frameIsBack_;
   // The pieces outside the copy that shows the rest (columns a rectangle was
   // widened by) wait for a later copy only where they change the back buffer.
   RECT outside[4];
@@ -196,6 +263,7 @@ int32_t CDirectDraw::Convert(const CImage* image, int32_t x, int32_t y, RECT* re
     if (inside.left < inside.right && inside.top < inside.bottom) NoteConverted(inside);
     // Mostly a column wide: compared pixel by pixel, not by a call a row.
     const auto holds = [&](const RECT& p) {
+      if (!writes) return KeptBesideBounds(p);
       if (formatCode_ != kCopy32) return false;
       const uint32_t* from = in + (p.top - y) * w + (p.left - x);
       const uint8_t* to = back_.GetPixelAddress(p.left + offset_.x, p.top + offset_.y);
@@ -206,8 +274,10 @@ int32_t CDirectDraw::Convert(const CImage* image, int32_t x, int32_t y, RECT* re
     };
     pieces = size_t(std::remove_if(outside, outside + pieces, holds) - outside);
   }
-  uint8_t* out = back_.GetPixelAddress(dx, dy);
-  for (int32_t i = 0; i < rows; ++i, in += w, out += back_.Pitch()) ConvertRow(formatCode_, in, out, cols);
+  if (writes) {
+    uint8_t* out = back_.GetPixelAddress(dx, dy);
+    for (int32_t i = 0; i < rows; ++i, in += w, out += back_.Pitch()) ConvertRow(formatCode_, in, out, cols);
+  }
   for (size_t i = 0; i < pieces; ++i) NoteConverted(outside[i]);
   return 0;
 }
@@ -249,10 +319,11 @@ bool CDirectDraw::Upload(platform::PresenterSurface& surface, const RECT& backRe
   if (b.left >= b.right || b.top >= b.bottom) return true;
   const RECT frameRect{b.left - offset_.x, b.top - offset_.y, b.right - offset_.x, b.bottom - offset_.y};
   uploaded = true;
-  const uint8_t* frameOrigin = back_.GetPixelAddress(offset_.x, offset_.y);
+  const CImage& back = BackBuffer();
+  const uint8_t* frameOrigin = back.GetPixelAddress(offset_.x, offset_.y);
   if (changedOnly)
-    return surface.UploadChanged(frameOrigin, back_.Pitch(), frameRect, converted_.data(), converted_.size());
-  return surface.Upload(frameOrigin, back_.Pitch(), frameRect);
+    return surface.UploadChanged(frameOrigin, back.Pitch(), frameRect, converted_.data(), converted_.size());
+  return surface.Upload(frameOrigin, back.Pitch(), frameRect);
 }
 
 int32_t CDirectDraw::CopyToScreen(const std::vector<RECT>& backRects, bool changedOnly) {
@@ -288,6 +359,8 @@ int32_t CDirectDraw::Present(bool full, bool blit) {
   if (!dirty) return 0;
   if (full) dirty->MarkFull();
   if (dirty->IsFull() || dirty->Count() > 0 || list_->IsChanged()) {
+    // The back buffer's old pixels beside the bounds are the frame's, about to be drawn over.
+    if (frameIsBack_ && bltOnce_ && !dirty->IsFull()) KeepBesideBounds(*dirty);
     const bool drew = list_->Compose(frame_, true);
     if (dirty->IsFull()) {
       ConvertImage(frame_, 0, 0, nullptr);

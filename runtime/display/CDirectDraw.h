@@ -6,6 +6,16 @@
 // holding the back buffer takes only those. A copy the screen refuses is
 // reported as E_FAIL; a surface the device lost is opened again and shown
 // whole. Main thread only.
+//
+// Where the back buffer would be a plain copy of the frame (32 bits, the
+// frame's size), the frame itself serves as the back buffer from its first
+// whole conversion on, and a conversion of the frame writes nothing. That
+// holds the screen to the same pixels only because every writer of the frame
+// outside the compose has it restored whole (a transition's steps, a shaken
+// picture) or composed whole (a transition's finish) before anything else is
+// copied. A conversion from another image,
+// or another frame, first copies the frame into a back buffer of its own. The
+// frame is a view and must outlive the presenter's use of it.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -19,6 +29,7 @@ class PresenterSurface;
 class Window;
 }  // namespace platform
 class LayerList;
+class DirtyRectList;
 
 class CDirectDraw {
  public:
@@ -48,10 +59,7 @@ class CDirectDraw {
   int32_t ConvertRect(const CImage* image, int32_t x, int32_t y, RECT* rect);
   int32_t ConvertImage(const CImage* image, int32_t x, int32_t y, const RECT* rect);
 
-  void SetDisplayList(LayerList* list, CImage* frame) {
-    list_ = list;
-    frame_ = frame;
-  }
+  void SetDisplayList(LayerList* list, CImage* frame);
   // The surface shown on; without one the platform's surface is used.
   void SetSurface(platform::PresenterSurface* surface) { surface_ = surface; }
   // The size of the full-screen mode, as the screen modes report it.
@@ -65,7 +73,7 @@ class CDirectDraw {
   int32_t ColourDepth() const { return depth_; }
   POINT FullScreenOffset() const { return offset_; }
   RECT OutputRect() const { return output_; }
-  const CImage& BackBuffer() const { return back_; }
+  const CImage& BackBuffer() const { return frameIsBack_ ? *frame_ : back_; }
 
  private:
   int32_t CreateSurfaces();
@@ -79,6 +87,15 @@ class CDirectDraw {
   // of shown (frame coordinates) is to take it, only the pieces outside that
   // change the back buffer are noted besides the part inside.
   int32_t Convert(const CImage* image, int32_t x, int32_t y, RECT* rect, const RECT* shown);
+  // Whether the frame can stand for the back buffer, pixel for pixel.
+  bool FrameCanBeBack() const;
+  // Gives the back buffer its own pixels again, the frame's as they are.
+  void KeepOwnBackBuffer();
+  // Keeps the frame's pixels in the column past a side of the bounds that
+  // the compose widens a rectangle to, before it draws there.
+  void KeepBesideBounds(const DirtyRectList& dirty);
+  // Whether the frame's pixels in p are those kept before the compose.
+  bool KeptBesideBounds(const RECT& p) const;
   // Adds a part to converted_.
   void NoteConverted(const RECT& frameRect);
   // A copy took what of the parts lies inside copied (frame coordinates).
@@ -103,6 +120,14 @@ class CDirectDraw {
   int32_t fullWidth_ = kFrameWidth, fullHeight_ = kFrameHeight;
   bool (*transitionRunning_)() = nullptr;
   CImage back_;
+  bool frameIsBack_ = false;
+  // Pixels kept by KeepBesideBounds: each piece and where its rows start in besidePixels_.
+  struct KeptPiece {
+    RECT piece;
+    size_t at;
+  };
+  std::vector<KeptPiece> beside_;
+  std::vector<uint32_t> besidePixels_;
   // The parts of the frame converted and not yet copied, in frame
   // coordinates: what a copy of the bounds must take besides what the surface
   // holds. Past kMostConverted they are kept as their bounds.

@@ -237,8 +237,7 @@ bool LayerList::Compose(CImage* target, bool includeSpecial) {
   if (!dirty_ || !target) return false;
   for (int i = 0; i < dirty_->Count(); ++i) {
     RECT& r = dirty_->Rect(i);
-    r.left &= ~1;
-    r.right = (r.right + 1) & ~1;
+    r = WidenedToEvenColumns(r);
   }
   // The layers drawn, their screen areas and operations, worked out once for every rectangle.
   drawn_.clear();

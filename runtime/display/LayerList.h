@@ -43,6 +43,8 @@ class LayerList {
   void SetPriority(Layer* layer, int32_t priority);
 
   bool Compose(CImage* target, bool includeSpecial);
+  // The columns Compose draws of a rectangle: widened to even ones.
+  static RECT WidenedToEvenColumns(const RECT& r) { return RECT{r.left & ~1, r.top, (r.right + 1) & ~1, r.bottom}; }
   void DrawLayers(CImage* target, bool includeSpecial);
   void DrawSpecialLayers(CImage* target, bool upper);
   void ClearLayerImage(Layer* layer);

@@ -170,6 +170,16 @@ TEST_F(Presenter, TheCopyOfTheBoundsTakesOnlyThePartsConverted) {
   EXPECT_EQ(Shown(1, 0), 0xFFC80000u);
   EXPECT_EQ(Shown(709, 509), 0xFF00C800u);
   EXPECT_TRUE(ShowsTheFrame());
+  // Column 0, drawn past those bounds as it was, is not among the parts of
+  // a later copy whose bounds cover it.
+  surface.changedParts.clear();
+  RECT c{0, 12, 2, 14}, d{20, 0, 22, 2};
+  list->Invalidate(nullptr, &c);
+  list->Invalidate(nullptr, &d);
+  presenter->Present(false, true);
+  ASSERT_EQ(surface.changedParts.size(), 2u);
+  EXPECT_EQ(surface.changedParts[0].top, 12);
+  EXPECT_EQ(surface.changedParts[1].left, 20);
 }
 
 // A rectangle with an odd edge is converted one column wider than the bounds
@@ -237,6 +247,122 @@ TEST_F(Presenter, TheBoundsAreCopiedWholeOverAPictureCopiedFromElsewhere) {
   presenter->Present(false, true);
   EXPECT_EQ(Shown(400, 300), 0xFF0A141Eu);  // inside the bounds, no rectangle on it
   EXPECT_EQ(Shown(750, 550), 0xFF336699u);  // outside them
+}
+
+// In a window the frame itself is the back buffer once it was shown whole;
+// what the screen shows stays what a back buffer of its own would hold.
+TEST_F(Presenter, InAWindowTheFrameShownWholeIsTheBackBuffer) {
+  EXPECT_NE(presenter->BackBuffer().Bits(), frame->Bits());  // nothing shown whole yet
+  presenter->Present(true, true);
+  EXPECT_EQ(presenter->BackBuffer().Bits(), frame->Bits());
+  // A full-screen mode larger either way places the frame inside a buffer of its own.
+  struct Mode {
+    int32_t width, height;
+  } modes[] = {{1024, 768}, {800, 768}, {1024, 600}};
+  for (const Mode& m : modes) {
+    SCOPED_TRACE(testing::Message() << m.width << "x" << m.height);
+    presenter->SetFullScreenSize(m.width, m.height);
+    presenter->Release();
+    ASSERT_EQ(presenter->Init(&window, false, 800, 600, 32), 0);
+    presenter->UpdateBounds();
+    presenter->Present(true, true);
+    EXPECT_NE(presenter->BackBuffer().Bits(), frame->Bits());
+    EXPECT_EQ(presenter->BackBuffer().Width(), m.width);
+    EXPECT_EQ(presenter->BackBuffer().Height(), m.height);
+    EXPECT_TRUE(ShowsTheFrame());
+  }
+}
+
+// Columns past both sides of the bounds, the one past the right already
+// white and staying so, the one past the left turning white unannounced:
+// each is held against its own old pixels.
+TEST_F(Presenter, EachColumnPastTheBoundsIsComparedWithItsOwnOldPixels) {
+  const RECT right{119, 50, 120, 74};
+  background.FillRect(&right, RGB(255, 255, 255), 255);
+  presenter->Present(true, true);
+  const RECT left{100, 50, 101, 74};
+  background.FillRect(&left, RGB(255, 255, 255), 255);
+  RECT byRight{110, 50, 119, 74}, byLeft{101, 50, 105, 74};
+  list->Invalidate(nullptr, &byRight);
+  list->Invalidate(nullptr, &byLeft);
+  presenter->Present(false, true);
+  EXPECT_EQ(Shown(100, 60), 0xFF0A141Eu);  // past the bounds, not yet copied
+  RECT top{90, 40, 92, 42}, bottom{130, 80, 132, 82};
+  list->Invalidate(nullptr, &top);
+  list->Invalidate(nullptr, &bottom);
+  presenter->Present(false, true);
+  EXPECT_EQ(Shown(100, 60), 0xFFFFFFFFu);
+  EXPECT_EQ(Shown(119, 60), 0xFFFFFFFFu);
+  EXPECT_TRUE(ShowsTheFrame());
+}
+
+// Leaving the frame for a buffer of its own keeps the frame's pixels there:
+// a later copy of the bounds over a picture from elsewhere shows them, and
+// not the black the buffer was made with.
+TEST_F(Presenter, AConversionFromAnotherImageKeepsTheFrameAroundIt) {
+  presenter->Present(true, true);
+  CImage red(800, 600, 32);
+  red.ClearToColor(RGB(255, 0, 0));
+  RECT part{300, 300, 310, 310};
+  ASSERT_EQ(presenter->ConvertRect(&red, 300, 300, &part), 0);
+  EXPECT_NE(presenter->BackBuffer().Bits(), frame->Bits());
+  std::vector<uint32_t> canvas(800 * 600, 0xFF336699u);
+  ASSERT_TRUE(surface.Upload(reinterpret_cast<const uint8_t*>(canvas.data()), 800 * 4, RECT{0, 0, 800, 600}));
+  RECT a{0, 0, 10, 10}, b{700, 500, 710, 510};
+  list->Invalidate(nullptr, &a);
+  list->Invalidate(nullptr, &b);
+  presenter->Present(false, true);
+  EXPECT_EQ(Shown(305, 305), 0xFFFF0000u);
+  EXPECT_EQ(Shown(400, 200), 0xFF0A141Eu);
+  EXPECT_EQ(Shown(750, 550), 0xFF336699u);  // outside the bounds
+  // Shown whole again, the frame is the back buffer again.
+  presenter->Present(true, true);
+  EXPECT_EQ(presenter->BackBuffer().Bits(), frame->Bits());
+  EXPECT_TRUE(ShowsTheFrame());
+}
+
+// A frame written outside the compose and then restored (a shaken picture's
+// step, a transition's step) is shown whole, and a later copy of the bounds
+// over a picture from elsewhere shows it where nothing was drawn again.
+TEST_F(Presenter, AFrameWrittenAndRestoredIsWhatLaterCopiesShow) {
+  presenter->Present(true, true);
+  CImage shaken(800, 600, 32);
+  shaken.ClearToColor(RGB(0, 0, 0));
+  RECT band{0, 10, 800, 600};
+  shaken.FillRect(&band, RGB(10, 20, 30), 255);
+  ASSERT_TRUE(frame->Copy(&shaken));
+  ASSERT_EQ(presenter->Restore(frame.get()), 0);
+  EXPECT_EQ(Shown(400, 5), 0xFF000000u);
+  EXPECT_TRUE(ShowsTheFrame());
+  std::vector<uint32_t> canvas(800 * 600, 0xFF336699u);
+  ASSERT_TRUE(surface.Upload(reinterpret_cast<const uint8_t*>(canvas.data()), 800 * 4, RECT{0, 0, 800, 600}));
+  RECT a{0, 0, 10, 2}, b{700, 8, 710, 10};
+  list->Invalidate(nullptr, &a);
+  list->Invalidate(nullptr, &b);
+  presenter->Present(false, true);
+  EXPECT_EQ(Shown(5, 1), 0xFF0A141Eu);    // drawn again from the layers
+  EXPECT_EQ(Shown(400, 5), 0xFF000000u);  // in the bounds, as restored
+  EXPECT_EQ(Shown(400, 20), 0xFF336699u);  // below them
+}
+
+// A new frame given to the presenter is drawn into from then on; the old
+// one's pixels stay what copies show until the new one is drawn there.
+TEST_F(Presenter, AnotherFrameGivenLeavesTheOldOnesPixelsShown) {
+  presenter->Present(true, true);
+  CImage other(800, 600, 32);
+  other.ClearToColor(RGB(90, 90, 90));
+  presenter->SetDisplayList(list.get(), &other);
+  std::vector<uint32_t> canvas(800 * 600, 0xFF336699u);
+  ASSERT_TRUE(surface.Upload(reinterpret_cast<const uint8_t*>(canvas.data()), 800 * 4, RECT{0, 0, 800, 600}));
+  RECT a{0, 0, 10, 10}, b{700, 500, 710, 510};
+  list->Invalidate(nullptr, &a);
+  list->Invalidate(nullptr, &b);
+  presenter->Present(false, true);
+  EXPECT_EQ(Shown(5, 5), 0xFF0A141Eu);
+  EXPECT_EQ(Shown(400, 300), 0xFF0A141Eu);  // the old frame's, not the new one's grey
+  EXPECT_EQ(other.GetPixelRaw(400, 300), 0xFF5A5A5Au);
+  EXPECT_EQ(other.GetPixelRaw(5, 5), 0xFF0A141Eu);
+  presenter->SetDisplayList(list.get(), frame.get());
 }
 
 TEST_F(Presenter, FullScreenCentresFrameInTheModeInEffectWithBlackBorder) {
