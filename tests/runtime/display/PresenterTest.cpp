@@ -53,6 +53,23 @@ class Presenter : public ::testing::Test {
   }
   uint32_t Shown(int x, int y) const { return surface.ShownAt(x, y); }
   // The screen shows the whole frame as composed.
+  // A red picture converted into 300..310 of the back buffer, not copied yet.
+  void ConvertRedPart() {
+    CImage red(800, 600, 32);
+    red.ClearToColor(RGB(255, 0, 0));
+    RECT part{300, 300, 310, 310};
+    ASSERT_EQ(presenter->ConvertRect(&red, 300, 300, &part), 0);
+  }
+  // A movie's canvas, say, shown over the frame; then a pass whose dirty
+  // bounds span from one corner to the other, with no rectangle inside.
+  void ShowCanvasThenCopyCornerBounds() {
+    std::vector<uint32_t> canvas(800 * 600, 0xFF336699u);
+    ASSERT_TRUE(surface.Upload(reinterpret_cast<const uint8_t*>(canvas.data()), 800 * 4, RECT{0, 0, 800, 600}));
+    RECT a{0, 0, 10, 10}, b{700, 500, 710, 510};
+    list->Invalidate(nullptr, &a);
+    list->Invalidate(nullptr, &b);
+    presenter->Present(false, true);
+  }
   bool ShowsTheFrame() const {
     return surface.Shown().size() == frame->Size() && std::memcmp(surface.Shown().data(), frame->Bits(), frame->Size()) == 0;
   }
@@ -224,10 +241,7 @@ TEST_F(Presenter, AColumnConvertedPastTheBoundsIsShownByLaterCopiesCoveringIt) {
 
 TEST_F(Presenter, APartConvertedFromAnotherImageIsShownByTheNextCopyOfTheBounds) {
   presenter->Present(true, true);
-  CImage red(800, 600, 32);
-  red.ClearToColor(RGB(255, 0, 0));
-  RECT part{300, 300, 310, 310};
-  ASSERT_EQ(presenter->ConvertRect(&red, 300, 300, &part), 0);
+  ConvertRedPart();
   RECT before{290, 290, 292, 292}, after{320, 320, 322, 322};
   list->Invalidate(nullptr, &before);
   list->Invalidate(nullptr, &after);
@@ -238,13 +252,7 @@ TEST_F(Presenter, APartConvertedFromAnotherImageIsShownByTheNextCopyOfTheBounds)
 
 TEST_F(Presenter, TheBoundsAreCopiedWholeOverAPictureCopiedFromElsewhere) {
   presenter->Present(true, true);
-  // A movie's canvas, say, shown over the frame.
-  std::vector<uint32_t> canvas(800 * 600, 0xFF336699u);
-  ASSERT_TRUE(surface.Upload(reinterpret_cast<const uint8_t*>(canvas.data()), 800 * 4, RECT{0, 0, 800, 600}));
-  RECT a{0, 0, 10, 10}, b{700, 500, 710, 510};
-  list->Invalidate(nullptr, &a);
-  list->Invalidate(nullptr, &b);
-  presenter->Present(false, true);
+  ShowCanvasThenCopyCornerBounds();
   EXPECT_EQ(Shown(400, 300), 0xFF0A141Eu);  // inside the bounds, no rectangle on it
   EXPECT_EQ(Shown(750, 550), 0xFF336699u);  // outside them
 }
@@ -301,17 +309,9 @@ TEST_F(Presenter, EachColumnPastTheBoundsIsComparedWithItsOwnOldPixels) {
 // not the black the buffer was made with.
 TEST_F(Presenter, AConversionFromAnotherImageKeepsTheFrameAroundIt) {
   presenter->Present(true, true);
-  CImage red(800, 600, 32);
-  red.ClearToColor(RGB(255, 0, 0));
-  RECT part{300, 300, 310, 310};
-  ASSERT_EQ(presenter->ConvertRect(&red, 300, 300, &part), 0);
+  ConvertRedPart();
   EXPECT_NE(presenter->BackBuffer().Bits(), frame->Bits());
-  std::vector<uint32_t> canvas(800 * 600, 0xFF336699u);
-  ASSERT_TRUE(surface.Upload(reinterpret_cast<const uint8_t*>(canvas.data()), 800 * 4, RECT{0, 0, 800, 600}));
-  RECT a{0, 0, 10, 10}, b{700, 500, 710, 510};
-  list->Invalidate(nullptr, &a);
-  list->Invalidate(nullptr, &b);
-  presenter->Present(false, true);
+  ShowCanvasThenCopyCornerBounds();
   EXPECT_EQ(Shown(305, 305), 0xFFFF0000u);
   EXPECT_EQ(Shown(400, 200), 0xFF0A141Eu);
   EXPECT_EQ(Shown(750, 550), 0xFF336699u);  // outside the bounds
