@@ -1,7 +1,6 @@
 #include "story/engine/BacklogLoadedBody.h"
 
 #include <array>
-#include <cstring>
 #include <span>
 #include <utility>
 
@@ -72,9 +71,9 @@ BacklogLoadedBody::Entry BacklogLoadedBody::Read(std::string_view run) {
 }
 
 std::shared_ptr<const ScriptEngineContext> BacklogLoadedBody::StageOf(std::string_view lines) {
-  if (keptStage_ && lines.size() == keptLines_.size() &&
-      std::memcmp(lines.data(), keptLines_.data(), lines.size()) == 0)
-    return keptStage_;
+  // Compared as views: an entry with no stage lines has an empty one, whose
+  // data may be null.
+  if (keptStage_ && lines == keptLines_) return keptStage_;
   TagGatherer gathered;
   bool own = false;
   backlog_lines::ForEachPaddedKey(lines, [&](std::string_view key, std::string_view value) {
