@@ -598,7 +598,7 @@ void Standing(CImage& img, std::mt19937& rng) {
 // each other, more than eight layers over one place, and a message window
 // across the bottom; held against the rule for the whole frame, bands cut
 // across the stands' edges, and rectangles narrower than eight pixels.
-TEST_F(DisplayList, AStoryFrameWithClearAndOpaqueRunsEqualsTheRule) {
+TEST_F(DisplayList, StoryFrameComposedByStacksEqualsTheRule) {
   std::mt19937 rng(3600);
   CImage background(800, 560, 32), window(800, 150, 32), small(24, 40, 32);
   Randomise(background, rng, true);
