@@ -273,8 +273,8 @@ bool LayerList::Compose(CImage* target, bool includeSpecial) {
                          whole.bottom > target->Height();
     // A rectangle that goes by stacks writes each target pixel once: it
     // needs no bands.
-    if (!outside && !selfDrawn && FindMeeting(whole) && Stackable(HighestCover(whole))) {
-      DrawStacked(whole);
+    if (!outside && !selfDrawn && FindMeeting(whole) && Stackable(whole, HighestCover(whole))) {
+      DrawStacked(target, whole);
       drew = true;
       continue;
     }
@@ -310,10 +310,11 @@ size_t LayerList::HighestCover(const RECT& d) const {
   return 0;
 }
 
-bool LayerList::Stackable(size_t cover) const {
+bool LayerList::Stackable(const RECT& d, size_t cover) const {
   // Stacks start at a copy by themselves; an opaque copy with clear pixels
-  // is left to the rows around it, which may skip more.
-  return blend_kernels::HasAvx2(kind_) && drawn_[meeting_[cover]].operation != Operation::NonTransparent &&
+  // is left to the rows around it, which may skip more. No run of columns
+  // is wider than d.
+  return blend_kernels::HasAvx2(kind_) && d.right - d.left >= kStackRunWidth && drawn_[meeting_[cover]].operation != Operation::NonTransparent &&
          std::none_of(meeting_.begin(), meeting_.end(),
                       [this](size_t k) { return drawn_[k].operation == Operation::PerRectangle; });
 }
@@ -326,8 +327,8 @@ bool LayerList::DrawRect(CImage* target, const RECT& d, bool outside, bool selfD
   size_t first = 0;
   if (!outside && !selfDrawn) {
     first = HighestCover(d);
-    if (Stackable(first)) {
-      DrawStacked(d);
+    if (Stackable(d, first)) {
+      DrawStacked(target, d);
       return true;
     }
     if (first > 0) DrawAroundCover(target, d, drawn_[meeting_[first]], PartIn(drawn_[meeting_[first]], d), first);
@@ -336,7 +337,32 @@ bool LayerList::DrawRect(CImage* target, const RECT& d, bool outside, bool selfD
   return true;
 }
 
-void LayerList::DrawStacked(const RECT& d) {
+bool LayerList::StacksPay() const {
+  // Each run of a row pays a fixed cost that the layer by layer blends share
+  // across the whole row: narrow runs (small layers, many edges) cost more
+  // than the target's reads and writes they save.
+  const size_t n = columnBreaks_.size();
+  return n >= 2 && columnBreaks_[n - 1] - columnBreaks_[0] >= kStackRunWidth * int32_t(n - 1);
+}
+
+void LayerList::DrawBandByLayers(CImage* target, const RECT& band) const {
+  // From the highest copy across the whole band up: nothing under it shows.
+  size_t first = 0;
+  for (size_t k = stackParts_.size(); k-- > 0;) {
+    const StackPart& p = stackParts_[k];
+    if (p.drawn->operation == Operation::Copy && p.part.left <= band.left && band.right <= p.part.right &&
+        p.part.top <= band.top && band.bottom <= p.part.bottom) {
+      first = k;
+      break;
+    }
+  }
+  for (int32_t top = band.top; top < band.bottom; top += kBandRows) {
+    const RECT rows{band.left, top, band.right, std::min(top + kBandRows, band.bottom)};
+    for (size_t k = first; k < stackParts_.size(); ++k) DrawPart(*stackParts_[k].drawn, target, rows, false);
+  }
+}
+
+void LayerList::DrawStacked(CImage* target, const RECT& d) {
   stackParts_.clear();
   for (size_t k : meeting_) {
     const DrawnLayer& drawn = drawn_[k];
@@ -360,6 +386,10 @@ void LayerList::DrawStacked(const RECT& d) {
     const int32_t top = rowBreaks_[r], bottom = rowBreaks_[r + 1];
     const auto inRows = [&](const StackPart& p) { return p.part.top <= top && bottom <= p.part.bottom; };
     breaks(columnBreaks_, &RECT::left, &RECT::right, inRows);
+    if (!StacksPay()) {
+      DrawBandByLayers(target, RECT{d.left, top, d.right, bottom});
+      continue;
+    }
     stack_.clear();
     runs_.clear();
     for (size_t c = 0; c + 1 < columnBreaks_.size(); ++c) {

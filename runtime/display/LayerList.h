@@ -7,7 +7,8 @@
 // that replaces its pixels (if any) is a plain copy, goes by stacks where the
 // processor has the packed stack kernel: each run of rows and columns under
 // the same layers blended through all of them at once, its target pixels
-// written once. Any other goes in bands of rows, layer by layer, the layers
+// written once, except runs of rows whose runs of columns are narrow, which
+// go layer by layer. Any other goes in bands of rows, layer by layer, the layers
 // under the highest one that replaces its pixels outright (a plain copy, or
 // an opaque copy across a row without a clear pixel) only around it. Either
 // way the bytes are the same (a layer never reads the target; when one is
@@ -72,8 +73,8 @@ class LayerList {
   // The index in meeting_ of the highest layer that replaces its pixels
   // outright in a part of d, or 0 when none above the lowest does.
   size_t HighestCover(const RECT& d) const;
-  // Whether meeting_ may go by stacks, under its highest replacing layer cover.
-  bool Stackable(size_t cover) const;
+  // Whether meeting_ may go by stacks over d, under its highest replacing layer cover.
+  bool Stackable(const RECT& d, size_t cover) const;
   // Draws every layer of drawn_ that meets d, clipped to it; true when one did.
   // d lies inside the target unless outside says otherwise; selfDrawn: a
   // layer is drawn from the target.
@@ -110,7 +111,17 @@ class LayerList {
   // columns that the same layers cover blended through all of them at once,
   // so that the target's pixels there are read and written once, not once
   // for each layer. Every layer must be drawn by a kernel.
-  void DrawStacked(const RECT& d);
+  // A run of rows whose runs of columns are too narrow to pay for stacks
+  // is drawn layer by layer instead, in bands of rows.
+  void DrawStacked(CImage* target, const RECT& d);
+  // Whether the runs of columns of one run of rows (between the
+  // columnBreaks_) are wide enough on average to go by stacks.
+  bool StacksPay() const;
+  // The pixels of stackParts_ over band, layer by layer.
+  void DrawBandByLayers(CImage* target, const RECT& band) const;
+  // The mean width of a run of columns below which stacks cost more than
+  // drawing layer by layer.
+  static constexpr int32_t kStackRunWidth = 64;
   // The kernels' name of a kernel-drawn layer's operation.
   static blend_kernels::StackOperation StackOperationOf(Operation operation);
 

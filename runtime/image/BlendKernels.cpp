@@ -467,6 +467,34 @@ AVX2_FN inline void Avx2StackTile(uint32_t* out, const uint32_t* under, const St
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 8 * g), v[g]);
 }
 
+// Row y of a run of 1..7 pixels at dst, through every layer from first on,
+// under masks: lanes masked off load as 0, which every blend leaves to the
+// lanes beside them, and are never stored. One masked step for the whole
+// stack instead of one for each layer, or a pixel at a time.
+AVX2_FN inline void Avx2StackNarrow(uint32_t* dst, const uint32_t* under, const StackLayer* stack, int first, int count,
+                                    int y, int width) {
+  const __m256i lanes = LeadingLanes(width);
+  __m256i v = _mm256_maskload_epi32(reinterpret_cast<const int*>(under), lanes);
+  for (int j = first; j < count; ++j) {
+    const __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(StackRow(stack[j], y)), lanes);
+    switch (stack[j].operation) {
+      case StackOperation::Copy:
+        v = s;
+        break;
+      case StackOperation::AlphaBlend:
+        v = Avx2BlendStep(s, v, Avx2AlphaWeights{});
+        break;
+      case StackOperation::OpacityBlend:
+        v = Avx2BlendStep(s, v, Avx2OpacityWeights{stack[j].opacity});
+        break;
+      case StackOperation::NonTransparent:
+        v = Avx2NonTransparentStep(s, v);
+        break;
+    }
+  }
+  _mm256_maskstore_epi32(reinterpret_cast<int*>(dst), lanes, v);
+}
+
 // Four groups a tile: with the constants of the blends they fill the
 // registers, so nothing is kept on the stack between layers.
 constexpr int kTileGroups = 4;
@@ -489,27 +517,49 @@ AVX2_FN inline void Avx2StackTiles(uint32_t* dst, const uint32_t* under, const S
                         _mm256_load_si256(reinterpret_cast<const __m256i*>(last)));
 }
 
-// A run shorter than eight goes by the scalar form.
-AVX2_FN void Avx2StackRow(uint32_t* dst, const StackLayer* layers, const StackRun& run, int y) {
-  const int width = run.width;
-  if (width < 8) return ScalarStackRow(dst, layers, run, y);
-  const StackLayer* stack = layers + run.first;
-  const bool copied = stack[0].operation == StackOperation::Copy;
-  const int first = copied ? 1 : 0, count = run.count;
-  const uint32_t* under = copied ? StackRow(stack[0], y) : dst;
-  bool alphaOnly = true;
-  for (int j = first; j < count; ++j) alphaOnly &= stack[j].operation == StackOperation::AlphaBlend;
-  if (alphaOnly)
-    Avx2StackTiles<true>(dst, under, stack, first, count, y, width);
-  else
-    Avx2StackTiles<false>(dst, under, stack, first, count, y, width);
+// A run as its rows are drawn: what shows of its stack, the row its lowest
+// shown layer starts from, and whether every layer above that blends by its
+// alpha. Worked out once for all the rows of a rectangle.
+struct PreparedRun {
+  int left, width;
+  const StackLayer* stack;
+  int first, count;
+  bool copied, alphaOnly;
+};
+
+inline PreparedRun Prepare(const StackLayer* layers, const StackRun& whole) {
+  const StackRun run = Shown(layers, whole);
+  PreparedRun p{run.left, run.width, layers + run.first, 0, run.count, false, true};
+  p.copied = p.stack[0].operation == StackOperation::Copy;
+  p.first = p.copied ? 1 : 0;
+  for (int j = p.first; j < p.count; ++j) p.alphaOnly &= p.stack[j].operation == StackOperation::AlphaBlend;
+  return p;
 }
+
+AVX2_FN inline void Avx2StackRow(uint32_t* dst, const PreparedRun& run, int y) {
+  const uint32_t* under = run.copied ? StackRow(run.stack[0], y) : dst;
+  if (run.width < 8) return Avx2StackNarrow(dst, under, run.stack, run.first, run.count, y, run.width);
+  if (run.alphaOnly)
+    Avx2StackTiles<true>(dst, under, run.stack, run.first, run.count, y, run.width);
+  else
+    Avx2StackTiles<false>(dst, under, run.stack, run.first, run.count, y, run.width);
+}
+
+// Runs prepared at a time; a rectangle of more goes over its rows once for
+// each group of them.
+constexpr int kPreparedRuns = 32;
 
 AVX2_FN void Avx2StackRect(uint32_t* dst, ptrdiff_t dstPitch, const StackLayer* layers, const StackRun* runs,
                            int runCount, int height) {
-  for (int y = 0; y < height; ++y, dst += dstPitch)
-    for (int r = 0; r < runCount; ++r)
-      if (runs[r].width > 0 && runs[r].count > 0) Avx2StackRow(dst + runs[r].left, layers, Shown(layers, runs[r]), y);
+  PreparedRun prepared[kPreparedRuns];
+  for (int base = 0; base < runCount; base += kPreparedRuns) {
+    int n = 0;
+    for (int r = base; r < runCount && r < base + kPreparedRuns; ++r)
+      if (runs[r].width > 0 && runs[r].count > 0) prepared[n++] = Prepare(layers, runs[r]);
+    uint32_t* row = dst;
+    for (int y = 0; y < height; ++y, row += dstPitch)
+      for (int r = 0; r < n; ++r) Avx2StackRow(row + prepared[r].left, prepared[r], y);
+  }
   _mm256_zeroupper();
 }
 
