@@ -370,22 +370,30 @@ void LayerList::DrawStacked(CImage* target, const RECT& d) {
     const RECT part = PartIn(drawn, d);
     if (part.left < part.right && part.top < part.bottom) stackParts_.push_back(StackPart{&drawn, part});
   }
-  // Where the parts that keep says start and end, from and to, in order.
-  const auto breaks = [this](std::vector<int32_t>& out, auto from, auto to, const auto& keep) {
-    out.clear();
+  // Where the parts that keep says start and end, from and to, in order:
+  // marked in one bit for each place from origin to origin + span and read
+  // back in order, with no sort.
+  const auto breaks = [this](std::vector<int32_t>& out, int32_t origin, int32_t span, auto from, auto to,
+                             const auto& keep) {
+    placeBits_.assign(size_t(span) / 64 + 1, 0);
+    const auto mark = [this, origin](int32_t place) {
+      placeBits_[size_t(place - origin) / 64] |= uint64_t(1) << (size_t(place - origin) % 64);
+    };
     for (const StackPart& p : stackParts_)
       if (keep(p)) {
-        out.push_back(p.part.*from);
-        out.push_back(p.part.*to);
+        mark(p.part.*from);
+        mark(p.part.*to);
       }
-    std::sort(out.begin(), out.end());
-    out.erase(std::unique(out.begin(), out.end()), out.end());
+    out.clear();
+    for (size_t w = 0; w < placeBits_.size(); ++w)
+      for (uint64_t bits = placeBits_[w]; bits; bits &= bits - 1)
+        out.push_back(origin + int32_t(w * 64 + size_t(__builtin_ctzll(bits))));
   };
-  breaks(rowBreaks_, &RECT::top, &RECT::bottom, [](const StackPart&) { return true; });
+  breaks(rowBreaks_, d.top, d.bottom - d.top, &RECT::top, &RECT::bottom, [](const StackPart&) { return true; });
   for (size_t r = 0; r + 1 < rowBreaks_.size(); ++r) {
     const int32_t top = rowBreaks_[r], bottom = rowBreaks_[r + 1];
     const auto inRows = [&](const StackPart& p) { return p.part.top <= top && bottom <= p.part.bottom; };
-    breaks(columnBreaks_, &RECT::left, &RECT::right, inRows);
+    breaks(columnBreaks_, d.left, d.right - d.left, &RECT::left, &RECT::right, inRows);
     if (!StacksPay()) {
       DrawBandByLayers(target, RECT{d.left, top, d.right, bottom});
       continue;

@@ -136,14 +136,15 @@ class LayerList {
   // to a multiple of eight with empty areas.
   std::vector<int32_t> sides_;
   // Scratch of one DrawStacked: the layers' parts in its rectangle, where
-  // their runs of rows or columns start and end, and the stacks of one run
-  // of rows.
+  // their runs of rows or columns start and end (and a bit for each place
+  // that finds them), and the stacks of one run of rows.
   struct StackPart {
     const DrawnLayer* drawn;
     RECT part;
   };
   std::vector<StackPart> stackParts_;
   std::vector<int32_t> rowBreaks_, columnBreaks_;
+  std::vector<uint64_t> placeBits_;
   std::vector<blend_kernels::StackLayer> stack_;
   std::vector<blend_kernels::StackRun> runs_;
   // The target's pixels and width, and the kernels' kind, for one Compose.
