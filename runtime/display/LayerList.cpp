@@ -418,6 +418,12 @@ void LayerList::DrawStacked(CImage* target, const RECT& d) {
                                                 .first = int(first),
                                                 .count = int(stack_.size() - first)});
     }
+    // Deep stacks keep more pictures' rows in flight than layer by layer.
+    if (std::any_of(runs_.begin(), runs_.end(),
+                    [](const blend_kernels::StackRun& run) { return run.count > kStackDeepest; })) {
+      DrawBandByLayers(target, RECT{d.left, top, d.right, bottom});
+      continue;
+    }
     blend_kernels::BlendStackRect(kind_, frame_ + top * frameWidth_ + d.left, frameWidth_, stack_.data(), runs_.data(),
                                   int(runs_.size()), bottom - top);
   }

@@ -7,8 +7,8 @@
 // that replaces its pixels (if any) is a plain copy, goes by stacks where the
 // processor has the packed stack kernel: each run of rows and columns under
 // the same layers blended through all of them at once, its target pixels
-// written once, except runs of rows whose runs of columns are narrow, which
-// go layer by layer. Any other goes in bands of rows, layer by layer, the layers
+// written once, except runs of rows whose runs of columns are narrow or
+// deep, which go layer by layer. Any other goes in bands of rows, layer by layer, the layers
 // under the highest one that replaces its pixels outright (a plain copy, or
 // an opaque copy across a row without a clear pixel) only around it. Either
 // way the bytes are the same (a layer never reads the target; when one is
@@ -122,6 +122,9 @@ class LayerList {
   // The mean width of a run of columns below which stacks cost more than
   // drawing layer by layer.
   static constexpr int32_t kStackRunWidth = 64;
+  // The most layers a run of columns may have for its run of rows to go by
+  // stacks: deeper ones cost more than drawing layer by layer.
+  static constexpr int kStackDeepest = 4;
   // The kernels' name of a kernel-drawn layer's operation.
   static blend_kernels::StackOperation StackOperationOf(Operation operation);
 
