@@ -270,6 +270,13 @@ bool LayerList::Compose(CImage* target, bool includeSpecial) {
     const RECT whole = dirty_->Rect(i);
     const bool outside = whole.left < 0 || whole.top < 0 || whole.right > target->Width() ||
                          whole.bottom > target->Height();
+    // A rectangle that goes by stacks writes each target pixel once: it
+    // needs no bands.
+    if (!outside && !selfDrawn && FindMeeting(whole) && Stackable(whole, HighestCover(whole))) {
+      DrawStacked(target, whole);
+      drew = true;
+      continue;
+    }
     // Tall rectangles go in bands of rows, every layer over one band before
     // the next, so that the band's part of the target stays in the cache.
     for (int32_t top = whole.top; top < whole.bottom;) {
@@ -283,29 +290,142 @@ bool LayerList::Compose(CImage* target, bool includeSpecial) {
   return drew;
 }
 
-bool LayerList::DrawRect(CImage* target, const RECT& d, bool outside, bool selfDrawn) {
+bool LayerList::FindMeeting(const RECT& d) {
   const size_t padded = sides_.size() / 4;
   meeting_.clear();
   for (size_t base = 0; base < drawn_.size(); base += 8)
     for (unsigned meets = Meeting(d, sides_.data() + base, padded); meets; meets &= meets - 1)
       meeting_.push_back(base + size_t(__builtin_ctz(meets)));
-  if (meeting_.empty()) return false;
+  return !meeting_.empty();
+}
+
+size_t LayerList::HighestCover(const RECT& d) const {
+  for (size_t k = meeting_.size() - 1; k > 0; --k) {
+    const DrawnLayer& cover = drawn_[meeting_[k]];
+    if (cover.operation != Operation::Copy && cover.operation != Operation::NonTransparent) continue;
+    const RECT part = PartIn(cover, d);
+    if (part.left < part.right && part.top < part.bottom) return k;
+  }
+  return 0;
+}
+
+bool LayerList::Stackable(const RECT& d, size_t cover) const {
+  // Stacks start at a copy by themselves; an opaque copy with clear pixels
+  // is left to the rows around it, which may skip more. No run of columns
+  // is wider than d.
+  return blend_kernels::HasAvx2(kind_) && d.right - d.left >= kStackRunWidth && drawn_[meeting_[cover]].operation != Operation::NonTransparent &&
+         std::none_of(meeting_.begin(), meeting_.end(),
+                      [this](size_t k) { return drawn_[k].operation == Operation::PerRectangle; });
+}
+
+bool LayerList::DrawRect(CImage* target, const RECT& d, bool outside, bool selfDrawn) {
+  if (!FindMeeting(d)) return false;
   // Under the highest layer that replaces its pixels outright, the layers
   // below only show around it (a layer read from the target itself might
   // read what they would have drawn there).
   size_t first = 0;
-  if (!outside && !selfDrawn)
-    for (size_t k = meeting_.size() - 1; k > 0; --k) {
-      const DrawnLayer& cover = drawn_[meeting_[k]];
-      if (cover.operation != Operation::Copy && cover.operation != Operation::NonTransparent) continue;
-      const RECT part = PartIn(cover, d);
-      if (part.left >= part.right || part.top >= part.bottom) continue;
-      DrawAroundCover(target, d, cover, part, k);
+  if (!outside && !selfDrawn) {
+    first = HighestCover(d);
+    if (Stackable(d, first)) {
+      DrawStacked(target, d);
+      return true;
+    }
+    if (first > 0) DrawAroundCover(target, d, drawn_[meeting_[first]], PartIn(drawn_[meeting_[first]], d), first);
+  }
+  for (size_t k = first; k < meeting_.size(); ++k) DrawPart(drawn_[meeting_[k]], target, d, outside);
+  return true;
+}
+
+bool LayerList::StacksPay() const {
+  // Each run of a row pays a fixed cost that the layer by layer blends share
+  // across the whole row: narrow runs (small layers, many edges) cost more
+  // than the target's reads and writes they save.
+  const size_t n = columnBreaks_.size();
+  return n >= 2 && columnBreaks_[n - 1] - columnBreaks_[0] >= kStackRunWidth * int32_t(n - 1);
+}
+
+void LayerList::DrawBandByLayers(CImage* target, const RECT& band) const {
+  // From the highest copy across the whole band up: nothing under it shows.
+  size_t first = 0;
+  for (size_t k = stackParts_.size(); k-- > 0;) {
+    const StackPart& p = stackParts_[k];
+    if (p.drawn->operation == Operation::Copy && p.part.left <= band.left && band.right <= p.part.right &&
+        p.part.top <= band.top && band.bottom <= p.part.bottom) {
       first = k;
       break;
     }
-  for (size_t k = first; k < meeting_.size(); ++k) DrawPart(drawn_[meeting_[k]], target, d, outside);
-  return true;
+  }
+  for (int32_t top = band.top; top < band.bottom; top += kBandRows) {
+    const RECT rows{band.left, top, band.right, std::min(top + kBandRows, band.bottom)};
+    for (size_t k = first; k < stackParts_.size(); ++k) DrawPart(*stackParts_[k].drawn, target, rows, false);
+  }
+}
+
+void LayerList::DrawStacked(CImage* target, const RECT& d) {
+  stackParts_.clear();
+  for (size_t k : meeting_) {
+    const DrawnLayer& drawn = drawn_[k];
+    if (drawn.operation == Operation::None) continue;
+    const RECT part = PartIn(drawn, d);
+    if (part.left < part.right && part.top < part.bottom) stackParts_.push_back(StackPart{&drawn, part});
+  }
+  // Where the parts that keep says start and end, from and to, in order:
+  // marked in one bit for each place from origin to origin + span and read
+  // back in order, with no sort.
+  const auto breaks = [this](std::vector<int32_t>& out, int32_t origin, int32_t span, auto from, auto to,
+                             const auto& keep) {
+    placeBits_.assign(size_t(span) / 64 + 1, 0);
+    const auto mark = [this, origin](int32_t place) {
+      placeBits_[size_t(place - origin) / 64] |= uint64_t(1) << (size_t(place - origin) % 64);
+    };
+    for (const StackPart& p : stackParts_)
+      if (keep(p)) {
+        mark(p.part.*from);
+        mark(p.part.*to);
+      }
+    out.clear();
+    for (size_t w = 0; w < placeBits_.size(); ++w)
+      for (uint64_t bits = placeBits_[w]; bits; bits &= bits - 1)
+        out.push_back(origin + int32_t(w * 64 + size_t(__builtin_ctzll(bits))));
+  };
+  breaks(rowBreaks_, d.top, d.bottom - d.top, &RECT::top, &RECT::bottom, [](const StackPart&) { return true; });
+  for (size_t r = 0; r + 1 < rowBreaks_.size(); ++r) {
+    const int32_t top = rowBreaks_[r], bottom = rowBreaks_[r + 1];
+    const auto inRows = [&](const StackPart& p) { return p.part.top <= top && bottom <= p.part.bottom; };
+    breaks(columnBreaks_, d.left, d.right - d.left, &RECT::left, &RECT::right, inRows);
+    if (!StacksPay()) {
+      DrawBandByLayers(target, RECT{d.left, top, d.right, bottom});
+      continue;
+    }
+    stack_.clear();
+    runs_.clear();
+    for (size_t c = 0; c + 1 < columnBreaks_.size(); ++c) {
+      const int32_t left = columnBreaks_[c], right = columnBreaks_[c + 1];
+      const size_t first = stack_.size();
+      for (const StackPart& p : stackParts_) {
+        if (!inRows(p) || p.part.left > left || right > p.part.right) continue;
+        const DrawnLayer& drawn = *p.drawn;
+        stack_.push_back(blend_kernels::StackLayer{
+            .operation = StackOperationOf(drawn.operation),
+            .src = drawn.pixels + (top + drawn.dy) * drawn.pitch + (left + drawn.dx),
+            .pitch = drawn.pitch,
+            .opacity = drawn.alpha});
+      }
+      if (stack_.size() > first)
+        runs_.push_back(blend_kernels::StackRun{.left = left - d.left,
+                                                .width = right - left,
+                                                .first = int(first),
+                                                .count = int(stack_.size() - first)});
+    }
+    // Deep stacks keep more pictures' rows in flight than layer by layer.
+    if (std::any_of(runs_.begin(), runs_.end(),
+                    [](const blend_kernels::StackRun& run) { return run.count > kStackDeepest; })) {
+      DrawBandByLayers(target, RECT{d.left, top, d.right, bottom});
+      continue;
+    }
+    blend_kernels::BlendStackRect(kind_, frame_ + top * frameWidth_ + d.left, frameWidth_, stack_.data(), runs_.data(),
+                                  int(runs_.size()), bottom - top);
+  }
 }
 
 void LayerList::DrawAroundCover(CImage* target, const RECT& d, const DrawnLayer& cover, const RECT& part,
@@ -340,6 +460,19 @@ void LayerList::DrawAroundCover(CImage* target, const RECT& d, const DrawnLayer&
       drawBelow(RECT{d.left, top, d.right, bottom});
     }
     top = bottom;
+  }
+}
+
+blend_kernels::StackOperation LayerList::StackOperationOf(Operation operation) {
+  switch (operation) {
+    case Operation::Copy:
+      return blend_kernels::StackOperation::Copy;
+    case Operation::OpacityBlend:
+      return blend_kernels::StackOperation::OpacityBlend;
+    case Operation::NonTransparent:
+      return blend_kernels::StackOperation::NonTransparent;
+    default:
+      return blend_kernels::StackOperation::AlphaBlend;
   }
 }
 

@@ -2,14 +2,21 @@
 // the dirty rectangles the presenter composes from them. Layers and the dirty
 // list are views: their owners keep them alive while they are registered.
 // Compose widens each rectangle to even columns, then draws the rectangles one
-// after another, each from the lowest layer up, a tall one in bands of rows,
-// the layers under the highest one that replaces its pixels outright (a plain
-// copy, or an opaque copy across a row without a clear pixel) only around it
-// (the same pixels: a layer never reads the target; when one is the target
-// itself each rectangle is drawn whole and in full); each layer's area,
-// clipped to the target and its picture, and its operation are worked out
-// once per call, and every pixel is read from the pictures as they are then
-// (nothing about a picture's contents is kept between calls). Main thread only.
+// after another, each from the lowest layer up. A rectangle (or else a band
+// of one) whose layers are all drawn by the kernels, and whose highest layer
+// that replaces its pixels (if any) is a plain copy, goes by stacks where the
+// processor has the packed stack kernel: each run of rows and columns under
+// the same layers blended through all of them at once, its target pixels
+// written once, except runs of rows whose runs of columns are narrow or
+// deep, which go layer by layer. Any other goes in bands of rows, layer by layer, the layers
+// under the highest one that replaces its pixels outright (a plain copy, or
+// an opaque copy across a row without a clear pixel) only around it. Either
+// way the bytes are the same (a layer never reads the target; when one is
+// the target itself each rectangle is drawn whole, layer by layer and in
+// full). Each layer's area, clipped to the target and its picture, and its
+// operation are worked out once per call, and every pixel is read from the
+// pictures as they are then (nothing about a picture's contents is kept
+// between calls). Main thread only.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -63,6 +70,13 @@ class LayerList {
  private:
   void AddDirty(const RECT& rect);
   static void CopyLayer(const CImage* picture, CImage* target, const RECT& source, int32_t x, int32_t y);
+  // Fills meeting_ with the indices in drawn_ of the layers meeting d; false when none does.
+  bool FindMeeting(const RECT& d);
+  // The index in meeting_ of the highest layer that replaces its pixels
+  // outright in a part of d, or 0 when none above the lowest does.
+  size_t HighestCover(const RECT& d) const;
+  // Whether meeting_ may go by stacks over d, under its highest replacing layer cover.
+  bool Stackable(const RECT& d, size_t cover) const;
   // Draws every layer of drawn_ that meets d, clipped to it; true when one did.
   // d lies inside the target unless outside says otherwise; selfDrawn: a
   // layer is drawn from the target.
@@ -95,6 +109,26 @@ class LayerList {
   // Draws the first `below` layers of meeting_ over d except where cover,
   // drawn straight after them, replaces every pixel of a row of its part.
   void DrawAroundCover(CImage* target, const RECT& d, const DrawnLayer& cover, const RECT& part, size_t below) const;
+  // Draws the layers of meeting_ over d by stacks: each run of rows and
+  // columns that the same layers cover blended through all of them at once,
+  // so that the target's pixels there are read and written once, not once
+  // for each layer. Every layer must be drawn by a kernel.
+  // A run of rows whose runs of columns are too narrow to pay for stacks
+  // is drawn layer by layer instead, in bands of rows.
+  void DrawStacked(CImage* target, const RECT& d);
+  // Whether the runs of columns of one run of rows (between the
+  // columnBreaks_) are wide enough on average to go by stacks.
+  bool StacksPay() const;
+  // The pixels of stackParts_ over band, layer by layer.
+  void DrawBandByLayers(CImage* target, const RECT& band) const;
+  // The mean width of a run of columns below which stacks cost more than
+  // drawing layer by layer.
+  static constexpr int32_t kStackRunWidth = 64;
+  // The most layers a run of columns may have for its run of rows to go by
+  // stacks: deeper ones cost more than drawing layer by layer.
+  static constexpr int kStackDeepest = 4;
+  // The kernels' name of a kernel-drawn layer's operation.
+  static blend_kernels::StackOperation StackOperationOf(Operation operation);
 
   bool changed_ = false;
   DirtyRectList* dirty_ = nullptr;
@@ -106,6 +140,18 @@ class LayerList {
   // Their areas' left sides, then the tops, rights and bottoms, each padded
   // to a multiple of eight with empty areas.
   std::vector<int32_t> sides_;
+  // Scratch of one DrawStacked: the layers' parts in its rectangle, where
+  // their runs of rows or columns start and end (and a bit for each place
+  // that finds them), and the stacks of one run of rows.
+  struct StackPart {
+    const DrawnLayer* drawn;
+    RECT part;
+  };
+  std::vector<StackPart> stackParts_;
+  std::vector<int32_t> rowBreaks_, columnBreaks_;
+  std::vector<uint64_t> placeBits_;
+  std::vector<blend_kernels::StackLayer> stack_;
+  std::vector<blend_kernels::StackRun> runs_;
   // The target's pixels and width, and the kernels' kind, for one Compose.
   uint32_t* frame_ = nullptr;
   ptrdiff_t frameWidth_ = 0;

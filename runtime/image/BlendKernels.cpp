@@ -18,20 +18,62 @@ inline uint32_t BlendByte(uint32_t s, uint32_t d, int shift, int weight) {
   return static_cast<uint32_t>(dv + (((sv - dv) * weight) >> 8)) << shift;
 }
 
+inline uint32_t AlphaPixel(uint32_t s, uint32_t d) {
+  const int a = static_cast<int>(s >> 24);
+  if (a == 0) return d;
+  return BlendByte(s, d, 0, a) | BlendByte(s, d, 8, a) | BlendByte(s, d, 16, a) | BlendByte(s, d, 24, a);
+}
+
+inline uint32_t OpacityPixel(uint32_t s, uint32_t d, int opacity) {
+  const int e = (static_cast<int>(s >> 24) * opacity) >> 8;
+  return BlendByte(s, d, 0, e) | BlendByte(s, d, 8, e) | BlendByte(s, d, 16, e) | BlendByte(s, d, 24, 1);
+}
+
 void ScalarAlpha(uint32_t* dst, const uint32_t* src, int count) {
-  for (int i = 0; i < count; ++i) {
-    const uint32_t s = src[i], d = dst[i];
-    const int a = static_cast<int>(s >> 24);
-    if (a == 0) continue;
-    dst[i] = BlendByte(s, d, 0, a) | BlendByte(s, d, 8, a) | BlendByte(s, d, 16, a) | BlendByte(s, d, 24, a);
-  }
+  for (int i = 0; i < count; ++i) dst[i] = AlphaPixel(src[i], dst[i]);
 }
 
 void ScalarOpacity(uint32_t* dst, const uint32_t* src, int count, int opacity) {
-  for (int i = 0; i < count; ++i) {
-    const uint32_t s = src[i], d = dst[i];
-    const int e = (static_cast<int>(s >> 24) * opacity) >> 8;
-    dst[i] = BlendByte(s, d, 0, e) | BlendByte(s, d, 8, e) | BlendByte(s, d, 16, e) | BlendByte(s, d, 24, 1);
+  for (int i = 0; i < count; ++i) dst[i] = OpacityPixel(src[i], dst[i], opacity);
+}
+
+inline uint32_t StackPixel(const StackLayer& layer, uint32_t s, uint32_t d) {
+  switch (layer.operation) {
+    case StackOperation::Copy:
+      return s;
+    case StackOperation::AlphaBlend:
+      return AlphaPixel(s, d);
+    case StackOperation::OpacityBlend:
+      return OpacityPixel(s, d, layer.opacity);
+    case StackOperation::NonTransparent:
+      return s >> 24 ? s : d;
+  }
+  return d;
+}
+
+// Layer j's pixel at column x of row y of its stack.
+inline const uint32_t* StackRow(const StackLayer& layer, int y) { return layer.src + y * layer.pitch; }
+
+// What lies under a stack's highest copy never shows: the layers from it on.
+inline StackRun Shown(const StackLayer* layers, StackRun run) {
+  for (int j = run.first + run.count - 1; j > run.first; --j)
+    if (layers[j].operation == StackOperation::Copy) {
+      run.count -= j - run.first;
+      run.first = j;
+      break;
+    }
+  return run;
+}
+
+// Row y of a run, whose first pixel is dst. Under a first layer that
+// copies, the destination is not read.
+void ScalarStackRow(uint32_t* dst, const StackLayer* layers, const StackRun& run, int y) {
+  const StackLayer* stack = layers + run.first;
+  const bool copied = stack[0].operation == StackOperation::Copy;
+  for (int x = 0; x < run.width; ++x) {
+    uint32_t v = copied ? StackRow(stack[0], y)[x] : dst[x];
+    for (int j = copied ? 1 : 0; j < run.count; ++j) v = StackPixel(stack[j], StackRow(stack[j], y)[x], v);
+    dst[x] = v;
   }
 }
 
@@ -364,6 +406,163 @@ AVX2_FN bool Avx2AllShown(const uint32_t* src, int count) {
   return shown;
 }
 
+// One alpha-blended layer over groups of eight pixels, s its first pixel.
+// One choice for the whole tile: a row's clear, opaque and soft parts come
+// in runs, and a choice per group costs more where it is guessed wrong than
+// the blend it saves.
+template <int kGroups>
+AVX2_FN inline void Avx2AlphaTile(__m256i* v, const uint32_t* s) {
+  __m256i t[kGroups];
+  __m256i any = _mm256_setzero_si256(), all = _mm256_set1_epi32(-1);
+  _Pragma("GCC unroll 8") for (int g = 0; g < kGroups; ++g) {
+    t[g] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 8 * g));
+    any = _mm256_or_si256(any, t[g]);
+    all = _mm256_and_si256(all, t[g]);
+  }
+  const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  if (_mm256_testz_si256(any, alpha)) return;
+  if (_mm256_testc_si256(all, alpha)) {
+    _Pragma("GCC unroll 8") for (int g = 0; g < kGroups; ++g) v[g] = OpaqueOverx(t[g], v[g]);
+  } else {
+    _Pragma("GCC unroll 8") for (int g = 0; g < kGroups; ++g) v[g] = Avx2AlphaWeights{}.Blend(t[g], v[g]);
+  }
+}
+
+// Groups of eight pixels from column i of row y held in registers through
+// the layers from first on, one layer's operation chosen once for all of
+// them, then stored at out; under: the row the lowest of them start from.
+// kAlphaOnly: every one of those layers blends by its alpha (the common
+// stack, which then asks no layer how it draws).
+template <int kGroups, bool kAlphaOnly>
+AVX2_FN inline void Avx2StackTile(uint32_t* out, const uint32_t* under, const StackLayer* stack, int first, int count,
+                                  int y, int i) {
+  __m256i v[kGroups];
+  _Pragma("GCC unroll 8") for (int g = 0; g < kGroups; ++g)
+    v[g] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(under + i + 8 * g));
+  for (int j = first; j < count; ++j) {
+    const uint32_t* s = StackRow(stack[j], y) + i;
+    if (kAlphaOnly) {
+      Avx2AlphaTile<kGroups>(v, s);
+      continue;
+    }
+    const auto source = [s](int g) AVX2_FN { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 8 * g)); };
+    switch (stack[j].operation) {
+      case StackOperation::Copy:
+        _Pragma("GCC unroll 8") for (int g = 0; g < kGroups; ++g) v[g] = source(g);
+        break;
+      case StackOperation::AlphaBlend:
+        Avx2AlphaTile<kGroups>(v, s);
+        break;
+      case StackOperation::OpacityBlend: {
+        const Avx2OpacityWeights weights{stack[j].opacity};
+        _Pragma("GCC unroll 8") for (int g = 0; g < kGroups; ++g) v[g] = Avx2BlendStep(source(g), v[g], weights);
+        break;
+      }
+      case StackOperation::NonTransparent:
+        _Pragma("GCC unroll 8") for (int g = 0; g < kGroups; ++g) v[g] = Avx2NonTransparentStep(source(g), v[g]);
+        break;
+    }
+  }
+  _Pragma("GCC unroll 8") for (int g = 0; g < kGroups; ++g)
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 8 * g), v[g]);
+}
+
+// Row y of a run of 1..7 pixels at dst, through every layer from first on,
+// under masks: lanes masked off load as 0, which every blend leaves to the
+// lanes beside them, and are never stored. One masked step for the whole
+// stack instead of one for each layer, or a pixel at a time.
+AVX2_FN inline void Avx2StackNarrow(uint32_t* dst, const uint32_t* under, const StackLayer* stack, int first, int count,
+                                    int y, int width) {
+  const __m256i lanes = LeadingLanes(width);
+  __m256i v = _mm256_maskload_epi32(reinterpret_cast<const int*>(under), lanes);
+  for (int j = first; j < count; ++j) {
+    const __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(StackRow(stack[j], y)), lanes);
+    switch (stack[j].operation) {
+      case StackOperation::Copy:
+        v = s;
+        break;
+      case StackOperation::AlphaBlend:
+        v = Avx2BlendStep(s, v, Avx2AlphaWeights{});
+        break;
+      case StackOperation::OpacityBlend:
+        v = Avx2BlendStep(s, v, Avx2OpacityWeights{stack[j].opacity});
+        break;
+      case StackOperation::NonTransparent:
+        v = Avx2NonTransparentStep(s, v);
+        break;
+    }
+  }
+  _mm256_maskstore_epi32(reinterpret_cast<int*>(dst), lanes, v);
+}
+
+// Four groups a tile: with the constants of the blends they fill the
+// registers, so nothing is kept on the stack between layers.
+constexpr int kTileGroups = 4;
+
+// Row y of a run, whose first pixel is dst, a tile of pixels a step through
+// every layer. The last 1..7 of a run of eight or more as the row kernels
+// take them (each pixel depends on its own pixels only).
+template <bool kAlphaOnly>
+AVX2_FN inline void Avx2StackTiles(uint32_t* dst, const uint32_t* under, const StackLayer* stack, int first, int count,
+                                   int y, int width) {
+  const int whole = width & ~7;
+  alignas(32) uint32_t last[8] = {};
+  if (whole != width) Avx2StackTile<1, kAlphaOnly>(last, under, stack, first, count, y, width - 8);
+  int i = 0;
+  for (; i + 8 * kTileGroups <= whole; i += 8 * kTileGroups)
+    Avx2StackTile<kTileGroups, kAlphaOnly>(dst + i, under, stack, first, count, y, i);
+  for (; i < whole; i += 8) Avx2StackTile<1, kAlphaOnly>(dst + i, under, stack, first, count, y, i);
+  if (whole != width)
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + width - 8),
+                        _mm256_load_si256(reinterpret_cast<const __m256i*>(last)));
+}
+
+// A run as its rows are drawn: what shows of its stack, the row its lowest
+// shown layer starts from, and whether every layer above that blends by its
+// alpha. Worked out once for all the rows of a rectangle.
+struct PreparedRun {
+  int left, width;
+  const StackLayer* stack;
+  int first, count;
+  bool copied, alphaOnly;
+};
+
+inline PreparedRun Prepare(const StackLayer* layers, const StackRun& whole) {
+  const StackRun run = Shown(layers, whole);
+  PreparedRun p{run.left, run.width, layers + run.first, 0, run.count, false, true};
+  p.copied = p.stack[0].operation == StackOperation::Copy;
+  p.first = p.copied ? 1 : 0;
+  for (int j = p.first; j < p.count; ++j) p.alphaOnly &= p.stack[j].operation == StackOperation::AlphaBlend;
+  return p;
+}
+
+AVX2_FN inline void Avx2StackRow(uint32_t* dst, const PreparedRun& run, int y) {
+  const uint32_t* under = run.copied ? StackRow(run.stack[0], y) : dst;
+  if (run.width < 8) return Avx2StackNarrow(dst, under, run.stack, run.first, run.count, y, run.width);
+  if (run.alphaOnly)
+    Avx2StackTiles<true>(dst, under, run.stack, run.first, run.count, y, run.width);
+  else
+    Avx2StackTiles<false>(dst, under, run.stack, run.first, run.count, y, run.width);
+}
+
+// Runs prepared at a time; a rectangle of more goes over its rows once for
+// each group of them.
+constexpr int kPreparedRuns = 32;
+
+AVX2_FN void Avx2StackRect(uint32_t* dst, ptrdiff_t dstPitch, const StackLayer* layers, const StackRun* runs,
+                           int runCount, int height) {
+  PreparedRun prepared[kPreparedRuns];
+  for (int base = 0; base < runCount; base += kPreparedRuns) {
+    int n = 0;
+    for (int r = base; r < runCount && r < base + kPreparedRuns; ++r)
+      if (runs[r].width > 0 && runs[r].count > 0) prepared[n++] = Prepare(layers, runs[r]);
+    uint32_t* row = dst;
+    for (int y = 0; y < height; ++y, row += dstPitch)
+      for (int r = 0; r < n; ++r) Avx2StackRow(row + prepared[r].left, prepared[r], y);
+  }
+  _mm256_zeroupper();
+}
+
 // The same kernels sixteen pixels a step. A row's last 1..15 pixels are
 // worked under a mask, which neither reads nor writes past the row; a row
 // whose stores reach its source takes the AVX2 form instead, so that such
@@ -565,6 +764,17 @@ void CopyNonTransparentRect(Kind kind, uint32_t* dst, ptrdiff_t dstPitch, const 
 #endif
     ScalarNonTransparent(dst, src, width);
   }
+}
+
+void BlendStackRect(Kind kind, uint32_t* dst, ptrdiff_t dstPitch, const StackLayer* layers, const StackRun* runs,
+                    int runCount, int height) {
+  if (height < 1 || runCount < 1) return;
+#ifdef QUILLMO_X86
+  if (HasAvx2(kind)) return Avx2StackRect(dst, dstPitch, layers, runs, runCount, height);
+#endif
+  for (int y = 0; y < height; ++y, dst += dstPitch)
+    for (int r = 0; r < runCount; ++r)
+      if (runs[r].width > 0 && runs[r].count > 0) ScalarStackRow(dst + runs[r].left, layers, Shown(layers, runs[r]), y);
 }
 
 bool AllShown(Kind kind, const uint32_t* src, int count) {

@@ -38,6 +38,31 @@ void AlphaBlendOpacityRect(Kind kind, uint32_t* dst, ptrdiff_t dstPitch, const u
                            int width, int height, int opacity);
 void CopyNonTransparentRect(Kind kind, uint32_t* dst, ptrdiff_t dstPitch, const uint32_t* src, ptrdiff_t srcPitch,
                             int width, int height);
+// One layer of a stack: how it draws (as the kernel of that name), and its
+// pixel over the top left one of its run, pitch pixels a row.
+enum class StackOperation { Copy, AlphaBlend, OpacityBlend, NonTransparent };
+struct StackLayer {
+  StackOperation operation;
+  const uint32_t* src;
+  ptrdiff_t pitch;
+  int opacity;  // OpacityBlend: 1..254
+};
+// Columns left..left + width - 1 of a rectangle, covered by count layers
+// from layers[first], lowest first; empty runs are allowed.
+struct StackRun {
+  int left, width;
+  int first, count;
+};
+// Every pixel of each run, over height rows, as its layers would leave it
+// drawn in turn by the kernels above: worked in registers through the whole
+// stack, so that each source is read once and the destination written once
+// (and not read under a Copy). The rectangle goes row by row, each row run
+// by run, so that every picture is read in the order it is stored (over
+// more than 32 runs, its rows once for each 32 of them). No source may
+// overlap the destination. Its packed form is the AVX2 one,
+// which the AVX-512 kind takes too; the SSE2 kind takes the scalar form.
+void BlendStackRect(Kind kind, uint32_t* dst, ptrdiff_t dstPitch, const StackLayer* layers, const StackRun* runs,
+                    int runCount, int height);
 // Whether no pixel of the row has alpha 0 (true for an empty row).
 bool AllShown(Kind kind, const uint32_t* src, int count);
 // Copies every pixel; the two rectangles must not overlap.

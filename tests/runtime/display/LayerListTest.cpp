@@ -598,7 +598,7 @@ void Standing(CImage& img, std::mt19937& rng) {
 // each other, more than eight layers over one place, and a message window
 // across the bottom; held against the rule for the whole frame, bands cut
 // across the stands' edges, and rectangles narrower than eight pixels.
-TEST_F(DisplayList, AStoryFrameWithClearAndOpaqueRunsEqualsTheRule) {
+TEST_F(DisplayList, StoryFrameComposedByStacksEqualsTheRule) {
   std::mt19937 rng(3600);
   CImage background(800, 560, 32), window(800, 150, 32), small(24, 40, 32);
   Randomise(background, rng, true);
@@ -633,6 +633,45 @@ TEST_F(DisplayList, AStoryFrameWithClearAndOpaqueRunsEqualsTheRule) {
       {{0, 0, 800, 600}},
       {{190, 5, 420, 300}, {640, 440, 800, 600}},  // across the stands' edges and the window's top
       {{305, 190, 311, 260}, {0, 555, 5, 600}},    // narrower than a step of eight
+  };
+  for (size_t i = 0; i < passes.size(); ++i) {
+    SCOPED_TRACE(testing::Message() << "pass " << i);
+    if (i > 0) Randomise(background, rng, true);
+    ASSERT_NO_FATAL_FAILURE(ComposeAndExpectTheRule(*list, dirty, passes[i], frame, want));
+  }
+}
+
+// A stage of many narrow stands, as a talking scene has: stands 64 pixels
+// apart with eyes over them, so that most runs of rows have runs of columns
+// too narrow for stacks; a plain copy across part of the stands (under some
+// of them), and another across the whole width of a few rows, both standing
+// over what is below them. Held against the rule for the whole frame, the
+// eyes' places, and rows across the copies.
+TEST_F(DisplayList, AStageOfNarrowStandsEqualsTheRule) {
+  std::mt19937 rng(4600);
+  CImage background(800, 600, 32), part(90, 60, 32), strip(800, 12, 32), eye(40, 12, 32);
+  Randomise(background, rng, true);
+  NewLayer(&background, 0, false);
+  std::vector<std::unique_ptr<CImage>> stands;
+  for (int i = 0; i < 10; ++i) {
+    stands.push_back(std::make_unique<CImage>(160, 420, 32));
+    Standing(*stands.back(), rng);
+    list->Move(NewLayer(stands.back().get(), 20010 + 10 * i, true), At(i * 64, 180), false);
+  }
+  Randomise(part, rng, true);
+  list->Move(NewLayer(&part, 20055, false), At(301, 250), false);  // over stands 0-4, under 5-9
+  Randomise(strip, rng, true);
+  list->Move(NewLayer(&strip, 20075, false), At(0, 400), false);  // under stands 8 and 9 only
+  Randomise(eye, rng, false);
+  for (int i = 0; i < 10; ++i) list->Move(NewLayer(&eye, 30000 + i, true), At(i * 64 + 61, 260), false);
+
+  CImage frame(800, 600, 32), want(800, 600, 32);
+  std::vector<RECT> eyes;
+  for (int i = 0; i < 10; ++i) eyes.push_back(RECT{i * 64 + 61, 260, i * 64 + 101, 272});
+  const std::vector<std::vector<RECT>> passes = {
+      {{0, 0, 800, 600}},
+      eyes,
+      {{0, 240, 800, 420}},
   };
   for (size_t i = 0; i < passes.size(); ++i) {
     SCOPED_TRACE(testing::Message() << "pass " << i);
