@@ -53,6 +53,12 @@ class Presenter : public ::testing::Test {
   }
   uint32_t Shown(int x, int y) const { return surface.ShownAt(x, y); }
   // The screen shows the whole frame as composed.
+  // A pass with these two rectangles dirty.
+  void PresentDirty(RECT a, RECT b) {
+    list->Invalidate(nullptr, &a);
+    list->Invalidate(nullptr, &b);
+    presenter->Present(false, true);
+  }
   // A red picture converted into 300..310 of the back buffer, not copied yet.
   void ConvertRedPart() {
     CImage red(800, 600, 32);
@@ -65,10 +71,7 @@ class Presenter : public ::testing::Test {
   void ShowCanvasThenCopyCornerBounds() {
     std::vector<uint32_t> canvas(800 * 600, 0xFF336699u);
     ASSERT_TRUE(surface.Upload(reinterpret_cast<const uint8_t*>(canvas.data()), 800 * 4, RECT{0, 0, 800, 600}));
-    RECT a{0, 0, 10, 10}, b{700, 500, 710, 510};
-    list->Invalidate(nullptr, &a);
-    list->Invalidate(nullptr, &b);
-    presenter->Present(false, true);
+    PresentDirty({0, 0, 10, 10}, {700, 500, 710, 510});
   }
   bool ShowsTheFrame() const {
     return surface.Shown().size() == frame->Size() && std::memcmp(surface.Shown().data(), frame->Bits(), frame->Size()) == 0;
@@ -149,9 +152,7 @@ TEST_F(Presenter, PerRectangleCopiesWhenBltOnceIsOff) {
   presenter->SetBltOnce(false);
   surface.uploadedRects.clear();
   RECT a{0, 0, 10, 10}, b{700, 500, 710, 510};
-  list->Invalidate(nullptr, &a);
-  list->Invalidate(nullptr, &b);
-  presenter->Present(false, true);
+  PresentDirty(a, b);
   ASSERT_EQ(surface.uploadedRects.size(), 2u);
   EXPECT_EQ(surface.uploadedRects[1].left, 700);
 }
@@ -191,9 +192,7 @@ TEST_F(Presenter, TheCopyOfTheBoundsTakesOnlyThePartsConverted) {
   // a later copy whose bounds cover it.
   surface.changedParts.clear();
   RECT c{0, 12, 2, 14}, d{20, 0, 22, 2};
-  list->Invalidate(nullptr, &c);
-  list->Invalidate(nullptr, &d);
-  presenter->Present(false, true);
+  PresentDirty(c, d);
   ASSERT_EQ(surface.changedParts.size(), 2u);
   EXPECT_EQ(surface.changedParts[0].top, 12);
   EXPECT_EQ(surface.changedParts[1].left, 20);
@@ -221,18 +220,14 @@ TEST_F(Presenter, AColumnConvertedPastTheBoundsIsShownByLaterCopiesCoveringIt) {
     EXPECT_EQ(presenter->BackBuffer().GetPixelRaw(c.column, 60), 0xFFFFFFFFu);
     // Bounds across the column's rows 60 to 70, with no rectangle on it.
     RECT left{90, 60, 92, 62}, right{130, 68, 132, 70};
-    list->Invalidate(nullptr, &left);
-    list->Invalidate(nullptr, &right);
-    presenter->Present(false, true);
+    PresentDirty(left, right);
     EXPECT_EQ(Shown(c.column, 60), 0xFFFFFFFFu);
     EXPECT_EQ(Shown(c.column, 69), 0xFFFFFFFFu);
     EXPECT_EQ(Shown(c.column, 59), 0xFF0A141Eu);
     EXPECT_EQ(Shown(c.column, 70), 0xFF0A141Eu);
     // Bounds over all its rows show the rest, above and below.
     RECT top{90, 40, 92, 42}, bottom{130, 80, 132, 82};
-    list->Invalidate(nullptr, &top);
-    list->Invalidate(nullptr, &bottom);
-    presenter->Present(false, true);
+    PresentDirty(top, bottom);
     EXPECT_EQ(Shown(c.column, 50), 0xFFFFFFFFu);
     EXPECT_EQ(Shown(c.column, 73), 0xFFFFFFFFu);
     EXPECT_TRUE(ShowsTheFrame());
@@ -243,9 +238,7 @@ TEST_F(Presenter, APartConvertedFromAnotherImageIsShownByTheNextCopyOfTheBounds)
   presenter->Present(true, true);
   ConvertRedPart();
   RECT before{290, 290, 292, 292}, after{320, 320, 322, 322};
-  list->Invalidate(nullptr, &before);
-  list->Invalidate(nullptr, &after);
-  presenter->Present(false, true);
+  PresentDirty(before, after);
   EXPECT_EQ(Shown(305, 305), 0xFFFF0000u);
   EXPECT_EQ(Shown(311, 311), 0xFF0A141Eu);
 }
@@ -291,14 +284,10 @@ TEST_F(Presenter, EachColumnPastTheBoundsIsComparedWithItsOwnOldPixels) {
   const RECT left{100, 50, 101, 74};
   background.FillRect(&left, RGB(255, 255, 255), 255);
   RECT byRight{110, 50, 119, 74}, byLeft{101, 50, 105, 74};
-  list->Invalidate(nullptr, &byRight);
-  list->Invalidate(nullptr, &byLeft);
-  presenter->Present(false, true);
+  PresentDirty(byRight, byLeft);
   EXPECT_EQ(Shown(100, 60), 0xFF0A141Eu);  // past the bounds, not yet copied
   RECT top{90, 40, 92, 42}, bottom{130, 80, 132, 82};
-  list->Invalidate(nullptr, &top);
-  list->Invalidate(nullptr, &bottom);
-  presenter->Present(false, true);
+  PresentDirty(top, bottom);
   EXPECT_EQ(Shown(100, 60), 0xFFFFFFFFu);
   EXPECT_EQ(Shown(119, 60), 0xFFFFFFFFu);
   EXPECT_TRUE(ShowsTheFrame());
@@ -337,9 +326,7 @@ TEST_F(Presenter, AFrameWrittenAndRestoredIsWhatLaterCopiesShow) {
   std::vector<uint32_t> canvas(800 * 600, 0xFF336699u);
   ASSERT_TRUE(surface.Upload(reinterpret_cast<const uint8_t*>(canvas.data()), 800 * 4, RECT{0, 0, 800, 600}));
   RECT a{0, 0, 10, 2}, b{700, 8, 710, 10};
-  list->Invalidate(nullptr, &a);
-  list->Invalidate(nullptr, &b);
-  presenter->Present(false, true);
+  PresentDirty(a, b);
   EXPECT_EQ(Shown(5, 1), 0xFF0A141Eu);    // drawn again from the layers
   EXPECT_EQ(Shown(400, 5), 0xFF000000u);  // in the bounds, as restored
   EXPECT_EQ(Shown(400, 20), 0xFF336699u);  // below them
@@ -355,9 +342,7 @@ TEST_F(Presenter, AnotherFrameGivenLeavesTheOldOnesPixelsShown) {
   std::vector<uint32_t> canvas(800 * 600, 0xFF336699u);
   ASSERT_TRUE(surface.Upload(reinterpret_cast<const uint8_t*>(canvas.data()), 800 * 4, RECT{0, 0, 800, 600}));
   RECT a{0, 0, 10, 10}, b{700, 500, 710, 510};
-  list->Invalidate(nullptr, &a);
-  list->Invalidate(nullptr, &b);
-  presenter->Present(false, true);
+  PresentDirty(a, b);
   EXPECT_EQ(Shown(5, 5), 0xFF0A141Eu);
   EXPECT_EQ(Shown(400, 300), 0xFF0A141Eu);  // the old frame's, not the new one's grey
   EXPECT_EQ(other.GetPixelRaw(400, 300), 0xFF5A5A5Au);
