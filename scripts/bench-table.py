@@ -1,18 +1,21 @@
 #!/usr/bin/env python3
 """Runs benchmark pairs and prints the table of ours against each peer.
 
-Each benchmark program runs once, pinned to one core, with every benchmark
-it holds repeated (15 times unless told) and the repetitions interleaved at
-random, so that both sides of a pair meet the same moments of the machine.
-A pair's ratio is taken repetition by repetition (ours over the peer of the
-same repetition number) and given as its median and its range; a goal is
-met only when the whole range lies at or under it.
+Each benchmark program runs pinned to one core, every benchmark repeated
+(15 times unless told) and the repetitions interleaved at random, so that
+both sides of a pair meet the same moments of the machine. A pair with a
+goal runs on its own, its two sides alone in the run, so that each of
+ours follows or precedes the peer's repetition of the same number; the
+figures of a program share one run. A pair's ratio is taken repetition by
+repetition (ours over the peer of the same repetition number) and given as
+its median and its range; a goal is met only when the whole range lies at
+or under it.
 
   scripts/bench-table.py [--build build] [--core N] [--repetitions N]
                          [--only WORD] [--json DIR]
 
 --only keeps the groups whose name holds WORD (archive, saves, pages,
-compose, passes, start). --json keeps each program's raw output in DIR.
+compose, passes, start). --json keeps each run's raw output in DIR.
 """
 import argparse
 import json
@@ -110,7 +113,9 @@ def run(program, names, args):
     out = subprocess.run(command, check=True, capture_output=True, text=True).stdout
     if args.json:
         os.makedirs(args.json, exist_ok=True)
-        with open(os.path.join(args.json, program + ".json"), "w") as f:
+        # One file per run: a program with pairs of its own runs several times.
+        run.count = getattr(run, "count", 0) + 1
+        with open(os.path.join(args.json, "%s-%d.json" % (program, run.count)), "w") as f:
             f.write(out)
     times, counters = {}, {}
     for b in json.loads(out)["benchmarks"]:
@@ -150,12 +155,14 @@ def main():
         if not pairs:
             continue
         names = set()
-        for _, ours, peer, _ in pairs:
-            names.add(ours)
-            if peer:
-                names.add(peer.split(":")[-1])
-        times, counters = run(program, names, args)
+        for _, ours, peer, goal in pairs:
+            if goal is None:
+                names.add(ours)
+                if peer:
+                    names.add(peer.split(":")[-1])
+        shared = run(program, names, args) if names else ({}, {})
         for work, ours, peer, goal in pairs:
+            times, counters = shared if goal is None else run(program, {ours, peer}, args)
             a = times.get(ours, {})
             if not a:
                 print("| %s | (missing) | | | | | |" % work)
