@@ -130,6 +130,9 @@ namespace {
 // hundred blocks do, and every round then makes three loads and three byte
 // picks instead of four each. The table is kept for the next run of the same
 // schedule, as an archive deciphers entry after entry with one.
+// Sixteen measured fastest: eight and twenty-four are slower, AVX2 gathers
+// give eight lanes in about ten cycles (a third of this speed), and BMI2
+// shifts and rotates, two instructions fewer a round, were no faster.
 constexpr size_t kPairedFrom = 32768;
 constexpr size_t kPairedStep = 16;
 
