@@ -175,7 +175,7 @@ void BM_BuildEveryEntrysContext(benchmark::State& state) {
   Story story(entries);
   const BacklogEntry* entry = story.backlog.Entry(0);
   const std::unique_ptr<ScriptEngineContext> context = entry->GetContext()->Whole();
-  const std::string voice = entry->GetVoice(), speaker = entry->GetSpeaker(), text = entry->GetText();
+  const std::string voice(entry->GetVoice()), speaker(entry->GetSpeaker()), text(entry->GetText());
   struct Built {
     std::unique_ptr<ScriptEngineContext> context;
     std::string voice, speaker, text;

@@ -97,7 +97,8 @@ void Browse(Backlog& loaded, uint8_t choice) {
 // All an entry shows and plays.
 std::vector<std::string> Face(const BacklogEntry& e) {
   std::vector<std::string> f{std::to_string(e.GetNumber()), e.IsNovelMode() ? "page" : "ordinary",
-                             std::to_string(e.GetRowCount()), e.GetVoice(), e.GetSpeaker(), e.GetText()};
+                             std::to_string(e.GetRowCount()), std::string(e.GetVoice()),
+                             std::string(e.GetSpeaker()),std::string(e.GetText())};
   for (int32_t row = -1; row <= e.GetRowCount(); ++row)
     f.push_back(e.GetRowVoice(row) + "|" + e.GetRowSpeaker(row) + "|" + e.GetRowText(row) + "|" +
                 std::to_string(e.GetRowPosition(row)));

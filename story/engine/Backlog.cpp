@@ -121,10 +121,10 @@ class EntryRun {
   // with a key (so neither "ZZ" nor the end line). Nothing where the rest
   // could hold more than max lines. Stops before any other line. Returns
   // where the lines taken end, past their ends; lines: how many. Up to
-  // fifteen bytes past end are read (kRestPadding).
-  // lineFeedsOnly: [p, end) holds no CR and no zero byte, so a window is
-  // looked over for LFs alone.
-  template <bool lineFeedsOnly>
+  // fifteen bytes past end are read (kRestPadding). Every line end counts
+  // in a window: the stage lines that repeat are compared, not looked over,
+  // so the few bytes looked over cost less than a pass over the whole body
+  // to tell whether its lines end at LFs alone.
   [[gnu::always_inline]] const char* TakeLines(const char* p, const char* end, size_t max, size_t& lines) {
     size_t taken = 0;
 #if defined(__SSE2__)
@@ -132,12 +132,12 @@ class EntryRun {
       // A line taken holds four bytes at the least with its end.
       if (end - p >= 64 && static_cast<size_t>(end - p) / 4 < max) {
         const char* base = p;
-        uint64_t ends = Ends64<lineFeedsOnly>(base);
+        uint64_t ends = Ends64(base);
         // The entry's own lines are counted from its first: past them its
         // stage's lines may repeat the last entry's.
         const size_t ownLines = begin_ ? 0 : kOwnLines;
         if (!begin_) {
-          if (ends == 0 && !NextWindow<lineFeedsOnly>(base, ends, p, end)) {
+          if (ends == 0 && !NextWindow(base, ends, p, end)) {
             lines = 0;
             return p;
           }
@@ -152,7 +152,7 @@ class EntryRun {
           p = stop + 1;
         }
         for (;;) {
-          if (ends == 0 && !NextWindow<lineFeedsOnly>(base, ends, p, end)) break;
+          if (ends == 0 && !NextWindow(base, ends, p, end)) break;
           // A line's end comes from the bits, not from its start.
           const char* const stop = base + static_cast<uint32_t>(std::countr_zero(ends));
           ends &= ends - 1;
@@ -176,7 +176,7 @@ class EntryRun {
               // the rest cannot hold more lines than allowed.
               if (end - p < 64 || static_cast<size_t>(end - p) / 4 >= max - taken) break;
               base = p;
-              ends = Ends64<lineFeedsOnly>(base);
+              ends = Ends64(base);
             }
           }
         }
@@ -221,7 +221,10 @@ class EntryRun {
   }
   void Clear() {
     begin_ = end_ = nullptr;
-    count_ = number_ = panel_ = {};
+    // One by one: a chained assignment reads each back from memory.
+    count_ = {};
+    number_ = {};
+    panel_ = {};
     hasNumber_ = false;
     quiet_ = true;
     ownEnd_ = nullptr;
@@ -258,22 +261,18 @@ class EntryRun {
 #if defined(__SSE2__)
   // The line ends of the 64 bytes at at, one bit each: found apart from the
   // lines, so that finding one line's end waits on no other.
-  template <bool lineFeedsOnly>
   [[gnu::always_inline]] static uint64_t Ends64(const char* at) {
-    auto ends16 = [](const char* q) -> uint64_t {
-      return lineFeedsOnly ? line_ends::LineFeedsIn16(q) : line_ends::In16(q);
-    };
+    auto ends16 = [](const char* q) -> uint64_t { return line_ends::In16(q); };
     return ends16(at) | ends16(at + 16) << 16 | ends16(at + 32) << 32 | ends16(at + 48) << 48;
   }
   // Moves base on to the next window that holds a line end, for the line
   // at p; false where the next window is not whole inside end, or where the
   // line would be longer than a read gives.
-  template <bool lineFeedsOnly>
   [[gnu::always_inline]] static bool NextWindow(const char*& base, uint64_t& ends, const char* p, const char* end) {
     do {
       base += 64;
       if (end - base < 64 || static_cast<size_t>(base - p) > ScriptLoad::kMaxLineBytes) return false;
-      ends = Ends64<lineFeedsOnly>(base);
+      ends = Ends64(base);
     } while (ends == 0);
     return true;
   }
@@ -625,6 +624,14 @@ bool Backlog::Load(ScriptLoad& reader) { return Load(reader, nullptr); }
 
 bool Backlog::Load(ScriptLoad& reader, const StandIn& standIn) {
   Clear();
+  const bool read = ReadBlock(reader, standIn);
+  // Whether the block ended or broke off, the newest entry is the one a
+  // following message may extend.
+  last_ = entries_.Back();
+  return read;
+}
+
+bool Backlog::ReadBlock(ScriptLoad& reader, const StandIn& standIn) {
   // Views of the reader's lines: a value stays a view where the lines stay
   // until the load ends, and is copied once, into its slot, where they do not.
   std::string_view line;
@@ -658,10 +665,11 @@ bool Backlog::Load(ScriptLoad& reader, const StandIn& standIn) {
     }
     int32_t n = 0;
     if (!gathering && run.Deferrable(n, last_)) {
-      last_ = entries_.PushBack();
-      last_->SetNumber(n);
       if (!loaded) loaded = std::make_shared<BacklogLoadedBody>(body);
-      last_->Defer(loaded, run.Lines());
+      entries_.PushDeferred(loaded, n, run.Lines());
+      // Held unbuilt, and never a page a later entry extends: the load
+      // names the newest entry when it ends.
+      last_ = nullptr;
       run.KeepRepeat();
       if (standIn && run.HasNumber()) number.assign(run.Number());
     } else {
@@ -696,7 +704,6 @@ bool Backlog::Load(ScriptLoad& reader, const StandIn& standIn) {
         }
         // The saved message adds itself again when the story shows it.
         if (!entries_.Empty()) entries_.PopBack();
-        last_ = entries_.Back();
         return false;
       }
     }
@@ -721,15 +728,12 @@ bool Backlog::Load(ScriptLoad& reader, const StandIn& standIn) {
       // run of them at a time; any other line is split by the general rule.
       const char* p = rest.data();
       const char* const end = p + rest.size();
-      // The program's own saves end their lines with LFs alone.
-      const bool lineFeedsOnly = !gathering && line_ends::OnlyLineFeeds(p, end);
       size_t count = 0;
       bool more = true;
       while (count < linesLeft) {
         if (!gathering) {
           size_t taken = 0;
-          p = lineFeedsOnly ? run.TakeLines<true>(p, end, linesLeft - count, taken)
-                            : run.TakeLines<false>(p, end, linesLeft - count, taken);
+          p = run.TakeLines(p, end, linesLeft - count, taken);
           count += taken;
           if (count == linesLeft) break;
           // The line that mostly stops them: the entry's "ZZ", ended.

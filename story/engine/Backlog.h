@@ -15,8 +15,9 @@
 // is skipped at its "ZZ" with a log line, the entries after it still loading.
 // The number of entries is capped too: past it the load is refused (false),
 // keeping the entries read before. Where the reader's body stays, an
-// ordinary entry that loads without a word in the log is deferred
-// (BacklogEntry): it shares the body and reads its lines when first asked.
+// ordinary entry that loads without a word in the log is deferred: held as a
+// record of its lines in the shared body (BacklogEntryBlocks), built when
+// first asked for, and reading its lines when first asked (BacklogEntry).
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -105,6 +106,8 @@ class Backlog {
                 int32_t rowPosition, std::shared_ptr<const ScriptEngineContext> context);
   // One entry (or one page's rows) from gathered keys.
   bool AddGathered(const Gathered& keys);
+  // Load's reading of the block into the cleared entries, last_ left to it.
+  bool ReadBlock(ScriptLoad& reader, const StandIn& standIn);
 
   BacklogEntryBlocks entries_;
   BacklogEntry* last_ = nullptr;

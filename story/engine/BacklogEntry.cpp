@@ -37,28 +37,39 @@ void BacklogEntry::Defer(std::shared_ptr<BacklogLoadedBody> body, std::string_vi
 void BacklogEntry::ReadDeferred() const {
   // Entries are made and kept non-const; only what a read gives is filled in.
   auto* self = const_cast<BacklogEntry*>(this);
-  // The body stays until the values are copied out of it.
-  const std::shared_ptr<BacklogLoadedBody> body = std::move(self->deferredBody_);
-  BacklogLoadedBody::Entry read = body->Read(deferredRun_);
+  BacklogLoadedBody::Entry read = deferredBody_->Read(deferredRun_);
   self->deferredRun_ = {};
   self->context_ = std::move(read.context);
-  self->SetMessage(read.voice, read.speaker, read.text, 0);
+  // Views of the body, which the entry keeps: nothing copied until a change.
+  self->bodyVoice_ = read.voice;
+  self->bodySpeaker_ = read.speaker;
+  self->bodyText_ = read.text;
+  self->inBody_ = true;
+}
+
+void BacklogEntry::OwnBodyViews() {
+  voice_.assign(bodyVoice_);
+  speaker_.assign(bodySpeaker_);
+  text_.assign(bodyText_);
+  bodyVoice_ = bodySpeaker_ = bodyText_ = {};
+  inBody_ = false;
+  deferredBody_.reset();
 }
 
 void BacklogEntry::SetText(const std::string& text) {
-  Resolve();
+  Own();
   text_ = text;
   if (IsNovelMode()) rowTexts_.push_back(text);
 }
 
 void BacklogEntry::SetVoice(const std::string& voice) {
-  Resolve();
+  Own();
   voice_ = voice;
   if (IsNovelMode()) rowVoices_.push_back(voice);
 }
 
 void BacklogEntry::SetSpeaker(const std::string& speaker) {
-  Resolve();
+  Own();
   speaker_ = speaker;
   if (IsNovelMode()) rowSpeakers_.push_back(speaker);
 }
@@ -69,7 +80,7 @@ void BacklogEntry::AddRowPosition(int32_t position) {
 
 void BacklogEntry::SetMessage(std::string_view voice, std::string_view speaker, std::string_view text,
                               int32_t rowPosition) {
-  Resolve();
+  Own();
   voice_.assign(voice);
   speaker_.assign(speaker);
   text_.assign(text);
@@ -82,17 +93,18 @@ void BacklogEntry::SetMessage(std::string_view voice, std::string_view speaker, 
 
 std::string BacklogEntry::GetRowText(int32_t row) const {
   Resolve();
-  return HasRow(row) ? rowTexts_[row] : text_;
+  return HasRow(row) ? rowTexts_[row] : std::string(GetText());
 }
 
 std::string BacklogEntry::GetRowVoice(int32_t row) const {
   Resolve();
-  return HasRow(row) && row < static_cast<int32_t>(rowVoices_.size()) ? rowVoices_[row] : voice_;
+  return HasRow(row) && row < static_cast<int32_t>(rowVoices_.size()) ? rowVoices_[row] : std::string(GetVoice());
 }
 
 std::string BacklogEntry::GetRowSpeaker(int32_t row) const {
   Resolve();
-  return HasRow(row) && row < static_cast<int32_t>(rowSpeakers_.size()) ? rowSpeakers_[row] : speaker_;
+  return HasRow(row) && row < static_cast<int32_t>(rowSpeakers_.size()) ? rowSpeakers_[row]
+                                                                        : std::string(GetSpeaker());
 }
 
 int32_t BacklogEntry::GetRowPosition(int32_t row) const {
@@ -100,7 +112,7 @@ int32_t BacklogEntry::GetRowPosition(int32_t row) const {
 }
 
 void BacklogEntry::SetContext(const ScriptEngineContext* context) {
-  Resolve();
+  Own();
   context_ = BacklogEntryContext(context ? std::make_shared<const ScriptEngineContext>(*context) : nullptr);
 }
 
@@ -108,11 +120,12 @@ int32_t BacklogEntry::GetRowCount() const { return IsNovelMode() ? static_cast<i
 
 bool BacklogEntry::IsNovelMode() const {
   // A deferred entry is an ordinary one: no need to read it.
-  return !deferredBody_ && context_.HasRecord() && context_.GetPanelMode() == kNovelPanelMode;
+  return !IsDeferred() && context_.HasRecord() && context_.GetPanelMode() == kNovelPanelMode;
 }
 
 bool BacklogEntry::RemoveLastRow() {
   if (GetRowCount() < 2) return false;
+  Own();
   for (auto* rows : {&rowVoices_, &rowSpeakers_, &rowTexts_})
     if (!rows->empty()) rows->pop_back();
   if (!rowPositions_.empty()) rowPositions_.pop_back();
@@ -139,17 +152,17 @@ void BacklogEntry::ForEachKey(Sink&& sink) const {
   if (rows < 1) {
     sink("LC"sv, 0);
     sink("L0"sv, number_);
-    sink("L1"sv, std::string_view(voice_));
-    sink("L2"sv, std::string_view(speaker_));
-    sink("L3"sv, std::string_view(text_));
+    sink("L1"sv, GetVoice());
+    sink("L2"sv, GetSpeaker());
+    sink("L3"sv, GetText());
     return;
   }
   sink("LC"sv, rows);
   sink("L0"sv, number_);
   for (int32_t i = 0; i < rows; ++i) {
-    sink(key.RowKey("L1_", i), std::string_view(RowField(rowVoices_, i, voice_)));
-    sink(key.RowKey("L2_", i), std::string_view(RowField(rowSpeakers_, i, speaker_)));
-    sink(key.RowKey("L3_", i), std::string_view(RowField(rowTexts_, i, text_)));
+    sink(key.RowKey("L1_", i), RowField(rowVoices_, i, GetVoice()));
+    sink(key.RowKey("L2_", i), RowField(rowSpeakers_, i, GetSpeaker()));
+    sink(key.RowKey("L3_", i), RowField(rowTexts_, i, GetText()));
     sink(key.RowKey("L4_", i), GetRowPosition(i));
   }
 }

@@ -10,11 +10,13 @@
 // A loaded ordinary entry may be deferred: it keeps its number and a view of
 // its lines in a save's body, sharing the body (BacklogLoadedBody), and reads
 // its voice, speaker, text and context from them when first asked for any of
-// them (or changed, or saved), dropping its share of the body then. What it reads is what a
-// load would have built at once; a deferred entry is never a page.
+// them (or saved). Its voice, speaker and text then stay views of the body,
+// which it keeps sharing, until it is first changed: it copies them then and
+// drops its share. What it reads is what a load would have built at once; a
+// deferred entry is never a page.
 //
-// GetVoice, GetSpeaker and GetText hand out the entry's own strings: a view
-// that holds until the entry is changed or destroyed.
+// GetVoice, GetSpeaker and GetText hand out views of the entry's own strings
+// or of its body: a view that holds until the entry is changed or destroyed.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -43,21 +45,21 @@ class BacklogEntry {
   virtual int32_t GetNumber() const { return number_; }
   virtual void SetText(const std::string& text);
   virtual std::string GetRowText(int32_t row) const;
-  virtual const std::string& GetText() const {
+  virtual std::string_view GetText() const {
     Resolve();
-    return text_;
+    return inBody_ ? bodyText_ : std::string_view(text_);
   }
   virtual void SetVoice(const std::string& voice);
   virtual std::string GetRowVoice(int32_t row) const;
-  virtual const std::string& GetVoice() const {
+  virtual std::string_view GetVoice() const {
     Resolve();
-    return voice_;
+    return inBody_ ? bodyVoice_ : std::string_view(voice_);
   }
   virtual void SetSpeaker(const std::string& speaker);
   virtual std::string GetRowSpeaker(int32_t row) const;
-  virtual const std::string& GetSpeaker() const {
+  virtual std::string_view GetSpeaker() const {
     Resolve();
-    return speaker_;
+    return inBody_ ? bodySpeaker_ : std::string_view(speaker_);
   }
   // A page's row position in the panel; ignored by an ordinary entry.
   virtual void AddRowPosition(int32_t position);
@@ -70,7 +72,7 @@ class BacklogEntry {
   virtual void SetContext(const ScriptEngineContext* context);
   // Shares context, which no one changes any more (null clears it).
   void SetContext(std::shared_ptr<const ScriptEngineContext> context) {
-    Resolve();
+    Own();
     context_ = BacklogEntryContext(std::move(context));
   }
   // Null without one; a view that holds until the context is set again.
@@ -93,16 +95,24 @@ class BacklogEntry {
 
   // Makes this entry (new, holding only its number) a deferred ordinary
   // entry whose keys are the lines of run, a run of body's lines; body
-  // stays alive while the entry is deferred.
+  // stays alive while the entry is deferred or shows the body's texts.
   void Defer(std::shared_ptr<BacklogLoadedBody> body, std::string_view run);
-  bool IsDeferred() const { return deferredBody_ != nullptr; }
+  // Its lines not read yet.
+  bool IsDeferred() const { return deferredBody_ != nullptr && !inBody_; }
 
  private:
   // Reads a deferred entry's lines, once.
   void Resolve() const {
-    if (deferredBody_) ReadDeferred();
+    if (IsDeferred()) ReadDeferred();
   }
   void ReadDeferred() const;
+  // Before a change: a deferred entry read, and its views of the body
+  // copied into its own strings.
+  void Own() {
+    Resolve();
+    if (inBody_) OwnBodyViews();
+  }
+  void OwnBodyViews();
 
   bool HasRow(int32_t row) const { return IsNovelMode() && row >= 0 && row < static_cast<int32_t>(rowTexts_.size()); }
   // Calls sink(key, value) for the entry's own lines, before the context's;
@@ -110,8 +120,9 @@ class BacklogEntry {
   template <class Sink>
   void ForEachKey(Sink&& sink) const;
   // The row's fields as stored, without a copy.
-  const std::string& RowField(const std::vector<std::string>& rows, int32_t row, const std::string& fallback) const {
-    return HasRow(row) && row < static_cast<int32_t>(rows.size()) ? rows[static_cast<size_t>(row)] : fallback;
+  std::string_view RowField(const std::vector<std::string>& rows, int32_t row, std::string_view fallback) const {
+    return HasRow(row) && row < static_cast<int32_t>(rows.size()) ? std::string_view(rows[static_cast<size_t>(row)])
+                                                                  : fallback;
   }
 
   int32_t number_ = 0;
@@ -119,7 +130,10 @@ class BacklogEntry {
   std::vector<std::string> rowVoices_, rowSpeakers_, rowTexts_;
   std::vector<int32_t> rowPositions_;
   BacklogEntryContext context_;
-  // A deferred entry's share of the body and its lines in it.
+  // A deferred entry's share of the body and its lines in it; once read,
+  // while inBody_, its voice, speaker and text in the body.
   std::shared_ptr<BacklogLoadedBody> deferredBody_;
   std::string_view deferredRun_;
+  std::string_view bodyVoice_, bodySpeaker_, bodyText_;
+  bool inBody_ = false;
 };

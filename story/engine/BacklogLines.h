@@ -72,15 +72,19 @@ size_t ForEachPaddedKeyWhile(std::string_view run, Take&& take) {
   const char* p = run.data();
   const char* const end = p + run.size();
   const __m128i tab = _mm_set1_epi8('\t');
+  // The line ends come from steps of sixteen bytes at fixed places, one bit
+  // each, taken lowest first: finding where a line ends waits on no line
+  // before it. A step never starts past the line being split.
+  const char* step = p;
+  unsigned ends = line_ends::In16(step);
   for (;;) {
     const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    unsigned ends = line_ends::In16(p);
-    const char* stop = p;
-    while (ends == 0 && end - stop > 16) {
-      stop += 16;
-      ends = line_ends::In16(stop);
+    while (ends == 0 && end - step > 16) {
+      step += 16;
+      ends = line_ends::In16(step);
     }
-    stop = ends == 0 ? end : std::min(end, stop + std::countr_zero(ends));
+    const char* const stop = ends == 0 ? end : std::min(end, step + std::countr_zero(ends));
+    ends &= ends - 1;
     const std::string_view line(p, static_cast<size_t>(stop - p));
     // A key of sixteen bytes or more is none that a reader of these lines
     // looks for, so only the first sixteen bytes are looked at.

@@ -107,7 +107,7 @@ void ScriptEngine::PrintBacklogEntry(const BacklogEntry& e, bool browsing) {
   if (!e.IsNovelMode()) {
     const StoryColor c = Colour(browsing ? kBacklogShownColour : kBacklogClosedColour);
     messagePanel_->SetColors(c, c);
-    if (messagePanel_->SetMessage(e.GetSpeaker(), e.GetText(), true, true))
+    if (messagePanel_->SetMessage(std::string(e.GetSpeaker()), std::string(e.GetText()), true, true))
       messagePanel_->Step(true, false);
     return;
   }
@@ -155,7 +155,7 @@ void ScriptEngine::ReplayBacklogVoice() {
   const std::optional<int> row = b.NextReplay(*e, sound_.IsVoicePlaying());
   if (!row) return;
   if (*row < 0) {
-    PlayVoice(e->GetVoice());
+    PlayVoice(std::string(e->GetVoice()));
     return;
   }
   messagePanel_->GetSpeakerDisplay(e->GetRowSpeaker(*row), true);

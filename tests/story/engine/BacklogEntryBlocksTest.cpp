@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "story/engine/Backlog.h"
 #include "story/engine/BacklogEntryBlocks.h"
+#include "story/engine/BacklogLoadedBody.h"
 #include "story/script/ScriptEngineContext.h"
 
 namespace {
@@ -24,6 +28,35 @@ void Fill(BacklogEntryBlocks& store, size_t n, std::vector<BacklogEntry*>& seen)
     seen.push_back(e);
   }
 }
+
+// A save's body of one ordinary entry's lines per text, each run ending
+// before its last line end, with the sixteen zero bytes a loaded body has
+// after it.
+struct HeldBody {
+  explicit HeldBody(const std::vector<std::string>& texts) {
+    std::string bytes;
+    std::vector<std::pair<size_t, size_t>> places;
+    for (size_t i = 0; i < texts.size(); ++i) {
+      const std::string lines = "LC\t0\nL0\t" + std::to_string(i) + "\nL1\tv" + std::to_string(i) +
+                                ".ogg\nL2\tsp\nL3\t" + texts[i] + "\nCS1\tf.sc\nCS2\t-1\nCS3\t" +
+                                std::to_string(i) + "\nCB1\tbgm.ogg";
+      places.emplace_back(bytes.size(), lines.size());
+      bytes += lines + "\n";
+    }
+    const auto shared = std::make_shared_for_overwrite<char[]>(bytes.size() + 16);
+    std::memcpy(shared.get(), bytes.data(), bytes.size());
+    std::memset(shared.get() + bytes.size(), 0, 16);
+    bytesAt = shared.get();
+    for (const auto& [at, size] : places) runs.emplace_back(bytesAt + at, size);
+    loaded = std::make_shared<BacklogLoadedBody>(shared);
+  }
+  bool Holds(std::string_view view) const {
+    return view.data() >= bytesAt && view.data() + view.size() <= runs.back().data() + runs.back().size();
+  }
+  const char* bytesAt = nullptr;
+  std::vector<std::string_view> runs;
+  std::shared_ptr<BacklogLoadedBody> loaded;
+};
 
 // Every entry is still where it was added, with what it was given.
 void ExpectKept(const BacklogEntryBlocks& store, const std::vector<BacklogEntry*>& seen) {
@@ -82,6 +115,103 @@ TEST(BacklogEntryBlocks, ClearAndSwap) {
   Fill(b, kBlock + 1, again);
   ExpectKept(b, again);
   // What is left goes with the stores.
+}
+
+// Held records count as entries at once and become entries only when asked
+// for: each then reads its own number and lines, and stays where it was
+// built. Records and built entries mix across blocks' edges.
+TEST(BacklogEntryBlocks, HeldRecordsAreBuiltWhenFirstAskedForAndStayThere) {
+  std::vector<std::string> texts;
+  for (size_t i = 0; i < 2 * kBlock + 3; ++i) texts.push_back(LongText(i));
+  const HeldBody body(texts);
+  BacklogEntryBlocks store;
+  for (size_t i = 0; i < texts.size(); ++i)
+    store.PushDeferred(body.loaded, static_cast<int32_t>(100 + i), body.runs[i]);
+  ASSERT_EQ(store.Size(), texts.size());
+  // Asked for from the newest end and out of order.
+  for (const size_t i : {2 * kBlock + 2, kBlock, size_t{0}, kBlock - 1, 2 * kBlock}) {
+    BacklogEntry* e = store.At(i);
+    ASSERT_NE(e, nullptr) << i;
+    EXPECT_TRUE(e->IsDeferred()) << i;
+    EXPECT_EQ(e->GetNumber(), static_cast<int32_t>(100 + i)) << i;
+    EXPECT_EQ(e->GetText(), LongText(i)) << i;
+    EXPECT_EQ(e->GetVoice(), "v" + std::to_string(i) + ".ogg") << i;
+    ASSERT_NE(e->GetContext(), nullptr) << i;
+    EXPECT_EQ(e->GetContext()->ScriptID(), static_cast<int>(i)) << i;
+    EXPECT_EQ(store.At(i), e) << i;
+  }
+  // An entry added after the records is built at once, among them.
+  BacklogEntry* added = store.PushBack();
+  added->SetText("added");
+  EXPECT_EQ(store.Back(), added);
+  EXPECT_EQ(store.At(kBlock + 1)->GetText(), LongText(kBlock + 1));
+  EXPECT_EQ(store.At(texts.size())->GetText(), "added");
+}
+
+// The store shares the body while it holds a record unbuilt, and an entry
+// while it shows the body's texts: a body outlives neither longer. A
+// record taken away is never built.
+TEST(BacklogEntryBlocks, TheBodyIsSharedOnlyWhileARecordOrAnUnchangedEntryNeedsIt) {
+  const HeldBody body({"first text", "second text", "third text"});
+  const std::weak_ptr<BacklogLoadedBody> watched = body.loaded;
+  BacklogEntryBlocks store;
+  for (size_t i = 0; i < 3; ++i) store.PushDeferred(body.loaded, static_cast<int32_t>(i), body.runs[i]);
+  EXPECT_EQ(watched.use_count(), 2);  // this test's and the store's
+  BacklogEntry* first = store.At(0);
+  EXPECT_EQ(first->GetText(), "first text");
+  EXPECT_TRUE(body.Holds(first->GetText()));
+  EXPECT_EQ(watched.use_count(), 3);
+  store.PopBack();
+  store.PopBack();
+  ASSERT_EQ(store.Size(), 1u);
+  EXPECT_EQ(watched.use_count(), 2);  // the records are gone, the entry's stays
+  first->SetSpeaker("changed");
+  EXPECT_EQ(watched.use_count(), 1);
+  EXPECT_EQ(first->GetText(), "first text");
+  EXPECT_FALSE(body.Holds(first->GetText()));
+  EXPECT_EQ(first->GetSpeaker(), "changed");
+}
+
+TEST(BacklogEntryBlocks, HeldRecordsGoWithClearAndSwap) {
+  const HeldBody body({LongText(0), LongText(1), LongText(2)});
+  const std::weak_ptr<BacklogLoadedBody> watched = body.loaded;
+  BacklogEntryBlocks a, b;
+  std::vector<BacklogEntry*> seen;
+  Fill(a, kBlock + 1, seen);
+  for (size_t i = 0; i < 3; ++i) b.PushDeferred(body.loaded, static_cast<int32_t>(i), body.runs[i]);
+  b.At(1);
+  a.Swap(b);
+  ASSERT_EQ(a.Size(), 3u);
+  ExpectKept(b, seen);
+  EXPECT_EQ(a.At(2)->GetText(), LongText(2));
+  EXPECT_EQ(a.At(0)->GetText(), LongText(0));
+  a.Clear();
+  EXPECT_EQ(a.Size(), 0u);
+  EXPECT_EQ(watched.use_count(), 1);
+  // Cleared, the store holds records afresh.
+  a.PushDeferred(body.loaded, 7, body.runs[1]);
+  EXPECT_EQ(a.At(0)->GetText(), LongText(1));
+  EXPECT_EQ(watched.use_count(), 2);  // this test's and the entry's
+}
+
+// Records of another body: those held are built first, each still reading
+// the body it was pushed with.
+TEST(BacklogEntryBlocks, RecordsOfAnotherBodyLeaveTheHeldOnesReadingTheirOwn) {
+  auto one = std::make_unique<HeldBody>(std::vector<std::string>{"one a", "one b"});
+  const HeldBody two({"two a"});
+  const std::weak_ptr<BacklogLoadedBody> watchedOne = one->loaded;
+  BacklogEntryBlocks store;
+  store.PushDeferred(one->loaded, 1, one->runs[0]);
+  store.PushDeferred(one->loaded, 2, one->runs[1]);
+  one.reset();
+  store.PushDeferred(two.loaded, 3, two.runs[0]);
+  ASSERT_EQ(store.Size(), 3u);
+  // Both entries of the first body built, each sharing it; the store not.
+  EXPECT_EQ(watchedOne.use_count(), 2);
+  EXPECT_EQ(store.At(2)->GetText(), "two a");
+  EXPECT_EQ(store.At(0)->GetText(), "one a");
+  EXPECT_EQ(store.At(1)->GetText(), "one b");
+  EXPECT_EQ(store.At(1)->GetNumber(), 2);
 }
 
 // The backlog through its own calls: removing the newest entries across a
