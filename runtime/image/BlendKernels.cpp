@@ -208,8 +208,10 @@ AVX2_FN inline __m256i ClearUnderOpacityx(__m256i d) {
   return _mm256_subs_epu8(d, _mm256_set1_epi32(0x01000000));
 }
 
-// kClearLowersAlpha: a source of alpha 0 takes ClearUnderOpacityx, without
-// a multiplication; the balloon that opens is clear around what has grown.
+// kClearLowersAlpha: a row's step of clear source pixels takes
+// ClearUnderOpacityx, without a multiplication; the balloon that opens is
+// clear around what has grown. (A stack's tiles keep one choice for the
+// tile: a branch for each group there costs more than it saves.)
 struct Avx2AlphaWeights {
   static constexpr bool kSkipClear = true;
   static constexpr bool kOpaqueRuns = true;
@@ -255,7 +257,6 @@ template <class Weights>
 AVX2_FN inline __m256i Avx2BlendStep(__m256i s, __m256i d, const Weights& weights) {
   const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
   if (Weights::kSkipClear && _mm256_testz_si256(s, alpha)) return d;
-  if (Weights::kClearLowersAlpha && _mm256_testz_si256(s, alpha)) return ClearUnderOpacityx(d);
   return Weights::kOpaqueRuns && _mm256_testc_si256(s, alpha) ? OpaqueOverx(s, d) : weights.Blend(s, d);
 }
 
@@ -273,7 +274,10 @@ AVX2_FN inline void Avx2BlendRow(uint32_t* dst, const uint32_t* src, int count, 
     const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
     if (Weights::kSkipClear && _mm256_testz_si256(s, alpha)) continue;
     const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), Avx2BlendStep(s, d, weights));
+    const __m256i r = Weights::kClearLowersAlpha && _mm256_testz_si256(s, alpha) ? ClearUnderOpacityx(d)
+                      : Weights::kOpaqueRuns && _mm256_testc_si256(s, alpha) ? OpaqueOverx(s, d)
+                                                                              : weights.Blend(s, d);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), r);
   }
   if (whole == count) return;
   if (lastStep) {
