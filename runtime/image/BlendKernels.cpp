@@ -202,10 +202,20 @@ AVX2_FN inline __m256i BlendPairsx(__m256i s, __m256i d, __m256i wBlueRed, __m25
 AVX2_FN inline __m256i OpaqueOverx(__m256i s, __m256i d) {
   return _mm256_min_epu8(s, _mm256_max_epu8(_mm256_subs_epu8(s, _mm256_set1_epi8(1)), d));
 }
+// An opacity blend of a clear source: the colour stays, and the alpha byte,
+// weighted by 1, goes down by one unless it is 0.
+AVX2_FN inline __m256i ClearUnderOpacityx(__m256i d) {
+  return _mm256_subs_epu8(d, _mm256_set1_epi32(0x01000000));
+}
 
+// kClearLowersAlpha: a row's step of clear source pixels takes
+// ClearUnderOpacityx, without a multiplication; the balloon that opens is
+// clear around what has grown. (A stack's tiles keep one choice for the
+// tile: a branch for each group there costs more than it saves.)
 struct Avx2AlphaWeights {
   static constexpr bool kSkipClear = true;
   static constexpr bool kOpaqueRuns = true;
+  static constexpr bool kClearLowersAlpha = false;
   AVX2_FN __m256i Blend(__m256i s, __m256i d) const {
     // The alpha byte into both 16-bit lanes of its pixel, zero above it.
     const __m256i spread = _mm256_setr_epi8(3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1, 3, -1, 3, -1,
@@ -217,12 +227,15 @@ struct Avx2AlphaWeights {
 struct Avx2OpacityWeights {
   static constexpr bool kSkipClear = false;
   static constexpr bool kOpaqueRuns = false;
+  static constexpr bool kClearLowersAlpha = true;
   int opacity;
   AVX2_FN __m256i Blend(__m256i s, __m256i d) const {
-    const __m256i e =
-        _mm256_srli_epi32(_mm256_mullo_epi16(_mm256_srli_epi32(s, 24), _mm256_set1_epi32(opacity)), 8);
-    return BlendPairsx(s, d, _mm256_or_si256(e, _mm256_slli_epi32(e, 16)),
-                       _mm256_or_si256(e, _mm256_set1_epi32(0x10000)));
+    // (a * opacity) >> 8 in both lanes of a pixel is the high half of
+    // a * (opacity << 8); the alpha lane then takes the weight 1.
+    const __m256i spread = _mm256_setr_epi8(3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1, 3, -1, 3, -1,
+                                            7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1);
+    const __m256i e = _mm256_mulhi_epu16(_mm256_shuffle_epi8(s, spread), _mm256_set1_epi16(int16_t(opacity << 8)));
+    return BlendPairsx(s, d, e, _mm256_blend_epi16(e, _mm256_set1_epi32(0x10000), 0xAA));
   }
 };
 
@@ -261,7 +274,9 @@ AVX2_FN inline void Avx2BlendRow(uint32_t* dst, const uint32_t* src, int count, 
     const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
     if (Weights::kSkipClear && _mm256_testz_si256(s, alpha)) continue;
     const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
-    const __m256i r = Weights::kOpaqueRuns && _mm256_testc_si256(s, alpha) ? OpaqueOverx(s, d) : weights.Blend(s, d);
+    const __m256i r = Weights::kClearLowersAlpha && _mm256_testz_si256(s, alpha) ? ClearUnderOpacityx(d)
+                      : Weights::kOpaqueRuns && _mm256_testc_si256(s, alpha) ? OpaqueOverx(s, d)
+                                                                              : weights.Blend(s, d);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), r);
   }
   if (whole == count) return;

@@ -493,6 +493,44 @@ TEST(BlendKernels, PackedFormsEqualScalarForEveryByteUnderEachAlpha) {
   }
 }
 
+// A clear source under an opacity leaves the colour as it is and the alpha
+// byte, weighted by 1 and floored, one lower (0 stays 0): by the row, the
+// rectangle and the stack, at widths inside a step of eight, across steps
+// and across a tile of 32, with the pixels beside the row untouched.
+TEST(BlendKernels, OpacityOverAClearSourceLowersOnlyTheAlphaByte) {
+  struct Case {
+    uint32_t under, want;
+  };
+  const Case cases[] = {{0x80405060u, 0x7F405060u}, {0x00112233u, 0x00112233u}, {0x01AABBCCu, 0x00AABBCCu},
+                        {0xFFFFFFFFu, 0xFEFFFFFFu}, {0x02000000u, 0x01000000u}};
+  constexpr int kRows = 2;
+  for (Kind kind : {Kind::Scalar, Kind::Sse2, Kind::Avx2, Kind::Avx512}) {
+    if (!blend_kernels::Available(kind)) continue;
+    for (int width : {1, 7, 8, 9, 32, 45}) {
+      const int pitch = width + 2;
+      // Colour with no alpha: only the alpha byte says it is clear.
+      const std::vector<uint32_t> clear(size_t(pitch) * kRows, 0x00FF80FFu);
+      for (int op : {1, 128, 230, 254}) {
+        for (const Case& c : cases) {
+          std::vector<uint32_t> row(size_t(pitch), c.under), rect(size_t(pitch) * kRows, c.under), stack(rect);
+          blend_kernels::AlphaBlendOpacityRow(kind, row.data() + 1, clear.data(), width, op);
+          blend_kernels::AlphaBlendOpacityRect(kind, rect.data() + 1, pitch, clear.data(), pitch, width, kRows, op);
+          const blend_kernels::StackLayer layer{blend_kernels::StackOperation::OpacityBlend, clear.data(), pitch, op};
+          const blend_kernels::StackRun run{.left = 0, .width = width, .first = 0, .count = 1};
+          blend_kernels::BlendStackRect(kind, stack.data() + 1, pitch, &layer, &run, 1, kRows);
+          for (int y = 0; y < kRows; ++y)
+            for (int x = 0; x < pitch; ++x) {
+              const uint32_t want = x >= 1 && x <= width ? c.want : c.under;
+              if (y == 0) ASSERT_EQ(row[size_t(x)], want) << int(kind) << " row x " << x << " width " << width;
+              ASSERT_EQ(rect[size_t(y * pitch + x)], want) << int(kind) << " rect x " << x << " width " << width;
+              ASSERT_EQ(stack[size_t(y * pitch + x)], want) << int(kind) << " stack x " << x << " width " << width;
+            }
+        }
+      }
+    }
+  }
+}
+
 TEST(BlendKernels, ScalarMatchesTheFormulaExhaustivelyForOneChannel) {
   // Every source byte, destination byte and alpha through the blue channel.
   for (int a = 0; a < 256; a += 3)
