@@ -34,9 +34,13 @@ logged 'not built yet' || true
 click_at 400 205  # the second choice
 wait_for 'SELECTED 1' 5
 wait_for 'scene = river' 5
-steady_shot "$work/river.png"
+# On the river's dark page the click-wait mark (20 x 20, bright) keeps
+# pulsing: two shots of a page that stands still differ by up to about
+# 0.0045 there, while a line still typing (glyphs added between the shots)
+# differs by more than 0.01.
+steady_shot "$work/river.png" "" 0.01
 for _ in 1 2 3 4 5; do story_click 0.5; done
-steady_shot "$work/mode2.png"
+steady_shot "$work/mode2.png" "" 0.01
 c="$(change "$work/mode1.png" "$work/mode2.png" "800x300+0+0")"
 above "$c" 0.03 || fail "the page did not cover the upper screen (change $c)"
 

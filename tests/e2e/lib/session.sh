@@ -21,8 +21,10 @@
 #   settle [LINE]              a scene change done: a new scene was made since
 #                              the screen last settled (and after LINE), and
 #                              the screen stands again
-#   steady_shot FILE [CROP]    a screenshot once the screen (or its crop)
+#   steady_shot FILE [CROP [LIMIT]]
+#                              a screenshot once the screen (or its crop)
 #                              stands still: two shots in a row agree
+#                              (differ by less than LIMIT, 0.004 unless told)
 #   shot_until FILE REF above|below T CROP
 #                              shots into FILE until its change from REF at
 #                              CROP passes T; false when time is up
@@ -195,9 +197,9 @@ shot() { timeout 30 import -window "$window" "$1" || fail "no screenshot"; }
 # renderer as it sets up, which find_window then finds): false then.
 try_shot() { timeout 15 import -window "$window" "$1" 2>/dev/null || { find_window; return 1; }; }
 # A screenshot in $1 once the screen, or its crop $2 (WxH+X+Y), stands
-# still: two shots a moment apart that agree, and not a black screen, which
-# is what stands between the scenes. Up to 20 s. The last screen that stood
-# is kept for settle.
+# still: two shots a moment apart that agree (their change under $3, 0.004
+# unless told), and not a black screen, which is what stands between the
+# scenes. Up to 20 s. The last screen that stood is kept for settle.
 steady_shot() {
   local previous="$work/steady-previous.png" c=1 until=$((SECONDS + $(tenths 20) / 10))
   try_shot "$previous" || rm -f "$previous"
@@ -206,7 +208,7 @@ steady_shot() {
     try_shot "$1" || { rm -f "$1"; continue; }
     [ -f "$previous" ] || { mv "$1" "$previous"; continue; }
     c="$(change "$previous" "$1" "${2:-}")"
-    if below "$c" 0.004 && above "$(brightness "$1" "${2:-}")" 0.01; then
+    if below "$c" "${3:-0.004}" && above "$(brightness "$1" "${2:-}")" 0.01; then
       [ -n "${2:-}" ] || cp "$1" "$work/last-steady.png"
       return 0
     fi
