@@ -521,7 +521,9 @@ TEST(BlendKernels, OpacityOverAClearSourceLowersOnlyTheAlphaByte) {
           for (int y = 0; y < kRows; ++y)
             for (int x = 0; x < pitch; ++x) {
               const uint32_t want = x >= 1 && x <= width ? c.want : c.under;
-              if (y == 0) ASSERT_EQ(row[size_t(x)], want) << int(kind) << " row x " << x << " width " << width;
+              if (y == 0) {
+                ASSERT_EQ(row[size_t(x)], want) << int(kind) << " row x " << x << " width " << width;
+              }
               ASSERT_EQ(rect[size_t(y * pitch + x)], want) << int(kind) << " rect x " << x << " width " << width;
               ASSERT_EQ(stack[size_t(y * pitch + x)], want) << int(kind) << " stack x " << x << " width " << width;
             }
