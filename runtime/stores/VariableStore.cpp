@@ -277,7 +277,9 @@ bool VariableStore::ReadFrom(ScriptLoad& stream) {
         entries_.emplace_hint(next, std::piecewise_construct, std::forward_as_tuple(name), std::forward_as_tuple(value));
     // A name the store holds already keeps its place and takes the new value.
     if (entries_.size() == before) at->second.assign(value);
-    next = std::next(at);
+    // The newest last name is followed by the end: a step on from it would
+    // climb the whole tree.
+    next = at == std::prev(entries_.end()) ? entries_.end() : std::next(at);
   }
   return true;
 }

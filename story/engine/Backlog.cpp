@@ -62,13 +62,21 @@ using backlog_lines::FindTab;
   return true;
 }
 
-// The value of such a text; false for any other.
+// The value of such a text, 0 for empty; false, value 0, for any other.
+// Checked and read in one pass: an entry's end reads three of them.
 [[gnu::always_inline]] inline bool PlainNumber(std::string_view text, int32_t& value) {
   value = 0;
-  if (!IsPlainNumber(text)) return false;
-  const bool negative = !text.empty() && text[0] == '-';
-  for (const char c : text.substr(negative ? 1 : 0)) value = value * 10 + (c - '0');
-  if (negative) value = -value;
+  if (text.empty()) return true;
+  const bool negative = text[0] == '-';
+  const size_t digits = text.size() - (negative ? 1 : 0);
+  if (digits == 0 || digits > 9) return false;
+  int32_t v = 0;
+  for (size_t i = negative ? 1 : 0; i < text.size(); ++i) {
+    const unsigned d = static_cast<unsigned char>(text[i] - '0');
+    if (d > 9) return false;
+    v = v * 10 + static_cast<int32_t>(d);
+  }
+  value = negative ? -v : v;
   return true;
 }
 
@@ -659,7 +667,8 @@ bool Backlog::ReadBlock(ScriptLoad& reader, const StandIn& standIn) {
   };
   // An entry's "ZZ": false past the cap on entries.
   auto endEntry = [&]() {
-    if (Count() >= kMaxLoadedEntries) {
+    // The store's own count: a call through the table would cost each entry.
+    if (entries_.Size() >= static_cast<size_t>(kMaxLoadedEntries)) {
       DebugPrintf("Backlog::Load() : more than %d entries.\n", kMaxLoadedEntries);
       return false;
     }

@@ -37,9 +37,8 @@ void BacklogEntry::Defer(std::shared_ptr<BacklogLoadedBody> body, std::string_vi
 void BacklogEntry::ReadDeferred() const {
   // Entries are made and kept non-const; only what a read gives is filled in.
   auto* self = const_cast<BacklogEntry*>(this);
-  BacklogLoadedBody::Entry read = deferredBody_->Read(deferredRun_);
+  const BacklogLoadedBody::Texts read = deferredBody_->Read(deferredRun_, self->context_);
   self->deferredRun_ = {};
-  self->context_ = std::move(read.context);
   // Views of the body, which the entry keeps: nothing copied until a change.
   self->bodyVoice_ = read.voice;
   self->bodySpeaker_ = read.speaker;

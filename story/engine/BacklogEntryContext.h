@@ -28,6 +28,8 @@ class BacklogEntryContext {
   // A stage shared with other entries, at this entry's position.
   BacklogEntryContext(std::shared_ptr<const ScriptEngineContext> stage,
                       const ScriptEngineContext::ScriptPosition& at);
+  // Becomes that one in place: the file name copied once, into its own room.
+  void Share(std::shared_ptr<const ScriptEngineContext> stage, const ScriptEngineContext::ScriptPosition& at);
 
   bool HasRecord() const { return stage_ != nullptr; }
   // Every field but the position, which ScriptFilename, ScriptPointer and

@@ -42,8 +42,7 @@ struct TagGatherer {
 
 }  // namespace
 
-BacklogLoadedBody::Entry BacklogLoadedBody::Read(std::string_view run) {
-  Entry entry;
+BacklogLoadedBody::Texts BacklogLoadedBody::Read(std::string_view run, BacklogEntryContext& context) {
   std::string_view fields[3];
   std::string_view position[ScriptEngineContext::kPositionTags];
   // The entry's own lines, as a save writes them first: up to the first
@@ -60,14 +59,11 @@ BacklogLoadedBody::Entry BacklogLoadedBody::Read(std::string_view run) {
     return true;
   });
   std::shared_ptr<const ScriptEngineContext> stage = StageOf(run.substr(stageAt));
-  if (!stage) return ReadAlone(run);
-  entry.voice = fields[0];
-  entry.speaker = fields[1];
-  entry.text = fields[2];
+  if (!stage) return ReadAlone(run, context);
   const ScriptEngineContext::ScriptPosition at{position[0], ScriptEngineContext::TagNumber(position[1]),
                                                ScriptEngineContext::TagNumber(position[2])};
-  entry.context = BacklogEntryContext(std::move(stage), at);
-  return entry;
+  context.Share(std::move(stage), at);
+  return Texts{fields[0], fields[1], fields[2]};
 }
 
 std::shared_ptr<const ScriptEngineContext> BacklogLoadedBody::StageOf(std::string_view lines) {
@@ -86,8 +82,7 @@ std::shared_ptr<const ScriptEngineContext> BacklogLoadedBody::StageOf(std::strin
   return keptStage_;
 }
 
-BacklogLoadedBody::Entry BacklogLoadedBody::ReadAlone(std::string_view run) const {
-  Entry entry;
+BacklogLoadedBody::Texts BacklogLoadedBody::ReadAlone(std::string_view run, BacklogEntryContext& context) const {
   TagGatherer gathered;
   std::string_view fields[3];
   backlog_lines::ForEachPaddedKey(run, [&](std::string_view key, std::string_view value) {
@@ -98,9 +93,6 @@ BacklogLoadedBody::Entry BacklogLoadedBody::ReadAlone(std::string_view run) cons
     }
     gathered.Take(key, value);
   });
-  entry.voice = fields[0];
-  entry.speaker = fields[1];
-  entry.text = fields[2];
-  entry.context = BacklogEntryContext(std::shared_ptr<const ScriptEngineContext>(gathered.Build()));
-  return entry;
+  context = BacklogEntryContext(std::shared_ptr<const ScriptEngineContext>(gathered.Build()));
+  return Texts{fields[0], fields[1], fields[2]};
 }

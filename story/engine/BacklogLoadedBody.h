@@ -22,18 +22,18 @@ class BacklogLoadedBody {
   // padded).
   explicit BacklogLoadedBody(std::shared_ptr<const char[]> body) : body_(std::move(body)) {}
 
-  // An entry's voice, speaker and text (views of the body) and context.
-  struct Entry {
+  // An entry's voice, speaker and text: views of the body.
+  struct Texts {
     std::string_view voice, speaker, text;
-    BacklogEntryContext context;
   };
-  // Reads an ordinary entry's keys from run, a run of lines of this body.
-  Entry Read(std::string_view run);
+  // Reads an ordinary entry's keys from run, a run of lines of this body,
+  // its context set in the entry's own (no copy made on the way).
+  Texts Read(std::string_view run, BacklogEntryContext& context);
 
  private:
   // The whole run read key by key, its context built for it alone: for an
   // entry whose stage lines set a key of the entry's own.
-  Entry ReadAlone(std::string_view run) const;
+  Texts ReadAlone(std::string_view run, BacklogEntryContext& context) const;
   // The stage of stage lines that set no key of the entry's own: the kept
   // one where they are its bytes, else one built and kept.
   std::shared_ptr<const ScriptEngineContext> StageOf(std::string_view lines);
