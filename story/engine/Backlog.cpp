@@ -51,25 +51,21 @@ using backlog_lines::FindTab;
 
 // A number as the saver writes it (an optional '-' and one to nine digits)
 // or empty: what parseInt and the context read without a word in the log,
-// which other text may cost.
-[[gnu::always_inline]] inline bool IsPlainNumber(std::string_view text) {
-  // Most values are empty or one digit.
-  if (text.size() <= 1) return text.empty() || static_cast<unsigned char>(text[0] - '0') <= 9;
-  size_t i = text[0] == '-' ? 1 : 0;
-  if (text.size() - i > 9) return false;
-  for (; i < text.size(); ++i)
-    if (static_cast<unsigned char>(text[i] - '0') > 9) return false;
-  return true;
-}
-
-// The value of such a text, 0 for empty; false, value 0, for any other.
-// Checked and read in one pass: an entry's end reads three of them.
+// which other text may cost. Its value, 0 for empty; false, value 0, for any
+// other text. Checked and read in one pass: an entry's end reads three.
 [[gnu::always_inline]] inline bool PlainNumber(std::string_view text, int32_t& value) {
   value = 0;
-  if (text.empty()) return true;
+  // Most values are empty or one digit.
+  if (text.size() <= 1) {
+    if (text.empty()) return true;
+    const unsigned d = static_cast<unsigned char>(text[0] - '0');
+    if (d > 9) return false;
+    value = static_cast<int32_t>(d);
+    return true;
+  }
   const bool negative = text[0] == '-';
   const size_t digits = text.size() - (negative ? 1 : 0);
-  if (digits == 0 || digits > 9) return false;
+  if (digits > 9) return false;
   int32_t v = 0;
   for (size_t i = negative ? 1 : 0; i < text.size(); ++i) {
     const unsigned d = static_cast<unsigned char>(text[i] - '0');
@@ -78,6 +74,12 @@ using backlog_lines::FindTab;
   }
   value = negative ? -v : v;
   return true;
+}
+
+// Whether text is such a number; the value, unused, is dropped unworked.
+[[gnu::always_inline]] inline bool IsPlainNumber(std::string_view text) {
+  int32_t unused = 0;
+  return PlainNumber(text, unused);
 }
 
 // One entry's lines as a load looks them over, where they are one run of a
