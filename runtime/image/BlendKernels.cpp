@@ -202,6 +202,12 @@ AVX2_FN inline __m256i BlendPairsx(__m256i s, __m256i d, __m256i wBlueRed, __m25
 AVX2_FN inline __m256i OpaqueOverx(__m256i s, __m256i d) {
   return _mm256_min_epu8(s, _mm256_max_epu8(_mm256_subs_epu8(s, _mm256_set1_epi8(1)), d));
 }
+// Each pixel's alpha byte into both 16-bit lanes of the pixel, zero above it.
+AVX2_FN inline __m256i AlphaInBothLanesx(__m256i s) {
+  const __m256i spread = _mm256_setr_epi8(3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1, 3, -1, 3, -1, 7,
+                                          -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1);
+  return _mm256_shuffle_epi8(s, spread);
+}
 // An opacity blend of a clear source: the colour stays, and the alpha byte,
 // weighted by 1, goes down by one unless it is 0.
 AVX2_FN inline __m256i ClearUnderOpacityx(__m256i d) {
@@ -217,10 +223,7 @@ struct Avx2AlphaWeights {
   static constexpr bool kOpaqueRuns = true;
   static constexpr bool kClearLowersAlpha = false;
   AVX2_FN __m256i Blend(__m256i s, __m256i d) const {
-    // The alpha byte into both 16-bit lanes of its pixel, zero above it.
-    const __m256i spread = _mm256_setr_epi8(3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1, 3, -1, 3, -1,
-                                            7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1);
-    const __m256i w = _mm256_shuffle_epi8(s, spread);
+    const __m256i w = AlphaInBothLanesx(s);
     return BlendPairsx(s, d, w, w);
   }
 };
@@ -232,9 +235,7 @@ struct Avx2OpacityWeights {
   AVX2_FN __m256i Blend(__m256i s, __m256i d) const {
     // (a * opacity) >> 8 in both lanes of a pixel is the high half of
     // a * (opacity << 8); the alpha lane then takes the weight 1.
-    const __m256i spread = _mm256_setr_epi8(3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1, 3, -1, 3, -1,
-                                            7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1);
-    const __m256i e = _mm256_mulhi_epu16(_mm256_shuffle_epi8(s, spread), _mm256_set1_epi16(int16_t(opacity << 8)));
+    const __m256i e = _mm256_mulhi_epu16(AlphaInBothLanesx(s), _mm256_set1_epi16(int16_t(opacity << 8)));
     return BlendPairsx(s, d, e, _mm256_blend_epi16(e, _mm256_set1_epi32(0x10000), 0xAA));
   }
 };
