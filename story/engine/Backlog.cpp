@@ -141,8 +141,17 @@ class EntryRun {
     if constexpr (std::endian::native == std::endian::little) {
       // A line taken holds four bytes at the least with its end.
       if (end - p >= 64 && static_cast<size_t>(end - p) / 4 < max) {
-        const char* base = p;
-        uint64_t ends = Ends64(base);
+        // The window the last call ended in, where p lies inside it and it
+        // lies whole inside end: its line ends before p are of lines taken.
+        const char* base = window_;
+        uint64_t ends;
+        if (base != nullptr && p >= base && p - base < 64 && end - base >= 64) {
+          const unsigned skip = static_cast<unsigned>(p - base);
+          ends = windowEnds_ >> skip << skip;
+        } else {
+          base = p;
+          ends = Window(base);
+        }
         // The entry's own lines are counted from its first: past them its
         // stage's lines may repeat the last entry's.
         const size_t ownLines = begin_ ? 0 : kOwnLines;
@@ -186,7 +195,7 @@ class EntryRun {
               // the rest cannot hold more lines than allowed.
               if (end - p < 64 || static_cast<size_t>(end - p) / 4 >= max - taken) break;
               base = p;
-              ends = Ends64(base);
+              ends = Window(base);
             }
           }
         }
@@ -275,14 +284,21 @@ class EntryRun {
     auto ends16 = [](const char* q) -> uint64_t { return line_ends::In16(q); };
     return ends16(at) | ends16(at + 16) << 16 | ends16(at + 32) << 32 | ends16(at + 48) << 48;
   }
+  // Ends64 of the window at at, kept for the next TakeLines: the line after
+  // an entry's "ZZ" mostly starts inside the window that found its end.
+  [[gnu::always_inline]] uint64_t Window(const char* at) {
+    window_ = at;
+    windowEnds_ = Ends64(at);
+    return windowEnds_;
+  }
   // Moves base on to the next window that holds a line end, for the line
   // at p; false where the next window is not whole inside end, or where the
   // line would be longer than a read gives.
-  [[gnu::always_inline]] static bool NextWindow(const char*& base, uint64_t& ends, const char* p, const char* end) {
+  [[gnu::always_inline]] bool NextWindow(const char*& base, uint64_t& ends, const char* p, const char* end) {
     do {
       base += 64;
       if (end - base < 64 || static_cast<size_t>(base - p) > ScriptLoad::kMaxLineBytes) return false;
-      ends = Ends64(base);
+      ends = Window(base);
     } while (ends == 0);
     return true;
   }
@@ -384,6 +400,12 @@ class EntryRun {
   const char* ownEnd_ = nullptr;
   bool repeated_ = false;
   Repeat repeat_;
+#if defined(__SSE2__)
+  // The last whole window of the body that TakeLines read, and its line
+  // ends: facts of the body's bytes, so they hold from entry to entry.
+  const char* window_ = nullptr;
+  uint64_t windowEnds_ = 0;
+#endif
 };
 
 }  // namespace

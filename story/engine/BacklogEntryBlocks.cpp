@@ -1,19 +1,9 @@
 #include "story/engine/BacklogEntryBlocks.h"
 
+#include <bit>
 #include <new>
 
-BacklogEntryBlocks::Block& BacklogEntryBlocks::Grow() {
-  const size_t slot = size_ % kBlockEntries;
-  if (slot == 0 && size_ / kBlockEntries == blocks_.size()) {
-    // The slots left uninitialised: each entry is built when it is added or
-    // first asked for.
-    blocks_.push_back(std::unique_ptr<Block>(new Block));
-  }
-  Block& block = *blocks_[size_ / kBlockEntries];
-  block.built &= ~(uint64_t{1} << slot);
-  ++size_;
-  return block;
-}
+void BacklogEntryBlocks::AddBlock() { blocks_.push_back(std::unique_ptr<Block>(new Block)); }
 
 BacklogEntry* BacklogEntryBlocks::PushBack() {
   const size_t slot = size_ % kBlockEntries;
@@ -24,16 +14,10 @@ BacklogEntry* BacklogEntryBlocks::PushBack() {
   return e;
 }
 
-void BacklogEntryBlocks::PushDeferred(const std::shared_ptr<BacklogLoadedBody>& body, int32_t number,
-                                      std::string_view run) {
-  if (body_ != body) {
-    // Each record views the one body the store holds.
-    for (size_t i = 0; unbuilt_ != 0 && i < size_; ++i) At(i);
-    body_ = body;
-  }
-  const size_t slot = size_ % kBlockEntries;
-  Grow().records[slot] = Record{run.data(), static_cast<uint32_t>(run.size()), number};
-  ++unbuilt_;
+void BacklogEntryBlocks::Hold(const std::shared_ptr<BacklogLoadedBody>& body) {
+  // Each record views the one body the store holds.
+  for (size_t i = 0; unbuilt_ != 0 && i < size_; ++i) At(i);
+  body_ = body;
 }
 
 BacklogEntry* BacklogEntryBlocks::Build(Block& block, size_t slot) const {
@@ -61,11 +45,17 @@ void BacklogEntryBlocks::PopBack() {
 }
 
 void BacklogEntryBlocks::Clear() {
-  while (size_ != 0) {
-    --size_;
-    Block& block = *blocks_[size_ / kBlockEntries];
-    if (block.IsBuilt(size_ % kBlockEntries)) block.At(size_ % kBlockEntries)->~BacklogEntry();
+  // A block's bits name its built entries and no other slot: a load that
+  // built none looks at one word per block, not at every slot.
+  for (size_t b = blocks_.size(); b-- != 0;) {
+    Block& block = *blocks_[b];
+    while (block.built != 0) {
+      const size_t slot = 63u - static_cast<size_t>(std::countl_zero(block.built));
+      block.At(slot)->~BacklogEntry();
+      block.built &= ~(uint64_t{1} << slot);
+    }
   }
+  size_ = 0;
   blocks_.clear();
   body_.reset();
   unbuilt_ = 0;

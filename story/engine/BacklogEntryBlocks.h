@@ -52,7 +52,14 @@ class BacklogEntryBlocks {
   // then built as an entry with this number deferred to run, a run of
   // body's lines (under 4 GiB). A body other than the one the held records
   // view has those records built first.
-  void PushDeferred(const std::shared_ptr<BacklogLoadedBody>& body, int32_t number, std::string_view run);
+  void PushDeferred(const std::shared_ptr<BacklogLoadedBody>& body, int32_t number, std::string_view run) {
+    // A load pushes thousands in a row: here, not through a call each.
+    if (body_ != body) [[unlikely]]
+      Hold(body);
+    const size_t slot = size_ % kBlockEntries;
+    Grow().records[slot] = Record{run.data(), static_cast<uint32_t>(run.size()), number};
+    ++unbuilt_;
+  }
   // Destroys the newest entry, or drops its record; the store must not be
   // empty.
   void PopBack();
@@ -86,7 +93,20 @@ class BacklogEntryBlocks {
   // The entry of a record, built in its slot.
   BacklogEntry* Build(Block& block, size_t slot) const;
   // The slot of a new newest entry, its block made where it is the first.
-  Block& Grow();
+  Block& Grow() {
+    const size_t slot = size_ % kBlockEntries;
+    if (slot == 0 && size_ / kBlockEntries == blocks_.size()) [[unlikely]]
+      AddBlock();
+    Block& block = *blocks_[size_ / kBlockEntries];
+    block.built &= ~(uint64_t{1} << slot);
+    ++size_;
+    return block;
+  }
+  // One more block at the end, its slots left uninitialised: each entry is
+  // built when it is added or first asked for.
+  void AddBlock();
+  // Makes body the one the held records view, building those of another first.
+  void Hold(const std::shared_ptr<BacklogLoadedBody>& body);
   // One record fewer unbuilt: the body goes with the last.
   void Unhold() const {
     if (--unbuilt_ == 0) body_.reset();

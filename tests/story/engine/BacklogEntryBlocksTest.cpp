@@ -194,6 +194,37 @@ TEST(BacklogEntryBlocks, HeldRecordsGoWithClearAndSwap) {
   EXPECT_EQ(watched.use_count(), 2);  // this test's and the entry's
 }
 
+// Clear destroys each built entry once, whatever slot of its block it
+// stands in, and drops the records between them unbuilt: every share an
+// entry held is given back, in the first block, a middle one and a last one
+// left part full.
+TEST(BacklogEntryBlocks, ClearDestroysEveryBuiltEntryAndNoRecord) {
+  const std::vector<std::vector<size_t>> builtCases = {
+      {}, {0}, {63}, {0, 63, 64, 127, 128}, {1, 62, 65, 126, 129, 130}};
+  for (const std::vector<size_t>& built : builtCases) {
+    std::vector<std::string> texts;
+    for (size_t i = 0; i < 2 * kBlock + 3; ++i) texts.push_back(LongText(i));
+    const HeldBody body(texts);
+    const std::weak_ptr<BacklogLoadedBody> watched = body.loaded;
+    const auto shared = std::make_shared<const ScriptEngineContext>();
+    BacklogEntryBlocks store;
+    for (size_t i = 0; i < texts.size(); ++i) {
+      // Every third slot a built entry of its own, every other a record.
+      if (i % 3 == 2) {
+        store.PushBack()->SetContext(shared);
+      } else {
+        store.PushDeferred(body.loaded, static_cast<int32_t>(i), body.runs[i]);
+      }
+    }
+    for (const size_t i : built) EXPECT_NE(store.At(i)->GetContext(), nullptr) << i;
+    store.Clear();
+    EXPECT_EQ(store.Size(), 0u);
+    EXPECT_EQ(store.Back(), nullptr);
+    EXPECT_EQ(watched.use_count(), 1) << built.size();
+    EXPECT_EQ(shared.use_count(), 1) << built.size();
+  }
+}
+
 // Records of another body: those held are built first, each still reading
 // the body it was pushed with.
 TEST(BacklogEntryBlocks, RecordsOfAnotherBodyLeaveTheHeldOnesReadingTheirOwn) {
