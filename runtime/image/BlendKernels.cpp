@@ -89,11 +89,14 @@ void ScalarNonTransparent(uint32_t* dst, const uint32_t* src, int count) {
 }
 
 #ifdef QUILLMO_X86
-// d + floor((s - d) * w / 256) is (d * 256 + (s - d) * w) >> 8, whose true
-// value lies in 0..65280 for bytes and weights up to 256: worked modulo 2^16 in
-// 16-bit lanes it comes out exact. A pixel's bytes are split into its blue and
-// red (masked in place) and its green and alpha (shifted down), two 16-bit
-// lanes each, so that no unpacking or packing is needed.
+// d + floor((s - d) * w / 256) is d plus the high byte of the product
+// (s - d) * w worked modulo 2^16, the sum taken modulo 256: the product's true
+// value lies in -65025..65025, the high byte of its 16-bit form is
+// floor(product / 256) modulo 256, and the true sum lies in 0..255. A
+// pixel's bytes are split into its blue and red (masked in place) and its
+// green and alpha (shifted down), two 16-bit lanes each, so that no
+// unpacking or packing is needed, and the high bytes of the products are
+// added to the destination's bytes in one step.
 //
 // Under alpha 255 every byte comes out as s - (s > d), which is
 // min(s, max(s - 1, d)) with the subtraction saturating: opaque runs take
@@ -102,12 +105,9 @@ void ScalarNonTransparent(uint32_t* dst, const uint32_t* src, int count) {
 inline __m128i BlendPairs(__m128i s, __m128i d, __m128i wBlueRed, __m128i wGreenAlpha) {
   const __m128i low = _mm_set1_epi32(0x00FF00FF);
   const __m128i high = _mm_set1_epi32(static_cast<int>(0xFF00FF00u));
-  const __m128i br = _mm_add_epi16(_mm_mullo_epi16(_mm_sub_epi16(_mm_and_si128(s, low), _mm_and_si128(d, low)), wBlueRed),
-                                   _mm_slli_epi16(d, 8));
-  const __m128i ga = _mm_add_epi16(
-      _mm_mullo_epi16(_mm_sub_epi16(_mm_srli_epi16(s, 8), _mm_srli_epi16(d, 8)), wGreenAlpha),
-      _mm_and_si128(d, high));
-  return _mm_or_si128(_mm_srli_epi16(br, 8), _mm_and_si128(ga, high));
+  const __m128i br = _mm_mullo_epi16(_mm_sub_epi16(_mm_and_si128(s, low), _mm_and_si128(d, low)), wBlueRed);
+  const __m128i ga = _mm_mullo_epi16(_mm_sub_epi16(_mm_srli_epi16(s, 8), _mm_srli_epi16(d, 8)), wGreenAlpha);
+  return _mm_add_epi8(d, _mm_or_si128(_mm_srli_epi16(br, 8), _mm_and_si128(ga, high)));
 }
 inline __m128i OpaqueOver(__m128i s, __m128i d) {
   return _mm_min_epu8(s, _mm_max_epu8(_mm_subs_epu8(s, _mm_set1_epi8(1)), d));
@@ -191,13 +191,13 @@ void Sse2NonTransparent(uint32_t* dst, const uint32_t* src, int count) {
 AVX2_FN inline __m256i BlendPairsx(__m256i s, __m256i d, __m256i wBlueRed, __m256i wGreenAlpha) {
   const __m256i low = _mm256_set1_epi32(0x00FF00FF);
   const __m256i high = _mm256_set1_epi32(static_cast<int>(0xFF00FF00u));
-  const __m256i br = _mm256_add_epi16(
-      _mm256_mullo_epi16(_mm256_sub_epi16(_mm256_and_si256(s, low), _mm256_and_si256(d, low)), wBlueRed),
-      _mm256_slli_epi16(d, 8));
-  const __m256i ga = _mm256_add_epi16(
-      _mm256_mullo_epi16(_mm256_sub_epi16(_mm256_srli_epi16(s, 8), _mm256_srli_epi16(d, 8)), wGreenAlpha),
-      _mm256_and_si256(d, high));
-  return _mm256_or_si256(_mm256_srli_epi16(br, 8), _mm256_and_si256(ga, high));
+  const __m256i br =
+      _mm256_mullo_epi16(_mm256_sub_epi16(_mm256_and_si256(s, low), _mm256_and_si256(d, low)), wBlueRed);
+  const __m256i ga =
+      _mm256_mullo_epi16(_mm256_sub_epi16(_mm256_srli_epi16(s, 8), _mm256_srli_epi16(d, 8)), wGreenAlpha);
+  // The green and alpha products' high bytes are taken in place by one byte
+  // blend, which runs faster here than a mask and an or.
+  return _mm256_add_epi8(d, _mm256_blendv_epi8(_mm256_srli_epi16(br, 8), ga, high));
 }
 AVX2_FN inline __m256i OpaqueOverx(__m256i s, __m256i d) {
   return _mm256_min_epu8(s, _mm256_max_epu8(_mm256_subs_epu8(s, _mm256_set1_epi8(1)), d));
@@ -591,6 +591,8 @@ AVX2_FN void Avx2StackRect(uint32_t* dst, ptrdiff_t dstPitch, const StackLayer* 
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
 
+// Here the destination goes in before the shift: (d * 256 + (s - d) * w) >> 8,
+// whose true value lies in 0..65280, exact modulo 2^16.
 AVX512_FN inline __m512i BlendPairs512(__m512i s, __m512i d, __m512i wBlueRed, __m512i wGreenAlpha) {
   const __m512i low = _mm512_set1_epi32(0x00FF00FF);
   const __m512i high = _mm512_set1_epi32(static_cast<int>(0xFF00FF00u));

@@ -533,6 +533,50 @@ TEST(BlendKernels, OpacityOverAClearSourceLowersOnlyTheAlphaByte) {
   }
 }
 
+// d + floor((s - d) * w / 256), the floor towards minus infinity.
+int Blended(int s, int d, int w) {
+  const int p = (s - d) * w;
+  return d + (p >= 0 ? p / 256 : -((255 - p) / 256));
+}
+
+// Every source byte against every destination byte under every alpha, in
+// each channel of the pixel (blue and red, green and alpha sit in different
+// halves of the packed lanes), by the row and by a one-layer stack; the
+// opacity blends likewise at two opacities, the alpha byte weighted by 1.
+TEST(BlendKernels, PackedFormsFollowTheRuleForEverySourceDestinationAndAlpha) {
+  constexpr int kPairs = 256 * 256;
+  std::vector<uint32_t> src(kPairs), base(kPairs), want(kPairs), row(kPairs), stack(kPairs);
+  for (Kind kind : {Kind::Sse2, Kind::Avx2, Kind::Avx512}) {
+    if (!blend_kernels::Available(kind)) continue;
+    for (int op : {256, 128, 254}) {
+      for (int a = 0; a < 256; ++a) {
+        const int colourWeight = op == 256 ? a : a * op / 256, alphaWeight = op == 256 ? a : 1;
+        for (int s = 0; s < 256; ++s)
+          for (int d = 0; d < 256; ++d) {
+            const size_t i = size_t(s) * 256 + size_t(d);
+            src[i] = Px(a, s, 255 - s, s);
+            base[i] = Px(d, 255 - d, 255 - d, d);
+            want[i] = Px(Blended(a, d, alphaWeight), Blended(s, 255 - d, colourWeight),
+                         Blended(255 - s, 255 - d, colourWeight), Blended(s, d, colourWeight));
+          }
+        row = base;
+        stack = base;
+        const blend_kernels::StackLayer layer{
+            op == 256 ? blend_kernels::StackOperation::AlphaBlend : blend_kernels::StackOperation::OpacityBlend,
+            src.data(), kPairs, op};
+        const blend_kernels::StackRun run{.left = 0, .width = kPairs, .first = 0, .count = 1};
+        if (op == 256)
+          blend_kernels::AlphaBlendRow(kind, row.data(), src.data(), kPairs);
+        else
+          blend_kernels::AlphaBlendOpacityRow(kind, row.data(), src.data(), kPairs, op);
+        blend_kernels::BlendStackRect(kind, stack.data(), kPairs, &layer, &run, 1, 1);
+        ASSERT_EQ(row, want) << int(kind) << " row, alpha " << a << " op " << op;
+        ASSERT_EQ(stack, want) << int(kind) << " stack, alpha " << a << " op " << op;
+      }
+    }
+  }
+}
+
 TEST(BlendKernels, ScalarMatchesTheFormulaExhaustivelyForOneChannel) {
   // Every source byte, destination byte and alpha through the blue channel.
   for (int a = 0; a < 256; a += 3)
