@@ -10,10 +10,6 @@ BacklogEntryContext::BacklogEntryContext(std::shared_ptr<const ScriptEngineConte
   scriptID_ = stage_->scriptID;
 }
 
-BacklogEntryContext::BacklogEntryContext(std::shared_ptr<const ScriptEngineContext> stage,
-                                         const ScriptEngineContext::ScriptPosition& at)
-    : stage_(std::move(stage)), scriptFilename_(at.filename), scriptPointer_(at.pointer), scriptID_(at.id) {}
-
 void BacklogEntryContext::Share(std::shared_ptr<const ScriptEngineContext> stage,
                                 const ScriptEngineContext::ScriptPosition& at) {
   stage_ = std::move(stage);

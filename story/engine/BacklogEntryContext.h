@@ -25,10 +25,8 @@ class BacklogEntryContext {
   BacklogEntryContext() = default;
   // The record at its own position.
   explicit BacklogEntryContext(std::shared_ptr<const ScriptEngineContext> whole);
-  // A stage shared with other entries, at this entry's position.
-  BacklogEntryContext(std::shared_ptr<const ScriptEngineContext> stage,
-                      const ScriptEngineContext::ScriptPosition& at);
-  // Becomes that one in place: the file name copied once, into its own room.
+  // Becomes a stage shared with other entries, at this entry's position, in
+  // place: the file name copied once, into its own room.
   void Share(std::shared_ptr<const ScriptEngineContext> stage, const ScriptEngineContext::ScriptPosition& at);
 
   bool HasRecord() const { return stage_ != nullptr; }
