@@ -182,8 +182,9 @@ void BM_ReadArchive_Ours(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadArchive_Ours)->Arg(64)->Arg(16)->Arg(256)->Unit(benchmark::kMillisecond);
 
-// The peers read every entry as an expert would: one pread, OpenSSL's word
-// decipher, then inflate(in, storedLength, out, uncompressedLength) -> ok.
+// The peers read every entry as an expert would: one key schedule, then for
+// each entry one pread, OpenSSL's word decipher, then
+// inflate(in, storedLength, out, uncompressedLength) -> ok.
 template <typename Inflate>
 void ReadArchiveWithPeer(benchmark::State& state, Inflate inflate) {
   BenchArchive& a = TheArchive(int(state.range(0)));
@@ -196,13 +197,14 @@ void ReadArchiveWithPeer(benchmark::State& state, Inflate inflate) {
   FileReader file;
   file.Open(a.base + ".paz");
   std::vector<uint8_t> in, out(8u << 20);
+  // One schedule for the whole archive, as ours keeps its cipher from entry to entry.
+  BF_KEY key;
+  BF_set_key(&key, 32, CurrentKeys().entry[0].data());
   for (auto _ : state) {
     for (const auto& [name, e] : index.Entries()) {
       in.resize(e.encipheredLength);
       if (pread(file.Handle(), in.data(), in.size(), static_cast<off_t>(e.offset)) != static_cast<ssize_t>(in.size()))
         state.SkipWithError("short read");
-      BF_KEY key;
-      BF_set_key(&key, 32, CurrentKeys().entry[0].data());
       OpenSslDecipherWords(in.data(), in.size(), key);
       if (!inflate(in.data(), e.storedLength, out.data(), e.uncompressedLength)) state.SkipWithError("inflate failed");
       benchmark::DoNotOptimize(out.data());
