@@ -28,6 +28,24 @@ constexpr uint32_t kHot = 0xFF3363C0u;
 constexpr uint32_t kText = 0xFF000000u;
 constexpr uint32_t kHotText = 0xFFFFFFFFu;
 constexpr uint32_t kGreyText = 0xFF9A9A9Au;
+// With no event for this long the open levels are drawn again.
+constexpr uint64_t kRedrawIdleMilliseconds = 100;
+// The pause between two looks at the queue while the menu is open.
+constexpr uint32_t kPollPauseMilliseconds = 4;
+
+// The next event, or false once `milliseconds` pass without one. It polls and
+// never waits in SDL: during a wait SDL sends its wake-up over its second X
+// connection to the newest window, here a menu's, which is destroyed over the
+// first right after the event that ends the menu; the server may take the
+// destroy first, and the BadWindow that comes back ends the process.
+bool NextEventWithin(SDL_Event& e, uint64_t milliseconds) {
+  const uint64_t until = SDL_GetTicks64() + milliseconds;
+  for (;;) {
+    if (SDL_PollEvent(&e) != 0) return true;
+    if (SDL_GetTicks64() >= until) return false;
+    SDL_Delay(kPollPauseMilliseconds);
+  }
+}
 
 // The characters of a Shift-JIS item text without its "&" marks, and its access key.
 std::vector<uint32_t> Characters(const std::string& text, char* accessKey) {
@@ -127,7 +145,7 @@ class Tracker {
   UINT Run(std::vector<SDL_Event>& kept) {
     while (!levels_.empty()) {
       SDL_Event e;
-      if (SDL_WaitEventTimeout(&e, 100) == 0) {
+      if (!NextEventWithin(e, kRedrawIdleMilliseconds)) {
         for (Level& l : levels_) Draw(l);
         continue;
       }
