@@ -279,9 +279,9 @@ bool LayerList::Compose(CImage* target, bool includeSpecial) {
     }
     // Tall rectangles go in bands of rows, every layer over one band before
     // the next, so that the band's part of the target stays in the cache.
+    const int32_t rows = BandRows(whole.right - whole.left);
     for (int32_t top = whole.top; top < whole.bottom;) {
-      const int32_t bottom =
-          selfDrawn || int64_t(whole.bottom) - top <= kBandRows ? whole.bottom : top + kBandRows;
+      const int32_t bottom = selfDrawn || int64_t(whole.bottom) - top <= rows ? whole.bottom : top + rows;
       drew |= DrawRect(target, RECT{whole.left, top, whole.right, bottom}, outside, selfDrawn);
       top = bottom;
     }

@@ -18,10 +18,12 @@
 // pictures as they are then (nothing about a picture's contents is kept
 // between calls). Main thread only.
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "platform/FrameSize.h"
 #include "platform/Win32Types.h"
 #include "runtime/display/DirtyRectList.h"
 #include "runtime/display/Layer.h"
@@ -83,8 +85,14 @@ class LayerList {
   bool DrawRect(CImage* target, const RECT& d, bool outside, bool selfDrawn);
   void Sort();
   // Rows of a band: its part of an 800-pixel frame (16 x 3200 bytes) stays
-  // in the core's cache while every layer is drawn over it.
+  // in the core's cache while every layer is drawn over it. A narrower
+  // rectangle takes as many rows as fit in those bytes: each band walks the
+  // layers again, which a card's rectangle would pay four times over.
   static constexpr int32_t kBandRows = 16;
+  static constexpr int64_t kBandBytes = int64_t(kBandRows) * kFrameWidth * 4;
+  static int32_t BandRows(int32_t width) {
+    return width <= 0 ? kBandRows : int32_t(std::max<int64_t>(kBandRows, kBandBytes / (int64_t(width) * 4)));
+  }
   static bool IsSpecial(int32_t priority) { return priority == kFacePriority || priority == kUpperFacePriority; }
 
   // How a layer of one Compose is drawn: straight by a kernel from the part

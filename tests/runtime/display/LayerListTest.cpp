@@ -567,6 +567,9 @@ TEST_F(DisplayList, ALayerThatReplacesItsPixelsHidesWhatIsBelowOnlyWhereItFillsA
       {{43, 25, 70, 46}},                   // inside the face
       {{39, 20, 60, 50}},                   // across its left side, above and below it
       {{60, 28, 100, 40}, {10, 55, 40, 75}},  // across its right side; the patch and beside it
+      // 200 columns take bands of 64 rows (16 rows' bytes of the whole
+      // width): row 64 cuts the stand (rows 10-89) and the faded one (20-69).
+      {{30, 0, 230, 100}},
   };
   for (size_t i = 0; i < passes.size(); ++i) {
     SCOPED_TRACE(testing::Message() << "pass " << i);
