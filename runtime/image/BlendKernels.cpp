@@ -199,6 +199,20 @@ AVX2_FN inline __m256i BlendPairsx(__m256i s, __m256i d, __m256i wBlueRed, __m25
   // blend, which runs faster here than a mask and an or.
   return _mm256_add_epi8(d, _mm256_blendv_epi8(_mm256_srli_epi16(br, 8), ga, high));
 }
+// The same where every byte of a pixel takes one weight w, given as w << 8
+// in both lanes. Green and alpha as above. Blue and red from the high half
+// of (s - d) * (w << 8), the lanes subtracted whole and read unsigned: that
+// half is floor(x * w / 256) for the lane's true difference x, plus 256 * w
+// where the difference went below 0; its low byte is the wanted one plus
+// the low byte of the green or alpha product of the same lane, which a
+// 16-bit subtraction of that product takes away. No mask of either pixel.
+AVX2_FN inline __m256i BlendPairsOneWeightx(__m256i s, __m256i d, __m256i wHigh) {
+  const __m256i high = _mm256_set1_epi32(static_cast<int>(0xFF00FF00u));
+  const __m256i ga = _mm256_mullo_epi16(_mm256_sub_epi16(_mm256_srli_epi16(s, 8), _mm256_srli_epi16(d, 8)),
+                                        _mm256_srli_epi16(wHigh, 8));
+  const __m256i br = _mm256_sub_epi16(_mm256_mulhi_epu16(_mm256_sub_epi16(s, d), wHigh), ga);
+  return _mm256_add_epi8(d, _mm256_blendv_epi8(br, ga, high));
+}
 AVX2_FN inline __m256i OpaqueOverx(__m256i s, __m256i d) {
   return _mm256_min_epu8(s, _mm256_max_epu8(_mm256_subs_epu8(s, _mm256_set1_epi8(1)), d));
 }
@@ -206,6 +220,12 @@ AVX2_FN inline __m256i OpaqueOverx(__m256i s, __m256i d) {
 AVX2_FN inline __m256i AlphaInBothLanesx(__m256i s) {
   const __m256i spread = _mm256_setr_epi8(3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1, 3, -1, 3, -1, 7,
                                           -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1);
+  return _mm256_shuffle_epi8(s, spread);
+}
+// The same as the high byte of both lanes, zero below it: a << 8.
+AVX2_FN inline __m256i AlphaHighInBothLanesx(__m256i s) {
+  const __m256i spread = _mm256_setr_epi8(-1, 3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1, 3, -1, 3, -1,
+                                          7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15);
   return _mm256_shuffle_epi8(s, spread);
 }
 // An opacity blend of a clear source: the colour stays, and the alpha byte,
@@ -222,10 +242,7 @@ struct Avx2AlphaWeights {
   static constexpr bool kSkipClear = true;
   static constexpr bool kOpaqueRuns = true;
   static constexpr bool kClearLowersAlpha = false;
-  AVX2_FN __m256i Blend(__m256i s, __m256i d) const {
-    const __m256i w = AlphaInBothLanesx(s);
-    return BlendPairsx(s, d, w, w);
-  }
+  AVX2_FN __m256i Blend(__m256i s, __m256i d) const { return BlendPairsOneWeightx(s, d, AlphaHighInBothLanesx(s)); }
 };
 struct Avx2OpacityWeights {
   static constexpr bool kSkipClear = false;

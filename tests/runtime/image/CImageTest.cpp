@@ -577,6 +577,36 @@ TEST(BlendKernels, PackedFormsFollowTheRuleForEverySourceDestinationAndAlpha) {
   }
 }
 
+// Hand-worked pixels whose bytes move in opposite directions inside one
+// 16-bit lane (blue down and green up; red down and alpha up or down), each
+// byte d + floor((s - d) * a / 256): by the row and by a one-layer stack, a
+// row of sixteen so that the packed steps take them.
+TEST(BlendKernels, BytesOfOneLaneMovingApartBlendByTheRule) {
+  struct Case {
+    uint32_t src, dst, want;
+  };
+  const Case cases[] = {
+      // a 128: alpha 255 - 64, red 255 - 128, green 0 + 127, blue 255 - 127.
+      {.src = Px(0x80, 0x00, 0xFF, 0x01), .dst = Px(0xFF, 0xFF, 0x00, 0xFF), .want = Px(0xBF, 0x7F, 0x7F, 0x80)},
+      // a 1: a byte rising stays, a byte falling goes down by one.
+      {.src = Px(0x01, 0x00, 0xFF, 0x00), .dst = Px(0x00, 0xFF, 0x00, 0x10), .want = Px(0x00, 0xFE, 0x00, 0x0F)},
+      // a 254: alpha 0 + 252, red 240 - 223, green 16 + 222, blue 255 - 254.
+      {.src = Px(0xFE, 0x10, 0xF0, 0x00), .dst = Px(0x00, 0xF0, 0x10, 0xFF), .want = Px(0xFC, 0x11, 0xEE, 0x01)},
+  };
+  for (Kind kind : {Kind::Scalar, Kind::Sse2, Kind::Avx2, Kind::Avx512}) {
+    if (!blend_kernels::Available(kind)) continue;
+    for (const Case& c : cases) {
+      std::vector<uint32_t> src(16, c.src), row(16, c.dst), stack(16, c.dst);
+      blend_kernels::AlphaBlendRow(kind, row.data(), src.data(), 16);
+      const blend_kernels::StackLayer layer{blend_kernels::StackOperation::AlphaBlend, src.data(), 16, 0};
+      const blend_kernels::StackRun run{.left = 0, .width = 16, .first = 0, .count = 1};
+      blend_kernels::BlendStackRect(kind, stack.data(), 16, &layer, &run, 1, 1);
+      EXPECT_EQ(row, std::vector<uint32_t>(16, c.want)) << int(kind) << " row " << std::hex << c.src;
+      EXPECT_EQ(stack, std::vector<uint32_t>(16, c.want)) << int(kind) << " stack " << std::hex << c.src;
+    }
+  }
+}
+
 TEST(BlendKernels, ScalarMatchesTheFormulaExhaustivelyForOneChannel) {
   // Every source byte, destination byte and alpha through the blue channel.
   for (int a = 0; a < 256; a += 3)
