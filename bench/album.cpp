@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/InTurns.h"
 #include "bench/ReadWholeFile.h"
 #include "bench/SpngPeer.h"
 #include "menus/AlbumTable.h"
@@ -113,41 +114,100 @@ BENCHMARK(BM_AlbumPage_EveryThumbnailDecoded);
 
 // The cached page's peer: the twelve files read whole and compared with
 // the copies kept from the first read.
-void BM_ReadAndCompareTwelveThumbnails(benchmark::State& state) {
-  Page page;
-  std::vector<std::vector<uint8_t>> kept(page.files.size());
-  for (size_t i = 0; i < page.files.size(); ++i)
-    if (!bench_pictures::ReadWholeFile(page.files[i], kept[i])) state.SkipWithError("cannot read a thumbnail");
+struct ReadAndCompareTwelve {
+  const Page& page;
+  std::vector<std::vector<uint8_t>> kept;
   std::vector<uint8_t> bytes;
-  for (auto _ : state) {
+  bool read = true;
+
+  explicit ReadAndCompareTwelve(const Page& seen) : page(seen), kept(seen.files.size()) {
+    for (size_t i = 0; i < page.files.size(); ++i) read &= bench_pictures::ReadWholeFile(page.files[i], kept[i]);
+  }
+  // False when a thumbnail could not be read or changed.
+  bool Step() {
+    bool whole = true;
     size_t same = 0;
     for (size_t i = 0; i < page.files.size(); ++i) {
-      if (!bench_pictures::ReadWholeFile(page.files[i], bytes)) state.SkipWithError("cannot read a thumbnail");
+      whole &= bench_pictures::ReadWholeFile(page.files[i], bytes);
       same += bytes.size() == kept[i].size() && std::memcmp(bytes.data(), kept[i].data(), bytes.size()) == 0;
     }
-    if (same != page.files.size()) state.SkipWithError("a thumbnail changed");
     benchmark::DoNotOptimize(same);
+    return whole && same == page.files.size();
   }
+};
+
+void BM_ReadAndCompareTwelveThumbnails(benchmark::State& state) {
+  Page page;
+  ReadAndCompareTwelve peer(page);
+  if (!peer.read) state.SkipWithError("cannot read a thumbnail");
+  for (auto _ : state)
+    if (!peer.Step()) state.SkipWithError("cannot read a thumbnail, or one changed");
   state.SetItemsProcessed(int64_t(state.iterations()) * 12);
 }
 BENCHMARK(BM_ReadAndCompareTwelveThumbnails);
 
-void BM_LibpngTwelveThumbnails(benchmark::State& state) {
-  Page page;
-  std::vector<uint8_t> pixels(size_t(CGThumbnail::kWidth) * CGThumbnail::kHeight * 4);
-  for (auto _ : state) {
+// libpng's simplified reader on the page's twelve thumbnails.
+struct LibpngTwelve {
+  const Page& page;
+  std::vector<uint8_t> pixels = std::vector<uint8_t>(size_t(CGThumbnail::kWidth) * CGThumbnail::kHeight * 4);
+
+  explicit LibpngTwelve(const Page& seen) : page(seen) {}
+  // False when libpng could not read one.
+  bool Step() {
+    bool whole = true;
     for (const std::string& file : page.files) {
       png_image image{};
       image.version = PNG_IMAGE_VERSION;
-      if (!png_image_begin_read_from_file(&image, file.c_str())) state.SkipWithError("libpng cannot read");
+      if (!png_image_begin_read_from_file(&image, file.c_str())) {
+        whole = false;
+        continue;
+      }
       image.format = PNG_FORMAT_BGRA;
-      png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr);
+      whole &= png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) != 0;
       benchmark::DoNotOptimize(pixels.data());
     }
+    return whole;
   }
+};
+
+void BM_LibpngTwelveThumbnails(benchmark::State& state) {
+  Page page;
+  LibpngTwelve peer(page);
+  for (auto _ : state)
+    if (!peer.Step()) state.SkipWithError("libpng cannot read");
   state.SetItemsProcessed(int64_t(state.iterations()) * 12);
 }
 BENCHMARK(BM_LibpngTwelveThumbnails);
+
+// Each page case and its peer in turns on one page, for the ratio of the two.
+template <class Peer>
+void AlbumPageInTurns(benchmark::State& state, PictureCache* cache) {
+  Page page;
+  Peer peer(page);
+  pictureCache = cache;
+  SeePageOnce(page);
+  bool whole = true;
+  bench_turns::RunInTurns(
+      state,
+      [&page] {
+        std::vector<std::unique_ptr<CGThumbnail>> thumbs = BuildPage(page);
+        benchmark::DoNotOptimize(thumbs.back()->Picture().Bits());
+      },
+      [&] { whole &= peer.Step(); });
+  pictureCache = nullptr;
+  if (!whole) state.SkipWithError("the peer could not read the thumbnails");
+}
+
+void BM_AlbumPage_EveryThumbnailDecoded_InTurns(benchmark::State& state) {
+  AlbumPageInTurns<LibpngTwelve>(state, nullptr);
+}
+BENCHMARK(BM_AlbumPage_EveryThumbnailDecoded_InTurns)->UseManualTime();
+
+void BM_AlbumPage_ThumbnailsCached_InTurns(benchmark::State& state) {
+  PictureCache cache;
+  AlbumPageInTurns<ReadAndCompareTwelve>(state, &cache);
+}
+BENCHMARK(BM_AlbumPage_ThumbnailsCached_InTurns)->UseManualTime();
 
 void BM_SpngTwelveThumbnails(benchmark::State& state) {
   Page page;

@@ -15,11 +15,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/InTurns.h"
 #include "runtime/archive/ArchiveKeys.h"
 #include "runtime/archive/Archives.h"
 #include "runtime/archive/Blowfish.h"
@@ -159,25 +161,40 @@ BenchArchive& TheArchive(int mebibytes) {
   return *a;
 }
 
-void BM_ReadArchive_Ours(benchmark::State& state) {
-  BenchArchive& a = TheArchive(int(state.range(0)));
+// Our reader, every entry of the archive read whole: one step of the work.
+struct OursArchiveRead {
   PazArchive reader;
-  ConfigureArchive(reader, 0, a.keys);
-  if (!reader.Open(a.base.c_str())) {
-    state.SkipWithError("cannot open");
-    return;
-  }
   std::vector<std::string> names;
-  for (const auto& [name, e] : reader.Entries()) names.push_back(name);
-  std::vector<uint8_t> out(8u << 20);
-  for (auto _ : state) {
+  std::vector<uint8_t> out = std::vector<uint8_t>(8u << 20);
+  bool opened = false;
+
+  explicit OursArchiveRead(BenchArchive& a) {
+    ConfigureArchive(reader, 0, a.keys);
+    opened = reader.Open(a.base.c_str());
+    for (const auto& [name, e] : reader.Entries()) names.push_back(name);
+  }
+  // False on a short read.
+  bool ReadAll() {
+    bool whole = true;
     for (const auto& name : names) {
       reader.OpenEntry(name.c_str());
       const uint32_t size = reader.Size();
-      if (reader.Read(out.data(), size) != static_cast<int32_t>(size)) state.SkipWithError("short read");
+      whole &= reader.Read(out.data(), size) == static_cast<int32_t>(size);
       benchmark::DoNotOptimize(out.data());
     }
+    return whole;
   }
+};
+
+void BM_ReadArchive_Ours(benchmark::State& state) {
+  BenchArchive& a = TheArchive(int(state.range(0)));
+  OursArchiveRead ours(a);
+  if (!ours.opened) {
+    state.SkipWithError("cannot open");
+    return;
+  }
+  for (auto _ : state)
+    if (!ours.ReadAll()) state.SkipWithError("short read");
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * a.outputBytes));
 }
 BENCHMARK(BM_ReadArchive_Ours)->Arg(64)->Arg(16)->Arg(256)->Unit(benchmark::kMillisecond);
@@ -186,51 +203,93 @@ BENCHMARK(BM_ReadArchive_Ours)->Arg(64)->Arg(16)->Arg(256)->Unit(benchmark::kMil
 // each entry one pread, OpenSSL's word decipher, then
 // inflate(in, storedLength, out, uncompressedLength) -> ok.
 template <typename Inflate>
+struct PeerArchiveRead {
+  PazArchive index;  // only for the table of entries
+  FileReader file;
+  std::vector<uint8_t> in, out = std::vector<uint8_t>(8u << 20);
+  BF_KEY key{};
+  Inflate inflate;
+  bool opened = false;
+
+  PeerArchiveRead(BenchArchive& a, Inflate inflater) : inflate(inflater) {
+    ConfigureArchive(index, 0, a.keys);
+    opened = index.Open(a.base.c_str()) && file.Open(a.base + ".paz");
+    // One schedule for the whole archive, as ours keeps its cipher from entry to entry.
+    BF_set_key(&key, 32, CurrentKeys().entry[0].data());
+  }
+  // False on a short read or an entry that does not inflate to its length.
+  bool ReadAll() {
+    bool whole = true;
+    for (const auto& [name, e] : index.Entries()) {
+      in.resize(e.encipheredLength);
+      whole &= pread(file.Handle(), in.data(), in.size(), static_cast<off_t>(e.offset)) ==
+               static_cast<ssize_t>(in.size());
+      OpenSslDecipherWords(in.data(), in.size(), key);
+      whole &= inflate(in.data(), e.storedLength, out.data(), e.uncompressedLength);
+      benchmark::DoNotOptimize(out.data());
+    }
+    return whole;
+  }
+};
+
+template <typename Inflate>
 void ReadArchiveWithPeer(benchmark::State& state, Inflate inflate) {
   BenchArchive& a = TheArchive(int(state.range(0)));
-  PazArchive index;  // only for the table of entries
-  ConfigureArchive(index, 0, a.keys);
-  if (!index.Open(a.base.c_str())) {
+  PeerArchiveRead<Inflate> peer(a, inflate);
+  if (!peer.opened) {
     state.SkipWithError("cannot open");
     return;
   }
-  FileReader file;
-  file.Open(a.base + ".paz");
-  std::vector<uint8_t> in, out(8u << 20);
-  // One schedule for the whole archive, as ours keeps its cipher from entry to entry.
-  BF_KEY key;
-  BF_set_key(&key, 32, CurrentKeys().entry[0].data());
-  for (auto _ : state) {
-    for (const auto& [name, e] : index.Entries()) {
-      in.resize(e.encipheredLength);
-      if (pread(file.Handle(), in.data(), in.size(), static_cast<off_t>(e.offset)) != static_cast<ssize_t>(in.size()))
-        state.SkipWithError("short read");
-      OpenSslDecipherWords(in.data(), in.size(), key);
-      if (!inflate(in.data(), e.storedLength, out.data(), e.uncompressedLength)) state.SkipWithError("inflate failed");
-      benchmark::DoNotOptimize(out.data());
-    }
-  }
+  for (auto _ : state)
+    if (!peer.ReadAll()) state.SkipWithError("short read or inflate failed");
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * a.outputBytes));
 }
 
-void BM_ReadArchive_OpenSslZlib(benchmark::State& state) {
-  ReadArchiveWithPeer(state, [](const uint8_t* in, uint32_t stored, uint8_t* out, uint32_t length) {
-    uLongf n = length;
-    return uncompress(out, &n, in, stored) == Z_OK && n == length;
-  });
+bool ZlibInflate(const uint8_t* in, uint32_t stored, uint8_t* out, uint32_t length) {
+  uLongf n = length;
+  return uncompress(out, &n, in, stored) == Z_OK && n == length;
 }
+
+void BM_ReadArchive_OpenSslZlib(benchmark::State& state) { ReadArchiveWithPeer(state, ZlibInflate); }
 BENCHMARK(BM_ReadArchive_OpenSslZlib)->Arg(64)->Unit(benchmark::kMillisecond);
 
-// The same with libdeflate's whole-buffer inflate, the entry's length known.
-void BM_ReadArchive_OpenSslLibdeflate(benchmark::State& state) {
+// libdeflate's whole-buffer inflate, the entry's length known; the
+// decompressor is made once, as an expert keeps it.
+struct LibdeflateInflate {
   libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
-  ReadArchiveWithPeer(state, [inflater](const uint8_t* in, uint32_t stored, uint8_t* out, uint32_t length) {
+  LibdeflateInflate() = default;
+  LibdeflateInflate(const LibdeflateInflate&) = delete;
+  LibdeflateInflate& operator=(const LibdeflateInflate&) = delete;
+  ~LibdeflateInflate() { libdeflate_free_decompressor(inflater); }
+  bool operator()(const uint8_t* in, uint32_t stored, uint8_t* out, uint32_t length) const {
     size_t n = 0;
     return libdeflate_zlib_decompress(inflater, in, stored, out, length, &n) == LIBDEFLATE_SUCCESS && n == length;
-  });
-  libdeflate_free_decompressor(inflater);
+  }
+};
+
+void BM_ReadArchive_OpenSslLibdeflate(benchmark::State& state) {
+  LibdeflateInflate inflater;
+  ReadArchiveWithPeer(state, std::cref(inflater));
 }
 BENCHMARK(BM_ReadArchive_OpenSslLibdeflate)->Arg(64)->Arg(16)->Arg(256)->Unit(benchmark::kMillisecond);
+
+// Ours and the OpenSSL + libdeflate peer in turns of whole reads of one
+// archive, for the ratio of the two.
+void BM_ReadArchive_InTurns(benchmark::State& state) {
+  BenchArchive& a = TheArchive(int(state.range(0)));
+  OursArchiveRead ours(a);
+  LibdeflateInflate inflater;
+  PeerArchiveRead peer(a, std::cref(inflater));
+  if (!ours.opened || !peer.opened) {
+    state.SkipWithError("cannot open");
+    return;
+  }
+  bool whole = true;
+  bench_turns::RunInTurns(
+      state, [&] { whole &= ours.ReadAll(); }, [&] { whole &= peer.ReadAll(); });
+  if (!whole) state.SkipWithError("short read or inflate failed");
+}
+BENCHMARK(BM_ReadArchive_InTurns)->Arg(64)->Arg(16)->Arg(256)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -18,6 +18,7 @@
 #include <immintrin.h>
 #endif
 
+#include "bench/InTurns.h"
 #include "runtime/image/BlendKernels.h"
 #include "runtime/display/CDirectDraw.h"
 #include "runtime/image/CImage.h"
@@ -63,34 +64,45 @@ struct Scene {
   }
 };
 
-void BM_ComposeStoryFrame_DisplayList(benchmark::State& state) {
-  const int count = int(state.range(0));
-  Scene scene(count);
+// The scene on a display list: background, characters, message window.
+struct ListedScene {
+  Scene scene;
   DirtyRectList dirty;
   LayerList list;
-  list.SetDirtyRectList(&dirty);
-  Layer bg(&scene.background), msg(&scene.window);
+  Layer bg{&scene.background}, msg{&scene.window};
   std::vector<std::unique_ptr<Layer>> ch;
-  list.Add(&bg);
-  for (int i = 0; i < count; ++i) {
-    ch.push_back(std::make_unique<Layer>(&scene.characters[size_t(i)]));
-    ch.back()->blend = true;
-    ch.back()->priority = 20001 + i;
-    ch.back()->position = CharacterPlace(i);
-    list.Add(ch.back().get());
+
+  explicit ListedScene(int count) : scene(count) {
+    list.SetDirtyRectList(&dirty);
+    list.Add(&bg);
+    for (int i = 0; i < count; ++i) {
+      ch.push_back(std::make_unique<Layer>(&scene.characters[size_t(i)]));
+      ch.back()->blend = true;
+      ch.back()->priority = 20001 + i;
+      ch.back()->position = CharacterPlace(i);
+      list.Add(ch.back().get());
+    }
+    msg.blend = true;
+    msg.priority = 50010;
+    msg.position = POINT{0, 450};
+    list.Add(&msg);
   }
-  msg.blend = true;
-  msg.priority = 50010;
-  msg.position = POINT{0, 450};
-  list.Add(&msg);
-  for (auto _ : state) {
+  ~ListedScene() {
+    for (Layer* l : {&bg, &msg}) list.Remove(l);
+    for (auto& l : ch) list.Remove(l.get());
+  }
+  void Compose() {
     dirty.MarkFull();
     list.Compose(&scene.frame, true);
     benchmark::DoNotOptimize(scene.frame.Bits());
   }
+};
+
+void BM_ComposeStoryFrame_DisplayList(benchmark::State& state) {
+  const int count = int(state.range(0));
+  ListedScene listed(count);
+  for (auto _ : state) listed.Compose();
   state.SetItemsProcessed(state.iterations() * (800 * 600 + count * 400 * 600 + 800 * 150));
-  for (Layer* l : {&bg, &msg}) list.Remove(l);
-  for (auto& l : ch) list.Remove(l.get());
 }
 BENCHMARK(BM_ComposeStoryFrame_DisplayList)->Arg(kStoryCharacters)->Arg(0)->Arg(1)->Arg(6)->Arg(12)->Unit(benchmark::kMicrosecond);
 
@@ -160,19 +172,21 @@ __attribute__((target("avx2"))) uint64_t ReadWhole(const CImage& img) {
 // written once from the background, and every other picture read once, in
 // the order that streams best. An opaque pixel of a blended layer still
 // depends on what is below it (s - (s > d)), so nothing may be skipped.
+void ReadEveryPictureOnce(Scene& scene) {
+  std::memcpy(scene.frame.Bits(), scene.background.Bits(), scene.frame.Size());
+  uint64_t read = ReadWhole(scene.window);
+  for (const CImage& c : scene.characters) read |= ReadWhole(c);
+  benchmark::DoNotOptimize(read);
+  benchmark::ClobberMemory();
+}
+
 void BM_ComposeStoryFrame_ReadEveryPictureOnce(benchmark::State& state) {
   if (!__builtin_cpu_supports("avx2")) {
     state.SkipWithError("not available on this processor");
     return;
   }
   Scene scene(int(state.range(0)));
-  for (auto _ : state) {
-    std::memcpy(scene.frame.Bits(), scene.background.Bits(), scene.frame.Size());
-    uint64_t read = ReadWhole(scene.window);
-    for (const CImage& c : scene.characters) read |= ReadWhole(c);
-    benchmark::DoNotOptimize(read);
-    benchmark::ClobberMemory();
-  }
+  for (auto _ : state) ReadEveryPictureOnce(scene);
 }
 BENCHMARK(BM_ComposeStoryFrame_ReadEveryPictureOnce)
     ->Arg(kStoryCharacters)
@@ -181,6 +195,19 @@ BENCHMARK(BM_ComposeStoryFrame_ReadEveryPictureOnce)
     ->Arg(6)
     ->Arg(12)
     ->Unit(benchmark::kMicrosecond);
+
+// The display list's compose and its floor in turns on one scene, for the
+// ratio of the two.
+void BM_ComposeStoryFrame_InTurns(benchmark::State& state) {
+  if (!__builtin_cpu_supports("avx2")) {
+    state.SkipWithError("not available on this processor");
+    return;
+  }
+  ListedScene listed(int(state.range(0)));
+  bench_turns::RunInTurns(
+      state, [&listed] { listed.Compose(); }, [&listed] { ReadEveryPictureOnce(listed.scene); });
+}
+BENCHMARK(BM_ComposeStoryFrame_InTurns)->Arg(kStoryCharacters)->UseManualTime()->Unit(benchmark::kMicrosecond);
 #endif
 
 // One 800x600 alpha blend by each kernel kind (0 scalar, 1 SSE2, 2 AVX2; 3 = opacity 128 with the best).

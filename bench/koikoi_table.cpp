@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/DealtTablePicture.h"
+#include "bench/InTurns.h"
 #include "bench/TouchDirtyOnce.h"
 #include "koikoi/game/KoikoiLayout.h"
 #include "koikoi/view/CardMover.h"
@@ -147,6 +148,28 @@ void BM_CardsInFlightTouchDirtyOnce(benchmark::State& state) {
   benchmark::DoNotOptimize(t.surface.pixels.data());
 }
 BENCHMARK(BM_CardsInFlightTouchDirtyOnce)->DenseRange(1, 4)->Unit(benchmark::kMicrosecond);
+
+// The pass and its floor in turns on one table, for the ratio of the two.
+void BM_CardsInFlightInTurns(benchmark::State& state) {
+  DealtTable t(int(state.range(0)));
+  uint64_t folded = 0;
+  bench_turns::RunInTurns(
+      state,
+      [&t] {
+        t.FlightFrame();
+        t.presenter.Present(false, true);
+      },
+      [&t, &folded] {
+        t.FlightFrame();
+        folded |= bench_pictures::TouchDirtyOnce(*layerList, t.dirty, t.surface.pixels.data(), kFrameWidth);
+        t.surface.Present();
+        t.dirty.Reset();
+        layerList->SetChanged(false);
+      });
+  benchmark::DoNotOptimize(folded);
+  benchmark::DoNotOptimize(t.surface.pixels.data());
+}
+BENCHMARK(BM_CardsInFlightInTurns)->DenseRange(1, 4)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_CardsInFlightWholeFrame(benchmark::State& state) {
   DealtTable t(int(state.range(0)));

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench/DealtTablePicture.h"
+#include "bench/InTurns.h"
 #include "bench/TouchDirtyOnce.h"
 #include "koikoi/game/KoikoiLayout.h"
 #include "koikoi/view/AnimationSprite.h"
@@ -202,6 +203,37 @@ void BM_TalkingTouchDirtyOnce(benchmark::State& state) {
   benchmark::DoNotOptimize(t.surface.pixels.data());
 }
 BENCHMARK(BM_TalkingTouchDirtyOnce)->Unit(benchmark::kMicrosecond);
+
+// The pass and its floor in turns on one table, for the ratio of the two.
+void BM_TalkingInTurns(benchmark::State& state) {
+  TalkingTable t;
+  uint64_t folded = 0;
+  // A frame's talk, and the seconds a new balloon took, which are not timed.
+  const auto talk = [&t] {
+    if (!t.Talk()) return 0.0;
+    const double start = bench_turns::MonotonicSeconds();
+    t.NewBalloon();
+    return bench_turns::MonotonicSeconds() - start;
+  };
+  bench_turns::RunInTurns(
+      state,
+      [&t, &talk] {
+        const double untimed = talk();
+        t.presenter.Present(false, true);
+        return untimed;
+      },
+      [&t, &talk, &folded] {
+        const double untimed = talk();
+        folded |= bench_pictures::TouchDirtyOnce(*layerList, t.dirty, t.surface.pixels.data(), kFrameWidth);
+        t.surface.Present();
+        t.dirty.Reset();
+        layerList->SetChanged(false);
+        return untimed;
+      });
+  benchmark::DoNotOptimize(folded);
+  benchmark::DoNotOptimize(t.surface.pixels.data());
+}
+BENCHMARK(BM_TalkingInTurns)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The face and the balloon alone, nothing composed: what both passes share.
 void BM_TalkingNoPresent(benchmark::State& state) {

@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/InTurns.h"
 #include "bench/ReadWholeFile.h"
 #include "bench/SpngPeer.h"
 #include "menus/overlays/SaveLoadMenu.h"
@@ -107,16 +108,34 @@ Folder& TheFolder() {
   return folder;
 }
 
-void FillTenSlots(benchmark::State& state, PictureCache* cache) {
-  TheFolder();
-  pictureCache = cache;
-  SaveLoadMenu menu(SaveLoadMenu::kLoadMode);
-  if (menu.Page() != 1 || !menu.IsUsed(9)) state.SkipWithError("the slots are not used");
-  for (auto _ : state) {
-    for (int s = 0; s < SaveLoadMenu::kSlotCount; ++s) menu.initItem(s);
-    benchmark::DoNotOptimize(menu.Canvas().Bits());
+// The save screen's first page, its ten slots filled again at each step,
+// through the picture cache given (none: every thumbnail decoded).
+struct TenSlots {
+  std::unique_ptr<SaveLoadMenu> menu;
+  bool used = false;
+
+  explicit TenSlots(PictureCache* cache) {
+    TheFolder();
+    pictureCache = cache;
+    menu = std::make_unique<SaveLoadMenu>(SaveLoadMenu::kLoadMode);
+    used = menu->Page() == 1 && menu->IsUsed(9);
   }
-  pictureCache = nullptr;
+  TenSlots(const TenSlots&) = delete;
+  TenSlots& operator=(const TenSlots&) = delete;
+  ~TenSlots() {
+    menu.reset();
+    pictureCache = nullptr;
+  }
+  void Fill() {
+    for (int s = 0; s < SaveLoadMenu::kSlotCount; ++s) menu->initItem(s);
+    benchmark::DoNotOptimize(menu->Canvas().Bits());
+  }
+};
+
+void FillTenSlots(benchmark::State& state, PictureCache* cache) {
+  TenSlots slots(cache);
+  if (!slots.used) state.SkipWithError("the slots are not used");
+  for (auto _ : state) slots.Fill();
 }
 
 void BM_FillTenSlots_ThumbnailsCached(benchmark::State& state) {
@@ -155,51 +174,98 @@ std::vector<std::string> PageThumbnailPaths() {
 // The cached page's peer: each slot's save opened, its time taken from
 // fstat as a local date, its head read; each thumbnail read whole and
 // compared with the copy kept from the first read.
-void BM_ReadAndCompareTenSlotsFiles(benchmark::State& state) {
-  const std::vector<std::string> thumbnails = PageThumbnailPaths();
-  std::vector<std::string> saves;
-  for (const std::string& t : thumbnails) saves.push_back(t.substr(0, t.size() - 4) + ".sav");
-  std::vector<std::vector<uint8_t>> kept(thumbnails.size());
-  for (size_t i = 0; i < thumbnails.size(); ++i)
-    if (!bench_pictures::ReadWholeFile(thumbnails[i], kept[i])) state.SkipWithError("cannot read a thumbnail");
+struct ReadAndCompareTenSlotsFiles {
+  std::vector<std::string> thumbnails = PageThumbnailPaths(), saves;
+  std::vector<std::vector<uint8_t>> kept;
   std::vector<uint8_t> bytes;
-  char head[SaveSlotHeader::kMaxHeadBytes];
-  for (auto _ : state) {
+  bool read = true;
+
+  ReadAndCompareTenSlotsFiles() : kept(thumbnails.size()) {
+    for (const std::string& t : thumbnails) saves.push_back(t.substr(0, t.size() - 4) + ".sav");
+    for (size_t i = 0; i < thumbnails.size(); ++i) read &= bench_pictures::ReadWholeFile(thumbnails[i], kept[i]);
+  }
+  // False when a file could not be read or a thumbnail changed.
+  bool Step() {
+    char head[SaveSlotHeader::kMaxHeadBytes];
+    bool whole = true;
     size_t same = 0;
     for (size_t i = 0; i < thumbnails.size(); ++i) {
       const int fd = ::open(saves[i].c_str(), O_RDONLY | O_CLOEXEC);
       struct stat st;
       struct tm local;
-      if (fd < 0 || ::fstat(fd, &st) != 0 || localtime_r(&st.st_mtime, &local) == nullptr ||
-          ::read(fd, head, sizeof head) <= 0)
-        state.SkipWithError("cannot read a save");
+      whole &= !(fd < 0 || ::fstat(fd, &st) != 0 || localtime_r(&st.st_mtime, &local) == nullptr ||
+                 ::read(fd, head, sizeof head) <= 0);
       if (fd >= 0) ::close(fd);
       benchmark::DoNotOptimize(local);
-      if (!bench_pictures::ReadWholeFile(thumbnails[i], bytes)) state.SkipWithError("cannot read a thumbnail");
+      whole &= bench_pictures::ReadWholeFile(thumbnails[i], bytes);
       same += bytes.size() == kept[i].size() && std::memcmp(bytes.data(), kept[i].data(), bytes.size()) == 0;
     }
-    if (same != thumbnails.size()) state.SkipWithError("a thumbnail changed");
     benchmark::DoNotOptimize(same);
+    return whole && same == thumbnails.size();
   }
+};
+
+void BM_ReadAndCompareTenSlotsFiles(benchmark::State& state) {
+  ReadAndCompareTenSlotsFiles peer;
+  if (!peer.read) state.SkipWithError("cannot read a thumbnail");
+  for (auto _ : state)
+    if (!peer.Step()) state.SkipWithError("cannot read a slot's files, or a thumbnail changed");
 }
 BENCHMARK(BM_ReadAndCompareTenSlotsFiles)->Unit(benchmark::kMicrosecond);
 
-void BM_LibpngTenThumbnails(benchmark::State& state) {
-  const std::vector<std::string> paths = PageThumbnailPaths();
+// libpng's simplified reader on the page's ten thumbnails.
+struct LibpngTenThumbnails {
+  std::vector<std::string> paths = PageThumbnailPaths();
   std::vector<uint8_t> pixels;
-  for (auto _ : state) {
+
+  // False when libpng could not read one.
+  bool Step() {
+    bool whole = true;
     for (const std::string& path : paths) {
       png_image image{};
       image.version = PNG_IMAGE_VERSION;
-      if (!png_image_begin_read_from_file(&image, path.c_str())) state.SkipWithError("libpng could not read");
+      if (!png_image_begin_read_from_file(&image, path.c_str())) {
+        whole = false;
+        continue;
+      }
       image.format = PNG_FORMAT_BGRA;
       pixels.resize(PNG_IMAGE_SIZE(image));
-      png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr);
+      whole &= png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) != 0;
       benchmark::DoNotOptimize(pixels.data());
     }
+    return whole;
   }
+};
+
+void BM_LibpngTenThumbnails(benchmark::State& state) {
+  LibpngTenThumbnails peer;
+  for (auto _ : state)
+    if (!peer.Step()) state.SkipWithError("libpng could not read");
 }
 BENCHMARK(BM_LibpngTenThumbnails)->Unit(benchmark::kMicrosecond);
+
+// Each page case and its peer in turns, for the ratio of the two.
+template <class Peer>
+void FillTenSlotsInTurns(benchmark::State& state, PictureCache* cache) {
+  TenSlots slots(cache);
+  Peer peer;
+  if (!slots.used) state.SkipWithError("the slots are not used");
+  bool whole = true;
+  bench_turns::RunInTurns(
+      state, [&] { slots.Fill(); }, [&] { whole &= peer.Step(); });
+  if (!whole) state.SkipWithError("the peer could not read the slots' files");
+}
+
+void BM_FillTenSlots_EveryThumbnailDecoded_InTurns(benchmark::State& state) {
+  FillTenSlotsInTurns<LibpngTenThumbnails>(state, nullptr);
+}
+BENCHMARK(BM_FillTenSlots_EveryThumbnailDecoded_InTurns)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_FillTenSlots_ThumbnailsCached_InTurns(benchmark::State& state) {
+  PictureCache cache;
+  FillTenSlotsInTurns<ReadAndCompareTenSlotsFiles>(state, &cache);
+}
+BENCHMARK(BM_FillTenSlots_ThumbnailsCached_InTurns)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_SpngTenThumbnails(benchmark::State& state) {
   const std::vector<std::string> paths = PageThumbnailPaths();

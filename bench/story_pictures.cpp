@@ -16,6 +16,7 @@
 #include "runtime/base/Clocks.h"
 #include "runtime/display/DirtyRectList.h"
 #include "runtime/display/LayerList.h"
+#include "bench/InTurns.h"
 #include "bench/NoisePicture.h"
 #include "bench/TouchDirtyOnce.h"
 #include "runtime/image/CImage.h"
@@ -188,6 +189,27 @@ void BM_TalkingStagePass_TouchDirtyOnce(benchmark::State& state) {
   benchmark::DoNotOptimize(folded);
 }
 
+// The pass and its floor in turns on one stage, for the ratio of the two.
+void BM_TalkingStagePass_InTurns(benchmark::State& state) {
+  TalkingStage s;
+  uint64_t folded = 0;
+  bench_turns::RunInTurns(
+      state,
+      [&s] {
+        s.Step();
+        s.list.Compose(&s.frame, true);
+        s.dirty.Reset();
+        benchmark::ClobberMemory();
+      },
+      [&s, &folded] {
+        s.Step();
+        folded |= bench_pictures::TouchDirtyOnce(s.list, s.dirty, reinterpret_cast<uint32_t*>(s.frame.Bits()), kW);
+        s.dirty.Reset();
+        benchmark::ClobberMemory();
+      });
+  benchmark::DoNotOptimize(folded);
+}
+
 void BM_TalkingStagePass_FullCompose(benchmark::State& state) {
   TalkingStage s;
   for (auto _ : state) {
@@ -207,5 +229,6 @@ BENCHMARK(BM_RuleFadeStep);
 BENCHMARK(BM_RuleFadeStep_PixmanMask);
 BENCHMARK(BM_TalkingStagePass);
 BENCHMARK(BM_TalkingStagePass_TouchDirtyOnce);
+BENCHMARK(BM_TalkingStagePass_InTurns)->UseManualTime();
 BENCHMARK(BM_TalkingStagePass_FullCompose);
 BENCHMARK_MAIN();

@@ -34,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/InTurns.h"
 #include "runtime/io/FileWriter.h"
 #include "runtime/stores/ScriptLoad.h"
 #include "runtime/stores/ScriptSave.h"
@@ -269,23 +270,53 @@ void BM_ZlibDeflateBody(benchmark::State& state) {
 
 // The load's peer: the file's own stream inflated by libdeflate, checksum
 // and all, into a reused buffer of the body's known size.
+struct BodyInflate {
+  std::string packed = PackedStream();
+  std::string out = std::string(Body().size(), '\0');
+  libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
+
+  BodyInflate() = default;
+  BodyInflate(const BodyInflate&) = delete;
+  BodyInflate& operator=(const BodyInflate&) = delete;
+  ~BodyInflate() { libdeflate_free_decompressor(inflater); }
+  // False when the stream does not inflate to the body.
+  bool Inflate() {
+    size_t made = 0;
+    const bool whole = libdeflate_zlib_decompress(inflater, packed.data(), packed.size(), out.data(), out.size(),
+                                                  &made) == LIBDEFLATE_SUCCESS &&
+                       made == out.size();
+    benchmark::DoNotOptimize(out.data());
+    return whole;
+  }
+};
+
 void BM_LibdeflateInflateBody(benchmark::State& state) {
   Story story(static_cast<int>(state.range(0)));
   story.Save();
-  const std::string packed = PackedStream();
-  std::string out(Body().size(), '\0');
-  libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
-  for (auto _ : state) {
-    size_t made = 0;
-    if (libdeflate_zlib_decompress(inflater, packed.data(), packed.size(), out.data(), out.size(), &made) !=
-            LIBDEFLATE_SUCCESS ||
-        made != out.size())
-      state.SkipWithError("inflate failed");
-    benchmark::DoNotOptimize(out.data());
-  }
-  libdeflate_free_decompressor(inflater);
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(out.size()));
+  BodyInflate peer;
+  for (auto _ : state)
+    if (!peer.Inflate()) state.SkipWithError("inflate failed");
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(peer.out.size()));
 }
+
+// A load (or a load and every entry read) and the peer's inflate in turns
+// on one file, for the ratio of the two.
+template <int32_t (*kLoad)(Story&)>
+void LoadInTurns(benchmark::State& state) {
+  Story story(static_cast<int>(state.range(0)));
+  if (!story.Save()) {
+    state.SkipWithError("save failed");
+    return;
+  }
+  BodyInflate peer;
+  bool whole = true;
+  bench_turns::RunInTurns(
+      state, [&] { whole &= kLoad(story) >= 0; }, [&] { whole &= peer.Inflate(); });
+  if (!whole) state.SkipWithError("load or inflate failed");
+}
+
+void BM_LoadStory_InTurns(benchmark::State& state) { LoadInTurns<LoadOnce>(state); }
+void BM_LoadStoryReadingEveryEntry_InTurns(benchmark::State& state) { LoadInTurns<LoadAndReadOnce>(state); }
 
 BENCHMARK(BM_SaveStory)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteStoryLines)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
@@ -297,6 +328,13 @@ BENCHMARK(BM_LoadStoryReadingEveryEntry)->Arg(100)->Arg(1000)->Arg(10000)->Unit(
 BENCHMARK(BM_BuildEveryEntrysContext)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadStoryLines)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibdeflateInflateBody)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadStory_InTurns)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadStoryReadingEveryEntry_InTurns)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -2,12 +2,15 @@
 """Runs benchmark pairs and prints the table of ours against each peer.
 
 Each benchmark program runs pinned to one core, every benchmark repeated
-(15 times unless told) and the repetitions interleaved at random, so that
-both sides of a pair meet the same moments of the machine. A pair with a
-goal runs on its own, its two sides alone in the run, so that each of
-ours follows or precedes the peer's repetition of the same number; the
-figures of a program share one run. A pair's ratio is taken repetition by
-repetition (ours over the peer of the same repetition number) and given as
+(15 times unless told) and the repetitions interleaved at random. A pair
+whose peer is "turns" is one benchmark that times both sides in turns of
+a few milliseconds inside each repetition (bench/InTurns.h): its counters
+give each side's time per step and the repetition's ratio, so a slow
+moment of the machine falls on both sides alike. The goals are judged on
+those. The same pairs timed as two benchmarks, the ratio taken repetition
+by repetition (ours over the peer of the same repetition number), are
+shown beside them as figures; the figures of a program share one run, and
+a pair of two benchmarks given a goal would run alone. A ratio is given as
 its median and its range; a goal is met only when the whole range lies at
 or under it.
 
@@ -27,22 +30,34 @@ import sys
 
 # (group, program, [(work, ours, peer, goal)]); goal None: a figure only.
 # A peer may be "share:NAME": the ratio is then ours over NAME, as a share.
+T = "/manual_time"  # the name's mark on benchmarks that time themselves
+APART = " (repetitions apart)"
 PAIRS = [
     ("archive", "archive", [
-        ("archive read, 16 MiB", "BM_ReadArchive_Ours/16", "BM_ReadArchive_OpenSslLibdeflate/16", 0.6),
-        ("archive read, 64 MiB", "BM_ReadArchive_Ours/64", "BM_ReadArchive_OpenSslLibdeflate/64", 0.6),
-        ("archive read, 256 MiB", "BM_ReadArchive_Ours/256", "BM_ReadArchive_OpenSslLibdeflate/256", 0.6),
+        ("archive read, 16 MiB", "BM_ReadArchive_InTurns/16" + T, "turns", 0.6),
+        ("archive read, 64 MiB", "BM_ReadArchive_InTurns/64" + T, "turns", 0.6),
+        ("archive read, 256 MiB", "BM_ReadArchive_InTurns/256" + T, "turns", 0.6),
+        ("archive read, 16 MiB" + APART, "BM_ReadArchive_Ours/16", "BM_ReadArchive_OpenSslLibdeflate/16", None),
+        ("archive read, 64 MiB" + APART, "BM_ReadArchive_Ours/64", "BM_ReadArchive_OpenSslLibdeflate/64", None),
+        ("archive read, 256 MiB" + APART, "BM_ReadArchive_Ours/256", "BM_ReadArchive_OpenSslLibdeflate/256", None),
         ("decipher 4 MiB", "BM_Decipher4MiB_Ours", "BM_Decipher4MiB_OpenSslWords", None),
     ]),
     ("saves", "story_saving", [
-        ("load a save, 100 entries", "BM_LoadStory/100", "BM_LibdeflateInflateBody/100", 2.0),
-        ("load a save, 1,000 entries", "BM_LoadStory/1000", "BM_LibdeflateInflateBody/1000", 2.0),
-        ("load a save, 10,000 entries", "BM_LoadStory/10000", "BM_LibdeflateInflateBody/10000", 2.0),
-        ("load and read every entry, 100", "BM_LoadStoryReadingEveryEntry/100", "BM_LibdeflateInflateBody/100", 3.0),
-        ("load and read every entry, 1,000", "BM_LoadStoryReadingEveryEntry/1000", "BM_LibdeflateInflateBody/1000",
-         3.0),
-        ("load and read every entry, 10,000", "BM_LoadStoryReadingEveryEntry/10000",
-         "BM_LibdeflateInflateBody/10000", 3.0),
+        ("load a save, 100 entries", "BM_LoadStory_InTurns/100" + T, "turns", 2.0),
+        ("load a save, 1,000 entries", "BM_LoadStory_InTurns/1000" + T, "turns", 2.0),
+        ("load a save, 10,000 entries", "BM_LoadStory_InTurns/10000" + T, "turns", 2.0),
+        ("load and read every entry, 100", "BM_LoadStoryReadingEveryEntry_InTurns/100" + T, "turns", 3.0),
+        ("load and read every entry, 1,000", "BM_LoadStoryReadingEveryEntry_InTurns/1000" + T, "turns", 3.0),
+        ("load and read every entry, 10,000", "BM_LoadStoryReadingEveryEntry_InTurns/10000" + T, "turns", 3.0),
+        ("load a save, 100" + APART, "BM_LoadStory/100", "BM_LibdeflateInflateBody/100", None),
+        ("load a save, 1,000" + APART, "BM_LoadStory/1000", "BM_LibdeflateInflateBody/1000", None),
+        ("load a save, 10,000" + APART, "BM_LoadStory/10000", "BM_LibdeflateInflateBody/10000", None),
+        ("load and read every entry, 100" + APART, "BM_LoadStoryReadingEveryEntry/100",
+         "BM_LibdeflateInflateBody/100", None),
+        ("load and read every entry, 1,000" + APART, "BM_LoadStoryReadingEveryEntry/1000",
+         "BM_LibdeflateInflateBody/1000", None),
+        ("load and read every entry, 10,000" + APART, "BM_LoadStoryReadingEveryEntry/10000",
+         "BM_LibdeflateInflateBody/10000", None),
         ("a context cloned per entry (no shared stages), 100", "BM_BuildEveryEntrysContext/100",
          "BM_LibdeflateInflateBody/100", None),
         ("a context cloned per entry (no shared stages), 1,000", "BM_BuildEveryEntrysContext/1000",
@@ -51,18 +66,27 @@ PAIRS = [
          "BM_LibdeflateInflateBody/10000", None),
     ]),
     ("pages", "saveload_page", [
-        ("save page, every thumbnail decoded", "BM_FillTenSlots_EveryThumbnailDecoded", "BM_LibpngTenThumbnails", 1.1),
+        ("save page, every thumbnail decoded", "BM_FillTenSlots_EveryThumbnailDecoded_InTurns" + T, "turns", 1.1),
+        ("save page, thumbnails cached", "BM_FillTenSlots_ThumbnailsCached_InTurns" + T, "turns", 1.5),
+        ("save page, every thumbnail decoded" + APART, "BM_FillTenSlots_EveryThumbnailDecoded",
+         "BM_LibpngTenThumbnails", None),
         ("save page, every thumbnail changed", "BM_FillTenSlots_EveryThumbnailChanged", "BM_LibpngTenThumbnails",
          None),
-        ("save page, thumbnails cached", "BM_FillTenSlots_ThumbnailsCached", "BM_ReadAndCompareTenSlotsFiles", 1.5),
+        ("save page, thumbnails cached" + APART, "BM_FillTenSlots_ThumbnailsCached", "BM_ReadAndCompareTenSlotsFiles",
+         None),
     ]),
     ("pages", "album", [
-        ("album page, every thumbnail decoded", "BM_AlbumPage_EveryThumbnailDecoded", "BM_LibpngTwelveThumbnails", 1.1),
-        ("album page, thumbnails cached", "BM_AlbumPage_ThumbnailsCached", "BM_ReadAndCompareTwelveThumbnails", 1.5),
+        ("album page, every thumbnail decoded", "BM_AlbumPage_EveryThumbnailDecoded_InTurns" + T, "turns", 1.1),
+        ("album page, thumbnails cached", "BM_AlbumPage_ThumbnailsCached_InTurns" + T, "turns", 1.5),
+        ("album page, every thumbnail decoded" + APART, "BM_AlbumPage_EveryThumbnailDecoded",
+         "BM_LibpngTwelveThumbnails", None),
+        ("album page, thumbnails cached" + APART, "BM_AlbumPage_ThumbnailsCached", "BM_ReadAndCompareTwelveThumbnails",
+         None),
     ]),
     ("compose", "compose", [
-        ("story frame, 3 stands", "BM_ComposeStoryFrame_DisplayList/3", "BM_ComposeStoryFrame_ReadEveryPictureOnce/3",
-         1.3),
+        ("story frame, 3 stands", "BM_ComposeStoryFrame_InTurns/3" + T, "turns", 1.3),
+        ("story frame, 3 stands" + APART, "BM_ComposeStoryFrame_DisplayList/3",
+         "BM_ComposeStoryFrame_ReadEveryPictureOnce/3", None),
         ("story frame vs memcpy", "BM_ComposeStoryFrame_DisplayList/3", "BM_ComposeStoryFrame_FrameMemcpy", None),
         ("story frame vs pixman", "BM_ComposeStoryFrame_DisplayList/3", "BM_ComposeStoryFrame_PixmanOver", None),
         ("its floor vs memcpy", "BM_ComposeStoryFrame_ReadEveryPictureOnce/3", "BM_ComposeStoryFrame_FrameMemcpy",
@@ -77,25 +101,31 @@ PAIRS = [
          None),
     ]),
     ("passes", "koikoi_table", [
-        ("cards in flight, 4", "BM_CardsInFlightDirtyPresent/4", "BM_CardsInFlightTouchDirtyOnce/4", 2.0),
+        ("cards in flight, 4", "BM_CardsInFlightInTurns/4" + T, "turns", 2.0),
+        ("cards in flight, 3", "BM_CardsInFlightInTurns/3" + T, "turns", 2.0),
+        ("cards in flight, 2", "BM_CardsInFlightInTurns/2" + T, "turns", 2.0),
+        ("cards in flight, 1", "BM_CardsInFlightInTurns/1" + T, "turns", 2.0),
+        ("cards in flight, 4" + APART, "BM_CardsInFlightDirtyPresent/4", "BM_CardsInFlightTouchDirtyOnce/4", None),
+        ("cards in flight, 3" + APART, "BM_CardsInFlightDirtyPresent/3", "BM_CardsInFlightTouchDirtyOnce/3", None),
+        ("cards in flight, 2" + APART, "BM_CardsInFlightDirtyPresent/2", "BM_CardsInFlightTouchDirtyOnce/2", None),
+        ("cards in flight, 1" + APART, "BM_CardsInFlightDirtyPresent/1", "BM_CardsInFlightTouchDirtyOnce/1", None),
         ("cards in flight, 4, share", "BM_CardsInFlightDirtyPresent/4", "share:BM_CardsInFlightWholeFrame/4", None),
-        ("cards in flight, 3", "BM_CardsInFlightDirtyPresent/3", "BM_CardsInFlightTouchDirtyOnce/3", 2.0),
-        ("cards in flight, 2", "BM_CardsInFlightDirtyPresent/2", "BM_CardsInFlightTouchDirtyOnce/2", 2.0),
-        ("cards in flight, 1", "BM_CardsInFlightDirtyPresent/1", "BM_CardsInFlightTouchDirtyOnce/1", 2.0),
     ]),
     ("passes", "koikoi_talking", [
-        ("talking table", "BM_TalkingDirtyPresent", "BM_TalkingTouchDirtyOnce", 2.0),
+        ("talking table", "BM_TalkingInTurns" + T, "turns", 2.0),
+        ("talking table" + APART, "BM_TalkingDirtyPresent", "BM_TalkingTouchDirtyOnce", None),
         ("talking table, share", "BM_TalkingDirtyPresent", "share:BM_TalkingWholeFrame", None),
     ]),
     ("passes", "story_pictures", [
-        ("talking stage pass", "BM_TalkingStagePass", "BM_TalkingStagePass_TouchDirtyOnce", 2.0),
+        ("talking stage pass", "BM_TalkingStagePass_InTurns" + T, "turns", 2.0),
+        ("talking stage pass" + APART, "BM_TalkingStagePass", "BM_TalkingStagePass_TouchDirtyOnce", None),
         ("talking stage pass, share", "BM_TalkingStagePass", "share:BM_TalkingStagePass_FullCompose", None),
     ]),
     ("start", "start", [
-        ("start to the title's first frame", "BM_StartToFirstTitleFrame/iterations:8/manual_time", None, None),
+        ("start to the title's first frame", "BM_StartToFirstTitleFrame/iterations:8" + T, None, None),
         ("part: fonts listed", "BM_StartPart_Fonts", None, None),
-        ("part: settings and global store read", "BM_StartPart_ReadSettings/manual_time", None, None),
-        ("part: ten archives opened", "BM_StartPart_OpenArchives/manual_time", None, None),
+        ("part: settings and global store read", "BM_StartPart_ReadSettings" + T, None, None),
+        ("part: ten archives opened", "BM_StartPart_OpenArchives" + T, None, None),
         ("part: title's first frame composed and presented", "BM_StartPart_FirstCompose", None, None),
     ]),
 ]
@@ -124,8 +154,8 @@ def run(program, names, args):
         scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}[b["time_unit"]]
         times.setdefault(b["run_name"], {})[b.get("repetition_index", 0)] = b["real_time"] * scale
         for key, value in b.items():
-            if key.endswith("_us") and isinstance(value, (int, float)):
-                counters.setdefault(b["run_name"], {}).setdefault(key, []).append(value)
+            if (key.endswith("_us") or key == "ratio") and isinstance(value, (int, float)):
+                counters.setdefault(b["run_name"], {}).setdefault(key, {})[b.get("repetition_index", 0)] = value
     return times, counters
 
 
@@ -156,13 +186,14 @@ def main():
             continue
         names = set()
         for _, ours, peer, goal in pairs:
-            if goal is None:
+            if goal is None or peer == "turns":
                 names.add(ours)
-                if peer:
+                if peer and peer != "turns":
                     names.add(peer.split(":")[-1])
         shared = run(program, names, args) if names else ({}, {})
         for work, ours, peer, goal in pairs:
-            times, counters = shared if goal is None else run(program, {ours, peer}, args)
+            alone = goal is not None and peer != "turns"
+            times, counters = run(program, {ours, peer}, args) if alone else shared
             a = times.get(ours, {})
             if not a:
                 print("| %s | (missing) | | | | | |" % work)
@@ -170,7 +201,21 @@ def main():
             if not peer:
                 print("| %s | %s | | | | | |" % (work, fmt(statistics.median(a.values()))))
                 for key, values in sorted(counters.get(ours, {}).items()):
-                    print("| %s: %s | %s | | | | | |" % (work, key[:-3], fmt(statistics.median(values))))
+                    if key.endswith("_us"):
+                        print("| %s: %s | %s | | | | | |" % (work, key[:-3], fmt(statistics.median(values.values()))))
+                continue
+            if peer == "turns":
+                c = counters.get(ours, {})
+                a, b = c.get("ours_us", {}), c.get("peer_us", {})
+                ratios = list(c.get("ratio", {}).values())
+                if not ratios:
+                    print("| %s | (missing) | | | | | |" % work)
+                    continue
+                met = "" if goal is None else ("yes" if max(ratios) <= goal else "no")
+                print("| %s | %s | %s | %.2f× | %.2f–%.2f× | %s | %s |" % (
+                    work, fmt(statistics.median(a.values())), fmt(statistics.median(b.values())),
+                    statistics.median(ratios), min(ratios), max(ratios),
+                    "" if goal is None else "≤ %g×" % goal, met))
                 continue
             share = peer.startswith("share:")
             b = times.get(peer.split(":")[-1], {})
