@@ -5,7 +5,8 @@
 // and every other layer drawn under it read once, 32 bytes a load. Nothing
 // is blended: any exact compose of the same rectangles reads and writes at
 // least this. Returns the bytes read folded into one value, so that the
-// loads can't be dropped. The list and the dirty rectangles are only read.
+// loads can't be dropped; it only reads the list and the dirty rectangles,
+// and TouchDirtyOnceAndShow ends the pass on a screen in memory.
 #pragma once
 #include <algorithm>
 #include <cstddef>
@@ -21,6 +22,7 @@
 #include "runtime/display/Layer.h"
 #include "runtime/display/LayerList.h"
 #include "runtime/image/CImage.h"
+#include "tests/support/MemorySurface.h"
 
 namespace bench_pictures {
 
@@ -101,6 +103,17 @@ inline uint64_t TouchDirtyOnce(const LayerList& list, const DirtyRectList& dirty
     if (!written)
       for (int32_t y = r.top; y < r.bottom; ++y) std::memset(screen + y * screenPitch + r.left, 0, rowBytes);
   }
+  return folded;
+}
+
+// A whole floor pass on a screen in memory: the list's dirty rectangles
+// touched once into its pixels, shown, and the pass ended as a present
+// ends it. Returns the folded bytes read.
+inline uint64_t TouchDirtyOnceAndShow(LayerList& list, DirtyRectList& dirty, MemorySurface& screen) {
+  const uint64_t folded = TouchDirtyOnce(list, dirty, screen.pixels.data(), kFrameWidth);
+  screen.Present();
+  dirty.Reset();
+  list.SetChanged(false);
   return folded;
 }
 

@@ -139,10 +139,7 @@ void BM_CardsInFlightTouchDirtyOnce(benchmark::State& state) {
   uint64_t folded = 0;
   for (auto _ : state) {
     t.FlightFrame();
-    folded |= bench_pictures::TouchDirtyOnce(*layerList, t.dirty, t.surface.pixels.data(), kFrameWidth);
-    t.surface.Present();
-    t.dirty.Reset();
-    layerList->SetChanged(false);
+    folded |= bench_pictures::TouchDirtyOnceAndShow(*layerList, t.dirty, t.surface);
   }
   benchmark::DoNotOptimize(folded);
   benchmark::DoNotOptimize(t.surface.pixels.data());
@@ -161,10 +158,7 @@ void BM_CardsInFlightInTurns(benchmark::State& state) {
       },
       [&t, &folded] {
         t.FlightFrame();
-        folded |= bench_pictures::TouchDirtyOnce(*layerList, t.dirty, t.surface.pixels.data(), kFrameWidth);
-        t.surface.Present();
-        t.dirty.Reset();
-        layerList->SetChanged(false);
+        folded |= bench_pictures::TouchDirtyOnceAndShow(*layerList, t.dirty, t.surface);
       });
   benchmark::DoNotOptimize(folded);
   benchmark::DoNotOptimize(t.surface.pixels.data());

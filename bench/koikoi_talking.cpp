@@ -194,10 +194,7 @@ void BM_TalkingTouchDirtyOnce(benchmark::State& state) {
       t.NewBalloon();
       state.ResumeTiming();
     }
-    folded |= bench_pictures::TouchDirtyOnce(*layerList, t.dirty, t.surface.pixels.data(), kFrameWidth);
-    t.surface.Present();
-    t.dirty.Reset();
-    layerList->SetChanged(false);
+    folded |= bench_pictures::TouchDirtyOnceAndShow(*layerList, t.dirty, t.surface);
   }
   benchmark::DoNotOptimize(folded);
   benchmark::DoNotOptimize(t.surface.pixels.data());
@@ -224,10 +221,7 @@ void BM_TalkingInTurns(benchmark::State& state) {
       },
       [&t, &talk, &folded] {
         const double untimed = talk();
-        folded |= bench_pictures::TouchDirtyOnce(*layerList, t.dirty, t.surface.pixels.data(), kFrameWidth);
-        t.surface.Present();
-        t.dirty.Reset();
-        layerList->SetChanged(false);
+        folded |= bench_pictures::TouchDirtyOnceAndShow(*layerList, t.dirty, t.surface);
         return untimed;
       });
   benchmark::DoNotOptimize(folded);
