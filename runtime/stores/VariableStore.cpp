@@ -1,10 +1,8 @@
 #include "runtime/stores/VariableStore.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <iterator>
 #include <string_view>
-#include <tuple>
-#include <utility>
 #include <vector>
 
 #include <zlib.h>
@@ -16,6 +14,7 @@
 #include "runtime/stores/ParameterStore.h"
 #include "runtime/io/SystemUtilities.h"
 #include "runtime/stores/LineBlock.h"
+#include "runtime/stores/LineEnds.h"
 #include "runtime/stores/ScriptLoad.h"
 #include "runtime/stores/ScriptSave.h"
 
@@ -53,61 +52,56 @@ void VariableStore::Set(const std::string& name, int value) {
 }
 
 void VariableStore::Insert(const std::string& name, const std::string& value) {
-  entries_.erase(name);
-  if (!value.empty()) entries_[name] = value;
+  entries_.Put(name, value);
   changed_ = true;
 }
 
 void VariableStore::Remove(const std::string& name) {
-  if (entries_.erase(name) > 0) changed_ = true;
+  if (entries_.Erase(name)) changed_ = true;
 }
 
 void VariableStore::Clear() {
-  if (!entries_.empty()) changed_ = true;
-  entries_.clear();
+  if (!entries_.Empty()) changed_ = true;
+  entries_.Clear();
 }
 
 void VariableStore::EraseRange(const std::string& prefix) {
   if (prefix.empty()) return;
-  auto first = entries_.lower_bound(prefix);
-  auto last = first;
-  while (last != entries_.end() && last->first.compare(0, prefix.size(), prefix) == 0) ++last;
-  if (first != last) changed_ = true;
-  entries_.erase(first, last);
+  if (entries_.ErasePrefix(prefix)) changed_ = true;
 }
 
 int VariableStore::Get(const std::string& name, std::string& out) const {
-  auto it = entries_.find(name);
-  if (it == entries_.end()) {
+  const std::string* value = entries_.Find(name);
+  if (value == nullptr) {
     out.clear();
     return -1;
   }
-  out = it->second;
+  out = *value;
   return 0;
 }
 
 int VariableStore::GetInt(const std::string& name, int& out) const {
-  auto it = entries_.find(name);
-  if (it == entries_.end()) {
+  const std::string* value = entries_.Find(name);
+  if (value == nullptr) {
     out = 0;
     return -1;
   }
-  out = ParseLeadingInt(it->second);
+  out = ParseLeadingInt(*value);
   return 0;
 }
 
-bool VariableStore::Exists(const std::string& name) const { return entries_.count(name) > 0; }
+bool VariableStore::Exists(const std::string& name) const { return entries_.Find(name) != nullptr; }
 
 uint32_t VariableStore::SerializedSize() const {
   uint64_t size = 1;
-  for (const auto& [name, value] : entries_) size += name.size() + value.size() + 2;
+  for (const auto& [name, value] : entries_.Items()) size += name.size() + value.size() + 2;
   return static_cast<uint32_t>(size);
 }
 
 std::string VariableStore::Serialize() const {
   std::string text;
   text.reserve(SerializedSize());
-  for (const auto& [name, value] : entries_) {
+  for (const auto& [name, value] : entries_.Items()) {
     text += name;
     text += '\t';
     text += value;
@@ -179,8 +173,11 @@ bool VariableStore::LoadPlain(int& inserted) {
   std::string bytes;
   if (!ReadWholeFile(path_, bytes, kMaxTextSize)) return false;
   Clear();
+  SortedVariables::Batch batch(entries_);
   inserted = ParseText(bytes.data(), bytes.size(), true,
-                       [this](const std::string& name, const std::string& value) { Insert(name, value); });
+                       [&batch](const std::string& name, const std::string& value) { batch.Put(name, value); });
+  // Each pair read is a change, as Insert would mark it.
+  if (inserted > 0) changed_ = true;
   return true;
 }
 
@@ -229,9 +226,11 @@ bool VariableStore::LoadEncrypted(const uint8_t* key, int keyLength) {
   if (size < 1 || size > kMaxTextSize || size > possible) return false;
   std::vector<char> text(size, '\0');
   if (Inflate(block.data() + 4, static_cast<uint32_t>(block.size() - 4), text.data(), size) < 0) return false;
-  entries_.clear();
+  entries_.Clear();
+  SortedVariables::Batch batch(entries_);
   ParseText(text.data(), text.size(), false,
-            [this](const std::string& name, const std::string& value) { Insert(name, value); });
+            [&batch](const std::string& name, const std::string& value) { batch.Put(name, value); });
+  batch.Finish();
   changed_ = false;
   return true;
 }
@@ -240,7 +239,7 @@ bool VariableStore::WriteTo(ScriptSave& stream) const {
   // One block for the whole list: the stream takes it in one call.
   LineBlock block;
   block.Add(kBeginVariables);
-  for (const auto& [name, value] : entries_) block.Add(name, value);
+  for (const auto& [name, value] : entries_.Items()) block.Add(name, value);
   block.Add(kEndVariables);
   return stream.WriteLines(block.View());
 }
@@ -249,37 +248,24 @@ bool VariableStore::ReadFrom(ScriptLoad& stream) {
   std::string_view line;
   if (!stream.ReadLineView(line) || line != kBeginVariables) return true;
   const std::string_view end = kEndVariables;
-  std::string key;
   size_t read = 0;
-  // A save lists its names in the map's order, so each one mostly belongs
-  // right after the one before: given that place as a hint, the map puts it
-  // in without a search, and searches only when the hint is wrong. Either
-  // way a pair ends as Insert would leave it.
-  auto next = entries_.begin();
+  // A body in memory tells how many lines the block has: room for them at
+  // once, not a move of every pair each time the list doubles.
+  std::string_view rest;
+  size_t linesLeft = 0;
+  if (stream.PeekRest(rest, linesLeft)) {
+    const size_t at = rest.find(end);
+    if (at != std::string_view::npos) entries_.Reserve(std::min(line_ends::Count(rest.substr(0, at)), kMaxReadVariables));
+  }
+  // A save lists its names in order: the batch appends them as they come.
+  SortedVariables::Batch batch(entries_);
   while (stream.ReadLineView(line) && line != end) {
     const size_t tab = line.find('\t');
     if (tab == std::string_view::npos) continue;
+    // The pairs read before stay.
     if (++read > kMaxReadVariables) return false;
     changed_ = true;
-    const std::string_view name = line.substr(0, tab);
-    const std::string_view value = line.substr(tab + 1);
-    if (value.empty()) {
-      key.assign(name);
-      const auto found = entries_.find(key);
-      if (found == entries_.end()) continue;
-      const bool atNext = found == next;
-      const auto after = entries_.erase(found);
-      if (atNext) next = after;
-      continue;
-    }
-    const size_t before = entries_.size();
-    const auto at =
-        entries_.emplace_hint(next, std::piecewise_construct, std::forward_as_tuple(name), std::forward_as_tuple(value));
-    // A name the store holds already keeps its place and takes the new value.
-    if (entries_.size() == before) at->second.assign(value);
-    // The newest last name is followed by the end: a step on from it would
-    // climb the whole tree.
-    next = at == std::prev(entries_.end()) ? entries_.end() : std::next(at);
+    batch.Put(line.substr(0, tab), line.substr(tab + 1));
   }
   return true;
 }

@@ -1,10 +1,13 @@
 // Named variables: text values by name with integer access, optionally kept
 // in a file (plain lines, or compressed and enciphered as "system.dat").
+// The names are kept sorted by their bytes (SortedVariables), which is the
+// order every file lists them in. Main thread only.
 #pragma once
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
+
+#include "runtime/stores/SortedVariables.h"
 
 class ScriptSave;
 class ScriptLoad;
@@ -67,7 +70,8 @@ class VariableStore {
   bool ReadFrom(ScriptLoad& stream);
 
   bool IsChanged() const { return changed_; }
-  const std::map<std::string, std::string>& Entries() const { return entries_; }
+  // Every pair, sorted by name; valid until the next change.
+  const VariableList& Entries() const { return entries_.Items(); }
   const std::string& GetPath() const { return path_; }
 
  private:
@@ -75,7 +79,7 @@ class VariableStore {
   bool LoadPlain(int& inserted);
   bool SavePlain();
 
-  std::map<std::string, std::string> entries_;
+  SortedVariables entries_;
   std::string path_;
   std::vector<uint8_t> key_;
   bool hasKey_ = false;

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -134,7 +133,7 @@ TEST_F(ScriptStreamFiles, StoreWritesItsBlockAndReadsItBack) {
   VariableStore restored;
   restored.Insert("other", "stays");  // reading does not clear the store
   EXPECT_TRUE(restored.ReadFrom(load));
-  EXPECT_EQ(restored.Entries(), (std::map<std::string, std::string>{
+  EXPECT_EQ(restored.Entries(), (VariableList{
                                     {"!CS1", "a.sc"}, {"flag", "1"}, {"other", "stays"}, {"route", "2"}}));
   std::string line;
   EXPECT_TRUE(load.ReadLine(line));
@@ -150,7 +149,7 @@ TEST_F(ScriptStreamFiles, ReadingAVariablesBlock) {
   struct Case {
     const char* name;
     std::vector<std::string> lines;
-    std::map<std::string, std::string> expected;
+    VariableList expected;
     std::string next;  // the line read after the block
   };
   const Case cases[] = {
@@ -185,7 +184,7 @@ TEST_F(ScriptStreamFiles, ReadingAVariablesBlock) {
 // A block's pairs end as one Insert after another would leave them, in the
 // order a save writes them and in any other, over what the store held.
 TEST_F(ScriptStreamFiles, ABlocksPairsEndAsInsertsInTurn) {
-  using Entries = std::map<std::string, std::string>;
+  using Entries = VariableList;
   struct Case {
     const char* name;
     Entries before;
@@ -239,6 +238,37 @@ TEST_F(ScriptStreamFiles, ABlocksPairsEndAsInsertsInTurn) {
     std::string line;
     EXPECT_TRUE(load.ReadLine(line));
     EXPECT_EQ(line, "after") << c.name;
+  }
+}
+
+// A block may hold 65536 variable lines; the 65537th refuses it, the pairs
+// read before it staying in the store. Written backwards, so that the
+// pairs that wait to be put in order are in place too.
+TEST_F(ScriptStreamFiles, AVariablesBlockHoldsAtMost65536Pairs) {
+  for (const size_t pairs : {size_t{65536}, size_t{65537}}) {
+    SCOPED_TRACE(pairs);
+    const std::string path = dir_.File("many.sav");
+    {
+      std::string block = "<begin variables>\n";
+      for (size_t i = pairs; i-- > 0;) block += "v" + std::to_string(i) + "\t1\n";
+      block += "<end variables>";
+      ScriptSave save;
+      ASSERT_TRUE(save.Open(path, "id", ""));
+      ASSERT_TRUE(save.WriteLine(block));
+      ASSERT_TRUE(save.Close());
+    }
+    ScriptLoad load;
+    std::string identifier;
+    ASSERT_TRUE(load.Open(path, identifier));
+    VariableStore store;
+    const bool whole = pairs == 65536;
+    EXPECT_EQ(store.ReadFrom(load), whole);
+    EXPECT_EQ(store.Entries().size(), 65536u);
+    // The refused line is the last one written, v0.
+    EXPECT_EQ(store.Exists("v0"), whole);
+    EXPECT_EQ(store.Exists("v65536"), !whole);
+    EXPECT_TRUE(store.Exists("v1"));
+    EXPECT_TRUE(store.Exists("v65535"));
   }
 }
 

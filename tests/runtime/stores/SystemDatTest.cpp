@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -95,7 +95,55 @@ std::string DecodeIndependently(std::vector<uint8_t> file, uint32_t& size, bool 
   return std::string(text.begin(), text.end());
 }
 
+// Writes "system.dat" from a text as the store's format holds it, without
+// the store's writer: the size, the zlib stream, zero padding to a block,
+// enciphered.
+void EncodeIndependently(const TempDirectory& dir, const std::string& text) {
+  std::vector<uint8_t> file(4 + compressBound(text.size()) + 8, 0);
+  uLongf packed = file.size() - 4;
+  ASSERT_EQ(compress2(file.data() + 4, &packed, reinterpret_cast<const Bytef*>(text.data()), text.size(), 6), Z_OK);
+  for (int i = 0; i < 4; ++i) file[i] = static_cast<uint8_t>(text.size() >> (8 * i));
+  file.resize((4 + packed + 7) / 8 * 8);
+  BlowfishCipher(kKey.data(), static_cast<int32_t>(kKey.size())).EncryptBlocks(file.data(), file.size() / 8);
+  dir.Write("system.dat", std::string(file.begin(), file.end()));
+}
+
 }  // namespace
+
+// A text written by another hand may list its names in any order and more
+// than once: it loads as one insert after another would leave it, the last
+// value of a name standing and an empty one removing it.
+TEST(SystemDat, ATextInAnyOrderLoadsAsInsertsInTurn) {
+  std::string reversed;
+  VariableList everyOther;
+  for (int i = 999; i >= 0; --i) {
+    char name[8];
+    std::snprintf(name, sizeof name, "f%03d", i);
+    reversed += std::string(name) + "\t" + (i % 2 == 0 ? "x" : "") + "\n";
+  }
+  for (int i = 0; i < 1000; i += 2) {
+    char name[8];
+    std::snprintf(name, sizeof name, "f%03d", i);
+    everyOther.emplace_back(name, "x");
+  }
+  struct Case {
+    const char* name;
+    std::string text;
+    VariableList expected;
+  };
+  const Case cases[] = {
+      {.name = "short", .text = std::string("b\t2\na\t1\nb\t3\nc\t\nc\t4\nd\t5\nd\t\n") + '\0',
+       .expected = {{"a", "1"}, {"b", "3"}, {"c", "4"}}},
+      {.name = "a thousand names backwards, every other removed", .text = reversed + '\0', .expected = everyOther},
+  };
+  for (const Case& c : cases) {
+    TempDirectory dir;
+    EncodeIndependently(dir, c.text);
+    auto store = GlobalStore(dir);
+    EXPECT_EQ(store->Entries(), c.expected) << c.name;
+    EXPECT_FALSE(store->IsChanged()) << c.name;
+  }
+}
 
 TEST(SystemDat, FileIsTheEncipheredCompressedTextAsAnyReaderSeesIt) {
   TempDirectory dir;
@@ -154,7 +202,7 @@ TEST(SystemDat, GlobalVariablesSurviveRestartsAndDeletionsPersist) {
   }
   {
     auto store = GlobalStore(dir);
-    EXPECT_EQ(store->Entries(), (std::map<std::string, std::string>{{"route", "3"}}));
+    EXPECT_EQ(store->Entries(), (VariableList{{"route", "3"}}));
     store->Clear();
   }
   EXPECT_TRUE(GlobalStore(dir)->Entries().empty());
@@ -194,7 +242,7 @@ TEST(SystemDat, ValuesKeepTheirBytesButLoseTabs) {
     store->Insert("", "empty name");
   }
   auto store = GlobalStore(dir);
-  EXPECT_EQ(store->Entries(), (std::map<std::string, std::string>{
+  EXPECT_EQ(store->Entries(), (VariableList{
                                   {"", "empty name"}, {"name", "abc"}, {"\x82\xa0", "\x82\xa2\xff"}}));
 }
 
@@ -242,7 +290,7 @@ TEST(SystemDat, DamagedFilesGiveAnEmptyStoreAndTheNextSaveReplacesThem) {
     EXPECT_EQ(store->Load(), -1) << c.name;
     store->Insert("after", "1");
     store.reset();
-    EXPECT_EQ(GlobalStore(dir)->Entries(), (std::map<std::string, std::string>{{"after", "1"}})) << c.name;
+    EXPECT_EQ(GlobalStore(dir)->Entries(), (VariableList{{"after", "1"}})) << c.name;
   }
 }
 
@@ -334,6 +382,6 @@ TEST(SystemDat, UsesTheProgramsStoreKeyUnlessGivenOne) {
   reread.SetEncrypted(true);
   EXPECT_EQ(reread.Load(), 1);
   programKeys = nullptr;
-  EXPECT_EQ(reread.Entries(), (std::map<std::string, std::string>{{"b", "2"}}));
+  EXPECT_EQ(reread.Entries(), (VariableList{{"b", "2"}}));
   EXPECT_NE(DecodeIndependently(dir.TempDir::Read("system.dat"), size, false), std::string("b\t2\n\0", 5));
 }

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -110,7 +109,15 @@ TEST(VariableStorePlainFile, LinesRoundTripAndOddLinesAreSkipped) {
   VariableStore store(dir.Dir(), "plain.txt");
   store.Insert("old", "gone");
   EXPECT_EQ(store.Load(), 2);
-  EXPECT_EQ(store.Entries(), (std::map<std::string, std::string>{{"a", "xy"}, {"b", "2"}}));
+  EXPECT_EQ(store.Entries(), (VariableList{{"a", "xy"}, {"b", "2"}}));
+  // A load that read pairs marks the store changed, one that read none does not.
+  VariableStore fresh(dir.Dir(), "plain.txt");
+  EXPECT_EQ(fresh.Load(), 2);
+  EXPECT_TRUE(fresh.IsChanged());
+  dir.Write("none.txt", "notab\n\tnoname\n");
+  VariableStore none(dir.Dir(), "none.txt");
+  EXPECT_EQ(none.Load(), 0);
+  EXPECT_FALSE(none.IsChanged());
   VariableStore missing(dir.Dir(), "absent.txt");
   EXPECT_EQ(missing.Load(), -1);
 }

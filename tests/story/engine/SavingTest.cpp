@@ -8,7 +8,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,7 +84,7 @@ SaveFile Parse(const std::string& path) {
 
 // The running story as a test can see it, to tell that a refused load changed nothing.
 struct Snapshot {
-  std::map<std::string, std::string> variables;
+  VariableList variables;
   int pointer, state;
   const ScriptPool* pool;
   std::vector<std::string> context, messageSnapshot, backlog;
@@ -377,7 +376,7 @@ TEST_F(SavingTest, ASaveOverTheCountsOfLinesOrVariablesIsRefused) {
     SCOPED_TRACE(loaded);
     EXPECT_TRUE(e->LoadGame(Slot(loaded), kId));
   }
-  EXPECT_EQ(local.Entries().count("v0"), 1u);
+  EXPECT_TRUE(local.Exists("v0"));
 }
 
 TEST_F(SavingTest, AFailedWriteKeepsTheOldSlotAndReportsFailure) {

@@ -376,12 +376,14 @@ TEST(Context, StoreKeysWithHolesAndMissingKeys) {
   EXPECT_EQ(store.Entries().size(), 18u);
   c.SetStage("fg", "bg", 1, 2, {"a", "", "c"}, {10, 20, 30});
   c.Save(&store);
-  EXPECT_EQ(store.Entries().count("!stage_StandFilename1"), 0u);
+  EXPECT_FALSE(store.Exists("!stage_StandFilename1"));
   ScriptEngineContext back;
   back.Load(&store);
   EXPECT_EQ(back.standFilenames, (std::vector<std::string>{"a", "c"}));
   EXPECT_EQ(back.standPositions, (std::vector<int>{10, 30}));
-  EXPECT_EQ(store.Entries().at("!font_Color"), "16777215");
+  std::string color;
+  EXPECT_EQ(store.Get("!font_Color", color), 0);
+  EXPECT_EQ(color, "16777215");
   VariableStore empty;
   ScriptEngineContext zero;
   zero.Load(&empty);
@@ -405,7 +407,9 @@ TEST(Context, PanelModesAreStoredAsTheScriptsNumbers) {
     context.SetPanelMode(c.mode);
     VariableStore store;
     context.Save(&store);
-    EXPECT_EQ(store.Entries().at("!panel_Mode"), c.number);
+    std::string mode;
+    EXPECT_EQ(store.Get("!panel_Mode", mode), 0);
+    EXPECT_EQ(mode, c.number);
     std::vector<std::string> lines;
     context.Serialize(lines);
     EXPECT_NE(std::find(lines.begin(), lines.end(), std::string("CP1\t") + c.number), lines.end());
