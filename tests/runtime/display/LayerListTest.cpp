@@ -683,6 +683,116 @@ TEST_F(DisplayList, AStageOfNarrowStandsEqualsTheRule) {
   }
 }
 
+// Every pixel of rows top..bottom - 1 of a picture set to value.
+void FillRows(CImage& img, int top, int bottom, uint32_t value) {
+  auto* p = reinterpret_cast<uint32_t*>(img.Bits());
+  std::fill(p + size_t(top) * img.Width(), p + size_t(bottom) * img.Width(), value);
+}
+
+// A run of columns more than four layers deep beside shallow ones, in a
+// stack as the talking table's balloon has it: a copied background, a
+// blend over all of the rectangle, a deeper one over its middle, two clear
+// screen-wide layers and a half-opaque balloon, clear in its top half. The
+// middle is five layers deep from row 100, six where the balloon lies over
+// the deeper blend (116-140), five again to row 148 and four from there,
+// in the middle of a band of rows.
+// Each pixel worked out by hand from d + floor((s - d) * w / 256):
+//   background 0xFF204060 under 0x80FF0000         -> 0xBF8F2030
+//   that under 0x40000000                          -> 0x9F6B1824
+//   a clear balloon pixel at opacity 128 (alpha only, weight 1) -> 0x9E6B1824
+//   0xC0FFFFFF at opacity 128 (weight 192 * 128 >> 8 = 96) over 0x9F6B1824 -> 0x9FA26E76
+//   the same over 0xBF8F2030                       -> 0xBFB9737D
+TEST_F(DisplayList, ARowWhoseMiddleIsDeepComesOutAsWorkedOutByHand) {
+  CImage background(800, 600, 32), wide(256, 64, 32), middle(128, 40, 32), clear1(800, 600, 32),
+      clear2(800, 600, 32), balloon(128, 32, 32);
+  FillRows(background, 0, 600, 0xFF204060u);
+  FillRows(wide, 0, 64, 0x80FF0000u);
+  FillRows(middle, 0, 40, 0x40000000u);
+  FillRows(clear1, 0, 600, 0);
+  FillRows(clear2, 0, 600, 0);
+  FillRows(balloon, 0, 16, 0);
+  FillRows(balloon, 16, 32, 0xC0FFFFFFu);
+  NewLayer(&background, 0, false);
+  list->Move(NewLayer(&wide, 10, true), At(100, 100), false);
+  list->Move(NewLayer(&middle, 11, true), At(164, 100), false);
+  NewLayer(&clear1, 12, true);
+  NewLayer(&clear2, 13, true);
+  Layer* b = NewLayer(&balloon, 14, true);
+  b->alpha = 128;
+  list->Move(b, At(164, 116), false);
+
+  CImage frame(800, 600, 32);
+  FillRows(frame, 0, 600, 0x11111111u);
+  dirty.Reset();
+  const RECT r{100, 100, 356, 164};
+  dirty.Add(&r);
+  list->Compose(&frame, true);
+  const auto want = [](int x, int y) -> uint32_t {
+    if (x < 100 || x >= 356 || y < 100 || y >= 164) return 0x11111111u;
+    if (x < 164 || x >= 292 || y >= 148) return 0xBF8F2030u;
+    if (y < 116) return 0x9F6B1824u;
+    if (y < 132) return 0x9E6B1824u;
+    return y < 140 ? 0x9FA26E76u : 0xBFB9737Du;
+  };
+  for (int y = 90; y < 175; ++y)
+    for (int x = 90; x < 366; ++x) ASSERT_EQ(frame.GetPixelRaw(x, y), want(x, y)) << x << "," << y;
+}
+
+// Deep stacks as a talking scene has them, in pictures of every kind of
+// pixel: runs of rows whose runs of columns change depth mid-row (one
+// layer more where the eyes lie), a plain copy across a few rows of the
+// middle that deep runs start from, an opaque copy low in the stack, a
+// blend that ends in the middle of a band of rows (deep above, shallow
+// below), and a half-opaque balloon that is clear in most rows. Held
+// against the rule for the balloon's rectangle, rectangles inside the
+// face's columns (where the layers over the copy lie across them) and
+// across the edges, and the whole frame.
+TEST_F(DisplayList, DeepRunsOfColumnsEqualTheRule) {
+  std::mt19937 rng(4700);
+  CImage background(800, 600, 32), face(300, 400, 32), eyes(90, 24, 32), veil(800, 600, 32), screen(800, 600, 32),
+      strip(800, 10, 32), patch(60, 30, 32), balloon(400, 120, 32), chin(300, 37, 32);
+  Randomise(background, rng, true);
+  Standing(face, rng);
+  Randomise(eyes, rng, false);
+  FillRows(veil, 0, 600, 0);
+  Randomise(screen, rng, false);
+  FillRows(screen, 0, 230, 0);  // clear over the balloon's top rows
+  Randomise(strip, rng, true);
+  Randomise(patch, rng, false);
+  Randomise(balloon, rng, false);
+  FillRows(balloon, 0, 90, 0);  // grown only into its last rows
+  Randomise(chin, rng, false);
+  NewLayer(&background, 0, false);
+  list->Move(NewLayer(&strip, 5, false), At(0, 200), false);  // a copy across rows 200-209, under the rest
+  Layer* opaque = NewLayer(&patch, 6, true);
+  opaque->opaqueCopy = true;
+  list->Move(opaque, At(300, 150), false);
+  list->Move(NewLayer(&face, 10, true), At(420, 100), false);
+  list->Move(NewLayer(&eyes, 11, true), At(520, 160), false);
+  list->Move(NewLayer(&chin, 12, true), At(420, 227), false);  // ends at row 264, inside a band
+  NewLayer(&veil, 13, true);
+  NewLayer(&screen, 14, true);
+  Layer* b = NewLayer(&balloon, 20, true);
+  b->alpha = 230;
+  list->Move(b, At(301, 150), false);
+
+  CImage frame(800, 600, 32), want(800, 600, 32);
+  const std::vector<std::vector<RECT>> passes = {
+      {{301, 150, 701, 270}},                 // the balloon's rectangle, widened to 300-702
+      {{430, 190, 710, 260}},                 // inside the face's columns, across the strip
+      {{300, 140, 720, 300}, {0, 195, 800, 215}},  // across every edge; the strip's rows whole
+      {{0, 0, 800, 600}},
+  };
+  for (size_t i = 0; i < passes.size(); ++i) {
+    SCOPED_TRACE(testing::Message() << "pass " << i);
+    if (i > 0) {
+      Randomise(background, rng, true);  // so that a part left undrawn shows
+      Randomise(strip, rng, true);
+    }
+    ASSERT_NO_FATAL_FAILURE(ComposeAndExpectTheRule(*list, dirty, passes[i], frame, want));
+  }
+}
+
 }  // namespace
 
 namespace {
