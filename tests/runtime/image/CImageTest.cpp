@@ -607,6 +607,25 @@ TEST(BlendKernels, BytesOfOneLaneMovingApartBlendByTheRule) {
   }
 }
 
+TEST(BlendKernels, OneShownPixelInAClearRowIsBlendedWhereverItFalls) {
+  // Worked as above: alpha 128 over FF,FF,00,FF gives BF,7F,7F,80; every
+  // clear pixel leaves its destination as it was.
+  const uint32_t shown = Px(0x80, 0x00, 0xFF, 0x01), under = Px(0xFF, 0xFF, 0x00, 0xFF);
+  const uint32_t want = Px(0xBF, 0x7F, 0x7F, 0x80), clear = Px(0x00, 0x12, 0x34, 0x56);
+  constexpr int kWidth = 72;  // two stretches of 32 and a tail of 8
+  for (Kind kind : {Kind::Scalar, Kind::Sse2, Kind::Avx2, Kind::Avx512}) {
+    if (!blend_kernels::Available(kind)) continue;
+    for (int at : {0, 1, 7, 8, 24, 31, 32, 33, 63, 64, 71}) {
+      std::vector<uint32_t> src(kWidth, clear), row(kWidth, under);
+      src[size_t(at)] = shown;
+      blend_kernels::AlphaBlendRow(kind, row.data(), src.data(), kWidth);
+      std::vector<uint32_t> expected(kWidth, under);
+      expected[size_t(at)] = want;
+      EXPECT_EQ(row, expected) << int(kind) << " at " << at;
+    }
+  }
+}
+
 TEST(BlendKernels, ScalarMatchesTheFormulaExhaustivelyForOneChannel) {
   // Every source byte, destination byte and alpha through the blue channel.
   for (int a = 0; a < 256; a += 3)
