@@ -278,18 +278,6 @@ AVX2_FN inline __m256i Avx2BlendStep(__m256i s, __m256i d, const Weights& weight
   return Weights::kOpaqueRuns && _mm256_testc_si256(s, alpha) ? OpaqueOverx(s, d) : weights.Blend(s, d);
 }
 
-// Eight pixels of a row at dst, their source s already loaded.
-template <class Weights>
-AVX2_FN inline void Avx2BlendEight(uint32_t* dst, __m256i s, const Weights& weights) {
-  const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-  if (Weights::kSkipClear && _mm256_testz_si256(s, alpha)) return;
-  const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst));
-  const __m256i r = Weights::kClearLowersAlpha && _mm256_testz_si256(s, alpha) ? ClearUnderOpacityx(d)
-                    : Weights::kOpaqueRuns && _mm256_testc_si256(s, alpha) ? OpaqueOverx(s, d)
-                                                                            : weights.Blend(s, d);
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), r);
-}
-
 template <class Weights>
 AVX2_FN inline void Avx2BlendRow(uint32_t* dst, const uint32_t* src, int count, const Weights& weights,
                                  bool apart) {
@@ -300,25 +288,15 @@ AVX2_FN inline void Avx2BlendRow(uint32_t* dst, const uint32_t* src, int count, 
   if (lastStep)
     last = Avx2BlendStep(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + count - 8)),
                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + count - 8)), weights);
-  int i = 0;
-  if (Weights::kSkipClear && apart) {
-    // Wide clear stretches (a screen-sized layer drawn on in a few places)
-    // are stepped over 32 pixels at a time, one test for four loads; a
-    // source the stores may reach is read step by step instead.
-    for (; i + 32 <= whole; i += 32) {
-      const __m256i s0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
-      const __m256i s1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i + 8));
-      const __m256i s2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i + 16));
-      const __m256i s3 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i + 24));
-      if (_mm256_testz_si256(_mm256_or_si256(_mm256_or_si256(s0, s1), _mm256_or_si256(s2, s3)), alpha)) continue;
-      Avx2BlendEight(dst + i, s0, weights);
-      Avx2BlendEight(dst + i + 8, s1, weights);
-      Avx2BlendEight(dst + i + 16, s2, weights);
-      Avx2BlendEight(dst + i + 24, s3, weights);
-    }
+  for (int i = 0; i < whole; i += 8) {
+    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+    if (Weights::kSkipClear && _mm256_testz_si256(s, alpha)) continue;
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+    const __m256i r = Weights::kClearLowersAlpha && _mm256_testz_si256(s, alpha) ? ClearUnderOpacityx(d)
+                      : Weights::kOpaqueRuns && _mm256_testc_si256(s, alpha) ? OpaqueOverx(s, d)
+                                                                              : weights.Blend(s, d);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), r);
   }
-  for (; i < whole; i += 8)
-    Avx2BlendEight(dst + i, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i)), weights);
   if (whole == count) return;
   if (lastStep) {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + count - 8), last);

@@ -612,10 +612,12 @@ TEST(BlendKernels, OneShownPixelInAClearRowIsBlendedWhereverItFalls) {
   // clear pixel leaves its destination as it was.
   const uint32_t shown = Px(0x80, 0x00, 0xFF, 0x01), under = Px(0xFF, 0xFF, 0x00, 0xFF);
   const uint32_t want = Px(0xBF, 0x7F, 0x7F, 0x80), clear = Px(0x00, 0x12, 0x34, 0x56);
-  constexpr int kWidth = 72;  // two stretches of 32 and a tail of 8
+  // 136: seventeen groups of eight, so the pixel falls in every place of a
+  // group, at both ends of the row and in long clear stretches.
+  constexpr int kWidth = 136;
   for (Kind kind : {Kind::Scalar, Kind::Sse2, Kind::Avx2, Kind::Avx512}) {
     if (!blend_kernels::Available(kind)) continue;
-    for (int at : {0, 1, 7, 8, 24, 31, 32, 33, 63, 64, 71}) {
+    for (int at : {0, 1, 7, 8, 9, 31, 32, 39, 40, 71, 72, 100, 103, 104, 127, 128, 135}) {
       std::vector<uint32_t> src(kWidth, clear), row(kWidth, under);
       src[size_t(at)] = shown;
       blend_kernels::AlphaBlendRow(kind, row.data(), src.data(), kWidth);
