@@ -8,7 +8,7 @@
 // runs hundreds of steps, and the first one's cold misses are a small part.
 //
 // The repetition's time is both sides' turns; the counters "ours_us" and
-// "peer_us" are each side's time per step and "ratio" the first over the
+// "peer_us" are each side's time per step (or per unit of steps) and "ratio" the first over the
 // second, one value per repetition (scripts/bench-table.py reads them).
 // One thread; a step is any callable, run on the caller's thread.
 #pragma once
@@ -60,9 +60,11 @@ int64_t StepsPerTurn(Step& step) {
   return std::max<int64_t>(1, int64_t(double(guess) * kTurnSeconds / measured));
 }
 
-// Register the benchmark with ->UseManualTime().
+// Register the benchmark with ->UseManualTime(). stepsPerUnit: how many
+// steps make the unit the counters give (one step by default; the steps
+// of a whole archive read, where a step is one entry).
 template <class Ours, class Peer>
-void RunInTurns(benchmark::State& state, Ours ours, Peer peer) {
+void RunInTurns(benchmark::State& state, Ours ours, Peer peer, double stepsPerUnit = 1) {
   const int64_t oursSteps = StepsPerTurn(ours), peerSteps = StepsPerTurn(peer);
   double oursSeconds = 0, peerSeconds = 0;
   int64_t turns = 0;
@@ -77,8 +79,8 @@ void RunInTurns(benchmark::State& state, Ours ours, Peer peer) {
   if (turns == 0) return;
   const double oursStep = oursSeconds / double(turns * oursSteps);
   const double peerStep = peerSeconds / double(turns * peerSteps);
-  state.counters["ours_us"] = oursStep * 1e6;
-  state.counters["peer_us"] = peerStep * 1e6;
+  state.counters["ours_us"] = oursStep * stepsPerUnit * 1e6;
+  state.counters["peer_us"] = peerStep * stepsPerUnit * 1e6;
   state.counters["ratio"] = oursStep / peerStep;
 }
 

@@ -184,6 +184,17 @@ struct OursArchiveRead {
     }
     return whole;
   }
+  // The next entry, round the archive: false on a short read.
+  bool ReadNext() {
+    const std::string& name = names[next];
+    next = (next + 1) % names.size();
+    reader.OpenEntry(name.c_str());
+    const uint32_t size = reader.Size();
+    const bool whole = reader.Read(out.data(), size) == static_cast<int32_t>(size);
+    benchmark::DoNotOptimize(out.data());
+    return whole;
+  }
+  size_t next = 0;
 };
 
 void BM_ReadArchive_Ours(benchmark::State& state) {
@@ -220,16 +231,25 @@ struct PeerArchiveRead {
   // False on a short read or an entry that does not inflate to its length.
   bool ReadAll() {
     bool whole = true;
-    for (const auto& [name, e] : index.Entries()) {
-      in.resize(e.encipheredLength);
-      whole &= pread(file.Handle(), in.data(), in.size(), static_cast<off_t>(e.offset)) ==
-               static_cast<ssize_t>(in.size());
-      OpenSslDecipherWords(in.data(), in.size(), key);
-      whole &= inflate(in.data(), e.storedLength, out.data(), e.uncompressedLength);
-      benchmark::DoNotOptimize(out.data());
-    }
+    for (const auto& [name, e] : index.Entries()) whole &= ReadEntry(e);
     return whole;
   }
+  // The next entry, in the order ours reads them, round the archive.
+  bool ReadNext() {
+    if (next == index.Entries().end()) next = index.Entries().begin();
+    return ReadEntry((next++)->second);
+  }
+  template <typename Entry>
+  bool ReadEntry(const Entry& e) {
+    in.resize(e.encipheredLength);
+    bool whole = pread(file.Handle(), in.data(), in.size(), static_cast<off_t>(e.offset)) ==
+                 static_cast<ssize_t>(in.size());
+    OpenSslDecipherWords(in.data(), in.size(), key);
+    whole &= inflate(in.data(), e.storedLength, out.data(), e.uncompressedLength);
+    benchmark::DoNotOptimize(out.data());
+    return whole;
+  }
+  decltype(index.Entries().begin()) next = index.Entries().end();
 };
 
 template <typename Inflate>
@@ -273,8 +293,12 @@ void BM_ReadArchive_OpenSslLibdeflate(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadArchive_OpenSslLibdeflate)->Arg(64)->Arg(16)->Arg(256)->Unit(benchmark::kMillisecond);
 
-// Ours and the OpenSSL + libdeflate peer in turns of whole reads of one
-// archive, for the ratio of the two.
+// Ours and the OpenSSL + libdeflate peer in turns of one entry each, round
+// the archive, for the ratio of the two: a whole read lasts up to seconds,
+// and turns that long let a slow moment of the machine fall on one side.
+// The peer reads half the archive away from ours, so that neither reads an
+// entry the other has just brought into the cache. The figures are given
+// per whole read.
 void BM_ReadArchive_InTurns(benchmark::State& state) {
   BenchArchive& a = TheArchive(int(state.range(0)));
   OursArchiveRead ours(a);
@@ -285,8 +309,9 @@ void BM_ReadArchive_InTurns(benchmark::State& state) {
     return;
   }
   bool whole = true;
+  for (size_t i = 0; i < ours.names.size() / 2; ++i) whole &= peer.ReadNext();
   bench_turns::RunInTurns(
-      state, [&] { whole &= ours.ReadAll(); }, [&] { whole &= peer.ReadAll(); });
+      state, [&] { whole &= ours.ReadNext(); }, [&] { whole &= peer.ReadNext(); }, double(ours.names.size()));
   if (!whole) state.SkipWithError("short read or inflate failed");
 }
 BENCHMARK(BM_ReadArchive_InTurns)->Arg(64)->Arg(16)->Arg(256)->UseManualTime()->Unit(benchmark::kMillisecond);
