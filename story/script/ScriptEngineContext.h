@@ -88,7 +88,18 @@ class ScriptEngineContext {
   ScriptPosition Position() const { return {scriptFilename, scriptPointer, scriptID}; }
   // A tag's number as Deserialize reads it: plain decimal text at once, any
   // other through parseInt, which logs what it cannot read.
-  static int TagNumber(std::string_view text);
+  static int TagNumber(std::string_view text) {
+    // A backlog read asks it twice an entry: the plain text here, inline.
+    const bool negative = !text.empty() && text[0] == '-';
+    const std::string_view digits = text.substr(negative ? 1 : 0);
+    if (digits.empty() || digits.size() > 9) return OtherTagNumber(text);
+    int value = 0;
+    for (const char c : digits) {
+      if (c < '0' || c > '9') return OtherTagNumber(text);
+      value = value * 10 + (c - '0');
+    }
+    return negative ? -value : value;
+  }
   void Deserialize(const std::map<std::string, std::string>& tags);
   // values[TagIndex(tag)]: the tag's value, empty for a missing tag; the
   // same record as Deserialize of a map holding those tags.
@@ -162,6 +173,8 @@ class ScriptEngineContext {
   // Bit i set for the number tags (IsNumberTag).
   static const uint64_t kNumberTags;
   static_assert(kTagCount <= 64);
+  // TagNumber of text that is not plain decimal.
+  static int OtherTagNumber(std::string_view text);
   // TagIndex for the places' tags ("CT6_3") and any other text.
   static int PlaceTagIndex(std::string_view tag);
 
