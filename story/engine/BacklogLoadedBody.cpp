@@ -129,37 +129,42 @@ class SavedOwnLines {
   unsigned ends_;
 };
 
-}  // namespace
-
-BacklogLoadedBody::Texts BacklogLoadedBody::Read(std::string_view run, BacklogEntryContext& context) {
-  std::string_view fields[3];
-  std::string_view position[ScriptEngineContext::kPositionTags];
-  // The entry's own lines, as a save writes them first: up to the first
-  // key of any other.
-  auto own = [&](std::string_view key, std::string_view value) {
+// The entry's own lines by the general rule, as a save writes them first:
+// up to the first key of any other, a key's last value standing. Returns
+// where the line it stopped at begins, or the run's size.
+[[gnu::noinline]] size_t ReadOwnLines(std::string_view run, BacklogLoadedBody::Texts& texts,
+                                      std::string_view (&position)[ScriptEngineContext::kPositionTags]) {
+  std::string_view* const fields[3] = {&texts.voice, &texts.speaker, &texts.text};
+  return backlog_lines::ForEachPaddedKeyWhile(run, [&](std::string_view key, std::string_view value) {
     if (key.size() == 2) {
       const int field = FieldOf(key);
-      if (field >= 0) fields[field] = value;
+      if (field >= 0) *fields[field] = value;
       return true;
     }
     const int tag = PositionTag(key);
     if (tag < 0) return false;
     position[tag] = value;
     return true;
-  };
+  });
+}
+
+}  // namespace
+
+BacklogLoadedBody::Texts BacklogLoadedBody::Read(std::string_view run, BacklogEntryContext& context) {
+  Texts texts;
+  std::string_view position[ScriptEngineContext::kPositionTags];
   size_t stageAt;
   SavedOwnLines saved(run);
-  if (saved.Skip("LC\t") && saved.Skip("L0\t") && saved.Take("L1\t", fields[0]) && saved.Take("L2\t", fields[1]) &&
-      saved.Take("L3\t", fields[2]) && saved.Take("CS1\t", position[0]) && saved.Take("CS2\t", position[1]) &&
-      saved.Take("CS3\t", position[2])) {
+  if (saved.Skip("LC\t") && saved.Skip("L0\t") && saved.Take("L1\t", texts.voice) &&
+      saved.Take("L2\t", texts.speaker) && saved.Take("L3\t", texts.text) && saved.Take("CS1\t", position[0]) &&
+      saved.Take("CS2\t", position[1]) && saved.Take("CS3\t", position[2])) [[likely]] {
     // Most often the stage opens right here; any other line goes on by the
     // general rule, which a later key of the entry's own may still set.
     stageAt = saved.Offset();
-    if (stageAt < run.size() && !saved.OpensStage())
-      stageAt += backlog_lines::ForEachPaddedKeyWhile(run.substr(stageAt), own);
+    if (stageAt < run.size() && !saved.OpensStage()) stageAt += ReadOwnLines(run.substr(stageAt), texts, position);
   } else {
     // From the start again: what was taken is taken again, or stands.
-    stageAt = backlog_lines::ForEachPaddedKeyWhile(run, own);
+    stageAt = ReadOwnLines(run, texts, position);
   }
   const ScriptEngineContext::ScriptPosition at{position[0], ScriptEngineContext::TagNumber(position[1]),
                                                ScriptEngineContext::TagNumber(position[2])};
@@ -173,7 +178,7 @@ BacklogLoadedBody::Texts BacklogLoadedBody::Read(std::string_view run, BacklogEn
     if (!stage) return ReadAlone(run, context);
     context.Share(std::move(stage), at);
   }
-  return Texts{fields[0], fields[1], fields[2]};
+  return texts;
 }
 
 std::shared_ptr<const ScriptEngineContext> BacklogLoadedBody::StageOf(std::string_view lines) {

@@ -90,13 +90,18 @@ class ScriptEngineContext {
   // other through parseInt, which logs what it cannot read.
   static int TagNumber(std::string_view text) {
     // A backlog read asks it twice an entry: the plain text here, inline.
-    const bool negative = !text.empty() && text[0] == '-';
-    const std::string_view digits = text.substr(negative ? 1 : 0);
-    if (digits.empty() || digits.size() > 9) return OtherTagNumber(text);
+    const char* p = text.data();
+    size_t n = text.size();
+    const bool negative = n != 0 && *p == '-';
+    p += negative ? 1 : 0;
+    n -= negative ? 1 : 0;
+    // No digit, or more than nine.
+    if (n - 1 >= 9) return OtherTagNumber(text);
     int value = 0;
-    for (const char c : digits) {
-      if (c < '0' || c > '9') return OtherTagNumber(text);
-      value = value * 10 + (c - '0');
+    for (size_t i = 0; i < n; ++i) {
+      const unsigned digit = static_cast<unsigned char>(p[i]) - unsigned{'0'};
+      if (digit > 9) return OtherTagNumber(text);
+      value = value * 10 + static_cast<int>(digit);
     }
     return negative ? -value : value;
   }
