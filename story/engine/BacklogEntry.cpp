@@ -29,9 +29,9 @@ struct Digits {
 
 }  // namespace
 
-void BacklogEntry::Defer(std::shared_ptr<BacklogLoadedBody> body, std::string_view run) {
+void BacklogEntry::Defer(const std::shared_ptr<BacklogLoadedBody>& body, std::string_view run) {
   deferredRun_ = run;
-  deferredBody_ = std::move(body);
+  deferredBody_ = body;
 }
 
 void BacklogEntry::ReadDeferred() const {
@@ -58,23 +58,23 @@ void BacklogEntry::OwnBodyViews() {
 void BacklogEntry::SetText(const std::string& text) {
   Own();
   text_ = text;
-  if (IsNovelMode()) rowTexts_.push_back(text);
+  if (IsNovelMode()) Rows().texts.push_back(text);
 }
 
 void BacklogEntry::SetVoice(const std::string& voice) {
   Own();
   voice_ = voice;
-  if (IsNovelMode()) rowVoices_.push_back(voice);
+  if (IsNovelMode()) Rows().voices.push_back(voice);
 }
 
 void BacklogEntry::SetSpeaker(const std::string& speaker) {
   Own();
   speaker_ = speaker;
-  if (IsNovelMode()) rowSpeakers_.push_back(speaker);
+  if (IsNovelMode()) Rows().speakers.push_back(speaker);
 }
 
 void BacklogEntry::AddRowPosition(int32_t position) {
-  if (IsNovelMode()) rowPositions_.push_back(position);
+  if (IsNovelMode()) Rows().positions.push_back(position);
 }
 
 void BacklogEntry::SetMessage(std::string_view voice, std::string_view speaker, std::string_view text,
@@ -84,30 +84,32 @@ void BacklogEntry::SetMessage(std::string_view voice, std::string_view speaker, 
   speaker_.assign(speaker);
   text_.assign(text);
   if (!IsNovelMode()) return;
-  rowVoices_.emplace_back(voice);
-  rowSpeakers_.emplace_back(speaker);
-  rowTexts_.emplace_back(text);
-  rowPositions_.push_back(rowPosition);
+  PageRows& rows = Rows();
+  rows.voices.emplace_back(voice);
+  rows.speakers.emplace_back(speaker);
+  rows.texts.emplace_back(text);
+  rows.positions.push_back(rowPosition);
 }
 
 std::string BacklogEntry::GetRowText(int32_t row) const {
   Resolve();
-  return HasRow(row) ? rowTexts_[row] : std::string(GetText());
+  return HasRow(row) ? rows_->texts[row] : std::string(GetText());
 }
 
 std::string BacklogEntry::GetRowVoice(int32_t row) const {
   Resolve();
-  return HasRow(row) && row < static_cast<int32_t>(rowVoices_.size()) ? rowVoices_[row] : std::string(GetVoice());
+  return HasRow(row) && row < static_cast<int32_t>(rows_->voices.size()) ? rows_->voices[row]
+                                                                          : std::string(GetVoice());
 }
 
 std::string BacklogEntry::GetRowSpeaker(int32_t row) const {
   Resolve();
-  return HasRow(row) && row < static_cast<int32_t>(rowSpeakers_.size()) ? rowSpeakers_[row]
-                                                                        : std::string(GetSpeaker());
+  return HasRow(row) && row < static_cast<int32_t>(rows_->speakers.size()) ? rows_->speakers[row]
+                                                                            : std::string(GetSpeaker());
 }
 
 int32_t BacklogEntry::GetRowPosition(int32_t row) const {
-  return HasRow(row) && row < static_cast<int32_t>(rowPositions_.size()) ? rowPositions_[row] : 0;
+  return HasRow(row) && row < static_cast<int32_t>(rows_->positions.size()) ? rows_->positions[row] : 0;
 }
 
 void BacklogEntry::SetContext(const ScriptEngineContext* context) {
@@ -115,7 +117,9 @@ void BacklogEntry::SetContext(const ScriptEngineContext* context) {
   context_ = BacklogEntryContext(context ? std::make_shared<const ScriptEngineContext>(*context) : nullptr);
 }
 
-int32_t BacklogEntry::GetRowCount() const { return IsNovelMode() ? static_cast<int32_t>(rowTexts_.size()) : 0; }
+int32_t BacklogEntry::GetRowCount() const {
+  return IsNovelMode() && rows_ ? static_cast<int32_t>(rows_->texts.size()) : 0;
+}
 
 bool BacklogEntry::IsNovelMode() const {
   // A deferred entry is an ordinary one: no need to read it.
@@ -125,12 +129,13 @@ bool BacklogEntry::IsNovelMode() const {
 bool BacklogEntry::RemoveLastRow() {
   if (GetRowCount() < 2) return false;
   Own();
-  for (auto* rows : {&rowVoices_, &rowSpeakers_, &rowTexts_})
-    if (!rows->empty()) rows->pop_back();
-  if (!rowPositions_.empty()) rowPositions_.pop_back();
-  voice_ = rowVoices_.empty() ? std::string() : rowVoices_.back();
-  speaker_ = rowSpeakers_.empty() ? std::string() : rowSpeakers_.back();
-  text_ = rowTexts_.back();
+  PageRows& rows = *rows_;
+  for (auto* field : {&rows.voices, &rows.speakers, &rows.texts})
+    if (!field->empty()) field->pop_back();
+  if (!rows.positions.empty()) rows.positions.pop_back();
+  voice_ = rows.voices.empty() ? std::string() : rows.voices.back();
+  speaker_ = rows.speakers.empty() ? std::string() : rows.speakers.back();
+  text_ = rows.texts.back();
   return true;
 }
 
@@ -159,9 +164,9 @@ void BacklogEntry::ForEachKey(Sink&& sink) const {
   sink("LC"sv, rows);
   sink("L0"sv, number_);
   for (int32_t i = 0; i < rows; ++i) {
-    sink(key.RowKey("L1_", i), RowField(rowVoices_, i, GetVoice()));
-    sink(key.RowKey("L2_", i), RowField(rowSpeakers_, i, GetSpeaker()));
-    sink(key.RowKey("L3_", i), RowField(rowTexts_, i, GetText()));
+    sink(key.RowKey("L1_", i), RowField(rows_->voices, i, GetVoice()));
+    sink(key.RowKey("L2_", i), RowField(rows_->speakers, i, GetSpeaker()));
+    sink(key.RowKey("L3_", i), RowField(rows_->texts, i, GetText()));
     sink(key.RowKey("L4_", i), GetRowPosition(i));
   }
 }

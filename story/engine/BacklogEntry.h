@@ -17,6 +17,10 @@
 //
 // GetVoice, GetSpeaker and GetText hand out views of the entry's own strings
 // or of its body: a view that holds until the entry is changed or destroyed.
+//
+// No class derives from it: its calls are direct, and a page's rows are
+// kept apart, made with its first row, so that the many entries that are
+// no page are small to build and to destroy.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -37,57 +41,57 @@ class BacklogEntry {
   static constexpr PanelMode kNovelPanelMode = PanelMode::kPage;
 
   BacklogEntry() = default;
-  virtual ~BacklogEntry() = default;
+  ~BacklogEntry() = default;
   BacklogEntry(const BacklogEntry&) = delete;
   BacklogEntry& operator=(const BacklogEntry&) = delete;
 
-  virtual void SetNumber(int32_t number) { number_ = number; }
-  virtual int32_t GetNumber() const { return number_; }
-  virtual void SetText(const std::string& text);
-  virtual std::string GetRowText(int32_t row) const;
-  virtual std::string_view GetText() const {
+  void SetNumber(int32_t number) { number_ = number; }
+  int32_t GetNumber() const { return number_; }
+  void SetText(const std::string& text);
+  std::string GetRowText(int32_t row) const;
+  std::string_view GetText() const {
     Resolve();
     return inBody_ ? bodyText_ : std::string_view(text_);
   }
-  virtual void SetVoice(const std::string& voice);
-  virtual std::string GetRowVoice(int32_t row) const;
-  virtual std::string_view GetVoice() const {
+  void SetVoice(const std::string& voice);
+  std::string GetRowVoice(int32_t row) const;
+  std::string_view GetVoice() const {
     Resolve();
     return inBody_ ? bodyVoice_ : std::string_view(voice_);
   }
-  virtual void SetSpeaker(const std::string& speaker);
-  virtual std::string GetRowSpeaker(int32_t row) const;
-  virtual std::string_view GetSpeaker() const {
+  void SetSpeaker(const std::string& speaker);
+  std::string GetRowSpeaker(int32_t row) const;
+  std::string_view GetSpeaker() const {
     Resolve();
     return inBody_ ? bodySpeaker_ : std::string_view(speaker_);
   }
   // A page's row position in the panel; ignored by an ordinary entry.
-  virtual void AddRowPosition(int32_t position);
+  void AddRowPosition(int32_t position);
   // One message: what SetVoice, SetSpeaker, SetText and AddRowPosition do in
   // turn, without a string built for each.
   void SetMessage(std::string_view voice, std::string_view speaker, std::string_view text, int32_t rowPosition);
   // 0 outside a page's rows.
-  virtual int32_t GetRowPosition(int32_t row) const;
+  int32_t GetRowPosition(int32_t row) const;
   // Keeps a copy of context (null clears it).
-  virtual void SetContext(const ScriptEngineContext* context);
+  void SetContext(const ScriptEngineContext* context);
   // Shares context, which no one changes any more (null clears it).
   void SetContext(std::shared_ptr<const ScriptEngineContext> context) {
     Own();
     context_ = BacklogEntryContext(std::move(context));
   }
   // Null without one; a view that holds until the context is set again.
-  virtual const BacklogEntryContext* GetContext() const {
+  const BacklogEntryContext* GetContext() const {
     Resolve();
     return context_.HasRecord() ? &context_ : nullptr;
   }
   // 0 for an ordinary entry.
-  virtual int32_t GetRowCount() const;
-  virtual bool IsNovelMode() const;
+  int32_t GetRowCount() const;
+  bool IsNovelMode() const;
   // A page loses its newest row, its fields going back to the row before;
   // false when it has no row to spare (an ordinary entry, or one row).
   bool RemoveLastRow();
   // Appends the entry's save-file lines (without the closing "ZZ"); true.
-  virtual bool Serialize(std::vector<std::string>& lines) const;
+  bool Serialize(std::vector<std::string>& lines) const;
   // The same lines handed to sink one by one; true.
   bool Serialize(const ScriptEngineContext::TagSink& sink) const;
   // The same lines, each ended by its LF, appended to block.
@@ -96,7 +100,7 @@ class BacklogEntry {
   // Makes this entry (new, holding only its number) a deferred ordinary
   // entry whose keys are the lines of run, a run of body's lines; body
   // stays alive while the entry is deferred or shows the body's texts.
-  void Defer(std::shared_ptr<BacklogLoadedBody> body, std::string_view run);
+  void Defer(const std::shared_ptr<BacklogLoadedBody>& body, std::string_view run);
   // Its lines not read yet.
   bool IsDeferred() const { return deferredBody_ != nullptr && !inBody_; }
 
@@ -114,7 +118,18 @@ class BacklogEntry {
   }
   void OwnBodyViews();
 
-  bool HasRow(int32_t row) const { return IsNovelMode() && row >= 0 && row < static_cast<int32_t>(rowTexts_.size()); }
+  // A page's rows, side by side.
+  struct PageRows {
+    std::vector<std::string> voices, speakers, texts;
+    std::vector<int32_t> positions;
+  };
+  PageRows& Rows() {
+    if (!rows_) rows_ = std::make_unique<PageRows>();
+    return *rows_;
+  }
+  bool HasRow(int32_t row) const {
+    return IsNovelMode() && rows_ && row >= 0 && row < static_cast<int32_t>(rows_->texts.size());
+  }
   // Calls sink(key, value) for the entry's own lines, before the context's;
   // a number's value as an int32_t.
   template <class Sink>
@@ -127,8 +142,8 @@ class BacklogEntry {
 
   int32_t number_ = 0;
   std::string voice_, speaker_, text_;
-  std::vector<std::string> rowVoices_, rowSpeakers_, rowTexts_;
-  std::vector<int32_t> rowPositions_;
+  // Null until a page's first row.
+  std::unique_ptr<PageRows> rows_;
   BacklogEntryContext context_;
   // A deferred entry's share of the body and its lines in it; once read,
   // while inBody_, its voice, speaker and text in the body.

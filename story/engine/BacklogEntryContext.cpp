@@ -10,14 +10,6 @@ BacklogEntryContext::BacklogEntryContext(std::shared_ptr<const ScriptEngineConte
   scriptID_ = stage_->scriptID;
 }
 
-void BacklogEntryContext::Share(std::shared_ptr<const ScriptEngineContext> stage,
-                                const ScriptEngineContext::ScriptPosition& at) {
-  stage_ = std::move(stage);
-  scriptFilename_.assign(at.filename);
-  scriptPointer_ = at.pointer;
-  scriptID_ = at.id;
-}
-
 std::unique_ptr<ScriptEngineContext> BacklogEntryContext::Whole() const {
   if (!stage_) return nullptr;
   auto whole = stage_->Clone();

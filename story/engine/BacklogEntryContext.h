@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "story/script/ScriptEngineContext.h"
@@ -27,7 +28,15 @@ class BacklogEntryContext {
   explicit BacklogEntryContext(std::shared_ptr<const ScriptEngineContext> whole);
   // Becomes a stage shared with other entries, at this entry's position, in
   // place: the file name copied once, into its own room.
-  void Share(std::shared_ptr<const ScriptEngineContext> stage, const ScriptEngineContext::ScriptPosition& at);
+  void Share(std::shared_ptr<const ScriptEngineContext> stage, const ScriptEngineContext::ScriptPosition& at) {
+    // Inline: a read of a loaded backlog shares a stage for every entry.
+    stage_ = std::move(stage);
+    // Clear and append: the general replace of assign costs more than the copy.
+    scriptFilename_.clear();
+    scriptFilename_.append(at.filename);
+    scriptPointer_ = at.pointer;
+    scriptID_ = at.id;
+  }
 
   bool HasRecord() const { return stage_ != nullptr; }
   // Every field but the position, which ScriptFilename, ScriptPointer and

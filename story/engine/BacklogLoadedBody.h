@@ -34,8 +34,8 @@ class BacklogLoadedBody {
   // The whole run read key by key, its context built for it alone: for an
   // entry whose stage lines set a key of the entry's own.
   Texts ReadAlone(std::string_view run, BacklogEntryContext& context) const;
-  // The stage of stage lines that set no key of the entry's own: the kept
-  // one where they are its bytes, else one built and kept.
+  // The stage of stage lines other than the kept one's that set no key of
+  // the entry's own, built and kept; null where they set one.
   std::shared_ptr<const ScriptEngineContext> StageOf(std::string_view lines);
 
   std::shared_ptr<const char[]> body_;

@@ -90,17 +90,7 @@ std::string TagName(int i) {
 
 }  // namespace
 
-int ScriptEngineContext::TagNumber(std::string_view text) {
-  const bool negative = !text.empty() && text[0] == '-';
-  const std::string_view digits = text.substr(negative ? 1 : 0);
-  if (digits.empty() || digits.size() > 9) return ScriptEngineInterface::parseInt(text, 0);
-  int value = 0;
-  for (const char c : digits) {
-    if (c < '0' || c > '9') return ScriptEngineInterface::parseInt(text, 0);
-    value = value * 10 + (c - '0');
-  }
-  return negative ? -value : value;
-}
+int ScriptEngineContext::OtherTagNumber(std::string_view text) { return ScriptEngineInterface::parseInt(text, 0); }
 
 namespace {
 

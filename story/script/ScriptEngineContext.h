@@ -88,7 +88,23 @@ class ScriptEngineContext {
   ScriptPosition Position() const { return {scriptFilename, scriptPointer, scriptID}; }
   // A tag's number as Deserialize reads it: plain decimal text at once, any
   // other through parseInt, which logs what it cannot read.
-  static int TagNumber(std::string_view text);
+  static int TagNumber(std::string_view text) {
+    // A backlog read asks it twice an entry: the plain text here, inline.
+    const char* p = text.data();
+    size_t n = text.size();
+    const bool negative = n != 0 && *p == '-';
+    p += negative ? 1 : 0;
+    n -= negative ? 1 : 0;
+    // No digit, or more than nine.
+    if (n - 1 >= 9) return OtherTagNumber(text);
+    int value = 0;
+    for (size_t i = 0; i < n; ++i) {
+      const unsigned digit = static_cast<unsigned char>(p[i]) - unsigned{'0'};
+      if (digit > 9) return OtherTagNumber(text);
+      value = value * 10 + static_cast<int>(digit);
+    }
+    return negative ? -value : value;
+  }
   void Deserialize(const std::map<std::string, std::string>& tags);
   // values[TagIndex(tag)]: the tag's value, empty for a missing tag; the
   // same record as Deserialize of a map holding those tags.
@@ -162,6 +178,8 @@ class ScriptEngineContext {
   // Bit i set for the number tags (IsNumberTag).
   static const uint64_t kNumberTags;
   static_assert(kTagCount <= 64);
+  // TagNumber of text that is not plain decimal.
+  static int OtherTagNumber(std::string_view text);
   // TagIndex for the places' tags ("CT6_3") and any other text.
   static int PlaceTagIndex(std::string_view tag);
 
