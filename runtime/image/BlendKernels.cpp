@@ -1,5 +1,6 @@
 #include "runtime/image/BlendKernels.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -461,19 +462,23 @@ AVX2_FN inline void Avx2AlphaTile(__m256i* v, const uint32_t* s) {
   }
 }
 
-// Groups of eight pixels from column i of row y held in registers through
-// the layers from first on, one layer's operation chosen once for all of
-// them, then stored at out; under: the row the lowest of them start from.
-// kAlphaOnly: every one of those layers blends by its alpha (the common
-// stack, which then asks no layer how it draws).
-template <int kGroups, bool kAlphaOnly>
-AVX2_FN inline void Avx2StackTile(uint32_t* out, const uint32_t* under, const StackLayer* stack, int first, int count,
-                                  int y, int i) {
+// Groups of eight pixels from column i held in registers through the n
+// layers of stack, whose rows are rows[0..n-1], one layer's operation
+// chosen once for all of them, then stored at out; under: the row the
+// lowest of them start from. kAlphaOnly: every one of those layers blends
+// by its alpha (the common stack, which then asks no layer how it draws).
+// kDepth: n known when compiled (0: not), so that the layers' rows stay in
+// registers and no loop goes over them.
+template <int kGroups, bool kAlphaOnly, int kDepth>
+AVX2_FN __attribute__((always_inline)) inline void Avx2StackTile(uint32_t* out, const uint32_t* under,
+                                                                 const StackLayer* stack, const uint32_t* const* rows,
+                                                                 int n, int i) {
   __m256i v[kGroups];
   _Pragma("GCC unroll 8") for (int g = 0; g < kGroups; ++g)
     v[g] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(under + i + 8 * g));
-  for (int j = first; j < count; ++j) {
-    const uint32_t* s = StackRow(stack[j], y) + i;
+  const int depth = kDepth ? kDepth : n;
+  _Pragma("GCC unroll 8") for (int j = 0; j < depth; ++j) {
+    const uint32_t* s = rows[j] + i;
     if (kAlphaOnly) {
       Avx2AlphaTile<kGroups>(v, s);
       continue;
@@ -532,19 +537,21 @@ AVX2_FN inline void Avx2StackNarrow(uint32_t* dst, const uint32_t* under, const 
 // registers, so nothing is kept on the stack between layers.
 constexpr int kTileGroups = 4;
 
-// Row y of a run, whose first pixel is dst, a tile of pixels a step through
-// every layer. The last 1..7 of a run of eight or more as the row kernels
-// take them (each pixel depends on its own pixels only).
-template <bool kAlphaOnly>
-AVX2_FN inline void Avx2StackTiles(uint32_t* dst, const uint32_t* under, const StackLayer* stack, int first, int count,
-                                   int y, int width) {
+// A row of a run, whose first pixel is dst, a tile of pixels a step through
+// the n layers of stack, whose rows are rows[0..n-1]. The last 1..7 of a run
+// of eight or more as the row kernels take them (each pixel depends on its
+// own pixels only).
+template <bool kAlphaOnly, int kDepth = 0>
+AVX2_FN __attribute__((always_inline)) inline void Avx2StackTiles(uint32_t* dst, const uint32_t* under,
+                                                                  const StackLayer* stack, const uint32_t* const* rows,
+                                                                  int n, int width) {
   const int whole = width & ~7;
   alignas(32) uint32_t last[8] = {};
-  if (whole != width) Avx2StackTile<1, kAlphaOnly>(last, under, stack, first, count, y, width - 8);
+  if (whole != width) Avx2StackTile<1, kAlphaOnly, kDepth>(last, under, stack, rows, n, width - 8);
   int i = 0;
   for (; i + 8 * kTileGroups <= whole; i += 8 * kTileGroups)
-    Avx2StackTile<kTileGroups, kAlphaOnly>(dst + i, under, stack, first, count, y, i);
-  for (; i < whole; i += 8) Avx2StackTile<1, kAlphaOnly>(dst + i, under, stack, first, count, y, i);
+    Avx2StackTile<kTileGroups, kAlphaOnly, kDepth>(dst + i, under, stack, rows, n, i);
+  for (; i < whole; i += 8) Avx2StackTile<1, kAlphaOnly, kDepth>(dst + i, under, stack, rows, n, i);
   if (whole != width)
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + width - 8),
                         _mm256_load_si256(reinterpret_cast<const __m256i*>(last)));
@@ -569,13 +576,46 @@ inline PreparedRun Prepare(const StackLayer* layers, const StackRun& whole) {
   return p;
 }
 
+// Layers whose rows a run's row looks up before its tiles. A tile that
+// looked each one up as it went would read the layer back after every
+// store (the stores might reach it) and multiply its pitch again.
+constexpr int kRowsHeld = 8;
+
+// Row y of n layers of stack (1..kRowsHeld, or none over a copy) over a
+// run's row at dst. Alpha blends of up to three layers, the stacks of a
+// story frame over its background, take a form for their depth.
+AVX2_FN __attribute__((always_inline)) inline void Avx2StackShare(uint32_t* dst, const uint32_t* under,
+                                                                  const StackLayer* stack, int n, int y, int width,
+                                                                  bool alphaOnly) {
+  const uint32_t* rows[kRowsHeld] = {};
+  for (int j = 0; j < n; ++j) rows[j] = StackRow(stack[j], y);
+  if (!alphaOnly) return Avx2StackTiles<false>(dst, under, stack, rows, n, width);
+  switch (n) {
+    case 1:
+      return Avx2StackTiles<true, 1>(dst, under, stack, rows, n, width);
+    case 2:
+      return Avx2StackTiles<true, 2>(dst, under, stack, rows, n, width);
+    case 3:
+      return Avx2StackTiles<true, 3>(dst, under, stack, rows, n, width);
+    default:
+      return Avx2StackTiles<true>(dst, under, stack, rows, n, width);
+  }
+}
+
+// A stack deeper than kRowsHeld goes through its layers that many at a
+// time, each share after the first starting from what the one before stored.
+AVX2_FN __attribute__((noinline)) void Avx2DeepStackRow(uint32_t* dst, const uint32_t* under, const PreparedRun& run,
+                                                        int y) {
+  for (int first = run.first; first < run.count; first += kRowsHeld, under = dst)
+    Avx2StackShare(dst, under, run.stack + first, std::min(kRowsHeld, run.count - first), y, run.width,
+                   run.alphaOnly);
+}
+
 AVX2_FN inline void Avx2StackRow(uint32_t* dst, const PreparedRun& run, int y) {
   const uint32_t* under = run.copied ? StackRow(run.stack[0], y) : dst;
   if (run.width < 8) return Avx2StackNarrow(dst, under, run.stack, run.first, run.count, y, run.width);
-  if (run.alphaOnly)
-    Avx2StackTiles<true>(dst, under, run.stack, run.first, run.count, y, run.width);
-  else
-    Avx2StackTiles<false>(dst, under, run.stack, run.first, run.count, y, run.width);
+  if (run.count - run.first > kRowsHeld) return Avx2DeepStackRow(dst, under, run, y);
+  Avx2StackShare(dst, under, run.stack + run.first, run.count - run.first, y, run.width, run.alphaOnly);
 }
 
 // Runs prepared at a time; a rectangle of more goes over its rows once for

@@ -56,9 +56,11 @@ struct StackRun {
 // Every pixel of each run, over height rows, as its layers would leave it
 // drawn in turn by the kernels above: worked in registers through the whole
 // stack, so that each source is read once and the destination written once
-// (and not read under a Copy). The rectangle goes row by row, each row run
-// by run, so that every picture is read in the order it is stored (over
-// more than 32 runs, its rows once for each 32 of them). No source may
+// (and not read under a Copy; a stack of more than eight layers is worked
+// eight at a time, its row written after each eight). The rectangle goes
+// row by row, each row run by run, so that every picture is read in the
+// order it is stored (over more than 32 runs, its rows once for each 32 of
+// them). No source may
 // overlap the destination. Its packed form is the AVX2 one,
 // which the AVX-512 kind takes too; the SSE2 kind takes the scalar form.
 void BlendStackRect(Kind kind, uint32_t* dst, ptrdiff_t dstPitch, const StackLayer* layers, const StackRun* runs,

@@ -101,6 +101,13 @@ TEST(BlendStack, EachPixelIsItsLayersInTurn) {
       {{StackOperation::NonTransparent, 0}, {StackOperation::OpacityBlend, 1}, {StackOperation::Copy, 0}},
       {{StackOperation::Copy, 0}, {StackOperation::OpacityBlend, 128}, {StackOperation::AlphaBlend, 0},
        {StackOperation::NonTransparent, 0}, {StackOperation::AlphaBlend, 0}},
+      // Alpha blends alone, one to five of them, over a copy or over the frame.
+      {{StackOperation::Copy, 0}, {StackOperation::AlphaBlend, 0}, {StackOperation::AlphaBlend, 0},
+       {StackOperation::AlphaBlend, 0}},
+      {{StackOperation::AlphaBlend, 0}, {StackOperation::AlphaBlend, 0}, {StackOperation::AlphaBlend, 0},
+       {StackOperation::AlphaBlend, 0}},
+      {{StackOperation::AlphaBlend, 0}, {StackOperation::AlphaBlend, 0}, {StackOperation::AlphaBlend, 0},
+       {StackOperation::AlphaBlend, 0}, {StackOperation::AlphaBlend, 0}},
   };
   constexpr int kRows = 3, kPitch = 181, kFramePitch = 263;
   std::mt19937 rng(46);
@@ -166,6 +173,50 @@ TEST(BlendStack, DeepStacksBlendEveryLayer) {
       const StackRun run{.left = 0, .width = kWidth, .first = 0, .count = kDepth};
       blend_kernels::BlendStackRect(kind, frame.data(), kWidth, layers.data(), &run, 1, 1);
       ASSERT_EQ(frame, want) << "kind " << int(kind) << " copy at " << copyAt;
+    }
+  }
+}
+
+// Ten layers over three rows of 20 pixels, each layer's rows a different
+// pitch apart: a copy of 0xFF204060, eight alpha blends that are clear but
+// for the fourth of them, opaque black in every row, and a tenth whose rows
+// are half-clear white, opaque 0xFF305070 and clear. Worked by hand, black
+// over the copy being 0xFF000000 (each byte s - (s > d)):
+//   row 0: half-clear white over black: colour 0 + floor(255 * 128 / 256)
+//          = 0x7F, alpha 255 + floor((128 - 255) * 128 / 256) = 191 = 0xBF;
+//   row 1: 0xFF305070 over black: each byte s - (s > d), 0xFF2F4F6F;
+//   row 2: black as it was.
+// Nothing beside the run is touched.
+TEST(BlendStack, TenLayersOverSeveralRowsWorkedByHand) {
+  constexpr int kWidth = 20, kRows = 3, kLayers = 10, kFramePitch = 23;
+  const uint32_t tenth[kRows] = {0x80FFFFFFu, 0xFF305070u, 0x00FFFFFFu};
+  const uint32_t want[kRows] = {0xBF7F7F7Fu, 0xFF2F4F6Fu, 0xFF000000u};
+  for (Kind kind : Kinds()) {
+    std::vector<std::vector<uint32_t>> pictures;
+    std::vector<StackLayer> layers;
+    for (int j = 0; j < kLayers; ++j) {
+      const int pitch = kWidth + 3 + j;
+      pictures.emplace_back(size_t(pitch) * kRows, 0x00123456u);
+      for (int y = 0; y < kRows; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+          uint32_t& p = pictures.back()[size_t(y) * pitch + x];
+          if (j == 0) p = 0xFF204060u;
+          if (j == 4) p = 0xFF000000u;
+          if (j == kLayers - 1) p = tenth[y];
+        }
+      layers.push_back(StackLayer{.operation = j == 0 ? StackOperation::Copy : StackOperation::AlphaBlend,
+                                  .src = pictures.back().data(),
+                                  .pitch = pitch,
+                                  .opacity = 0});
+    }
+    std::vector<uint32_t> frame(size_t(kFramePitch) * kRows, 0x99999999u);
+    const StackRun run{.left = 1, .width = kWidth, .first = 0, .count = kLayers};
+    blend_kernels::BlendStackRect(kind, frame.data(), kFramePitch, layers.data(), &run, 1, kRows);
+    for (int y = 0; y < kRows; ++y) {
+      EXPECT_EQ(frame[size_t(y) * kFramePitch], 0x99999999u) << int(kind);
+      for (int x = 0; x < kWidth; ++x)
+        ASSERT_EQ(frame[size_t(y) * kFramePitch + 1 + x], want[y]) << "kind " << int(kind) << " row " << y << " x " << x;
+      EXPECT_EQ(frame[size_t(y) * kFramePitch + 1 + kWidth], 0x99999999u) << int(kind);
     }
   }
 }
