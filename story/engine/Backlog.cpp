@@ -253,7 +253,14 @@ class EntryRun {
   // (TakeLines) for the entries after it, unless they repeated the last
   // ones or hold the entry's count or number, which a repeat would miss.
   void KeepRepeat() {
-    if (repeated_ || !ownEnd_ || end_ < ownEnd_) return;
+    if (!ownEnd_ || end_ < ownEnd_) return;
+    // A stage seen again: the entries after it that are like this one are
+    // taken whole (TakeRepeatedEntry) until one is not.
+    if (repeated_) {
+      // The own lines without the last one's end.
+      if (!ownKeys_) KeepOwnKeys(std::string_view(begin_, static_cast<size_t>(ownEnd_ - 1 - begin_)));
+      return;
+    }
     const char* const last = end_;
     auto inside = [&](std::string_view v) { return v.data() >= ownEnd_ && v.data() <= last; };
     if (inside(count_) || inside(number_)) return;
@@ -264,7 +271,96 @@ class EntryRun {
     repeat_.lines = static_cast<size_t>(std::count_if(lines.begin(), lines.end(), backlog_lines::IsLineEnd));
     repeat_.panelAt = inside(panel_) ? static_cast<size_t>(panel_.data() - ownEnd_) : kNoPanel;
     repeat_.panelSize = panel_.size();
+    // A new stage is looked for whole only once it is seen again: where
+    // stages change from entry to entry, no entry is looked at twice.
+    ownKeys_ = false;
   }
+  // After an entry that TakeRepeatedEntry did not take: the entries are
+  // looked over line by line until a stage is seen again.
+  void StepAside() { ownKeys_ = false; }
+  // Takes a whole entry at p, from its first line to its "ZZ", where a load
+  // would defer it after an entry deferred before: its own lines have the
+  // kept keys in their order (KeepOwnKeys), every number tag among
+  // them plain, the count plain and under one row, the number plain; its
+  // stage's lines are the kept repeat's bytes, its "ZZ" right after them,
+  // and it holds no more than the caps allow. Returns where the entry ends,
+  // past its "ZZ"'s line end, with its number, its run of lines and the
+  // value of its last "L0" line (a view of nothing without one); null,
+  // taking nothing, for any other entry. Whether it extends the page before
+  // it is the caller's to tell. Takes WholeEntryLines() lines; up to fifteen
+  // bytes past end are read (kRestPadding). Needs the run empty.
+  [[gnu::always_inline]] const char* TakeRepeatedEntry(const char* p, const char* end, int32_t& number,
+                                                       std::string_view& run, std::string_view& numberText) const {
+#if defined(__SSE2__)
+    if (!ownKeys_) return nullptr;
+    const OwnKeys& keys = own_;
+    const char* const first = p;
+    // Where each own line starts and ends. The line ends come from whole
+    // 64-byte windows inside end, lowest first: every end found is one
+    // before end.
+    std::array<const char*, kOwnLines + 1> starts;
+    const char* base = p;
+    if (end - base < 64) return nullptr;
+    uint64_t ends = Ends64(base);
+#pragma GCC unroll 8
+    for (size_t i = 0; i < kOwnLines; ++i) {
+      while (ends == 0) [[unlikely]] {
+        base += 64;
+        // Own lines that together fit in the longest line a read gives
+        // are each within it.
+        if (end - base < 64 || static_cast<size_t>(base - first) > ScriptLoad::kMaxLineBytes) return nullptr;
+        ends = Ends64(base);
+      }
+      // The key and its TAB at one comparison: no line end among them, so
+      // the line goes on past the TAB.
+      uint64_t head;
+      std::memcpy(&head, p, sizeof head);
+      if (((head ^ keys.bytes[i]) & keys.masks[i]) != 0) return nullptr;
+      starts[i] = p;
+      p = base + std::countr_zero(ends) + 1;
+      ends &= ends - 1;
+    }
+    starts[kOwnLines] = p;
+    if (static_cast<size_t>(p - 1 - first) > ScriptLoad::kMaxLineBytes) return nullptr;
+    const Repeat& r = repeat_;
+    if (static_cast<size_t>(end - p) <= r.bytes + 2 || std::memcmp(p, r.begin, r.bytes) != 0) return nullptr;
+    const char* const zz = p + r.bytes;
+    static_assert(kEntryEndLine.size() == 2);
+    if (zz[0] != kEntryEndLine[0] || zz[1] != kEntryEndLine[1] || !backlog_lines::IsLineEnd(zz[2])) return nullptr;
+    // The values a look at the lines reads: every number tag's, and the last
+    // count and number. A line's end is the byte before the next one starts.
+    for (uint32_t tags = keys.numberTags; tags != 0; tags &= tags - 1) {
+      const size_t i = static_cast<size_t>(std::countr_zero(tags));
+      const size_t n = static_cast<size_t>(starts[i + 1] - 1 - starts[i]);
+      if (n < 16 ? !ShortPlainNumber(starts[i], keys.valueAt[i], n)
+                 : !IsPlainNumber(std::string_view(starts[i] + keys.valueAt[i], n - keys.valueAt[i])))
+        return nullptr;
+    }
+    auto value = [&](int line) __attribute__((always_inline)) {
+      if (line < 0) return std::string_view();
+      const size_t i = static_cast<size_t>(line);
+      const char* const start = starts[i] + keys.valueAt[i];
+      return std::string_view(start, static_cast<size_t>(starts[i + 1] - 1 - start));
+    };
+    int32_t rows = 0;
+    numberText = value(keys.number);
+    // The panel mode is the repeat's, or none: the entry that kept it was
+    // deferred in that mode, with no panel mode among its own lines.
+    if (!PlainNumber(value(keys.count), rows) || rows >= 1 || !PlainNumber(numberText, number))
+      return nullptr;
+    // The run ends at its last line's end, which the repeat's bytes hold.
+    run = std::string_view(first, static_cast<size_t>(zz - 1 - first));
+    if (run.size() > Backlog::kMaxEntryBytes) return nullptr;
+    return zz + 3;
+#else
+    (void)p, (void)end, (void)number, (void)run, (void)numberText;
+    return nullptr;
+#endif
+  }
+  // The lines TakeRepeatedEntry takes, its "ZZ" among them; 0 where it takes none.
+  size_t WholeEntryLines() const { return ownKeys_ ? kOwnLines + repeat_.lines + 1 : 0; }
+  // Whether a line of the entry has been taken.
+  bool Started() const { return begin_ != nullptr; }
 
  private:
   // A tag's value: the panel mode's kept, any other only looked at. Most
@@ -362,6 +458,56 @@ class EntryRun {
   // The lines an entry writes first (LC, L0, voice, speaker, text and its
   // script position), then its stage's.
   static constexpr size_t kOwnLines = 8;
+  // The own lines' keys of an entry, for TakeRepeatedEntry: each line's key
+  // and its TAB as its first bytes, masked out of eight, and where its
+  // value starts; which lines the look at them reads the value of (the last
+  // "LC" and "L0", -1 without one; every number tag, a bit each).
+  struct OwnKeys {
+    std::array<uint64_t, kOwnLines> bytes{}, masks{};
+    std::array<uint8_t, kOwnLines> valueAt{};
+    int count = -1, number = -1;
+    uint32_t numberTags = 0;
+  };
+  // Keeps the keys of the own lines of an entry whose stage repeated the
+  // kept one, for TakeRepeatedEntry, where each is one the line-by-line
+  // look reads the same way (two, three or five bytes before the first TAB;
+  // not the panel mode's, which the stage's lines may stand over) and an
+  // entry with the repeat stays within the cap on keys; otherwise none.
+  void KeepOwnKeys(std::string_view lines) {
+    ownKeys_ = false;
+    if (kOwnLines + repeat_.lines > Backlog::kMaxEntryKeys) return;
+    OwnKeys keys;
+    size_t i = 0;
+    bool kept = true;
+    backlog_lines::ForEachLine(lines, [&](std::string_view line) {
+      if (!kept || i == kOwnLines) {
+        kept = false;
+        return;
+      }
+      const size_t tab = FindTab(line);
+      if (tab == line.size() || (tab != 2 && tab != 3 && tab != 5)) {
+        kept = false;
+        return;
+      }
+      const std::string_view name = line.substr(0, tab);
+      keys.masks[i] = (uint64_t{1} << (8 * (tab + 1))) - 1;
+      std::memcpy(&keys.bytes[i], line.data(), tab + 1);
+      keys.valueAt[i] = static_cast<uint8_t>(tab + 1);
+      if (name == "LC") keys.count = static_cast<int>(i);
+      if (name == "L0") keys.number = static_cast<int>(i);
+      if (name == ScriptEngineContext::kPanelModeTagName) kept = false;
+      if (tab != 2 && ScriptEngineContext::IsNumberTag(ScriptEngineContext::TagIndex(name)))
+        keys.numberTags |= 1u << i;
+      ++i;
+    });
+    own_ = keys;
+    ownKeys_ = kept && i == kOwnLines && kTakesWholeEntries;
+  }
+#if defined(__SSE2__)
+  static constexpr bool kTakesWholeEntries = std::endian::native == std::endian::little;
+#else
+  static constexpr bool kTakesWholeEntries = false;
+#endif
   static constexpr size_t kNoPanel = SIZE_MAX;
   // The stage lines of an entry deferred before, every one of them quiet
   // and none the entry's count or number: the same bytes again are the same
@@ -400,6 +546,10 @@ class EntryRun {
   const char* ownEnd_ = nullptr;
   bool repeated_ = false;
   Repeat repeat_;
+  // The own lines' keys of the last entry whose stage repeated the kept
+  // one, where ownKeys_: until a new stage is kept or an entry steps aside.
+  OwnKeys own_;
+  bool ownKeys_ = false;
 #if defined(__SSE2__)
   // The last whole window of the body that TakeLines read, and its line
   // ends: facts of the body's bytes, so they hold from entry to entry.
@@ -717,6 +867,38 @@ bool Backlog::ReadBlock(ScriptLoad& reader, const StandIn& standIn) {
     entryRead = true;
     return true;
   };
+  // The entries at p that repeat the keys and the stage of the last one
+  // deferred, each deferred as endEntry would, while lines are left and the
+  // cap on entries allows; where they end. count: plus their lines.
+  auto takeWholeEntries = [&](const char* p, const char* end, size_t linesLeft, size_t& count) {
+    const size_t lines = run.WholeEntryLines();
+    if (lines == 0 || !loaded) return p;
+    std::string_view lastNumber;
+    const char* const from = p;
+    while (linesLeft >= lines && entries_.Size() < static_cast<size_t>(kMaxLoadedEntries)) {
+      int32_t n = 0;
+      std::string_view entryLines, numberText;
+      const char* const next = run.TakeRepeatedEntry(p, end, n, entryLines, numberText);
+      // A new entry: not one that extends the page before it.
+      if (next == nullptr || (last_ && last_->GetNumber() == n && last_->IsNovelMode())) {
+        run.StepAside();
+        break;
+      }
+      entries_.PushDeferred(loaded, n, entryLines);
+      last_ = nullptr;
+      lastNumber = numberText;
+      p = next;
+      linesLeft -= lines;
+      count += lines;
+    }
+    if (p != from) {
+      // An entry without an "L0" line leaves the number as it was.
+      if (standIn && lastNumber.data() != nullptr) number.assign(lastNumber);
+      if (standIn) entryNumber = number;
+      entryRead = true;
+    }
+    return p;
+  };
   // One line: false to end the load, with result.
   bool result = false;
   auto take = [&](std::string_view l, bool split) __attribute__((always_inline)) {
@@ -765,6 +947,10 @@ bool Backlog::ReadBlock(ScriptLoad& reader, const StandIn& standIn) {
       bool more = true;
       while (count < linesLeft) {
         if (!gathering) {
+          if (!run.Started()) {
+            p = takeWholeEntries(p, end, linesLeft - count, count);
+            if (count == linesLeft) break;
+          }
           size_t taken = 0;
           p = run.TakeLines(p, end, linesLeft - count, taken);
           count += taken;

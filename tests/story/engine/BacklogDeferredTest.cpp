@@ -574,3 +574,219 @@ TEST(BacklogDeferred, RepeatedStageLinesDecideAsIfEachWereLookedAt) {
     EXPECT_EQ(file.deferred, c.deferred) << c.what;
   }
 }
+
+// Once an entry's stage repeats the last deferred one's, an entry after it
+// whose first eight lines have that entry's keys, in their order, and whose
+// stage repeats is taken whole at a glance: what a load decides of it must
+// still come of every line, and one that differs anywhere is looked at line
+// by line.
+TEST(BacklogDeferred, EntriesLikeTheLastDeferredOneDecideAsIfEachLineWereLookedAt) {
+  const auto street = SavedContext(PanelMode::kWindow, "BGM_03.ogg");
+  auto plain = [&](int number, const std::string& text = "t") {
+    return Entry(number, text, At(street, "a.sc", 10 * number, number));
+  };
+  // The entry with one of its lines (0 "LC", 1 "L0", 2 "L1", 3 "L2",
+  // 4 "L3", 5 "CS1", 6 "CS2", 7 "CS3") given instead.
+  auto change = [](std::vector<std::string> lines, size_t index, const std::string& line) {
+    lines[index] = line;
+    return lines;
+  };
+  auto with = [&](int number, size_t index, const std::string& line) { return change(plain(number), index, line); };
+  auto swapped = [&](int number) {
+    std::vector<std::string> lines = plain(number);
+    std::swap(lines[2], lines[3]);
+    return lines;
+  };
+  const std::vector<std::string> page{"LC\t2",     "L0\t5",     "CP1\t2",    "L1_0\tp0", "L2_0\tAnn", "L3_0\tzero",
+                                      "L4_0\t10",  "L1_1\tp1",  "L2_1\tBo",  "L3_1\tone", "L4_1\t62", "ZZ"};
+  // A stand's place among the first eight lines: sixteen bytes that read
+  // as a number, then seventeen that do not.
+  auto placed = [&](int number, const std::string& place) {
+    // The same place in the script: the stage's lines, "CS3" now among
+    // them, repeat.
+    std::vector<std::string> context = At(street, "a.sc", 1, 1);
+    context.insert(context.begin(), "CT7_0\t" + place);
+    return Entry(number, "t", context);
+  };
+  // The own lines with two number tags first; a pointer of p.
+  auto tagsFirst = [&](int number, const std::string& p) {
+    std::vector<std::string> lines{"CS2\t" + p, "CS3\t1", "LC\t0", "L0\t" + std::to_string(number),
+                                   "L1\tv",     "L2\tBo", "L3\tt", "CS1\ta.sc"};
+    lines.insert(lines.end(), street.begin() + 3, street.end());
+    lines.push_back("ZZ");
+    return lines;
+  };
+  auto beforeItsEnd = [&](int number, const std::string& line) {
+    std::vector<std::string> lines = plain(number);
+    lines.insert(lines.end() - 1, line);
+    return lines;
+  };
+  // A stage of one line, the entries' texts long: the last entry's own
+  // lines reach into the last 64 bytes before the body's end.
+  auto small = [](int number) {
+    return Entry(number, std::string(100, 't'), {"CS1\ta.sc", "CS2\t1", "CS3\t1", "CB1\tx"});
+  };
+  // Entries of one scene around the ones a case is about: the second one
+  // sees the stage again, so that the ones after it are taken whole.
+  auto scene = [&](std::vector<std::vector<std::string>> middle) {
+    middle.insert(middle.begin(), {plain(1), plain(2)});
+    middle.insert(middle.end(), {plain(8), plain(9)});
+    return middle;
+  };
+  const struct {
+    const char* what;
+    std::vector<std::vector<std::string>> entries;
+    std::vector<bool> deferred;
+  } cases[] = {
+      {"entries alike", scene({plain(3), plain(4)}), {true, true, true, true, true}},
+      {"two own lines the other way round", scene({swapped(3), plain(4)}), {true, true, true, true, true}},
+      {"a pointer that logs", scene({with(3, 6, "CS2\t2x")}), {true, true, false, true}},
+      {"a pointer that logs in the file's place", scene({with(3, 5, "CS2\tabc")}), {true, true, false, true}},
+      {"a number of ten digits", scene({with(3, 7, "CS3\t1234567890")}), {true, true, false, true}},
+      {"a pointer of twelve digits on a line of sixteen bytes", scene({with(3, 6, "CS2\t123456789012")}),
+       {true, true, false, true}},
+      {"an entry number that logs", scene({with(3, 1, "L0\tx")}), {true, true, false, true}},
+      {"a count that logs", scene({with(3, 0, "LC\tx")}), {true, true, false, true}},
+      {"a count of one row without its row", scene({with(3, 0, "LC\t1")}), {true, true, true}},
+      {"a count of one row where the script's number reads as none",
+       scene({change(with(3, 0, "LC\t1"), 7, "CS3\t0")}), {true, true, true}},
+      {"an empty count and number", scene({change(with(3, 0, "LC\t"), 1, "L0\t"), plain(4)}),
+       {true, true, true, true, true}},
+      {"an entry that joins the page before it", scene({page, plain(5), plain(6)}), {true, true, false, true, true}},
+      {"a zero byte that splits the text", scene({plain(3, std::string("a\0b", 3)), plain(4)}),
+       {true, true, true, true, true}},
+      {"texts longer than two windows of lines",
+       scene({plain(3, std::string(150, 'x')), plain(4, std::string(300, 'y')), plain(5)}),
+       {true, true, true, true, true, true}},
+      {"a line opening as the entry's end after the stage",
+       scene({beforeItsEnd(3, "ZZx"), plain(4), plain(5), beforeItsEnd(6, "ZZ\tx")}),
+       {true, true, true, true, true, true, true}},
+      {"number tags first",
+       {tagsFirst(1, "1"), tagsFirst(2, "2"), tagsFirst(3, "3"), tagsFirst(4, "4x"), tagsFirst(5, "-5"),
+        tagsFirst(6, "6"), tagsFirst(7, "7"), plain(9)},
+       {true, true, true, false, true, true, true}},
+      {"a place as a number, then one too long to be one",
+       {placed(1, "-123456789"), placed(2, "-123456789"), placed(3, "-123456789"), placed(4, "-1234567890"),
+        placed(5, "7"), placed(6, "8"), plain(9)},
+       {true, true, true, false, true, true}},
+      {"entries up to the end line", {small(1), small(2), small(3), small(4)}, {true, true, true}},
+  };
+  for (const auto& c : cases) {
+    const auto [file, lines] = LoadBothWays(Join(Block(c.entries)));
+    ExpectSame(file, lines, c.what);
+    EXPECT_EQ(file.deferred, c.deferred) << c.what;
+  }
+  // Lines ended by CR alone, and by zero bytes.
+  for (const char end : {'\r', '\0'}) {
+    std::string body;
+    for (const std::string& line : Block(scene({plain(3), with(4, 6, "CS2\t3x"), plain(5), plain(6)})))
+      body += line + end;
+    const auto [file, lines] = LoadBothWays(body);
+    ExpectSame(file, lines, "lines ended by byte " + std::to_string(end));
+    EXPECT_EQ(file.deferred, (std::vector<bool>{true, true, true, false, true, true, true})) << int{end};
+  }
+}
+
+// The stand-in is told the number of the last entry before the trailing
+// lines, however its entry was taken.
+TEST(BacklogDeferred, TheStandInIsToldTheNumberOfAnEntryTakenWhole) {
+  const auto street = SavedContext(PanelMode::kWindow, "BGM_03.ogg");
+  std::vector<std::vector<std::string>> entries;
+  for (int number : {4, 5, 6, 7}) entries.push_back(Entry(number, "t", At(street, "a.sc", number, number)));
+  entries.push_back({"L3\tafter"});
+  std::vector<std::string> lines = Block(entries);
+  std::vector<std::string> asked;
+  const auto [file, read] = LoadBothWays(Join(lines), [&](std::string_view last) {
+    asked.emplace_back(last);
+    return true;
+  });
+  ExpectSame(file, read, "stand-in after entries alike");
+  EXPECT_EQ(asked, (std::vector<std::string>{"7", "7"}));
+  ASSERT_EQ(file.faces.size(), 4u);
+  EXPECT_EQ(file.faces.back()[0], "7");
+  // Entries without an "L0" line, of another stage, leave the number of
+  // the one before them.
+  const auto other = SavedContext(PanelMode::kWindow, "BGM_04.ogg");
+  std::vector<std::vector<std::string>> unnumbered{entries[0]};
+  for (int i = 0; i < 3; ++i) {
+    std::vector<std::string> lines = At(other, "b.sc", 1, 1);
+    lines.insert(lines.begin(), {"LC\t0", "L1\tv", "L2\tBo", "L3\tt", "CT1\t"});
+    lines.push_back("ZZ");
+    unnumbered.push_back(lines);
+  }
+  unnumbered.push_back({"L3\tafter"});
+  asked.clear();
+  const auto [file2, read2] = LoadBothWays(Join(Block(unnumbered)), [&](std::string_view last) {
+    asked.emplace_back(last);
+    return true;
+  });
+  ExpectSame(file2, read2, "stand-in after unnumbered entries alike");
+  EXPECT_EQ(asked, (std::vector<std::string>{"4", "4"}));
+  EXPECT_EQ(file2.deferred, (std::vector<bool>(4, true)));
+}
+
+// The caps hold for entries taken whole: no more than 200000 entries, no
+// more lines than a read gives (2^21, the begin line among them), no more
+// than 2^20 bytes an entry.
+TEST(BacklogDeferred, EntriesTakenWholeStayWithinTheCaps) {
+  // Entries of eight short own lines and a stage of empty lines: lines of
+  // a byte or two, so that the load looks over the lines from the first
+  // entry on (no more lines in the rest than a read still gives).
+  auto body = [](size_t entries, size_t stageLines) {
+    std::string b = "<<begin backlog>>\n";
+    for (size_t i = 0; i < entries; ++i) {
+      b += "LC\t0\nL0\t1\nL1\t\nL2\t\nL3\t\nCS1\t\nCS2\t\nCS3\t\n";
+      b += std::string(stageLines, '\n');
+      b += "ZZ\n";
+    }
+    return b + "<<end backlog>>\n";
+  };
+  const struct {
+    const char* what;
+    size_t entries, stageLines;
+    bool result;
+    int32_t count;
+    std::vector<std::string> log;
+  } cases[] = {
+      // Ten lines each: the cap on entries comes first, away from the end line.
+      {"entries over the cap", 200005, 1, false, 200000, {"Backlog::Load() : more than 200000 entries.\n"}},
+      // 209 lines each: (2^21 - 1) / 209 = 10034 entries and 45 lines more.
+      {"lines past a read's cap", 12000, 200, false, 10034,
+       {"Backlog::Load() : the backlog ends before its end line; entries kept: 10034.\n"}},
+  };
+  {
+    // A stage of a million bytes, under the cap on an entry's bytes (2^20)
+    // with short own lines; the third entry's text of 60000 bytes takes it
+    // past the cap.
+    const std::vector<std::string> stage(1000, "CB1\t" + std::string(995, 's'));
+    auto entry = [&](int number, const std::string& text) {
+      return Entry(number, text, [&] {
+        std::vector<std::string> lines{"CS1\ta.sc", "CS2\t1", "CS3\t1"};
+        lines.insert(lines.end(), stage.begin(), stage.end());
+        return lines;
+      }());
+    };
+    const auto [file, lines] = LoadBothWays(
+        Join(Block({entry(1, "a"), entry(2, "b"), entry(3, "c"), entry(4, std::string(60000, 'x')), entry(5, "e"),
+                    entry(6, "f"), entry(9, "z")})));
+    ExpectSame(file, lines, "an entry over the cap on bytes");
+    EXPECT_EQ(file.logAtLoad, (std::vector<std::string>{"Backlog::Load() : an entry is too large.\n",
+                                                         "Backlog::Load() : entry 3 skipped.\n"}));
+    EXPECT_EQ(file.deferred, (std::vector<bool>(5, true)));
+  }
+  for (const auto& c : cases) {
+    TempDir dir;
+    WriteSave(dir, "b.sav", body(c.entries, c.stageLines));
+    ScriptLoad load;
+    std::string id;
+    ASSERT_TRUE(load.Open(dir.File("b.sav"), id)) << c.what;
+    Backlog b;
+    DebugLines log;
+    log.Start();
+    EXPECT_EQ(b.Load(load), c.result) << c.what;
+    EXPECT_EQ(log.Take(), c.log) << c.what;
+    log.Stop();
+    EXPECT_EQ(b.Count(), c.count) << c.what;
+    EXPECT_TRUE(b.Entry(b.Count() - 1)->IsDeferred()) << c.what;
+  }
+}
