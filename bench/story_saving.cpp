@@ -56,9 +56,11 @@ std::string Path() {
 }
 
 // A story of the demo's kind: some variables with the context's keys, and
-// entries of a message each with the stage it was shown over.
+// entries of a message each with the stage it was shown over; with
+// newStageEachEntry, every entry's stage differs from the one before (a
+// background of its own), so no entry repeats the last one's stage lines.
 struct Story {
-  explicit Story(int entries) {
+  explicit Story(int entries, bool newStageEachEntry = false) {
     ScriptEngineContext c;
     c.SetScriptFilename("fd_a01.sc");
     c.SetStage("", "bg_street.png", 0, 0, {"st_yu.png", "st_ak.png"}, {250, 560});
@@ -66,6 +68,8 @@ struct Story {
     for (int i = 0; i < 40; ++i) variables.Set("flag" + std::to_string(i), i);
     c.Save(&variables);
     for (int i = 0; i < entries; ++i) {
+      if (newStageEachEntry)
+        c.SetStage("", "bg_street" + std::to_string(i) + ".png", 0, 0, {"st_yu.png", "st_ak.png"}, {250, 560});
       c.SetScriptID(i);
       backlog.Add("yu" + std::to_string(i) + ".ogg", "灯里", "川辺に出ると、水の音だけが聞こえた。そう思いませんか？", i, 0, &c);
     }
@@ -301,9 +305,9 @@ void BM_LibdeflateInflateBody(benchmark::State& state) {
 
 // A load (or a load and every entry read) and the peer's inflate in turns
 // on one file, for the ratio of the two.
-template <int32_t (*kLoad)(Story&)>
+template <int32_t (*kLoad)(Story&), bool kNewStageEachEntry = false>
 void LoadInTurns(benchmark::State& state) {
-  Story story(static_cast<int>(state.range(0)));
+  Story story(static_cast<int>(state.range(0)), kNewStageEachEntry);
   if (!story.Save()) {
     state.SkipWithError("save failed");
     return;
@@ -317,6 +321,9 @@ void LoadInTurns(benchmark::State& state) {
 
 void BM_LoadStory_InTurns(benchmark::State& state) { LoadInTurns<LoadOnce>(state); }
 void BM_LoadStoryReadingEveryEntry_InTurns(benchmark::State& state) { LoadInTurns<LoadAndReadOnce>(state); }
+// The same load where every entry's stage is new: no entry can be taken
+// whole as a repeat of the last one, so this is the look-over's worst case.
+void BM_LoadStoryNewStageEachEntry_InTurns(benchmark::State& state) { LoadInTurns<LoadOnce, true>(state); }
 
 BENCHMARK(BM_SaveStory)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteStoryLines)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
@@ -329,6 +336,12 @@ BENCHMARK(BM_BuildEveryEntrysContext)->Arg(100)->Arg(1000)->Arg(10000)->Unit(ben
 BENCHMARK(BM_ReadStoryLines)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibdeflateInflateBody)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadStory_InTurns)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadStoryNewStageEachEntry_InTurns)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadStoryReadingEveryEntry_InTurns)
     ->Arg(100)
     ->Arg(1000)
