@@ -49,32 +49,9 @@ constexpr int32_t kDragScale = 124;
 
 using backlog_lines::FindTab;
 
-// A number as the saver writes it (an optional '-' and one to nine digits)
-// or empty: what parseInt and the context read without a word in the log,
-// which other text may cost. Its value, 0 for empty; false, value 0, for any
-// other text. Checked and read in one pass: an entry's end reads three.
-[[gnu::always_inline]] inline bool PlainNumber(std::string_view text, int32_t& value) {
-  value = 0;
-  // Most values are empty or one digit.
-  if (text.size() <= 1) {
-    if (text.empty()) return true;
-    const unsigned d = static_cast<unsigned char>(text[0] - '0');
-    if (d > 9) return false;
-    value = static_cast<int32_t>(d);
-    return true;
-  }
-  const bool negative = text[0] == '-';
-  const size_t digits = text.size() - (negative ? 1 : 0);
-  if (digits > 9) return false;
-  int32_t v = 0;
-  for (size_t i = negative ? 1 : 0; i < text.size(); ++i) {
-    const unsigned d = static_cast<unsigned char>(text[i] - '0');
-    if (d > 9) return false;
-    v = v * 10 + static_cast<int32_t>(d);
-  }
-  value = negative ? -v : v;
-  return true;
-}
+// A number as the saver writes it, or empty: what a load defers without a
+// word in the log.
+constexpr auto& PlainNumber = ScriptEngineContext::PlainNumber;
 
 // Whether text is such a number; the value, unused, is dropped unworked.
 [[gnu::always_inline]] inline bool IsPlainNumber(std::string_view text) {

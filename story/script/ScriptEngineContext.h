@@ -86,24 +86,38 @@ class ScriptEngineContext {
   void Serialize(const TagSink& sink, const ScriptPosition& at) const;
   void AppendLines(LineBlock& block, const ScriptPosition& at) const;
   ScriptPosition Position() const { return {scriptFilename, scriptPointer, scriptID}; }
-  // A tag's number as Deserialize reads it: plain decimal text at once, any
-  // other through parseInt, which logs what it cannot read.
-  static int TagNumber(std::string_view text) {
-    // A backlog read asks it twice an entry: the plain text here, inline.
-    const char* p = text.data();
-    size_t n = text.size();
-    const bool negative = n != 0 && *p == '-';
-    p += negative ? 1 : 0;
-    n -= negative ? 1 : 0;
-    // No digit, or more than nine.
-    if (n - 1 >= 9) return OtherTagNumber(text);
-    int value = 0;
-    for (size_t i = 0; i < n; ++i) {
-      const unsigned digit = static_cast<unsigned char>(p[i]) - unsigned{'0'};
-      if (digit > 9) return OtherTagNumber(text);
-      value = value * 10 + static_cast<int>(digit);
+  // A number as the saver writes it (an optional '-' and one to nine digits)
+  // or empty: what parseInt and a record read without a word in the log,
+  // which other text may cost. Its value, 0 for empty; false, value 0, for
+  // any other text. Checked and read in one pass, inline: a backlog load and
+  // read ask it a few times an entry.
+  [[gnu::always_inline]] static bool PlainNumber(std::string_view text, int32_t& value) {
+    value = 0;
+    // Most values are empty or one digit.
+    if (text.size() <= 1) {
+      if (text.empty()) return true;
+      const unsigned d = static_cast<unsigned char>(text[0] - '0');
+      if (d > 9) return false;
+      value = static_cast<int32_t>(d);
+      return true;
     }
-    return negative ? -value : value;
+    const bool negative = text[0] == '-';
+    const size_t digits = text.size() - (negative ? 1 : 0);
+    if (digits > 9) return false;
+    int32_t v = 0;
+    for (size_t i = negative ? 1 : 0; i < text.size(); ++i) {
+      const unsigned d = static_cast<unsigned char>(text[i] - '0');
+      if (d > 9) return false;
+      v = v * 10 + static_cast<int32_t>(d);
+    }
+    value = negative ? -v : v;
+    return true;
+  }
+  // A tag's number as Deserialize reads it: plain decimal text at once, any
+  // other (empty text too) through parseInt, which logs what it cannot read.
+  static int TagNumber(std::string_view text) {
+    int32_t value = 0;
+    return !text.empty() && PlainNumber(text, value) ? value : OtherTagNumber(text);
   }
   void Deserialize(const std::map<std::string, std::string>& tags);
   // values[TagIndex(tag)]: the tag's value, empty for a missing tag; the
