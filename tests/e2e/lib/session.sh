@@ -49,6 +49,9 @@ e2e_require() {
   done
 }
 
+# Absolute: links and copies made from the scratch folder name it, and a
+# build folder given as "build" would be read from there instead.
+[ -d "$build_dir" ] && build_dir="$(cd "$build_dir" && pwd)"
 work="$(mktemp -d)"
 xvfb_pid=""
 player_pid=""
