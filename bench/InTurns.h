@@ -8,8 +8,9 @@
 // runs hundreds of steps, and the first one's cold misses are a small part.
 //
 // The repetition's time is both sides' turns; the counters "ours_us" and
-// "peer_us" are each side's time per step (or per unit of steps) and "ratio" the first over the
-// second, one value per repetition (scripts/bench-table.py reads them).
+// "peer_us" are each side's time per step (or per unit of steps) and
+// "ratio" the first over the second, one value per repetition
+// (scripts/bench-table.py reads them).
 // One thread; a step is any callable, run on the caller's thread.
 #pragma once
 #include <benchmark/benchmark.h>

@@ -176,18 +176,16 @@ struct OursArchiveRead {
   // False on a short read.
   bool ReadAll() {
     bool whole = true;
-    for (const auto& name : names) {
-      reader.OpenEntry(name.c_str());
-      const uint32_t size = reader.Size();
-      whole &= reader.Read(out.data(), size) == static_cast<int32_t>(size);
-      benchmark::DoNotOptimize(out.data());
-    }
+    for (const auto& name : names) whole &= ReadEntry(name);
     return whole;
   }
   // The next entry, round the archive: false on a short read.
   bool ReadNext() {
     const std::string& name = names[next];
     next = (next + 1) % names.size();
+    return ReadEntry(name);
+  }
+  bool ReadEntry(const std::string& name) {
     reader.OpenEntry(name.c_str());
     const uint32_t size = reader.Size();
     const bool whole = reader.Read(out.data(), size) == static_cast<int32_t>(size);

@@ -60,9 +60,9 @@ struct StackRun {
 // eight at a time, its row written after each eight). The rectangle goes
 // row by row, each row run by run, so that every picture is read in the
 // order it is stored (over more than 32 runs, its rows once for each 32 of
-// them). No source may
-// overlap the destination. Its packed form is the AVX2 one,
-// which the AVX-512 kind takes too; the SSE2 kind takes the scalar form.
+// them). No source may overlap the destination. Its packed form is the
+// AVX2 one, which the AVX-512 kind takes too; the SSE2 kind takes the
+// scalar form.
 void BlendStackRect(Kind kind, uint32_t* dst, ptrdiff_t dstPitch, const StackLayer* layers, const StackRun* runs,
                     int runCount, int height);
 // Whether no pixel of the row has alpha 0 (true for an empty row).
