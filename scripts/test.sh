@@ -18,6 +18,32 @@ step() { echo "=== $* (at $((SECONDS - started)) s)"; }
 # run; the run fails at the end, naming them.
 failures=()
 check() { "$@" || failures+=("$step_name"); }
+# A ctest step keeps its output, so that the end of the run can name its
+# failed tests again: a long run's beginning may be all that scrolls away.
+ctest_logs=()
+check_ctest() {
+  local log="$state/ctest-${#ctest_logs[@]}.log"
+  ctest_logs+=("$step_name=$log")
+  check bash -c 'set -o pipefail; ctest "$@" 2>&1 | tee "'"$log"'"' _ "$@"
+}
+# The failed tests of a ctest log, each with the first and last lines of
+# its output (ctest prints a test's output right after its result line).
+failed_tests() {
+  awk '
+    function flush() {
+      if (failed) {
+        print head
+        for (j = 1; j <= n && j <= 20; j++) print "    " line[j]
+        if (n > 40) print "    ..."
+        for (j = (n > 40 ? n - 19 : 21); j <= n; j++) print "    " line[j]
+      }
+      failed = 0; n = 0; delete line
+    }
+    /^ *[0-9]+\/[0-9]+ Test +#[0-9]+: / { flush(); failed = ($0 ~ /\*\*\*(Failed|Timeout)|Exception/); head = $0; next }
+    /^[0-9]+% tests passed/ || /^The following tests FAILED:/ { flush(); exit }
+    failed && NF { line[++n] = $0 }
+    END { flush() }' "$1"
+}
 
 bash scripts/setup.sh --packages
 cmake_args=()
@@ -75,13 +101,13 @@ built() {
 }
 
 step "normal tests"; step_name="normal tests"
-check ctest --test-dir build --output-on-failure -j"$jobs"
+check_ctest --test-dir build --output-on-failure -j"$jobs"
 
 step "address and undefined-behaviour sanitizer build"
 built asan
 step "address and undefined-behaviour sanitizer tests"; step_name="address sanitizer tests"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  check ctest --test-dir build-asan --output-on-failure -j"$jobs"
+  check_ctest --test-dir build-asan --output-on-failure -j"$jobs"
 
 # ThreadSanitizer: the decoder threads, the timer thread and the events, and
 # the end-to-end runs, whose waits are given more patience here.
@@ -89,7 +115,7 @@ step "thread sanitizer build"
 built tsan
 step "thread sanitizer tests"; step_name="thread sanitizer tests"
 TSAN_OPTIONS="suppressions=$PWD/scripts/tsan-desktop.supp" E2E_PATIENCE=8 \
-  check ctest --test-dir build-tsan --output-on-failure -j"$jobs"
+  check_ctest --test-dir build-tsan --output-on-failure -j"$jobs"
 
 # libFuzzer: every target for the same few seconds under the same memory
 # limit, starting from its seed corpus; as many at once as there are cores.
@@ -139,6 +165,13 @@ done
 echo "fuzz: $pass passed, ${#failed[@]} failed"
 [ ${#failed[@]} -eq 0 ] || { echo "failed fuzz targets: ${failed[*]}"; failures+=("fuzzing"); }
 if [ ${#failures[@]} -gt 0 ]; then
+  for entry in "${ctest_logs[@]}"; do
+    grep -q '^The following tests FAILED:' "${entry#*=}" 2>/dev/null || continue
+    echo "--- ${entry%%=*}:"
+    sed -n '/^The following tests FAILED:/,/^Errors while running CTest/p' "${entry#*=}" | head -n 40 || true
+    echo "--- each with the first and last lines of its output:"
+    failed_tests "${entry#*=}" | head -n 120 || true  # head may close the pipe early
+  done
   step "failed: $(IFS=,; echo "${failures[*]}")"
   exit 1
 fi
