@@ -1,6 +1,8 @@
 // The pieces of a save's backlog lines that both a load and an entry read
 // later from the same bytes need: where a key ends and where a line ends,
-// and the lines of a body split at once. Plain functions on views; no state.
+// and the lines of a body split at once; and the lines that open and close
+// the block and end an entry, which the save writes and the load reads.
+// Plain functions on views; no state.
 #pragma once
 #include <algorithm>
 #include <bit>
@@ -12,6 +14,10 @@
 #include "runtime/stores/LineEnds.h"
 
 namespace backlog_lines {
+
+constexpr std::string_view kBeginLine = "<<begin backlog>>";
+constexpr std::string_view kEndLine = "<<end backlog>>";
+constexpr std::string_view kEntryEndLine = "ZZ";
 
 // The first TAB of a line, or its size. Keys are short: eight or four bytes
 // at a time find it sooner than a call or a byte loop would.
