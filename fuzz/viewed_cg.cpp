@@ -18,8 +18,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const std::string& name : list.Names())
     if (name.empty() || name.size() > ViewedCGList::kMaxNameBytes) std::abort();
   list.Add("fuzz.png");
-  list.SetFileName(fuzz_files::Directory() + "copy.dat");
-  if (!list.Save()) std::abort();
+  // A fresh list writes the whole set: one that did not change (the file
+  // held "fuzz.png" already) writes nothing, and the last input's copy
+  // would be read back.
+  ViewedCGList copy;
+  copy.SetFileName(fuzz_files::Directory() + "copy.dat");
+  for (const std::string& name : list.Names()) copy.Add(name);
+  if (!copy.Save()) std::abort();
   ViewedCGList again;
   again.SetFileName(fuzz_files::Directory() + "copy.dat");
   again.SetNormalize(true);
