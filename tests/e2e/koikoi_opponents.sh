@@ -171,8 +171,6 @@ months="$(grep -ac 'SceneKoikoi : panel scorebook' "$log")"
 # Back at the selection, yu still chosen-able.
 wait_for '~SceneKoikoi::SceneKoikoi() is called.' 20
 settle
-steady_shot "$work/back.png"
-c="$(change "$work/selection.png" "$work/back.png")"
-below "$c" 0.05 || fail "the selection did not come back (change $c)"
+steady_shot_showing "$work/back.png" "$work/selection.png" 0.05 || fail "the selection did not come back (change $c)"
 running || fail "the player ended after the match"
 echo "koikoi opponents: selection (yu's pose and plate in place), greeting (second pose, loudest $peak), ceremony, a balloon (change $talk_balloon, face $best_face in place), a 6-month match, selection again"

@@ -62,9 +62,7 @@ xdotool click 1
 click_until 'clear_A05 = 1' 40
 settle 'clear_A05 = 1'
 xdotool mousemove --window "$window" 20 590
-steady_shot "$work/after-story.png"
-c="$(change "$work/scenario.png" "$work/after-story.png" "$heading")"
-below "$c" 0.05 || fail "the scenario menu did not come back after the story (change $c)"
+steady_shot_showing "$work/after-story.png" "$work/scenario.png" 0.05 "$heading" || fail "the scenario menu did not come back after the story (change $c)"
 grep -aq 'clear_A05 = 1' "$work/player.log" || fail "the story did not run its script to the end"
 # Return: the button acts on the release over it, and the title screen comes back.
 xdotool mousemove --window "$window" 640 395
@@ -72,9 +70,7 @@ sleep 0.3
 xdotool click 1
 settle
 xdotool mousemove --window "$window" 20 590
-steady_shot "$work/back.png"
-c="$(change "$work/title.png" "$work/back.png" "$heading")"
-below "$c" 0.05 || fail "Return did not lead back to the title screen (change $c)"
+steady_shot_showing "$work/back.png" "$work/title.png" 0.05 "$heading" || fail "Return did not lead back to the title screen (change $c)"
 
 # The two stories that cannot load, each from the scenario menu: one box
 # (its only button, OK, along its bottom), then the scenario menu again.
@@ -98,9 +94,7 @@ for board in "200 440" "352 120"; do
   settle
   back="$(date +%s.%N)"
   xdotool mousemove --window "$window" 20 590
-  steady_shot "$work/refused-back.png"
-  c="$(change "$work/scenario.png" "$work/refused-back.png" "$heading")"
-  below "$c" 0.05 || fail "the scenario menu did not come back after a story that cannot load (change $c)"
+  steady_shot_showing "$work/refused-back.png" "$work/scenario.png" 0.05 "$heading" || fail "the scenario menu did not come back after a story that cannot load (change $c)"
   [ "$(boxes)" = 0 ] || fail "a second box came for a story that cannot load"
   echo "board $board: box $(awk -v a="$asked" -v b="$told" 'BEGIN { printf "%.1f", b - a }') s after Start," \
        "the scenario menu standing $(awk -v a="$told" -v b="$back" 'BEGIN { printf "%.1f", b - a }') s after the box"

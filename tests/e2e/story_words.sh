@@ -54,9 +54,7 @@ above "$s" 0.03 || fail "no text in the lower band (deviation $s)"
 click_until 'clear_A01 = 1' 30
 settle 'clear_A01 = 1'
 xdotool mousemove --window "$window" 20 590
-steady_shot "$work/after-story.png"
-c="$(change "$work/scenario.png" "$work/after-story.png" "260x60+40+20")"
-below "$c" 0.05 || fail "the scenario menu did not come back after the story (change $c)"
+steady_shot_showing "$work/after-story.png" "$work/scenario.png" 0.05 "260x60+40+20" || fail "the scenario menu did not come back after the story (change $c)"
 logged 'scene = shrine' && fail "the shrine branch ran as well"
 logged 'scene = wait' && fail "the waiting branch ran as well"
 

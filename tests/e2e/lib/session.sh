@@ -28,6 +28,9 @@
 #   shot_until FILE REF above|below T CROP
 #                              shots into FILE until its change from REF at
 #                              CROP passes T; false when time is up
+#   steady_shot_showing FILE REF T [CROP]
+#                              a steady shot, then shots until FILE is within
+#                              T of REF at CROP; false when time is up
 #   click_until LINE N         story clicks until LINE is logged
 #   wait_popup                 a popup menu shows
 #   find_box WHAT              a message box shows (its id in $box)
@@ -218,6 +221,15 @@ steady_shot() {
     mv "$1" "$previous"
   done
   fail "the screen did not stand still (change $c)"
+}
+# A steady shot into $1 that shows $2 again at crop $4 (a change below $3):
+# a slow player's fade can stand still between two shots, so where the
+# steady one does not show it yet, shots go on until one does; false when
+# time is up, the last change in $c.
+steady_shot_showing() {
+  steady_shot "$1" || return 1
+  c="$(change "$2" "$1" "${4:-}")"
+  below "$c" "$3" || shot_until "$1" "$2" below "$3" "${4:-}"
 }
 # Takes shots into $1 until the change of crop $5 from $2 is above (or
 # below, as $3 says) $4, for up to 10 s; the last change in $c.
