@@ -172,6 +172,8 @@ if [ ${#failures[@]} -gt 0 ]; then
     echo "--- each with the first and last lines of its output:"
     failed_tests "${entry#*=}" | head -n 120 || true  # head may close the pipe early
   done
+  # A full disk fails tests of every kind: how much was left is told.
+  df -h "$PWD" "${TMPDIR:-/tmp}" 2>/dev/null || true
   step "failed: $(IFS=,; echo "${failures[*]}")"
   exit 1
 fi

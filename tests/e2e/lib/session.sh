@@ -74,6 +74,10 @@ trap 'exit 143' TERM INT
 # A sanitizer's report may lie far above the log's last lines: it is shown too.
 fail() {
   echo "FAILED: $*"
+  # A full disk drops the player's log lines, which the waits read.
+  local free
+  free="$(df -Pk "$work" 2>/dev/null | awk 'NR == 2 { print $4 }')"
+  [ -n "$free" ] && [ "$free" -lt 65536 ] && echo "the disk of $work has only $free KiB free"
   if [ -f "$work/player.log" ]; then
     tail -n 80 "$work/player.log"
     grep -aq -e '^WARNING: ThreadSanitizer' -e '^==[0-9]*==ERROR: ' -e 'runtime error: ' "$work/player.log" &&
