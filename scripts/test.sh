@@ -24,7 +24,7 @@ ctest_logs=()
 check_ctest() {
   local log="$state/ctest-${#ctest_logs[@]}.log"
   ctest_logs+=("$step_name=$log")
-  check bash -c 'set -o pipefail; ctest "$@" 2>&1 | tee "'"$log"'"' _ "$@"
+  ctest "$@" 2>&1 | tee "$log" || failures+=("$step_name")  # pipefail: ctest's status
 }
 # The failed tests of a ctest log, each with the first and last lines of
 # its output (ctest prints a test's output right after its result line).
