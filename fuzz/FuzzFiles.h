@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace fuzz_files {
 
@@ -38,6 +39,21 @@ inline std::string Put(const std::string& name, const uint8_t* data, size_t size
   if (file == nullptr) return "";
   const bool ok = std::fwrite(data, 1, size, file) == size;
   return std::fclose(file) == 0 && ok ? path : "";
+}
+
+// Removes, at exit, a folder that a fixture kept for the whole process made:
+// such a fixture is never destroyed, so its own removal never runs.
+inline void RemoveAtExit(const std::string& folder) {
+  static std::vector<std::string> folders;
+  static const bool registered = [] {
+    std::atexit([] {
+      std::error_code ignored;
+      for (const std::string& f : folders) std::filesystem::remove_all(f, ignored);
+    });
+    return true;
+  }();
+  (void)registered;
+  folders.push_back(folder);
 }
 
 }  // namespace fuzz_files

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "fuzz/FuzzFiles.h"
 #include "fuzz/FuzzInput.h"
 #include "menus/overlays/SystemMenuKoikoiConfig.h"
 #include "runtime/base/Clocks.h"
@@ -33,6 +34,7 @@ menus_test::ConfigWorld& World() {
   static menus_test::ConfigWorld* world = [] {
     auto* w = new menus_test::ConfigWorld();
     const std::string sys = w->World().SystemFolder();
+    fuzz_files::RemoveAtExit(w->World().Directory());
     const struct {
       const char* name;
       int w, h;

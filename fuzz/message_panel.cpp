@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "fuzz/FuzzFiles.h"
 #include "story/message/MessagePanel.h"
 #include "tests/story/message/PanelFixture.h"
 
@@ -14,7 +15,10 @@ struct Fixture {
   panel_fixture::World world{"fuzz"};
   panel_fixture::RecordingEngine engine;
   MessagePanel panel;
-  Fixture() { panel.Setup(&engine, &engine, &world.gui); }
+  Fixture() {
+    panel.Setup(&engine, &engine, &world.gui);
+    fuzz_files::RemoveAtExit(world.Dir().string());
+  }
 };
 
 // The five modes and one the panel does not have.

@@ -2,7 +2,6 @@
 
 #include <zlib.h>
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <csignal>
 #include <iterator>
@@ -20,16 +19,11 @@
 #include "tests/support/ByteSource.h"
 #include "tests/support/FifoInPlace.h"
 #include "tests/support/PngFixtures.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path TempDir() {
-  fs::path dir = fs::temp_directory_path() / ("quillmo_png_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  return dir;
-}
 
 void WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
@@ -107,7 +101,8 @@ TEST(PngReading, EveryColourTypeAndDepthThroughStreamsFilesAndFileBytes) {
       {"grey alpha", {5, 2, PNG_COLOR_TYPE_GRAY_ALPHA, 8}, no, grey, no, grey},
       {"grey trns", {5, 2, PNG_COLOR_TYPE_GRAY, 8, true}, no, no, no, no},
   };
-  const fs::path dir = TempDir();
+  const TempDir scratch;
+  const fs::path dir = scratch.Path();
   for (const Case& c : cases) {
     const std::vector<uint8_t> bytes = MakePng(c.layout);
     ASSERT_FALSE(bytes.empty()) << c.name;
@@ -128,7 +123,6 @@ TEST(PngReading, EveryColourTypeAndDepthThroughStreamsFilesAndFileBytes) {
       CheckImage(c, wanted ? c.fileWanted : c.fileNot, b, fromBytes, wanted ? "bytes alpha" : "bytes opaque");
     }
   }
-  fs::remove_all(dir);
 }
 
 TEST(PngReading, FileBytesThatEndEarlyAreRefused) {
@@ -205,7 +199,8 @@ TEST(PngReading, BadDataFailsCleanlyAndLogsTheLibraryError) {
 }
 
 TEST(PngWriting, ThumbnailRoundTripAndMissingFolder) {
-  const fs::path dir = TempDir();
+  const TempDir scratch;
+  const fs::path dir = scratch.Path();
   CImage thumb(100, 75, 32);
   for (int y = 0; y < 75; ++y)
     for (int x = 0; x < 100; ++x) thumb.SetPixel(x, y, RGB(x, y, x ^ y), (x * y) & 0xFF);
@@ -233,13 +228,13 @@ TEST(PngWriting, ThumbnailRoundTripAndMissingFolder) {
   EXPECT_FALSE(thumb.SavePNG((dir / "no" / "such" / "x.png").string()));
   CImage invalid;
   EXPECT_FALSE(invalid.SavePNG((dir / "y.png").string()));
-  fs::remove_all(dir);
 }
 
 TEST(PngWriting, FailedWriteIsReportedAndKeepsTheOldFile) {
   CImage big(512, 512, 32);
   for (uint32_t i = 0; i < big.Size(); ++i) big.Bits()[i] = uint8_t((i * 2654435761u) >> 24);
-  const fs::path dir = TempDir();
+  const TempDir scratch;
+  const fs::path dir = scratch.Path();
   const fs::path file = dir / "thumb.png";
   WriteFile(file, {1, 2, 3});
   // A file-size limit makes the writes fail part way, as a full disk would.
@@ -254,7 +249,6 @@ TEST(PngWriting, FailedWriteIsReportedAndKeepsTheOldFile) {
   EXPECT_FALSE(saved);
   EXPECT_EQ(fs::file_size(file), 3u);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
-  fs::remove_all(dir);
 }
 
 }  // namespace
@@ -395,11 +389,11 @@ TEST(PngReading, EverySourceShapeGivesTheSamePicture) {
       seed = seed * 1103515245u + 12345u;
       noise.SetPixel(x, y, seed >> 8 & 0xFFFFFF, int(seed >> 24));
     }
-  const fs::path dir = TempDir();
+  const TempDir scratch;
+  const fs::path dir = scratch.Path();
   ASSERT_TRUE(noise.SavePNG((dir / "noise.png").string()));
   std::ifstream in(dir / "noise.png", std::ios::binary);
   const std::vector<uint8_t> noisy{std::istreambuf_iterator<char>(in), {}};
-  fs::remove_all(dir);
   ASSERT_GT(noisy.size(), 3u * (64u << 10));
   const std::vector<uint8_t> small = MakePng({5, 3, PNG_COLOR_TYPE_RGB_ALPHA, 8});
   const Case smallCase{"small", {5, 3, PNG_COLOR_TYPE_RGB_ALPHA, 8}, {}, {}, {}, {}};
@@ -475,7 +469,8 @@ TEST(PngReading, DecodingIntoAPartPutsWhatALoadAndACopyWouldOrLeavesItToThem) {
       {"image data cut", {60, 40, PNG_COLOR_TYPE_RGB, 8}, 300, PngInto::kSpoiled},
       {"image data check sum", {60, 40, PNG_COLOR_TYPE_RGB, 8}, -1, PngInto::kSpoiled},
   };
-  const fs::path file = TempDir() / "into.png";
+  const TempDir scratch;
+  const fs::path file = scratch.File("into.png");
   constexpr uint32_t kOld = 0x5A123456u;
   for (const IntoCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -518,12 +513,12 @@ TEST(PngReading, DecodingIntoAPartPutsWhatALoadAndACopyWouldOrLeavesItToThem) {
   EXPECT_EQ(LoadPngFileInto(&grey, RECT{0, 0, 4, 4}, file.string()), PngInto::kUntouched);
   EXPECT_EQ(LoadPngFileInto(nullptr, RECT{0, 0, 4, 4}, file.string()), PngInto::kUntouched);
   EXPECT_EQ(LoadPngFileInto(&page, RECT{4, 4, 8, 8}, file.string()), PngInto::kDrawn);
-  fs::remove(file);
 }
 
 // A save's thumbnail that is a named pipe is refused at once, on both paths.
 TEST(PngReading, APipeInThePlaceOfAPictureIsRefusedAtOnce) {
-  FifoInPlace pipe((TempDir() / "embr0001.png").string());
+  const TempDir scratch;
+  FifoInPlace pipe(scratch.File("embr0001.png"));
   ASSERT_TRUE(pipe.Made());
   CImage thumbnail;
   EXPECT_FALSE(thumbnail.LoadFile(pipe.Path(), false));
