@@ -18,6 +18,14 @@
 // load uses, into a buffer of the known size, reused, with one decompressor
 // made beforehand: the inflating alone, as an expert who knows the size
 // would do it, with no file, no allocation and no parsing.
+//
+// A load's time also depends on the heap it finds. In a process that ran
+// other cases before, glibc may give the top of the heap back to the system
+// as each load ends and take it again at the next, whose body and blocks
+// then fault in fresh pages: after BM_LoadStory/100 and
+// BM_LibdeflateInflateBody/100 (five repetitions each), the 100-entry load
+// in turns took 40 µs against 21 µs alone, with some 15,000 brk calls. A
+// range far wider than the others' is that, not the load.
 #include <benchmark/benchmark.h>
 #include <libdeflate.h>
 #include <zlib.h>
