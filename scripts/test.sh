@@ -20,11 +20,25 @@ failures=()
 check() { "$@" || failures+=("$step_name"); }
 # A ctest step keeps its output, so that the end of the run can name its
 # failed tests again: a long run's beginning may be all that scrolls away.
+# It runs with a temporary folder of its own, where its tests must leave
+# nothing of theirs (named "quillmo…", or "tmp.…" by mktemp): a test that
+# passes and leaves files fills the machine's temporary folder run after
+# run. The archive benchmark's parts may stay, as it keeps them for reuse;
+# they, and whatever the desktop's tools leave, go with the run's folder.
 ctest_logs=()
+left_behind=()
 check_ctest() {
-  local log="$state/ctest-${#ctest_logs[@]}.log"
+  local log="$state/ctest-${#ctest_logs[@]}.log" tmp="$state/tmp-${#ctest_logs[@]}" left
   ctest_logs+=("$step_name=$log")
-  ctest "$@" 2>&1 | tee "$log" || failures+=("$step_name")  # pipefail: ctest's status
+  mkdir -p "$tmp"
+  TMPDIR="$tmp" ctest "$@" 2>&1 | tee "$log" || failures+=("$step_name")  # pipefail: ctest's status
+  left="$(find "$tmp" -mindepth 1 -maxdepth 1 \( -name 'quillmo*' -o -name 'tmp.*' \) \
+    ! -name 'quillmo-bench-archive-v*' -printf '%f\n' | head -n 20 || true)"
+  if [ -n "$left" ]; then
+    left_behind+=("--- $step_name left in its temporary folder:" "$left")
+    printf '%s\n' "${left_behind[@]: -2}"
+    failures+=("$step_name: files left behind")
+  fi
 }
 # The failed tests of a ctest log, each with the first and last lines of
 # its output (ctest prints a test's output right after its result line).
@@ -172,6 +186,7 @@ if [ ${#failures[@]} -gt 0 ]; then
     echo "--- each with the first and last lines of its output:"
     failed_tests "${entry#*=}" | head -n 120 || true  # head may close the pipe early
   done
+  [ ${#left_behind[@]} -eq 0 ] || printf '%s\n' "${left_behind[@]}"
   # A full disk fails tests of every kind: how much was left is told.
   df -h "$PWD" "${TMPDIR:-/tmp}" 2>/dev/null || true
   step "failed: $(IFS=,; echo "${failures[*]}")"
