@@ -12,37 +12,9 @@
 
 namespace fuzz_files {
 
-inline const std::string& Directory() {
-  static const std::string dir = [] {
-    std::error_code none;
-    const auto base = std::filesystem::is_directory("/dev/shm", none) ? std::filesystem::path("/dev/shm")
-                                                                       : std::filesystem::temp_directory_path();
-    std::string pattern = (base / "quillmo-fuzz-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    return pattern + "/";
-  }();
-  static const bool cleanup = [] {
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(dir, ignored);
-    });
-    return true;
-  }();
-  (void)cleanup;
-  return dir;
-}
-
-// Puts the bytes into the named file of the folder; its path, or "" on failure.
-inline std::string Put(const std::string& name, const uint8_t* data, size_t size) {
-  const std::string path = Directory() + name;
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return "";
-  const bool ok = std::fwrite(data, 1, size, file) == size;
-  return std::fclose(file) == 0 && ok ? path : "";
-}
-
-// Removes, at exit, a folder that a fixture kept for the whole process made:
-// such a fixture is never destroyed, so its own removal never runs.
+// Removes the folder at exit: the targets' scratch folder, and any that a
+// fixture kept for the whole process made (such a fixture is never
+// destroyed, so its own removal never runs).
 inline void RemoveAtExit(const std::string& folder) {
   static std::vector<std::string> folders;
   static const bool registered = [] {
@@ -54,6 +26,28 @@ inline void RemoveAtExit(const std::string& folder) {
   }();
   (void)registered;
   folders.push_back(folder);
+}
+
+inline const std::string& Directory() {
+  static const std::string dir = [] {
+    std::error_code none;
+    const auto base = std::filesystem::is_directory("/dev/shm", none) ? std::filesystem::path("/dev/shm")
+                                                                       : std::filesystem::temp_directory_path();
+    std::string pattern = (base / "quillmo-fuzz-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+    RemoveAtExit(pattern);
+    return pattern + "/";
+  }();
+  return dir;
+}
+
+// Puts the bytes into the named file of the folder; its path, or "" on failure.
+inline std::string Put(const std::string& name, const uint8_t* data, size_t size) {
+  const std::string path = Directory() + name;
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return "";
+  const bool ok = std::fwrite(data, 1, size, file) == size;
+  return std::fclose(file) == 0 && ok ? path : "";
 }
 
 }  // namespace fuzz_files

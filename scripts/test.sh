@@ -17,7 +17,6 @@ step() { echo "=== $* (at $((SECONDS - started)) s)"; }
 # A failed test step is noted and the run goes on, so every build's tests
 # run; the run fails at the end, naming them.
 failures=()
-check() { "$@" || failures+=("$step_name"); }
 # A ctest step keeps its output, so that the end of the run can name its
 # failed tests again: a long run's beginning may be all that scrolls away.
 # It runs with a temporary folder of its own, where its tests must leave
