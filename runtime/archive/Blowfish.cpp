@@ -133,6 +133,10 @@ namespace {
 // Sixteen measured fastest: eight and twenty-four are slower, AVX2 gathers
 // give eight lanes in about ten cycles (a third of this speed), and BMI2
 // shifts and rotates, two instructions fewer a round, were no faster.
+// Sixty-four blocks at a time in byte planes, each box looked up by AVX-512
+// byte permutes from 4 KiB of tables, took 7.2-8.6 ms for 4 MiB against
+// 5.3-13.8 ms here: steadier where another program shares the core's
+// second-level cache, which this table needs, but slower where none does.
 constexpr size_t kPairedFrom = 32768;
 constexpr size_t kPairedStep = 16;
 
