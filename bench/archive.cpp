@@ -59,11 +59,10 @@ void OpenSslDecipherWords(uint8_t* data, size_t size, const BF_KEY& key) {
   }
 }
 
-// Our long runs look up a 256 KiB table in the second-level cache: where
-// something else on the same physical core uses that cache too (on a
-// virtual machine, most likely another guest of the host), the same 4 MiB
-// took 5.3 ms in one run and 13.8 ms in another. A wide range here is
-// that, not the code.
+// On this virtual machine the same 4 MiB took 5.3 ms in one run and 13.8 ms
+// in another, and a kernel whose tables stay in the first-level cache
+// swings with it: the core's share of the host moves, not the code. A wide
+// range here is that.
 void BM_Decipher4MiB_Ours(benchmark::State& state) {
   CBuffer buffer(static_cast<int32_t>(kCipherBytes));
   const auto noise = Noise(kCipherBytes, 1);

@@ -12,7 +12,9 @@ by repetition (ours over the peer of the same repetition number), are
 shown beside them as figures; the figures of a program share one run, and
 a pair of two benchmarks given a goal would run alone. A ratio is given as
 its median and its range; a goal is met only when the whole range lies at
-or under it.
+or under it. The first and last lines give the machine's load and a host
+check (our 4 MiB decipher, timed alone on the same core), which shows how
+fast the host let that core run at the start and at the end.
 
   scripts/bench-table.py [--build build] [--core N] [--repetitions N]
                          [--only WORD] [--json DIR]
@@ -164,6 +166,24 @@ def run(program, names, args):
     return times, counters
 
 
+# How fast the host lets the core run: the load average counts only this
+# machine's own work, and a busy host slows every benchmark alike (see the
+# decipher benchmark's own note), so the table opens and ends with this.
+HOST_CHECK = ("archive", "BM_Decipher4MiB_Ours")
+
+
+def host_check(args):
+    program, name = HOST_CHECK
+    path = os.path.join(args.build, "bench", "bench_" + program)
+    command = ["taskset", "-c", str(args.core), path, "--benchmark_filter=^%s$" % name,
+               "--benchmark_repetitions=9", "--benchmark_format=json"]
+    out = subprocess.run(command, check=True, capture_output=True, text=True).stdout
+    scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}
+    times = [b["real_time"] * scale[b["time_unit"]] for b in json.loads(out)["benchmarks"]
+             if b.get("run_type") == "iteration"]
+    return "4 MiB deciphered in %s (median of %d)" % (fmt(statistics.median(times)), len(times))
+
+
 def fmt(us):
     if us >= 1000:
         return "%.2f ms" % (us / 1000)
@@ -180,7 +200,8 @@ def main():
     parser.add_argument("--json", default="")
     args = parser.parse_args()
     load = open("/proc/loadavg").read().split()[:3]
-    print("load before: %s, core %d, %d repetitions" % (" ".join(load), args.core, args.repetitions))
+    print("load before: %s, core %d, %d repetitions; host: %s" % (
+        " ".join(load), args.core, args.repetitions, host_check(args)))
     print("| work | ours | peer | ratio (median) | range | goal | met |")
     print("|---|---|---|---|---|---|---|")
     for group, program, pairs in PAIRS:
@@ -242,7 +263,7 @@ def main():
                 "" if goal is None else "≤ %g×" % goal, met))
         sys.stdout.flush()
     load = open("/proc/loadavg").read().split()[:3]
-    print("load after: %s" % " ".join(load))
+    print("load after: %s; host: %s" % (" ".join(load), host_check(args)))
 
 
 if __name__ == "__main__":

@@ -135,8 +135,10 @@ namespace {
 // shifts and rotates, two instructions fewer a round, were no faster.
 // Sixty-four blocks at a time in byte planes, each box looked up by AVX-512
 // byte permutes from 4 KiB of tables, took 7.2-8.6 ms for 4 MiB against
-// 5.3-13.8 ms here: steadier where another program shares the core's
-// second-level cache, which this table needs, but slower where none does.
+// 5.3-13.8 ms here: steadier on a busy host, slower on a quiet one. The
+// swing is not this table's: sixteen blocks at a time through the four
+// 1 KiB boxes, which stay in the first-level cache, took 7-12% longer than
+// this whether this took 6.8 ms or 12 ms.
 constexpr size_t kPairedFrom = 32768;
 constexpr size_t kPairedStep = 16;
 
