@@ -30,6 +30,9 @@ import statistics
 import subprocess
 import sys
 
+# Microseconds in one of each unit a benchmark reports its time in.
+MICROSECONDS = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}
+
 # (group, program, [(work, ours, peer, goal)]); goal None: a figure only.
 # A peer may be "share:NAME": the ratio is then ours over NAME, as a share.
 T = "/manual_time"  # the name's mark on benchmarks that time themselves
@@ -158,7 +161,7 @@ def run(program, names, args):
     for b in json.loads(out)["benchmarks"]:
         if b.get("run_type") != "iteration":
             continue
-        scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}[b["time_unit"]]
+        scale = MICROSECONDS[b["time_unit"]]
         times.setdefault(b["run_name"], {})[b.get("repetition_index", 0)] = b["real_time"] * scale
         for key, value in b.items():
             if (key.endswith("_us") or key == "ratio") and isinstance(value, (int, float)):
@@ -178,8 +181,7 @@ def host_check(args):
     command = ["taskset", "-c", str(args.core), path, "--benchmark_filter=^%s$" % name,
                "--benchmark_repetitions=9", "--benchmark_format=json"]
     out = subprocess.run(command, check=True, capture_output=True, text=True).stdout
-    scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}
-    times = [b["real_time"] * scale[b["time_unit"]] for b in json.loads(out)["benchmarks"]
+    times = [b["real_time"] * MICROSECONDS[b["time_unit"]] for b in json.loads(out)["benchmarks"]
              if b.get("run_type") == "iteration"]
     return "4 MiB deciphered in %s (median of %d)" % (fmt(statistics.median(times)), len(times))
 
