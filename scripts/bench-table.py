@@ -141,14 +141,14 @@ PAIRS = [
 ]
 
 
-def run(program, names, args):
+def run(program, names, args, repetitions=None):
     path = os.path.join(args.build, "bench", "bench_" + program)
     # Names as the program reports them; a filter sees them without the
     # iteration count and the manual-time marks.
     bare = (re.sub(r"/(iterations:\d+|manual_time)", "", n) for n in sorted(names))
     pattern = "^(" + "|".join(re.escape(n) for n in bare) + ")(/iterations:[0-9]+)?(/manual_time)?$"
     command = ["taskset", "-c", str(args.core), path, "--benchmark_filter=" + pattern,
-               "--benchmark_repetitions=%d" % args.repetitions, "--benchmark_enable_random_interleaving=true",
+               "--benchmark_repetitions=%d" % (repetitions or args.repetitions), "--benchmark_enable_random_interleaving=true",
                "--benchmark_format=json"]
     out = subprocess.run(command, check=True, capture_output=True, text=True).stdout
     if args.json:
@@ -177,12 +177,7 @@ HOST_CHECK = ("archive", "BM_Decipher4MiB_Ours")
 
 def host_check(args):
     program, name = HOST_CHECK
-    path = os.path.join(args.build, "bench", "bench_" + program)
-    command = ["taskset", "-c", str(args.core), path, "--benchmark_filter=^%s$" % name,
-               "--benchmark_repetitions=9", "--benchmark_format=json"]
-    out = subprocess.run(command, check=True, capture_output=True, text=True).stdout
-    times = [b["real_time"] * MICROSECONDS[b["time_unit"]] for b in json.loads(out)["benchmarks"]
-             if b.get("run_type") == "iteration"]
+    times = list(run(program, [name], args, repetitions=9)[0][name].values())
     return "4 MiB deciphered in %s (median of %d)" % (fmt(statistics.median(times)), len(times))
 
 
