@@ -138,7 +138,10 @@ namespace {
 // 5.3-13.8 ms here: steadier on a busy host, slower on a quiet one. The
 // swing is not this table's: sixteen blocks at a time through the four
 // 1 KiB boxes, which stay in the first-level cache, took 7-12% longer than
-// this whether this took 6.8 ms or 12 ms.
+// this whether this took 6.8 ms or 12 ms. Both in one loop, sixty-four
+// blocks in byte planes and eight to thirty-two here with their rounds
+// interleaved, ran at best 1.3-1.4 times as fast as this on a busy host,
+// and less on a quiet one: the vector and the integer work share the core.
 constexpr size_t kPairedFrom = 32768;
 constexpr size_t kPairedStep = 16;
 
